@@ -1,0 +1,57 @@
+# Helpers shared by every subsystem folder.
+
+# Headers that nearly every translation unit pulls in; each target compiles them once.
+set(VELMAR_STD_PCH <vector> <string> <string_view> <memory> <functional> <optional> <map>
+    <unordered_map> <mutex> <cstdint> <cstring> <stdexcept> <algorithm>)
+
+# velmar_library(<target> [DIRS d...] [LINKS l...] [PRIVATE_LINKS l...] [NO_PCH])
+# A static library over the .cpp files of the listed folders (default: this folder, not recursive),
+# with src/ on the include path so headers read "utils/image.hpp".
+function(velmar_library target)
+  cmake_parse_arguments(A "NO_PCH" "" "DIRS;LINKS;PRIVATE_LINKS" ${ARGN})
+  if(NOT A_DIRS)
+    set(A_DIRS .)
+  endif()
+  set(sources)
+  foreach(d IN LISTS A_DIRS)
+    file(GLOB found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${d}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${d}/*.c)
+    list(APPEND sources ${found})
+  endforeach()
+  add_library(${target} STATIC ${sources})
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${target} PUBLIC ${A_LINKS} PRIVATE ${A_PRIVATE_LINKS})
+  if(NOT A_NO_PCH)
+    target_precompile_headers(${target} PRIVATE ${VELMAR_STD_PCH})
+  endif()
+endfunction()
+
+# velmar_test(<target> [DIRS d...] [LINKS l...] [LABELS l...] [ENV "K=V"...])
+# A GoogleTest executable over the .cpp files of the listed folders, registered with CTest.
+function(velmar_test target)
+  cmake_parse_arguments(A "" "" "DIRS;LINKS;LABELS;ENV" ${ARGN})
+  if(NOT A_DIRS)
+    set(A_DIRS .)
+  endif()
+  set(sources)
+  foreach(d IN LISTS A_DIRS)
+    file(GLOB found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${d}/*.cpp)
+    list(APPEND sources ${found})
+  endforeach()
+  add_executable(${target} ${sources})
+  target_link_libraries(${target} PRIVATE ${A_LINKS} velmar_test_support GTest::gtest GTest::gmock GTest::gtest_main)
+  target_precompile_headers(${target} PRIVATE ${VELMAR_STD_PCH} <gtest/gtest.h>)
+  set(env
+    "VKD3D_SHADER_DEBUG=none"
+    "MESA_SHADER_CACHE_DIR=${PROJECT_BINARY_DIR}/mesa_shader_cache"
+    "SDL_AUDIODRIVER=dummy"
+    "VELMAR_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data"
+    "VELMAR_BINARY_DIR=${PROJECT_BINARY_DIR}"
+    ${A_ENV})
+  gtest_discover_tests(${target}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES LABELS "${A_LABELS}" ENVIRONMENT "${env}" TIMEOUT 300)
+  if("sanitize" IN_LIST A_LABELS AND TARGET sanitize_tests)
+    add_dependencies(sanitize_tests ${target})
+  endif()
+endfunction()
