@@ -25,7 +25,7 @@ function(velmar_library target)
   endif()
 endfunction()
 
-# velmar_test(<target> [DIRS d...] [LINKS l...] [LABELS l...] [ENV "K=V"...])
+# velmar_test(<target> [DIRS d...] [LINKS l...] [LABELS l...] [ENV "K=V"])  (one ENV entry)
 # A GoogleTest executable over the .cpp files of the listed folders, registered with CTest.
 function(velmar_test target)
   cmake_parse_arguments(A "" "" "DIRS;LINKS;LABELS;ENV" ${ARGN})
@@ -40,17 +40,22 @@ function(velmar_test target)
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE ${A_LINKS} velmar_test_support GTest::gtest GTest::gmock GTest::gtest_main)
   target_precompile_headers(${target} PRIVATE ${VELMAR_STD_PCH} <gtest/gtest.h>)
-  set(env
-    "VKD3D_SHADER_DEBUG=none"
-    "MESA_SHADER_CACHE_DIR=${PROJECT_BINARY_DIR}/mesa_shader_cache"
-    "SDL_AUDIODRIVER=dummy"
-    "VELMAR_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data"
-    "VELMAR_BINARY_DIR=${PROJECT_BINARY_DIR}"
-    ${A_ENV})
+  # The tests' environment is set inside each executable, so a test run by hand sees it too.
+  target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/test_env.cpp)
+  target_compile_definitions(${target} PRIVATE
+    VELMAR_BINARY_DIR="${PROJECT_BINARY_DIR}" VELMAR_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data")
+  # An empty value in PROPERTIES would shift the key/value pairs, so optional ones go in only when given.
+  set(props TIMEOUT 300)
+  if(A_LABELS)
+    list(APPEND props LABELS "${A_LABELS}")
+  endif()
+  if(A_ENV)
+    list(APPEND props ENVIRONMENT "${A_ENV}")
+  endif()
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS "${A_LABELS}" ENVIRONMENT "${env}" TIMEOUT 300)
+    PROPERTIES ${props})
   if("sanitize" IN_LIST A_LABELS AND TARGET sanitize_tests)
     add_dependencies(sanitize_tests ${target})
   endif()

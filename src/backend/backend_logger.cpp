@@ -1,0 +1,13 @@
+#include "backend/backend_logger.hpp"
+
+#include "utils/module_logger_names.hpp"
+
+namespace velmar::backend {
+
+std::shared_ptr<spdlog::logger> setup_logger(std::vector<spdlog::sink_ptr> sinks) {
+    return utils::setup_module_logger(utils::module_loggers::backend, sinks);
+}
+
+std::shared_ptr<spdlog::logger> backend_logger() { return utils::module_logger(utils::module_loggers::backend); }
+
+}  // namespace velmar::backend

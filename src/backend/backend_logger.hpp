@@ -1,0 +1,16 @@
+#pragma once
+// The "backend" logger: resource-creation failures and general back-end messages.
+#include <spdlog/logger.h>
+
+#include <memory>
+#include <vector>
+
+namespace velmar::backend {
+
+// The registered "backend" logger unchanged if there is one; else a new registered logger over
+// `sinks`, or over a colour console when `sinks` is empty.
+std::shared_ptr<spdlog::logger> setup_logger(std::vector<spdlog::sink_ptr> sinks);
+
+std::shared_ptr<spdlog::logger> backend_logger();
+
+}  // namespace velmar::backend

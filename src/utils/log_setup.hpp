@@ -1,0 +1,19 @@
+#pragma once
+// Start-up log set-up: every module logger and the program logger on one shared sink.
+#include <spdlog/common.h>
+
+namespace velmar::utils {
+
+// Log file rotation: 10 MiB per file, 5 rotated files kept.
+inline constexpr std::size_t log_file_max_size = 10'485'760;
+inline constexpr std::size_t log_file_max_files = 5;
+
+// Creates each module logger and "Vosk" on `sink` at info. Lines at warning and above are flushed
+// at once, so the end of a log survives a crash.
+void setup_module_loggers(const spdlog::sink_ptr& sink);
+
+// The windowed program's set-up: a rotating log file in the log folder, or a colour console when
+// there is no log path; then the module loggers, and "Logs Setup Done".
+void setup_logs();
+
+}  // namespace velmar::utils

@@ -1,0 +1,13 @@
+#include "utils/utilities_logger.hpp"
+
+#include "utils/module_logger_names.hpp"
+
+namespace velmar::utils {
+
+std::shared_ptr<spdlog::logger> setup_logger(std::vector<spdlog::sink_ptr> sinks) {
+    return setup_module_logger(module_loggers::utilities, sinks);
+}
+
+std::shared_ptr<spdlog::logger> logger() { return module_logger(module_loggers::utilities); }
+
+}  // namespace velmar::utils

@@ -1,0 +1,215 @@
+// Decoding image files and bytes to RGBA8, encoding RGBA8/RGB24 as PNG.
+// Fixtures are made here with stb_image_write rather than stored.
+#include "utils/image_codec.hpp"
+
+#include <gtest/gtest.h>
+#include <stb_image_write.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "support/temp_dir.hpp"
+
+namespace pixel = velmar::utils::pixel;
+using velmar::utils::decode_image_rgba;
+using velmar::utils::encode_png;
+using velmar::utils::Image;
+using velmar::utils::ImageDecodeError;
+using velmar::utils::ImageMetaData;
+using velmar::utils::ImgSize;
+using velmar::utils::load_image_file_rgba;
+
+namespace {
+
+void append(void* ctx, void* data, int size) {
+    static_cast<std::string*>(ctx)->append(static_cast<const char*>(data), static_cast<std::size_t>(size));
+}
+
+// A PNG of `comp` components made by stb_image_write directly (not by the code under test).
+std::string make_png(int w, int h, int comp, const std::vector<std::uint8_t>& px) {
+    std::string out;
+    EXPECT_NE(stbi_write_png_to_func(&append, &out, w, h, comp, px.data(), w * comp), 0);
+    return out;
+}
+
+std::vector<std::uint8_t> pattern(std::size_t n, unsigned mul = 37) {
+    std::vector<std::uint8_t> v(n);
+    for (std::size_t i = 0; i < n; ++i) v[i] = static_cast<std::uint8_t>(i * mul + 11);
+    return v;
+}
+
+Image rgba_image(std::uint64_t w, std::uint64_t h) {
+    Image img(ImgSize{w, h}, pixel::RGBA8);
+    img.data = pattern(img.data.size());
+    return img;
+}
+
+void write_file(const std::filesystem::path& p, const std::string& bytes) {
+    std::ofstream f(p, std::ios::binary);
+    f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string decode_reason(const std::string& bytes) {
+    try {
+        (void)decode_image_rgba(bytes);
+    } catch (const ImageDecodeError& e) {
+        EXPECT_EQ(std::string(e.what()), "Cannot decode image: " + e.reason());
+        return e.reason();
+    }
+    return "<decoded>";
+}
+
+}  // namespace
+
+TEST(ImageCodec, DecodesToRgba8RowsInFileOrder) {
+    // A 3 × 2 RGBA PNG: step 12, 24 bytes, rows top first.
+    const auto px = pattern(24);
+    const Image img = decode_image_rgba(make_png(3, 2, 4, px));
+    EXPECT_TRUE(img.meta.format == pixel::RGBA8);
+    EXPECT_EQ(img.meta.size, (ImgSize{3, 2}));
+    EXPECT_EQ(img.meta.row_step, 12u);
+    EXPECT_EQ(img.data, px);
+}
+
+TEST(ImageCodec, GreyAndGreyAlphaBecomeRgba) {
+    const std::vector<std::uint8_t> grey = {0, 77, 200, 255};
+    const Image g = decode_image_rgba(make_png(2, 2, 1, grey));
+    ASSERT_EQ(g.data.size(), 16u);
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(g.data[i * 4 + 0], grey[i]);
+        EXPECT_EQ(g.data[i * 4 + 1], grey[i]);
+        EXPECT_EQ(g.data[i * 4 + 2], grey[i]);
+        EXPECT_EQ(g.data[i * 4 + 3], 255);
+    }
+    const std::vector<std::uint8_t> ga = {10, 0, 20, 128};
+    const Image a = decode_image_rgba(make_png(2, 1, 2, ga));
+    EXPECT_EQ(a.data, (std::vector<std::uint8_t>{10, 10, 10, 0, 20, 20, 20, 128}));
+}
+
+TEST(ImageCodec, OtherFormatsOfTheDecoder) {
+    const auto px = pattern(2 * 2 * 3);
+    std::string bmp;
+    ASSERT_NE(stbi_write_bmp_to_func(&append, &bmp, 2, 2, 3, px.data()), 0);
+    const Image img = decode_image_rgba(std::string_view(bmp));
+    ASSERT_EQ(img.data.size(), 16u);
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(img.data[i * 4 + 0], px[i * 3 + 0]);
+        EXPECT_EQ(img.data[i * 4 + 2], px[i * 3 + 2]);
+        EXPECT_EQ(img.data[i * 4 + 3], 255);
+    }
+}
+
+TEST(ImageCodec, PngRoundTripRgba8) {
+    const Image src = rgba_image(17, 9);
+    const std::string png = encode_png(src);
+    ASSERT_GT(png.size(), 8u);
+    EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+    const Image back = decode_image_rgba(png);
+    EXPECT_EQ(back.meta.size, src.meta.size);
+    EXPECT_EQ(back.data, src.data);
+    // Byte-span overloads give the same.
+    const std::vector<std::uint8_t> bytes(png.begin(), png.end());
+    EXPECT_EQ(decode_image_rgba(gsl::span<const std::uint8_t>(bytes)).data, src.data);
+    EXPECT_EQ(decode_image_rgba(gsl::as_bytes(gsl::span<const std::uint8_t>(bytes))).data, src.data);
+}
+
+TEST(ImageCodec, PngRoundTripRgb24GivesAlpha255) {
+    Image src(ImgSize{5, 3}, pixel::RGB24);
+    src.data = pattern(src.data.size());
+    const Image back = decode_image_rgba(encode_png(src));
+    ASSERT_EQ(back.meta.size, (ImgSize{5, 3}));
+    for (std::size_t i = 0; i < 15; ++i) {
+        EXPECT_EQ(back.data[i * 4 + 0], src.data[i * 3 + 0]);
+        EXPECT_EQ(back.data[i * 4 + 1], src.data[i * 3 + 1]);
+        EXPECT_EQ(back.data[i * 4 + 2], src.data[i * 3 + 2]);
+        EXPECT_EQ(back.data[i * 4 + 3], 255);
+    }
+}
+
+TEST(ImageCodec, EncodeUsesRowStepAsStride) {
+    // RGBA8 2 × 2 with a padded row step of 12 bytes: the padding does not reach the file.
+    Image src(ImageMetaData(ImgSize{2, 2}, pixel::RGBA8, {12}), pattern(24));
+    const Image back = decode_image_rgba(encode_png(src));
+    EXPECT_EQ(back.meta.row_step, 8u);
+    const std::vector<std::uint8_t> want = {src.data.begin(), src.data.begin() + 8};
+    EXPECT_EQ(std::vector<std::uint8_t>(back.data.begin(), back.data.begin() + 8), want);
+    EXPECT_EQ(std::vector<std::uint8_t>(back.data.begin() + 8, back.data.end()),
+              std::vector<std::uint8_t>(src.data.begin() + 12, src.data.begin() + 20));
+}
+
+TEST(ImageCodec, EncodeRefusesOtherFormats) {
+    for (const auto& f : {pixel::BGRA8, pixel::YUV420P, pixel::R8, pixel::RGBA16}) {
+        const Image img(ImgSize{2, 2}, f);
+        try {
+            (void)encode_png(img);
+            FAIL() << pixel::format_name(f);
+        } catch (const std::runtime_error& e) {
+            EXPECT_STREQ(e.what(), "Cannot Cast Pixel Out");
+        }
+    }
+    EXPECT_THROW((void)encode_png(Image(ImgSize{0, 3}, pixel::RGBA8)), std::runtime_error);
+    Image shrunk = rgba_image(4, 4);
+    shrunk.data.resize(10);
+    EXPECT_THROW((void)encode_png(shrunk), std::invalid_argument);
+}
+
+TEST(ImageCodec, TruncatedPngThrows) {
+    const std::string png = encode_png(rgba_image(16, 16));
+    const std::string half = png.substr(0, png.size() / 2);
+    EXPECT_THROW((void)decode_image_rgba(half), ImageDecodeError);
+    // Every prefix: an exception with the decoder's reason, or (where only trailing chunks are
+    // missing) the whole image; never a crash or an image of another size.
+    for (std::size_t n = 0; n < png.size(); ++n) {
+        SCOPED_TRACE(n);
+        try {
+            const Image img = decode_image_rgba(png.substr(0, n));
+            EXPECT_EQ(img.meta.size, (ImgSize{16, 16}));
+            EXPECT_EQ(img.data.size(), 16u * 16 * 4);
+        } catch (const ImageDecodeError& e) {
+            EXPECT_FALSE(e.reason().empty());
+        }
+    }
+}
+
+TEST(ImageCodec, UndecodableBytesCarryTheReason) {
+    EXPECT_EQ(decode_reason("definitely not an image"), "unknown image type");
+    EXPECT_EQ(decode_reason(""), "no bytes");
+    // A PNG signature followed by nonsense.
+    std::string bad_png(48, '\x7f');
+    bad_png.replace(0, 8, "\x89PNG\r\n\x1a\n", 8);
+    const std::string reason = decode_reason(bad_png);
+    EXPECT_NE(reason, "<decoded>");
+    EXPECT_FALSE(reason.empty());
+}
+
+TEST(ImageCodec, LoadsFilesAndReportsFailures) {
+    velmar::test::TempDir dir;
+    const Image src = rgba_image(6, 5);
+    write_file(dir / "ok.png", encode_png(src));
+    const Image loaded = load_image_file_rgba((dir / "ok.png").string());
+    EXPECT_EQ(loaded.meta.size, (ImgSize{6, 5}));
+    EXPECT_EQ(loaded.data, src.data);
+
+    try {
+        (void)load_image_file_rgba((dir / "missing.png").string());
+        FAIL() << "no exception";
+    } catch (const ImageDecodeError& e) {
+        EXPECT_EQ(e.reason(), "can't fopen");
+        EXPECT_NE(std::string(e.what()).find("missing.png"), std::string::npos);
+    }
+
+    const std::string png = encode_png(src);
+    write_file(dir / "cut.png", png.substr(0, png.size() / 2));
+    EXPECT_THROW((void)load_image_file_rgba((dir / "cut.png").string()), ImageDecodeError);
+    write_file(dir / "text.png", "hello");
+    try {
+        (void)load_image_file_rgba((dir / "text.png").string());
+        FAIL() << "no exception";
+    } catch (const ImageDecodeError& e) {
+        EXPECT_EQ(e.reason(), "unknown image type");
+    }
+    write_file(dir / "empty.png", "");
+    EXPECT_THROW((void)load_image_file_rgba((dir / "empty.png").string()), ImageDecodeError);
+}
