@@ -1,0 +1,12 @@
+#include "engine/graphics_component.hpp"
+
+namespace velmar::engine {
+
+std::shared_ptr<IComponent> GraphicsComponent::clone() {
+    auto copy = std::make_shared<GraphicsComponent>();
+    copy->enabled_ = enabled_;
+    copy->owner_lookup = owner_lookup;
+    return copy;
+}
+
+}  // namespace velmar::engine

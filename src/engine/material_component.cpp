@@ -1,0 +1,11 @@
+#include "engine/material_component.hpp"
+
+namespace velmar::engine {
+
+std::shared_ptr<IComponent> MaterialComponent::clone() {
+    auto copy = std::make_shared<MaterialComponent>();
+    copy->materials = materials;
+    return copy;
+}
+
+}  // namespace velmar::engine

@@ -1,0 +1,24 @@
+#pragma once
+// The meshes of an object, in a list that clones share.
+#include "engine/component.hpp"
+
+#include <memory>
+#include <vector>
+
+namespace velmar::backend {
+class MeshWrapper;
+}
+
+namespace velmar::engine {
+
+class MeshComponent final : public IComponent {
+public:
+    using MeshList = std::vector<std::shared_ptr<backend::MeshWrapper>>;
+
+    // The copy shares this component's list: a mesh added to one shows in the other.
+    std::shared_ptr<IComponent> clone() override;
+
+    std::shared_ptr<MeshList> meshes = std::make_shared<MeshList>();
+};
+
+}  // namespace velmar::engine

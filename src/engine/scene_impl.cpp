@@ -1,0 +1,103 @@
+#include "engine/scene_impl.hpp"
+
+#include "engine/game_obj_impl.hpp"
+
+#include <unordered_map>
+
+namespace velmar::engine {
+
+namespace {
+
+// Each root followed by its direct children, in list order; one pass over the parents.
+std::vector<std::shared_ptr<IGameObject>> list_objects(const SceneEntries& entries) {
+    std::vector<const IGameObject*> parents(entries.size(), nullptr);
+    std::unordered_map<const IGameObject*, std::size_t> root_slot;
+    std::vector<std::size_t> roots;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (auto parent = entries[i].parent.lock()) {
+            parents[i] = parent.get();
+        } else {
+            root_slot.emplace(entries[i].object.get(), roots.size());
+            roots.push_back(i);
+        }
+    }
+    std::vector<std::vector<std::size_t>> children(roots.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (!parents[i]) continue;
+        if (auto slot = root_slot.find(parents[i]); slot != root_slot.end()) children[slot->second].push_back(i);
+    }
+    std::vector<std::shared_ptr<IGameObject>> listed;
+    listed.reserve(entries.size());
+    for (std::size_t r = 0; r < roots.size(); ++r) {
+        listed.push_back(entries[roots[r]].object);
+        for (std::size_t child : children[r]) listed.push_back(entries[child].object);
+    }
+    return listed;
+}
+
+}  // namespace
+
+std::vector<std::shared_ptr<IGameObject>> scene_::ObjQueryImpl::objects() { return list_objects(entries_); }
+
+Scene::Scene(std::weak_ptr<ISceneListener> listener)
+    : IScene(std::move(listener)), controller_(std::make_shared<scene_::ObjQueryImpl>(entries_)) {}
+
+std::shared_ptr<IGameObject> Scene::create_object() {
+    auto object = std::make_shared<GameObjImpl>(*this);
+    entries_.push_back(SceneEntry{object, {}});
+    if (auto listener = lock_listener()) listener->object_added(object);
+    return object;
+}
+
+bool Scene::remove_object(const std::shared_ptr<IGameObject>& object) {
+    if (!object) return false;
+    if (auto listener = lock_listener()) listener->object_removed(object);
+    const auto removed = std::erase_if(entries_, [&](const SceneEntry& entry) { return entry.object == object; });
+    return removed > 0;
+}
+
+std::vector<std::shared_ptr<IGameObject>> Scene::objects() { return list_objects(entries_); }
+
+std::vector<std::shared_ptr<IGameObject>> Scene::root_objects() {
+    std::vector<std::shared_ptr<IGameObject>> roots;
+    for (const auto& entry : entries_) {
+        if (entry.parent.expired()) roots.push_back(entry.object);
+    }
+    return roots;
+}
+
+IEngineController& Scene::controller() { return controller_; }
+
+SceneEntry* Scene::entry_of(const IGameObject* object) {
+    for (auto& entry : entries_) {
+        if (entry.object.get() == object) return &entry;
+    }
+    return nullptr;
+}
+
+std::vector<std::shared_ptr<IGameObject>> Scene::children_of(const IGameObject* object) const {
+    std::vector<std::shared_ptr<IGameObject>> children;
+    for (const auto& entry : entries_) {
+        if (auto parent = entry.parent.lock(); parent && parent.get() == object) children.push_back(entry.object);
+    }
+    return children;
+}
+
+bool Scene::is_self_or_descendant(const IGameObject* node, const IGameObject* object) {
+    // Parents form no cycle, so the walk up ends; the bound only guards against one anyway.
+    for (std::size_t steps = 0; steps <= entries_.size(); ++steps) {
+        if (node == object) return true;
+        const SceneEntry* entry = entry_of(node);
+        if (!entry) return false;
+        auto parent = entry->parent.lock();
+        if (!parent) return false;
+        node = parent.get();
+    }
+    return true;
+}
+
+std::unique_ptr<IScene> create_scene(std::weak_ptr<ISceneListener> listener) {
+    return std::make_unique<Scene>(std::move(listener));
+}
+
+}  // namespace velmar::engine

@@ -1,0 +1,56 @@
+#pragma once
+// The scene: its entry list of objects and parents, its object query and its engine controller.
+#include "engine/game_object.hpp"
+#include "engine/obj_query.hpp"
+#include "engine/scene.hpp"
+
+#include <memory>
+#include <vector>
+
+namespace velmar::engine {
+
+struct SceneEntry {
+    std::shared_ptr<IGameObject> object;
+    // Empty or expired for a root.
+    std::weak_ptr<IGameObject> parent;
+};
+using SceneEntries = std::vector<SceneEntry>;
+
+namespace scene_ {
+
+// Views the entry list without owning it: the scene destroys every system (and so every holder
+// of this query) before its entries.
+class ObjQueryImpl final : public IObjQuery {
+public:
+    explicit ObjQueryImpl(const SceneEntries& entries) : entries_(entries) {}
+    std::vector<std::shared_ptr<IGameObject>> objects() override;
+
+private:
+    const SceneEntries& entries_;
+};
+
+}  // namespace scene_
+
+class Scene final : public IScene {
+public:
+    explicit Scene(std::weak_ptr<ISceneListener> listener);
+
+    std::shared_ptr<IGameObject> create_object() override;
+    bool remove_object(const std::shared_ptr<IGameObject>& object) override;
+    std::vector<std::shared_ptr<IGameObject>> objects() override;
+    std::vector<std::shared_ptr<IGameObject>> root_objects() override;
+    IEngineController& controller() override;
+
+    // For the scene's own objects: their entry (null when no longer listed), their children, and
+    // whether `node` is `object` or lies below it.
+    SceneEntry* entry_of(const IGameObject* object);
+    std::vector<std::shared_ptr<IGameObject>> children_of(const IGameObject* object) const;
+    bool is_self_or_descendant(const IGameObject* node, const IGameObject* object);
+
+private:
+    // Declared before the controller, so every system is gone before the objects are released.
+    SceneEntries entries_;
+    EngineControllerImpl controller_;
+};
+
+}  // namespace velmar::engine

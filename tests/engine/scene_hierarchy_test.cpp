@@ -1,0 +1,143 @@
+#include "engine/game_scene.hpp"
+#include "support/capture_sink.hpp"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <sstream>
+
+using velmar::engine::IGameObject;
+using velmar::engine_system::GameScene;
+
+namespace {
+
+// One step on the objects A, B, C, D (made in that order, all roots): parent `child` to
+// `parent` ("" for none), or remove `child` from the scene.
+struct Step {
+    enum Kind { Parent, Remove } kind;
+    std::string child;
+    std::string parent;
+};
+
+struct HierarchyCase {
+    const char* title;
+    std::vector<Step> steps;
+    std::string roots;    // IScene::root_objects
+    std::string objects;  // IScene::objects: roots, each followed by its direct children
+    std::string parents;  // "child:parent" of every listed-or-not object still in the scene
+};
+
+std::string names(const std::vector<std::shared_ptr<IGameObject>>& objects) {
+    std::string joined;
+    for (const auto& object : objects) joined += (joined.empty() ? "" : " ") + object->name();
+    return joined;
+}
+
+const std::vector<HierarchyCase> cases = {
+    {"new objects are roots", {}, "A B C D", "A B C D", ""},
+    {"children and a grandchild",
+     {{Step::Parent, "B", "A"}, {Step::Parent, "C", "B"}, {Step::Parent, "D", "A"}},
+     "A", "A B D", "B:A C:B D:A"},
+    {"re-parenting moves the subtree",
+     {{Step::Parent, "B", "A"}, {Step::Parent, "C", "B"}, {Step::Parent, "B", "D"}},
+     "A D", "A D B", "B:D C:B"},
+    {"back to a root", {{Step::Parent, "B", "A"}, {Step::Parent, "B", ""}}, "A B C D", "A B C D", ""},
+    {"the object itself is refused", {{Step::Parent, "A", "A"}}, "A B C D", "A B C D", ""},
+    {"a two-object cycle is refused",
+     {{Step::Parent, "A", "B"}, {Step::Parent, "B", "A"}},
+     "B C D", "B A C D", "A:B"},
+    {"a cycle through a grandchild is refused",
+     {{Step::Parent, "B", "A"}, {Step::Parent, "C", "B"}, {Step::Parent, "A", "C"}},
+     "A D", "A B D", "B:A C:B"},
+    {"a sibling is no cycle",
+     {{Step::Parent, "B", "A"}, {Step::Parent, "C", "A"}, {Step::Parent, "C", "B"}},
+     "A D", "A B D", "B:A C:B"},
+    {"removing a leaf", {{Step::Parent, "B", "A"}, {Step::Remove, "B", ""}}, "A C D", "A C D", ""},
+    {"removing the middle of a subtree frees its children as roots",
+     {{Step::Parent, "B", "A"}, {Step::Parent, "C", "B"}, {Step::Parent, "D", "C"}, {Step::Remove, "B", ""}},
+     "A C", "A C D", "D:C"},
+    {"removing a root with its subtree below",
+     {{Step::Parent, "B", "A"}, {Step::Parent, "C", "B"}, {Step::Remove, "A", ""}},
+     "B D", "B C D", "C:B"},
+};
+
+}  // namespace
+
+TEST(SceneHierarchy, Table) {
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        GameScene scene(velmar::engine::create_scene({}));
+        // Only the scene holds the objects, so a removed one is destroyed at once.
+        std::map<std::string, std::weak_ptr<IGameObject>> by_name;
+        for (const char* name : {"A", "B", "C", "D"}) by_name[name] = scene.create_object(name, nullptr);
+
+        for (const auto& step : c.steps) {
+            auto child = by_name.at(step.child).lock();
+            ASSERT_TRUE(child);
+            if (step.kind == Step::Remove) {
+                EXPECT_TRUE(scene.remove_object(child));
+            } else {
+                child->set_parent(step.parent.empty() ? std::weak_ptr<IGameObject>() : by_name.at(step.parent));
+            }
+        }
+
+        EXPECT_EQ(names(scene.scene().root_objects()), c.roots);
+        EXPECT_EQ(names(scene.scene().objects()), c.objects);
+        std::string parents;
+        for (const auto& [name, weak] : by_name) {
+            auto object = weak.lock();
+            if (!object) continue;
+            if (auto parent = object->parent().lock()) parents += (parents.empty() ? "" : " ") + name + ":" + parent->name();
+            // Every object still in the scene is reachable by search, and a removed one is not.
+            EXPECT_EQ(scene.find_object(name), object) << name;
+        }
+        EXPECT_EQ(parents, c.parents);
+        for (const auto& [name, weak] : by_name) {
+            if (weak.expired()) {
+                EXPECT_EQ(scene.find_object(name), nullptr) << name;
+            }
+        }
+        // Children agree with the parents.
+        for (const auto& [name, weak] : by_name) {
+            auto object = weak.lock();
+            if (!object) continue;
+            for (const auto& child : scene.children(*object)) EXPECT_EQ(child->parent().lock(), object);
+        }
+    }
+}
+
+TEST(SceneHierarchy, RefusedCycleIsLogged) {
+    velmar::test::ScopedCapture cap("engine");
+    GameScene scene(velmar::engine::create_scene({}));
+    auto a = scene.create_object("A", nullptr);
+    auto b = scene.create_object("B", a);
+    a->set_parent(b);
+    EXPECT_TRUE(cap.contains("Parent of A not changed", spdlog::level::warn));
+    EXPECT_TRUE(a->parent().expired());
+}
+
+TEST(SceneHierarchy, SearchIsBreadthFirst) {
+    GameScene scene(velmar::engine::create_scene({}));
+    auto r1 = scene.create_object("R1", nullptr);
+    auto r2 = scene.create_object("R2", nullptr);
+    auto deep = scene.create_object("X", scene.create_object("C1", r1));
+    auto shallow = scene.create_object("X", r2);
+    auto root_x = scene.create_object("Y", nullptr);
+    scene.create_object("Y", r1);
+    // A shallower object wins over an earlier deeper one; a root over any descendant.
+    EXPECT_EQ(scene.find_object("X"), shallow);
+    EXPECT_EQ(scene.find_object("Y"), root_x);
+    EXPECT_EQ(scene.find_object("x"), nullptr);
+    EXPECT_EQ(scene.find_object(""), nullptr);
+    (void)deep;
+}
+
+TEST(SceneHierarchy, RemovedParentHeldElsewhereFreesChildrenOnlyWhenDestroyed) {
+    GameScene scene(velmar::engine::create_scene({}));
+    auto parent = scene.create_object("P", nullptr);
+    auto child = scene.create_object("C", parent);
+    EXPECT_TRUE(scene.remove_object(parent));
+    EXPECT_EQ(names(scene.scene().root_objects()), "");
+    parent.reset();
+    EXPECT_EQ(names(scene.scene().root_objects()), "C");
+}
