@@ -1,0 +1,25 @@
+# cmake -DINPUT=file.dxbc -DOUTPUT=file.cpp -DFUNCTION=name -DHEADER=include -P embed_bytes.cmake
+# Writes a C++ file whose FUNCTION returns the bytes of INPUT as a new std::string.
+file(READ "${INPUT}" hex HEX)
+string(LENGTH "${hex}" hex_length)
+math(EXPR size "${hex_length} / 2")
+string(REGEX REPLACE "(................................)" "\\1\n" hex "${hex}")
+string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
+file(WRITE "${OUTPUT}.tmp" "// Generated from ${INPUT}; do not edit.
+#include \"${HEADER}\"
+
+namespace velmar::backend {
+namespace {
+
+constexpr unsigned char kBytes[${size}] = {
+${bytes}
+};
+
+}  // namespace
+
+std::string ${FUNCTION}() { return std::string(reinterpret_cast<const char*>(kBytes), sizeof kBytes); }
+
+}  // namespace velmar::backend
+")
+file(COPY_FILE "${OUTPUT}.tmp" "${OUTPUT}" ONLY_IF_DIFFERENT)
+file(REMOVE "${OUTPUT}.tmp")
