@@ -1,0 +1,123 @@
+#include "network/http_session.hpp"
+
+#include "network/net_logger.hpp"
+
+#include <boost/asio/dispatch.hpp>
+#include <boost/beast/core/bind_handler.hpp>
+#include <boost/beast/core/error.hpp>
+#include <boost/beast/http/error.hpp>
+#include <boost/beast/http/read.hpp>
+#include <boost/beast/http/write.hpp>
+
+namespace velmar::network {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+
+namespace {
+
+// After an error reply, what is left of the request is read and dropped for this long (so that
+// closing does not reset the connection before the client has read the reply), up to this much.
+constexpr std::chrono::milliseconds kDrainTime{2000};
+constexpr std::uint64_t kDrainBytes = 16u * 1024 * 1024;
+constexpr std::size_t kDrainChunk = 16 * 1024;
+
+bool is_http_parse_error(const beast::error_code& ec) {
+    return ec.category() == http::make_error_code(http::error::bad_target).category() &&
+           ec != http::error::end_of_stream && ec != http::error::partial_message;
+}
+
+}  // namespace
+
+HttpSession::HttpSession(asio::ip::tcp::socket&& socket, std::shared_ptr<IHttpRequestHandler> handler,
+                         const ServerOptions& options)
+    : stream_(std::move(socket)),
+      handler_(std::move(handler)),
+      header_limit_(options.header_limit),
+      body_limit_(options.body_limit),
+      idle_timeout_(options.idle_timeout) {
+    get_net_logger()->debug("Http Session Construct {}", static_cast<const void*>(this));
+}
+
+HttpSession::~HttpSession() { get_net_logger()->debug("Http Session Destruct {}", static_cast<const void*>(this)); }
+
+void HttpSession::run() {
+    asio::dispatch(stream_.get_executor(), beast::bind_front_handler(&HttpSession::read_request, shared_from_this()));
+}
+
+void HttpSession::read_request() {
+    parser_.emplace();
+    parser_->header_limit(header_limit_);
+    parser_->body_limit(body_limit_);
+    stream_.expires_after(idle_timeout_);
+    http::async_read(stream_, buffer_, *parser_,
+                     beast::bind_front_handler(&HttpSession::on_read, shared_from_this()));
+}
+
+void HttpSession::on_read(beast::error_code ec, std::size_t /*bytes*/) {
+    get_net_logger()->debug("Async Read Job Process");
+    if (!ec) {
+        request_ = parser_->release();
+        parser_.reset();
+        write_response();
+        return;
+    }
+    if (ec == http::error::body_limit) return reply_error(http::status::payload_too_large);
+    if (ec == http::error::header_limit) return reply_error(http::status::request_header_fields_too_large);
+    if (is_http_parse_error(ec)) return reply_error(http::status::bad_request);
+    // The peer left, or stayed silent past the idle timeout: end without a reply.
+}
+
+void HttpSession::write_response() {
+    process_request();
+    stream_.expires_after(idle_timeout_);
+    http::async_write(stream_, response_, beast::bind_front_handler(&HttpSession::on_write, shared_from_this()));
+}
+
+void HttpSession::process_request() {
+    get_net_logger()->info("Request URL {}", std::string_view(request_.target().data(), request_.target().size()));
+    response_ = HttpResponse{};
+    response_.keep_alive(request_.keep_alive());
+    response_.version(request_.version());
+    response_.set(http::field::server, "Velmar");
+    (*handler_)(request_, response_);
+    response_.prepare_payload();
+}
+
+void HttpSession::on_write(beast::error_code ec, std::size_t /*bytes*/) {
+    if (ec) return;
+    stream_.socket().shutdown(asio::ip::tcp::socket::shutdown_send, ec);
+    if (ec && ec != boost::system::errc::not_connected) throw boost::system::system_error(ec, "shutdown");
+}
+
+void HttpSession::reply_error(http::status status) {
+    parser_.reset();
+    response_ = HttpResponse{status, 11};
+    response_.set(http::field::server, "Velmar");
+    response_.keep_alive(false);
+    response_.prepare_payload();
+    stream_.expires_after(idle_timeout_);
+    http::async_write(stream_, response_,
+                      beast::bind_front_handler(&HttpSession::on_error_written, shared_from_this()));
+}
+
+void HttpSession::on_error_written(beast::error_code ec, std::size_t /*bytes*/) {
+    if (ec) return;
+    stream_.socket().shutdown(asio::ip::tcp::socket::shutdown_send, ec);
+    if (ec) return;
+    buffer_.consume(buffer_.size());
+    stream_.expires_after(std::min(kDrainTime, idle_timeout_));
+    drain();
+}
+
+void HttpSession::drain() {
+    stream_.async_read_some(buffer_.prepare(kDrainChunk),
+                            [self = shared_from_this()](beast::error_code ec, std::size_t bytes) {
+                                self->drained_ += bytes;
+                                if (ec || self->drained_ > kDrainBytes) return;
+                                self->drain();
+                            });
+}
+
+}  // namespace velmar::network

@@ -1,0 +1,48 @@
+#pragma once
+// One accepted connection: read one request, let the handler fill the response, write it, end.
+#include "network/request_handler.hpp"
+#include "network/server_options.hpp"
+
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/core/tcp_stream.hpp>
+#include <boost/beast/http/parser.hpp>
+
+#include <memory>
+#include <optional>
+
+namespace velmar::network {
+
+class HttpSession : public std::enable_shared_from_this<HttpSession> {
+public:
+    HttpSession(boost::asio::ip::tcp::socket&& socket, std::shared_ptr<IHttpRequestHandler> handler,
+                const ServerOptions& options);
+    ~HttpSession();
+
+    void run();
+
+private:
+    void read_request();
+    void on_read(boost::beast::error_code ec, std::size_t bytes);
+    void write_response();
+    void process_request();
+    void on_write(boost::beast::error_code ec, std::size_t bytes);
+
+    // A request that cannot be served is answered with `status` and the connection closed.
+    void reply_error(boost::beast::http::status status);
+    void on_error_written(boost::beast::error_code ec, std::size_t bytes);
+    void drain();
+
+    boost::beast::tcp_stream stream_;
+    boost::beast::flat_buffer buffer_;
+    std::shared_ptr<IHttpRequestHandler> handler_;
+    HttpRequest request_;
+    HttpResponse response_;
+    std::optional<boost::beast::http::request_parser<boost::beast::http::string_body>> parser_;
+    std::uint32_t header_limit_;
+    std::uint64_t body_limit_;
+    std::chrono::milliseconds idle_timeout_;
+    std::uint64_t drained_ = 0;
+};
+
+}  // namespace velmar::network

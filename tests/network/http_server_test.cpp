@@ -1,0 +1,188 @@
+#include "network/http_client.hpp"
+#include "network/http_server.hpp"
+#include "network/network_context.hpp"
+#include "network/path_route_handler.hpp"
+
+#include "loopback.hpp"
+#include "support/capture_sink.hpp"
+#include "support/temp_dir.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+using namespace velmar::network;
+using velmar::test::raw_exchange;
+using velmar::test::run_curl;
+using velmar::test::RunningServer;
+namespace http = boost::beast::http;
+using std::chrono::milliseconds;
+
+namespace {
+
+class TestRoutes : public HttpPathRouteHandler {
+public:
+    TestRoutes() : HttpPathRouteHandler(FallbackFn([](HttpResponse& res) { res.result(http::status::not_found); })) {
+        register_get_path("/hello", [](const HttpRequest&, HttpResponse& res) {
+            res.set(http::field::content_type, "text/plain");
+            res.body() = "hello";
+        });
+        register_paths_routes_template(POST, "/echo", HandlerFn([](const HttpRequest& req, HttpResponse& res) {
+                                           res.body() = req.body();
+                                       }));
+        register_get_path_params("/items/{id}", [](const HttpRequest&, HttpResponse& res, RouteParams&& p) {
+            res.body() = "item " + p.at("id");
+        });
+        register_get_path("/nothing", [](const HttpRequest&, HttpResponse&) {});
+        register_get_path("/bad204", [](const HttpRequest&, HttpResponse& res) {
+            res.result(http::status::no_content);
+            res.body() = "not allowed";
+        });
+        register_get_path("/throw", [](const HttpRequest&, HttpResponse&) { throw std::runtime_error("boom"); });
+    }
+};
+
+class HttpServerTest : public ::testing::Test {
+protected:
+    // Made before the server and released after it: the server thread logs until it is joined.
+    velmar::test::ScopedCapture cap{"VelmarNet"};
+    RunningServer server{std::make_shared<TestRoutes>()};
+    std::string port = std::to_string(server.port());
+};
+
+std::string status_line(const std::string& reply) { return reply.substr(0, reply.find("\r\n")); }
+
+}  // namespace
+
+TEST_F(HttpServerTest, CurlRoutesByPathAndMethod) {
+    velmar::test::TempDir dir;
+    std::ofstream(dir / "big") << std::string(2 * 1024 * 1024, 'b');
+    struct Case {
+        std::string target;
+        std::vector<std::string> args;
+        int status;
+        std::string body;
+    };
+    const Case cases[] = {
+        {"/hello", {}, 200, "hello"},
+        {"/hello/", {}, 200, "hello"},
+        {"/items/42", {}, 200, "item 42"},
+        {"/echo", {"--data-binary", "ping"}, 200, "ping"},
+        {"/hello", {"-X", "POST", "--data-binary", "x"}, 404, ""},  // GET-only route
+        {"/missing", {}, 404, ""},
+        {"/nothing", {}, 200, ""},
+        {"/echo", {"--data-binary", "@" + (dir / "big").string()}, 413, ""},
+    };
+    for (const Case& c : cases) {
+        auto r = run_curl(server.url(c.target), c.args);
+        ASSERT_EQ(r.exit_code, 0) << c.target;
+        EXPECT_EQ(r.status, c.status) << c.target;
+        EXPECT_EQ(r.body, c.body) << c.target;
+    }
+}
+
+TEST_F(HttpServerTest, ClientSeesBodiesAndStatuses) {
+    client::NetworkContext context;
+    auto c = client::create_http_client(context, "127.0.0.1", port, false, 11, std::nullopt);
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->get("/hello"), "hello");
+    EXPECT_EQ(c->last_status(), 200u);
+    EXPECT_EQ(c->get("/missing"), "");
+    EXPECT_EQ(c->last_status(), 404u);
+    EXPECT_EQ(c->post("/echo", std::string_view("abc")), "abc");
+    EXPECT_EQ(c->get("/items/7?x=1"), "item 7?x=1");
+
+    const std::string at_limit(1024 * 1024, 'a');
+    EXPECT_EQ(c->post("/echo", std::string_view(at_limit)).size(), at_limit.size());
+    EXPECT_EQ(c->post("/echo", std::string_view(at_limit + "a")), "");
+    EXPECT_EQ(c->last_status(), 413u);
+}
+
+TEST_F(HttpServerTest, MalformedOrOversizedRequestsAreRefused) {
+    const std::string big_header = "GET /hello HTTP/1.1\r\nX-Fill: " + std::string(9000, 'x') + "\r\n\r\n";
+    struct Case {
+        std::string bytes;
+        std::string status;
+    };
+    const Case cases[] = {
+        {"GARBAGE\r\n\r\n", "HTTP/1.1 400 Bad Request"},
+        {"GET /hello HTTP/9.9\r\n\r\n", "HTTP/1.1 400 Bad Request"},
+        {"GET  HTTP/1.1\r\n\r\n", "HTTP/1.1 400 Bad Request"},
+        {"GET /hello HTTP/1.1\r\nBad Header\r\n\r\n", "HTTP/1.1 400 Bad Request"},
+        {"POST /echo HTTP/1.1\r\nContent-Length: nope\r\n\r\n", "HTTP/1.1 400 Bad Request"},
+        {big_header, "HTTP/1.1 431 Request Header Fields Too Large"},
+        {"POST /echo HTTP/1.1\r\nContent-Length: 1048577\r\n\r\n" + std::string(1048577, 'z'),
+         "HTTP/1.1 413 Payload Too Large"},
+    };
+    for (const Case& c : cases) {
+        const std::string reply = raw_exchange(server.port(), c.bytes);
+        EXPECT_EQ(status_line(reply), c.status) << c.bytes.substr(0, 40);
+        EXPECT_NE(reply.find("Connection: close"), std::string::npos);
+    }
+    EXPECT_EQ(run_curl(server.url("/hello")).body, "hello");  // still serving
+}
+
+TEST_F(HttpServerTest, OneResponsePerConnectionWithRequestsKeepAlive) {
+    struct Case {
+        std::string bytes;
+        std::string status;
+        bool connection_close;
+    };
+    const Case cases[] = {
+        {"GET /hello HTTP/1.1\r\nHost: a\r\n\r\n", "HTTP/1.1 200 OK", false},
+        {"GET /hello HTTP/1.1\r\nHost: a\r\nConnection: close\r\n\r\n", "HTTP/1.1 200 OK", true},
+        {"GET /hello HTTP/1.0\r\n\r\n", "HTTP/1.0 200 OK", true},
+        {"GET /hello HTTP/1.1\r\nConnection: keep-alive\r\n\r\nGET /hello HTTP/1.1\r\n\r\n", "HTTP/1.1 200 OK", false},
+    };
+    for (const Case& c : cases) {
+        const std::string reply = raw_exchange(server.port(), c.bytes);
+        EXPECT_EQ(status_line(reply), c.status);
+        EXPECT_EQ(reply.find("Connection: close") != std::string::npos, c.connection_close) << reply;
+        EXPECT_EQ(reply.find("HTTP/1.", 1), std::string::npos) << "a second response: " << reply;
+        EXPECT_NE(reply.find("Server: Velmar"), std::string::npos);
+    }
+    const std::string unanswered = raw_exchange(server.port(), "GET /nothing HTTP/1.1\r\n\r\n");
+    EXPECT_EQ(status_line(unanswered), "HTTP/1.1 200 OK");
+    EXPECT_NE(unanswered.find("Content-Length: 0\r\n"), std::string::npos);
+}
+
+TEST_F(HttpServerTest, IdleAndHalfSentRequestsAreClosedAtTheTimeout) {
+    for (const std::string bytes : {"", "GET /hello HTTP/1.1\r\nHost: a\r\n"}) {
+        const auto begin = std::chrono::steady_clock::now();
+        EXPECT_EQ(raw_exchange(server.port(), bytes, milliseconds(5000)), "");
+        const auto waited = std::chrono::steady_clock::now() - begin;
+        EXPECT_GE(waited, milliseconds(800));
+        EXPECT_LT(waited, milliseconds(3000));
+    }
+}
+
+TEST_F(HttpServerTest, FailingHandlersGetNoResponseAndServingGoesOn) {
+    EXPECT_EQ(raw_exchange(server.port(), "GET /bad204 HTTP/1.1\r\n\r\n"), "");
+    EXPECT_EQ(raw_exchange(server.port(), "GET /throw HTTP/1.1\r\n\r\n"), "");
+    EXPECT_EQ(status_line(raw_exchange(server.port(), "GET /items/5?q=1 HTTP/1.1\r\n\r\n")), "HTTP/1.1 200 OK");
+    // The failure is logged as the session unwinds, after its socket has closed; the next request
+    // is served after that.
+    EXPECT_TRUE(cap.contains("IOC Run error invalid response body observed", spdlog::level::err));
+    EXPECT_TRUE(cap.contains("IOC Run error boom observed", spdlog::level::err));
+    EXPECT_TRUE(cap.contains("Request URL /items/5?q=1", spdlog::level::info));
+}
+
+TEST(HttpServer, BindFailureSurfacesFromTheConstructor) {
+    RunningServer first(std::make_shared<TestRoutes>());
+    EXPECT_THROW(HttpServer(first.port(), std::make_shared<TestRoutes>(), velmar::test::loopback_options()),
+                 boost::system::system_error);
+}
+
+TEST(HttpServer, StopBeforeRunAndDestroyWithOpenSessions) {
+    HttpServer stopped(0, std::make_shared<TestRoutes>(), velmar::test::loopback_options());
+    stopped.stop();
+    stopped.run();  // returns at once
+
+    auto running = std::make_unique<RunningServer>(std::make_shared<TestRoutes>());
+    const auto begin = std::chrono::steady_clock::now();
+    std::thread open_session([port = running->port()] { raw_exchange(port, "GET /hel", milliseconds(3000)); });
+    std::this_thread::sleep_for(milliseconds(100));
+    running.reset();  // closes the half-read session with the server
+    open_session.join();
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, milliseconds(800));
+}

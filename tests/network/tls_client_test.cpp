@@ -1,0 +1,111 @@
+#include "network/http_client.hpp"
+#include "network/network_context.hpp"
+#include "network/tls_verify.hpp"
+
+#include "support/capture_sink.hpp"
+#include "support/temp_dir.hpp"
+#include "test_pki.hpp"
+#include "tls_test_server.hpp"
+
+#include <gtest/gtest.h>
+#include <openssl/x509_vfy.h>
+
+using namespace velmar::network::client;
+using velmar::test::IssuedCert;
+using velmar::test::ScopedEnv;
+using velmar::test::TempDir;
+using velmar::test::TestPki;
+using velmar::test::TlsTestServer;
+
+namespace {
+
+class TlsTest : public ::testing::Test {
+protected:
+    TempDir dir;
+    TestPki pki{dir.path()};
+    // Only the system store and what a test names are trusted.
+    ScopedEnv no_cert_file{"SSL_CERT_FILE", std::nullopt};
+    ScopedEnv no_cert_dir{"SSL_CERT_DIR", std::nullopt};
+};
+
+const ClientTimeouts kShort{std::chrono::milliseconds(1000), std::chrono::milliseconds(1000)};
+
+}  // namespace
+
+TEST_F(TlsTest, ServerIsTrustedOnlyThroughItsCaAndForItsOwnName) {
+    struct Case {
+        const char* name;
+        const IssuedCert* cert;
+        bool trust_test_ca;
+        bool accepted;
+        velmar::test::TlsServerMode mode = {};
+    };
+    const Case cases[] = {
+        {"unknown CA", &pki.good, false, false},
+        {"test CA in SSL_CERT_FILE", &pki.good, true, true},
+        {"no close notify from the server", &pki.good, true, true, {.close_notify = false}},
+        {"wrong host name", &pki.wrong_host, true, false},
+        {"expired", &pki.expired, true, false},
+        {"self-signed", &pki.self_signed, true, false},
+        {"server offers only TLS 1.3", &pki.good, true, false, {.tls13_only = true}},
+    };
+    for (const Case& c : cases) {
+        TlsTestServer server(c.cert->cert_file, c.cert->key_file, c.mode);
+        std::optional<ScopedEnv> trust;
+        if (c.trust_test_ca) trust.emplace("SSL_CERT_FILE", pki.ca_file().string());
+        velmar::test::ScopedCapture cap("VelmarNet");
+        NetworkContext ctx;
+        auto client = create_http_client(ctx, "127.0.0.1", std::to_string(server.port()), true, 11, std::nullopt, kShort);
+        EXPECT_EQ(static_cast<bool>(client), c.accepted) << c.name;
+        if (client) {
+            EXPECT_EQ(client->get("/secure"), "tls ok");
+            EXPECT_EQ(client->last_status(), 200u);
+        } else {
+            EXPECT_TRUE(cap.contains("' on Connecting Https to Server 127.0.0.1:", spdlog::level::err)) << c.name;
+            EXPECT_TRUE(cap.contains("handshake", spdlog::level::err)) << c.name;
+        }
+    }
+}
+
+// The hook on its own: a chain OpenSSL cannot complete is re-checked against the system store
+// plus SSL_CERT_FILE, with the same host and purpose.
+TEST_F(TlsTest, RecheckAcceptsOnlyChainsTheSystemStoreOrCertFileTrusts) {
+    struct Case {
+        const char* name;
+        X509* leaf;
+        const char* ip;
+        const char* host;
+        bool trust_test_ca;
+        bool peer_sends_ca;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"issuer unknown", pki.good.cert.get(), "127.0.0.1", nullptr, false, true, false},
+        {"issuer in SSL_CERT_FILE", pki.good.cert.get(), "127.0.0.1", nullptr, true, true, true},
+        {"host mismatch", pki.good.cert.get(), nullptr, "other.invalid", true, true, false},
+        {"ip mismatch", pki.good.cert.get(), "127.0.0.2", nullptr, true, true, false},
+        {"expired", pki.expired.cert.get(), "127.0.0.1", nullptr, true, true, false},
+        {"self-signed", pki.self_signed.cert.get(), "127.0.0.1", nullptr, true, true, false},
+        // A lone leaf whose issuer is nowhere gives "unable to verify the first certificate": final.
+        {"leaf alone", pki.good.cert.get(), "127.0.0.1", nullptr, true, false, false},
+    };
+    for (const Case& c : cases) {
+        std::optional<ScopedEnv> trust;
+        if (c.trust_test_ca) trust.emplace("SSL_CERT_FILE", pki.ca_file().string());
+        X509_STORE* empty = X509_STORE_new();
+        X509_STORE_set_verify_cb(empty, &verify_with_system_store);
+        X509_STORE_CTX* ctx = X509_STORE_CTX_new();
+        STACK_OF(X509)* sent = sk_X509_new_null();
+        if (c.peer_sends_ca) sk_X509_push(sent, pki.ca());
+        ASSERT_EQ(X509_STORE_CTX_init(ctx, empty, c.leaf, sent), 1);
+        X509_STORE_CTX_set_purpose(ctx, X509_PURPOSE_SSL_SERVER);
+        X509_VERIFY_PARAM* param = X509_STORE_CTX_get0_param(ctx);
+        if (c.ip) X509_VERIFY_PARAM_set1_ip_asc(param, c.ip);
+        if (c.host) X509_VERIFY_PARAM_set1_host(param, c.host, 0);
+        EXPECT_EQ(X509_verify_cert(ctx) == 1, c.accepted) << c.name << ": "
+                                                          << X509_verify_cert_error_string(X509_STORE_CTX_get_error(ctx));
+        X509_STORE_CTX_free(ctx);
+        X509_STORE_free(empty);
+        sk_X509_free(sent);
+    }
+}

@@ -1,0 +1,34 @@
+#pragma once
+// A TLS HTTP server on 127.0.0.1 for the client tests: answers every request with "tls ok".
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ssl/context.hpp>
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <thread>
+
+namespace velmar::test {
+
+struct TlsServerMode {
+    bool close_notify = true;  // false: close the TCP connection right after the response
+    bool tls13_only = false;
+};
+
+class TlsTestServer {
+public:
+    TlsTestServer(const std::filesystem::path& cert_chain, const std::filesystem::path& key, TlsServerMode mode = {});
+    ~TlsTestServer();
+    std::uint16_t port() const { return port_; }
+    int handshakes_done() const { return handshakes_; }
+
+private:
+    boost::asio::io_context ioc_;
+    boost::asio::ssl::context ctx_;
+    std::uint16_t port_ = 0;
+    std::atomic<int> handshakes_{0};
+    TlsServerMode mode_;
+    std::thread thread_;
+};
+
+}  // namespace velmar::test
