@@ -1,0 +1,244 @@
+#include "platform/gpu/context.hpp"
+#include "platform/gpu/device.hpp"
+#include "platform/gpu/executor.hpp"
+
+#include <algorithm>
+#include <cwchar>
+#include <mutex>
+#include <optional>
+
+namespace velmar::gpu {
+namespace {
+
+std::mutex adapters_mutex;
+std::optional<std::vector<DXGI_ADAPTER_DESC>> fake_adapters;
+
+class AdapterImpl final : public RefCounted<IDXGIAdapter> {
+public:
+    explicit AdapterImpl(const DXGI_ADAPTER_DESC& desc) : desc_(desc) {}
+    HRESULT GetDesc(DXGI_ADAPTER_DESC* desc) override {
+        if (!desc) return E_INVALIDARG;
+        *desc = desc_;
+        return S_OK;
+    }
+
+private:
+    DXGI_ADAPTER_DESC desc_;
+};
+
+DXGI_ADAPTER_DESC gl_adapter() {
+    DXGI_ADAPTER_DESC d{};
+    const std::wstring text = gl_adapter_description();
+    std::wcsncpy(d.Description, text.c_str(), 127);
+    return d;
+}
+
+class SwapChainImpl;
+
+class FactoryImpl final : public RefCounted<IDXGIFactory> {
+public:
+    explicit FactoryImpl(std::vector<DXGI_ADAPTER_DESC> adapters) : adapters_(std::move(adapters)) {}
+    HRESULT EnumAdapters(UINT index, IDXGIAdapter** adapter) override {
+        if (!adapter) return E_INVALIDARG;
+        if (index >= adapters_.size()) return DXGI_ERROR_NOT_FOUND;
+        *adapter = new AdapterImpl(adapters_[index]);
+        return S_OK;
+    }
+    HRESULT CreateSwapChain(IUnknown* device, DXGI_SWAP_CHAIN_DESC* desc, IDXGISwapChain** swap_chain) override;
+
+private:
+    std::vector<DXGI_ADAPTER_DESC> adapters_;
+};
+
+class SwapChainImpl final : public RefCounted<IDXGISwapChain> {
+public:
+    SwapChainImpl(DeviceImpl* device, const DXGI_SWAP_CHAIN_DESC& desc) : device_(device), desc_(desc) {
+        device_->AddRef();
+    }
+    ~SwapChainImpl() override {
+        back_.reset();
+        device_->Release();
+    }
+
+    HRESULT make_buffer() {
+        D3D11_TEXTURE2D_DESC t{};
+        t.Width = desc_.BufferDesc.Width;
+        t.Height = desc_.BufferDesc.Height;
+        t.MipLevels = 1;
+        t.ArraySize = 1;
+        t.Format = desc_.BufferDesc.Format;
+        t.SampleDesc = {1, 0};
+        t.BindFlags = D3D11_BIND_RENDER_TARGET | D3D11_BIND_SHADER_RESOURCE;
+        return device_->CreateTexture2D(&t, nullptr, back_.put());
+    }
+
+    HRESULT Present(UINT, UINT) override {
+        struct Show {
+            TextureImpl* back;
+            void* window;
+        };
+        auto* back = static_cast<TextureImpl*>(back_.get());
+        device_->gl().record([&](Stream& s, std::uint64_t) {
+            s.keep(back_.get());
+            auto* task = s.emit<CmdTask>(op_task, sizeof(Show) + 16);
+            task->run = [](Executor& e, void* p) {
+                auto& show = *static_cast<Show*>(p);
+                e.present(*show.back, show.window);
+            };
+            const Show show{back, desc_.OutputWindow};
+            std::memcpy(GlThread::task_payload(task), &show, sizeof show);
+        });
+        return S_OK;
+    }
+
+    HRESULT GetBuffer(UINT index, ID3D11Texture2D** buffer) override {
+        if (index != 0 || !buffer) return DXGI_ERROR_INVALID_CALL;
+        *buffer = back_.get();
+        (*buffer)->AddRef();
+        return S_OK;
+    }
+
+    HRESULT ResizeBuffers(UINT count, UINT width, UINT height, DXGI_FORMAT format, UINT) override {
+        // Direct3D refuses while anything else still holds the back buffer; queued work that
+        // names it lets go once it has run.
+        device_->gl().finish();
+        back_->AddRef();
+        if (back_->Release() > 1) return DXGI_ERROR_INVALID_CALL;
+        if (count) desc_.BufferCount = count;
+        if (format != DXGI_FORMAT_UNKNOWN) desc_.BufferDesc.Format = format;
+        if (width == 0 || height == 0) {
+            int w = 0, h = 0;
+            window_size(&w, &h);
+            if (width == 0) width = static_cast<UINT>(std::max(w, 1));
+            if (height == 0) height = static_cast<UINT>(std::max(h, 1));
+        }
+        desc_.BufferDesc.Width = width;
+        desc_.BufferDesc.Height = height;
+        back_.reset();
+        return make_buffer();
+    }
+
+    HRESULT GetDesc(DXGI_SWAP_CHAIN_DESC* desc) override {
+        if (!desc) return E_INVALIDARG;
+        *desc = desc_;
+        return S_OK;
+    }
+
+    // Asks the GL thread; false when the context cannot present into the window.
+    bool window_size(int* w, int* h) {
+        struct Ask {
+            void* window;
+            int* w;
+            int* h;
+            bool* ok;
+        };
+        bool ok = false;
+        GlThread& gl = device_->gl();
+        gl.wait(gl.post(+[](Executor& e, Ask& a) {
+            *a.ok = e.context().bind_window(a.window) && e.context().window_size(a.window, a.w, a.h);
+            e.context().make_current();
+        }, Ask{desc_.OutputWindow, w, h, &ok}));
+        return ok;
+    }
+
+    DeviceImpl* device_;
+    DXGI_SWAP_CHAIN_DESC desc_;
+    ComPtr<ID3D11Texture2D> back_;
+};
+
+HRESULT FactoryImpl::CreateSwapChain(IUnknown* device, DXGI_SWAP_CHAIN_DESC* desc, IDXGISwapChain** swap_chain) {
+    if (!device || !desc || !swap_chain || !desc->OutputWindow) return DXGI_ERROR_INVALID_CALL;
+    const DXGI_FORMAT f = desc->BufferDesc.Format;
+    if (f != DXGI_FORMAT_R8G8B8A8_UNORM && f != DXGI_FORMAT_B8G8R8A8_UNORM) return DXGI_ERROR_INVALID_CALL;
+    auto* chain = new SwapChainImpl(to_impl(static_cast<ID3D11Device*>(device)), *desc);
+    int w = 0, h = 0;
+    if (!chain->window_size(&w, &h)) {
+        chain->Release();
+        return DXGI_ERROR_INVALID_CALL;
+    }
+    if (chain->desc_.BufferDesc.Width == 0) chain->desc_.BufferDesc.Width = static_cast<UINT>(std::max(w, 1));
+    if (chain->desc_.BufferDesc.Height == 0) chain->desc_.BufferDesc.Height = static_cast<UINT>(std::max(h, 1));
+    if (HRESULT hr = chain->make_buffer(); FAILED(hr)) {
+        chain->Release();
+        return hr;
+    }
+    *swap_chain = chain;
+    return S_OK;
+}
+
+}  // namespace
+
+void set_fake_adapters(std::vector<DXGI_ADAPTER_DESC> adapters) {
+    std::lock_guard lock(adapters_mutex);
+    fake_adapters = std::move(adapters);
+}
+
+void clear_fake_adapters() {
+    std::lock_guard lock(adapters_mutex);
+    fake_adapters.reset();
+}
+
+std::wstring gl_adapter_description() {
+    // Asked once: it takes a context of its own.
+    static const std::wstring text = [] {
+        std::string renderer = "OpenGL";
+        {
+            GlThread gl(gl_context_factory());
+            if (gl.ok()) {
+                struct Ask {
+                    std::string* out;
+                };
+                gl.wait(gl.post(+[](Executor& e, Ask& a) { *a.out = e.renderer(); }, Ask{&renderer}));
+            }
+        }
+        return std::wstring(renderer.begin(), renderer.end());
+    }();
+    return text;
+}
+
+HRESULT CreateDXGIFactory(IDXGIFactory** factory) {
+    if (!factory) return E_INVALIDARG;
+    std::vector<DXGI_ADAPTER_DESC> adapters;
+    {
+        std::lock_guard lock(adapters_mutex);
+        if (fake_adapters) adapters = *fake_adapters;
+    }
+    if (adapters.empty()) {
+        std::lock_guard lock(adapters_mutex);
+        if (!fake_adapters) adapters.push_back(gl_adapter());
+    }
+    *factory = new FactoryImpl(std::move(adapters));
+    return S_OK;
+}
+
+HRESULT D3D11CreateDevice(IDXGIAdapter* adapter, D3D_DRIVER_TYPE driver, HMODULE, UINT, const D3D_FEATURE_LEVEL* levels,
+                          UINT level_count, UINT sdk_version, ID3D11Device** device, D3D_FEATURE_LEVEL* reached,
+                          ID3D11DeviceContext** immediate) {
+    if (sdk_version != D3D11_SDK_VERSION) return E_INVALIDARG;
+    if ((adapter && driver != D3D_DRIVER_TYPE_UNKNOWN) || (!adapter && driver == D3D_DRIVER_TYPE_UNKNOWN))
+        return E_INVALIDARG;
+    D3D_FEATURE_LEVEL level = D3D_FEATURE_LEVEL_11_0;
+    if (levels) {
+        if (level_count == 0) return E_INVALIDARG;
+        bool found = false;
+        for (UINT i = 0; i < level_count && !found; ++i)
+            if (levels[i] == D3D_FEATURE_LEVEL_11_0 || levels[i] == D3D_FEATURE_LEVEL_10_1 ||
+                levels[i] == D3D_FEATURE_LEVEL_10_0) {
+                level = levels[i];
+                found = true;
+            }
+        if (!found) return E_INVALIDARG;
+    }
+    auto gl = std::make_unique<GlThread>(gl_context_factory());
+    if (!gl->ok()) return E_FAIL;
+    auto* d = new DeviceImpl(std::move(gl), level);
+    if (reached) *reached = level;
+    if (immediate) d->GetImmediateContext(immediate);
+    if (device)
+        *device = d;
+    else
+        d->Release();
+    return S_OK;
+}
+
+}  // namespace velmar::gpu

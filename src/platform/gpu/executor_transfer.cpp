@@ -1,0 +1,216 @@
+// Uploads, copies, clears and presenting on the GL thread.
+#include "platform/gpu/executor.hpp"
+
+#include <cstring>
+#include <vector>
+
+namespace velmar::gpu {
+namespace {
+
+// D3D keeps depth in the low 24 bits and stencil in the high 8; GL packs them the other way.
+void d24s8_to_gl(std::uint32_t* p, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) p[i] = (p[i] << 8) | (p[i] >> 24);
+}
+void d24s8_from_gl(std::uint32_t* p, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) p[i] = (p[i] >> 8) | (p[i] << 24);
+}
+
+void set_pack_rows(GLenum which, UINT pitch, UINT bytes) {
+    glPixelStorei(which, bytes ? static_cast<GLint>(pitch / bytes) : 0);
+}
+
+}  // namespace
+
+void Executor::update(const CmdUpdate& c) {
+    if (c.resource->dimension == D3D11_RESOURCE_DIMENSION_BUFFER) {
+        auto& b = static_cast<BufferImpl&>(*c.resource);
+        const UINT from = c.has_box ? c.box.left : 0;
+        const UINT bytes = c.has_box ? c.box.right - c.box.left : b.desc.ByteWidth;
+        if (b.cpu)
+            std::memcpy(b.cpu.get() + from, c.data, bytes);
+        else
+            glNamedBufferSubData(b.name, from, bytes, c.data);
+        return;
+    }
+    auto& t = static_cast<TextureImpl&>(*c.resource);
+    const FormatInfo* f = t.storage;
+    const UINT level = c.subresource % t.desc.MipLevels;
+    const UINT layer = c.subresource / t.desc.MipLevels;
+    const UINT x = c.has_box ? c.box.left : 0;
+    const UINT y = c.has_box ? c.box.top : 0;
+    const UINT w = c.has_box ? c.box.right - c.box.left : t.level_width(level);
+    const UINT h = c.has_box ? c.box.bottom - c.box.top : t.level_height(level);
+    if (t.cpu) {
+        const UINT pitch = t.row_pitch(c.subresource);
+        for (UINT r = 0; r < h; ++r)
+            std::memcpy(t.cpu.get() + t.offset(c.subresource) + std::size_t{y + r} * pitch + std::size_t{x} * f->bytes,
+                        static_cast<const std::uint8_t*>(c.data) + std::size_t{r} * c.row_pitch,
+                        std::size_t{w} * f->bytes);
+        return;
+    }
+    const void* pixels = c.data;
+    std::vector<std::uint32_t> converted;
+    UINT row_pitch = c.row_pitch;
+    if (f->internal == GL_DEPTH24_STENCIL8) {
+        converted.resize(std::size_t{w} * h);
+        for (UINT r = 0; r < h; ++r)
+            std::memcpy(converted.data() + std::size_t{r} * w, static_cast<const std::uint8_t*>(c.data) + std::size_t{r} * c.row_pitch,
+                        std::size_t{w} * 4);
+        d24s8_to_gl(converted.data(), converted.size());
+        pixels = converted.data();
+        row_pitch = w * 4;
+    }
+    set_pack_rows(GL_UNPACK_ROW_LENGTH, row_pitch, f->bytes);
+    if (t.target == GL_TEXTURE_2D)
+        glTextureSubImage2D(t.name, level, x, y, w, h, f->pixel_format, f->pixel_type, pixels);
+    else
+        glTextureSubImage3D(t.name, level, x, y, layer, w, h, 1, f->pixel_format, f->pixel_type, pixels);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+}
+
+void Executor::copy(const CmdCopy& c) {
+    if (c.dst->dimension == D3D11_RESOURCE_DIMENSION_BUFFER) {
+        CmdCopyRegion r{};
+        r.dst = c.dst;
+        r.src = c.src;
+        execute(op_copy_region, &r);
+        return;
+    }
+    auto& dst = static_cast<TextureImpl&>(*c.dst);
+    auto& src = static_cast<TextureImpl&>(*c.src);
+    for (UINT s = 0; s < src.subresources(); ++s) copy_subresource(dst, s, 0, 0, 0, src, s, nullptr);
+}
+
+void Executor::copy_subresource(TextureImpl& dst, UINT dst_sub, UINT x, UINT y, UINT z, TextureImpl& src,
+                                UINT src_sub, const D3D11_BOX* box) {
+    (void)z;
+    const UINT src_level = src_sub % src.desc.MipLevels, src_layer = src_sub / src.desc.MipLevels;
+    const UINT dst_level = dst_sub % dst.desc.MipLevels, dst_layer = dst_sub / dst.desc.MipLevels;
+    const UINT sx = box ? box->left : 0, sy = box ? box->top : 0;
+    const UINT w = box ? box->right - box->left : src.level_width(src_level);
+    const UINT h = box ? box->bottom - box->top : src.level_height(src_level);
+    if (w == 0 || h == 0) return;
+    const UINT bytes = src.storage->bytes;
+    const bool d24 = src.storage->internal == GL_DEPTH24_STENCIL8;
+
+    if (src.cpu && dst.cpu) {
+        for (UINT r = 0; r < h; ++r)
+            std::memcpy(dst.cpu.get() + dst.offset(dst_sub) + std::size_t{y + r} * dst.row_pitch(dst_sub) + std::size_t{x} * bytes,
+                        src.cpu.get() + src.offset(src_sub) + std::size_t{sy + r} * src.row_pitch(src_sub) + std::size_t{sx} * bytes,
+                        std::size_t{w} * bytes);
+        return;
+    }
+    if (dst.cpu) {
+        // Read back straight into the staging memory, rows at its pitch.
+        const UINT pitch = dst.row_pitch(dst_sub);
+        std::uint8_t* at = dst.cpu.get() + dst.offset(dst_sub) + std::size_t{y} * pitch + std::size_t{x} * bytes;
+        set_pack_rows(GL_PACK_ROW_LENGTH, pitch, bytes);
+        const std::size_t room = std::size_t{pitch} * (h - 1) + std::size_t{w} * bytes;
+        glGetTextureSubImage(src.name, src_level, sx, sy, src_layer, w, h, 1, src.storage->pixel_format,
+                             src.storage->pixel_type, static_cast<GLsizei>(room), at);
+        glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+        if (d24)
+            for (UINT r = 0; r < h; ++r) d24s8_from_gl(reinterpret_cast<std::uint32_t*>(at + std::size_t{r} * pitch), w);
+        return;
+    }
+    if (src.cpu) {
+        CmdUpdate u{};
+        u.resource = &dst;
+        u.subresource = dst_sub;
+        u.has_box = true;
+        u.box = {x, y, 0, x + w, y + h, 1};
+        u.data = src.cpu.get() + src.offset(src_sub) + std::size_t{sy} * src.row_pitch(src_sub) + std::size_t{sx} * bytes;
+        u.row_pitch = src.row_pitch(src_sub);
+        update(u);
+        return;
+    }
+    if (src.storage->internal == dst.storage->internal) {
+        glCopyImageSubData(src.name, src.target, src_level, sx, sy, src_layer, dst.name, dst.target, dst_level, x, y,
+                           dst_layer, w, h, 1);
+        return;
+    }
+    // Same bits, different GL storage (a depth texture and its colour twin): through a pixel buffer.
+    const std::size_t need = std::size_t{w} * h * bytes;
+    if (copy_pbo_bytes_ < need) {
+        glNamedBufferData(copy_pbo_, static_cast<GLsizeiptr>(need), nullptr, GL_STREAM_COPY);
+        copy_pbo_bytes_ = need;
+    }
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, copy_pbo_);
+    glGetTextureSubImage(src.name, src_level, sx, sy, src_layer, w, h, 1, src.storage->pixel_format,
+                         src.storage->pixel_type, static_cast<GLsizei>(need), nullptr);
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+    glBindBuffer(GL_PIXEL_UNPACK_BUFFER, copy_pbo_);
+    if (dst.target == GL_TEXTURE_2D)
+        glTextureSubImage2D(dst.name, dst_level, x, y, w, h, dst.storage->pixel_format, dst.storage->pixel_type, nullptr);
+    else
+        glTextureSubImage3D(dst.name, dst_level, x, y, dst_layer, w, h, 1, dst.storage->pixel_format,
+                            dst.storage->pixel_type, nullptr);
+    glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
+}
+
+void Executor::clear_rtv(const CmdClearRtv& c) {
+    TextureImpl& t = *c.view->texture;
+    const UINT level = c.view->level;
+    const FormatInfo* f = t.storage;
+    const GLenum format = (f->pixel_format == GL_RGBA_INTEGER || f->pixel_format == GL_RG_INTEGER ||
+                           f->pixel_format == GL_RED_INTEGER || f->pixel_format == GL_RGB_INTEGER)
+                              ? GL_RGBA_INTEGER
+                              : GL_RGBA;
+    if (format == GL_RGBA_INTEGER) {
+        const GLuint v[4] = {static_cast<GLuint>(c.colour[0]), static_cast<GLuint>(c.colour[1]),
+                             static_cast<GLuint>(c.colour[2]), static_cast<GLuint>(c.colour[3])};
+        glClearTexSubImage(t.name, level, 0, 0, c.view->layer, t.level_width(level), t.level_height(level), 1, format,
+                           GL_UNSIGNED_INT, v);
+    } else {
+        glClearTexSubImage(t.name, level, 0, 0, c.view->layer, t.level_width(level), t.level_height(level), 1, format,
+                           GL_FLOAT, c.colour);
+    }
+}
+
+void Executor::clear_dsv(const CmdClearDsv& c) {
+    DsvImpl& v = *c.view;
+    TextureImpl& t = *v.texture;
+    if (!v.clear_fbo) {
+        glCreateFramebuffers(1, &v.clear_fbo);
+        const GLenum at = t.storage->stencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT;
+        if (t.desc.ArraySize > 1)
+            glNamedFramebufferTextureLayer(v.clear_fbo, at, t.name, v.level, v.layer);
+        else
+            glNamedFramebufferTexture(v.clear_fbo, at, t.name, v.level);
+    }
+    // Clears ignore the scissor and the write masks of the pipeline state.
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glStencilMask(0xff);
+    const bool depth = (c.flags & D3D11_CLEAR_DEPTH) != 0;
+    const bool stencil = (c.flags & D3D11_CLEAR_STENCIL) != 0 && t.storage->stencil;
+    const GLint s = c.stencil;
+    if (depth && stencil)
+        glClearNamedFramebufferfi(v.clear_fbo, GL_DEPTH_STENCIL, 0, c.depth, s);
+    else if (depth)
+        glClearNamedFramebufferfv(v.clear_fbo, GL_DEPTH, 0, &c.depth);
+    else if (stencil)
+        glClearNamedFramebufferiv(v.clear_fbo, GL_STENCIL, 0, &s);
+    dirty_ |= d_raster | d_depth;
+}
+
+bool Executor::present(TextureImpl& back, void* window) {
+    int width = 0, height = 0;
+    if (!context_.bind_window(window) || !context_.window_size(window, &width, &height)) return false;
+    glNamedFramebufferTexture(present_fbo_, GL_COLOR_ATTACHMENT0, back.name, 0);
+    glNamedFramebufferReadBuffer(present_fbo_, GL_COLOR_ATTACHMENT0);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_FRAMEBUFFER_SRGB);
+    glColorMaski(0, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    const GLint w = static_cast<GLint>(back.desc.Width), h = static_cast<GLint>(back.desc.Height);
+    // Row 0 of the back buffer is the top of the window: the one flip of the whole path.
+    glBlitNamedFramebuffer(present_fbo_, 0, 0, 0, w, h, 0, height, width, 0, GL_COLOR_BUFFER_BIT,
+                           (w == width && h == height) ? GL_NEAREST : GL_LINEAR);
+    glEnable(GL_FRAMEBUFFER_SRGB);
+    context_.swap_window(window);
+    bound_fbo_ = ~0u;
+    dirty_ |= d_targets | d_raster | d_blend;
+    return true;
+}
+
+}  // namespace velmar::gpu
