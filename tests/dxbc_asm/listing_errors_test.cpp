@@ -26,6 +26,9 @@ const ErrorCase kErrors[] = {
      "ps_4_0\n.output SV_Target 0 xyzw 0 TARGET float\ndcl_output oDepth\n", 3, "not covered by the output signature"},
     {"vertex input mask wider than the element",
      "vs_4_0\n.input POSITION 0 xyz 0 NONE float\n\ndcl_input v0.xyzw\n", 4, "not covered by the input signature"},
+    {"output declaration spanning two packed elements",
+     "vs_4_0\n.output TEXCOORD 0 xy 1 NONE float\n.output TEXCOORD 1 zw 1 NONE float\ndcl_output o1.xyzw\n", 4,
+     "not covered by the output signature"},
     // Syntax.
     {"unknown instruction", "ps_4_0\nmovv r0, r1\n", 2, "unknown instruction"},
     {"wrong operand count", "ps_4_0\nadd r0, r1\n", 2, "takes 3 operands"},
@@ -63,13 +66,15 @@ TEST(ListingErrors, MissingProfileIsReported) {
     EXPECT_THROW(assemble(".creator \"x\"\n"), AssemblyError);
 }
 
-TEST(ListingErrors, PackedSignatureElementsCoverOneDeclarationTogether) {
-    // Two elements sharing register 1 (xy and zw) cover a declaration of all four components.
+TEST(ListingErrors, PackedSignatureElementsAreDeclaredOneByOne) {
+    // Two elements sharing register 1 (xy and zw): each gets its own declaration; one declaration
+    // across both is refused (see the error table), since the translator would drop the register.
     const char* listing = "ps_4_0\n"
                           ".input TEXCOORD 0 xy 1 NONE float\n"
                           ".input TEXCOORD 1 zw 1 NONE float\n"
                           ".output SV_Target 0 xyzw 0 TARGET float\n"
-                          "dcl_input_ps linear v1.xyzw\n"
+                          "dcl_input_ps linear v1.xy\n"
+                          "dcl_input_ps linear v1.zw\n"
                           "dcl_output o0.xyzw\n"
                           "mov o0, v1\n"
                           "ret\n";

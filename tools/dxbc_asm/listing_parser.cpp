@@ -590,12 +590,13 @@ private:
 
     static void check_covered(const std::vector<DeclaredRegister>& declared, const std::vector<SignatureElement>& sig,
                               const char* what) {
+        // One element must cover the whole declaration: a declaration spanning two packed elements
+        // is dropped silently by the translator.
         for (const auto& d : declared) {
-            std::uint8_t covered = 0;
-            for (const auto& e : sig)
-                if (e.reg == d.reg) covered |= e.mask;
-            if ((covered & d.mask) != d.mask)
-                throw AssemblyError(d.line, d.text + " is not covered by the " + what + " signature");
+            const bool covered = std::any_of(sig.begin(), sig.end(), [&](const SignatureElement& e) {
+                return e.reg == d.reg && (e.mask & d.mask) == d.mask;
+            });
+            if (!covered) throw AssemblyError(d.line, d.text + " is not covered by the " + what + " signature");
         }
     }
 
