@@ -6,16 +6,6 @@
 namespace velmar::gpu::test {
 namespace {
 
-const char* const flat_ps = R"(
-ps_4_0
-.input SV_POSITION 0 xyzw 0 POS float
-.output SV_Target 0 xyzw 0 TARGET float
-dcl_constantbuffer cb0[1], immediateIndexed
-dcl_output o0.xyzw
-mov o0.xyzw, cb0[0].xyzw
-ret
-)";
-
 class DeferredTest : public GpuTest {
 protected:
     void SetUp() override {

@@ -12,17 +12,6 @@ std::vector<std::uint8_t> bytes_of(const std::string& s) { return {s.begin(), s.
 
 const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 
-// SV_Target = cb0[0].
-const char* const flat_ps = R"(
-ps_4_0
-.input SV_POSITION 0 xyzw 0 POS float
-.output SV_Target 0 xyzw 0 TARGET float
-dcl_constantbuffer cb0[1], immediateIndexed
-dcl_output o0.xyzw
-mov o0.xyzw, cb0[0].xyzw
-ret
-)";
-
 class DrawTest : public GpuTest {
 protected:
     void SetUp() override {

@@ -35,6 +35,16 @@ mov o1.xy, v1.xyxx
 ret
 )";
 
+const char* const flat_ps = R"(
+ps_4_0
+.input SV_POSITION 0 xyzw 0 POS float
+.output SV_Target 0 xyzw 0 TARGET float
+dcl_constantbuffer cb0[1], immediateIndexed
+dcl_output o0.xyzw
+mov o0.xyzw, cb0[0].xyzw
+ret
+)";
+
 void wait_idle(ID3D11Device* device, ID3D11DeviceContext* context) {
     // A staging map waits for the copy before it, and so for all work queued earlier.
     D3D11_TEXTURE2D_DESC d{1, 1, 1, 1, DXGI_FORMAT_R8G8B8A8_UNORM, {1, 0}, D3D11_USAGE_DEFAULT, 0, 0, 0};

@@ -21,6 +21,8 @@ std::vector<std::uint8_t> assemble(std::string_view listing);
 
 // The vertex program most tests draw with: position (x, y, z) and TEXCOORD0 passed on.
 extern const char* const passthrough_vs;
+// A pixel program writing cb0[0] as its colour.
+extern const char* const flat_ps;
 
 struct Vertex {
     float x, y, z;
