@@ -81,6 +81,9 @@ UINT DeviceImpl::Release() {
     if (left == 0) {
         // As Direct3D does on the last release: unbind everything, so that bound objects can go.
         gl_->record([](Stream& s, std::uint64_t) { s.emit<CmdTask>(op_clear_state); });
+        // Let what the clear lets go end there first, so the device itself ends on this thread
+        // (joining its GL thread) rather than on the GL thread racing the caller's exit.
+        if (!gl_->on_gl_thread()) gl_->finish();
         drop();
     }
     return left;

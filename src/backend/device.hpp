@@ -1,0 +1,126 @@
+#pragma once
+// The render device: adapter choice, the GPU device with its immediate context, and the resource
+// managers that live inside it.
+#include "backend/mesh_manager.hpp"
+#include "backend/pipeline_manager.hpp"
+#include "backend/sampler_manager.hpp"
+#include "backend/shader_manager.hpp"
+#include "backend/texture_manager.hpp"
+#include "platform/gpu/d3d11.hpp"
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace velmar::backend {
+
+template <int Kind>
+class IDeviceContext;
+class ISurfaceContext;
+class ISwapChain;
+class IRenderPassSystem;
+class RenderGraph;
+
+// The device, its immediate context and the mutex that serialises every use of that context
+// between threads (present, command-list execution, uploads, reads, copies).
+struct DevGroup {
+    gpu::ComPtr<gpu::ID3D11Device> device;
+    std::mutex mutex;
+    gpu::ComPtr<gpu::ID3D11DeviceContext> immediate;
+};
+
+struct ApiInfo {
+    std::int32_t version = 0;
+    std::string name;
+};
+
+class Device {
+public:
+    virtual ~Device() = default;
+    virtual bool first_capability() = 0;
+    virtual std::shared_ptr<IDeviceContext<0>> create_immediate_context() = 0;
+    virtual std::shared_ptr<IDeviceContext<1>> create_deferred_context() = 0;
+    virtual std::shared_ptr<IDeviceContext<1>> create_flagged_deferred_context() = 0;
+    virtual std::shared_ptr<RenderGraph> create_render_graph() = 0;
+    virtual std::shared_ptr<IRenderPassSystem> create_pass_system() = 0;
+    virtual bool second_capability() = 0;
+    virtual ApiInfo api_info() = 0;
+    // An empty pointer (and a logged error) for a surface of another implementation.
+    virtual std::shared_ptr<ISwapChain> create_swap_chain(ISurfaceContext* surface) = 0;
+    virtual std::shared_ptr<void> first_reserved_factory() = 0;
+    virtual std::shared_ptr<void> second_reserved_factory() = 0;
+};
+
+// One enumerated adapter while the device chooses.
+struct AdapterCandidate {
+    bool preferred = false;
+    std::uint64_t dedicated_video_memory = 0;
+    std::uint32_t index = 0;
+    std::wstring description;
+};
+
+// Preferred adapters ("NVIDIA…", "AMD…") first, the one with the most dedicated memory leading;
+// the rest keep their enumeration order. Stable.
+void sort_adapter_candidates(std::vector<AdapterCandidate>& candidates);
+bool is_preferred_adapter(const std::wstring& description);
+
+class SemaphoreWrap {
+public:
+    class Impl {
+    public:
+        virtual ~Impl() = default;
+        virtual void increment() = 0;
+        virtual void decrement() = 0;
+    };
+
+    // Counts only: no waiting, no locking.
+    class EmptyImpl : public Impl {
+    public:
+        void increment() override { ++count; }
+        void decrement() override { --count; }
+        int count = 0;
+    };
+};
+
+// Members are built in declaration order and destroyed in reverse.
+class DeviceDX11 final : public Device {
+public:
+    // Chooses the adapter and creates the device; throws excpt::ResourceAllocationError or
+    // excpt::InvalidConfigError after logging, and leaves nothing half-built.
+    DeviceDX11();
+    ~DeviceDX11() override;
+
+    DeviceDX11(const DeviceDX11&) = delete;
+    DeviceDX11& operator=(const DeviceDX11&) = delete;
+
+    bool first_capability() override { return true; }
+    std::shared_ptr<IDeviceContext<0>> create_immediate_context() override;
+    // The deferred contexts, render graphs and pass systems are built with the render graph;
+    // until then these give empty pointers.
+    std::shared_ptr<IDeviceContext<1>> create_deferred_context() override;
+    std::shared_ptr<IDeviceContext<1>> create_flagged_deferred_context() override;
+    std::shared_ptr<RenderGraph> create_render_graph() override;
+    std::shared_ptr<IRenderPassSystem> create_pass_system() override;
+    bool second_capability() override { return true; }
+    ApiInfo api_info() override { return {11, "Direct X"}; }
+    std::shared_ptr<ISwapChain> create_swap_chain(ISurfaceContext* surface) override;
+    std::shared_ptr<void> first_reserved_factory() override { return {}; }
+    std::shared_ptr<void> second_reserved_factory() override { return {}; }
+
+    gpu::ComPtr<gpu::IDXGIFactory> factory;
+    gpu::ComPtr<gpu::IDXGIAdapter> adapter;
+    DevGroup group;
+    MeshManager meshes;
+    TextureManager textures;
+    SamplerManager samplers;
+    ShaderManager shaders;
+    PipelineManager pipelines;
+    std::unique_ptr<SemaphoreWrap::Impl> semaphore;
+};
+
+// A new device over the preferred adapter (see DeviceDX11::DeviceDX11).
+std::unique_ptr<Device> create_device();
+
+}  // namespace velmar::backend

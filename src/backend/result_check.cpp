@@ -1,0 +1,75 @@
+#include "backend/result_check.hpp"
+
+#include "backend/device_logger.hpp"
+#include "backend/hresult_error.hpp"
+
+#include <boost/stacktrace.hpp>
+
+#include <iostream>
+#include <mutex>
+#include <new>
+
+namespace velmar::backend {
+namespace {
+
+std::mutex current_mutex;
+gpu::ID3D11Device* current = nullptr;
+
+void log_failure(gpu::HRESULT hr) {
+    auto log = device_logger();
+    log->error("HR Error {}", gpu::hresult_message(hr));
+    if (hr != gpu::DXGI_ERROR_DEVICE_REMOVED) return;
+    // Held while asking so that the device cannot be destroyed in between.
+    std::lock_guard lock(current_mutex);
+    if (current == nullptr) return;
+    const gpu::HRESULT reason = current->GetDeviceRemovedReason();
+    if (gpu::FAILED(reason)) log->error("Device Removed Reason {}", gpu::hresult_message(reason));
+}
+
+}  // namespace
+
+hresult_error::hresult_error(gpu::HRESULT code) : std::runtime_error(gpu::hresult_message(code)), code_(code) {}
+
+void throw_hresult(gpu::HRESULT code) {
+    switch (code) {
+    case gpu::E_OUTOFMEMORY: throw std::bad_alloc();
+    case gpu::E_INVALIDARG: throw hresult_invalid_argument();
+    case gpu::E_ACCESSDENIED: throw hresult_access_denied();
+    case gpu::E_NOINTERFACE: throw hresult_no_interface();
+    case gpu::E_NOTIMPL: throw hresult_not_implemented();
+    default: throw hresult_error(code);
+    }
+}
+
+void check_hr(const gpu::HRESULT& hr) {
+    if (gpu::SUCCEEDED(hr)) return;
+    log_failure(hr);
+    throw_hresult(hr);
+}
+
+void check_hr_message(const gpu::HRESULT& hr, std::string_view message) {
+    if (gpu::SUCCEEDED(hr)) return;
+    device_logger()->error("{}", message);
+    log_failure(hr);
+    if (hr == gpu::DXGI_ERROR_DEVICE_REMOVED) {
+        std::cout << boost::stacktrace::to_string(boost::stacktrace::stacktrace()) << std::endl;
+    }
+    throw_hresult(hr);
+}
+
+gpu::ID3D11Device* current_device() {
+    std::lock_guard lock(current_mutex);
+    return current;
+}
+
+void set_current_device(gpu::ID3D11Device* device) {
+    std::lock_guard lock(current_mutex);
+    current = device;
+}
+
+void clear_current_device(gpu::ID3D11Device* device) {
+    std::lock_guard lock(current_mutex);
+    if (current == device) current = nullptr;
+}
+
+}  // namespace velmar::backend

@@ -1,0 +1,135 @@
+#include "backend/swap_chain.hpp"
+
+#include "backend/backend_errors.hpp"
+#include "backend/backend_logger.hpp"
+#include "backend/device.hpp"
+#include "backend/device_logger.hpp"
+#include "backend/result_check.hpp"
+#include "backend/texture_manager.hpp"
+
+namespace velmar::backend {
+
+using namespace velmar::gpu;
+
+SwapChainDX11::SwapChainDX11(IDXGIFactory* factory, DevGroup& group_, SurfaceContext& surface_,
+                             TextureManager& textures_)
+    : group(group_), surface(&surface_), textures(textures_) {
+    creator = [factory = ComPtr<IDXGIFactory>::share(factory), device = group.device, surface = surface] {
+        DXGI_SWAP_CHAIN_DESC desc{};
+        desc.BufferDesc.Width = 0;
+        desc.BufferDesc.Height = 0;
+        desc.BufferDesc.Format = DXGI_FORMAT_R8G8B8A8_UNORM;
+        desc.SampleDesc = {1, 0};
+        desc.BufferUsage = DXGI_USAGE_RENDER_TARGET_OUTPUT;
+        desc.BufferCount = 2;
+        desc.OutputWindow = surface->native_handle();
+        desc.Windowed = TRUE;
+        desc.SwapEffect = DXGI_SWAP_EFFECT_FLIP_SEQUENTIAL;
+        desc.Flags = 0;
+        ComPtr<IDXGISwapChain> chain;
+        if (FAILED(factory->CreateSwapChain(device.get(), &desc, chain.put()))) {
+            backend_logger()->error("Error in Creating SwapChain");
+            throw excpt::ResourceAllocationError("Error in Creating SwapChain");
+        }
+        return chain;
+    };
+    swap_chain = creator();
+    back_buffer = textures.create_texture("Swap Chain Bck", buffer0());
+    size = surface->client_size();
+}
+
+SwapChainDX11::~SwapChainDX11() {
+    target.reset();
+    back_buffer.reset();
+    swap_chain.reset();
+    creator = nullptr;
+}
+
+ComPtr<ID3D11Texture2D> SwapChainDX11::buffer0() {
+    ComPtr<ID3D11Texture2D> buffer;
+    check_hr(swap_chain->GetBuffer(0, buffer.put()));
+    return buffer;
+}
+
+void SwapChainDX11::present() {
+    {
+        std::lock_guard lock(group.mutex);
+        swap_chain->Present(0, 0);
+    }
+    const SurfaceSize now = surface->client_size();
+    // A minimised window has no client area: there is nothing to size the buffers to until it
+    // comes back, and it comes back at the size the buffers already have.
+    if (now == size || now.width == 0 || now.height == 0) return;
+    resize();
+}
+
+void SwapChainDX11::release_resource(std::uint32_t id, bool depth) {
+    ComPtr<ID3D11Texture2D>& empty = depth ? empty_depth : empty_colour;
+    if (!empty) {
+        D3D11_TEXTURE2D_DESC d{};
+        d.Width = 1;
+        d.Height = 1;
+        d.MipLevels = 1;
+        d.ArraySize = 1;
+        d.Format = depth ? DXGI_FORMAT_D24_UNORM_S8_UINT : DXGI_FORMAT_R8G8B8A8_UNORM;
+        d.SampleDesc = {1, 0};
+        d.BindFlags = depth ? D3D11_BIND_DEPTH_STENCIL : D3D11_BIND_RENDER_TARGET;
+        check_hr(group.device->CreateTexture2D(&d, nullptr, empty.put()));
+    }
+    textures.replace_resource(id, empty);
+}
+
+void SwapChainDX11::resize() {
+    std::lock_guard lock(group.mutex);
+    ComPtr<ID3D11DeviceContext> immediate;
+    group.device->GetImmediateContext(immediate.put());
+    release_resource(back_buffer->id, false);
+    if (target) release_resource(target->id, true);
+    immediate->Flush();
+    immediate->ClearState();
+    check_hr(swap_chain->ResizeBuffers(2, 0, 0, DXGI_FORMAT_R8G8B8A8_UNORM, 0));
+    device_logger()->info("Swap Chain Buffers Resize");
+    textures.replace_resource(back_buffer->id, buffer0());
+    target.reset();
+    size = surface->client_size();
+}
+
+SurfaceSize SwapChainDX11::back_buffer_size() {
+    D3D11_TEXTURE2D_DESC d{};
+    buffer0()->GetDesc(&d);
+    return {d.Width, d.Height};
+}
+
+void SwapChainDX11::refresh_back_buffer() {
+    if (!textures.replace_resource(back_buffer->id, buffer0()))
+        device_logger()->critical("swapchain Texture Back Buffer cannot be Replace {}", back_buffer->id);
+}
+
+std::vector<TextureLevelRef> SwapChainDX11::back_buffer_views() {
+    refresh_back_buffer();
+    std::vector<TextureLevelRef> out;
+    out.reserve(back_buffer->views.size());
+    for (const ImageView& v : back_buffer->views) out.push_back({v.texture, v.level});
+    return out;
+}
+
+std::shared_ptr<Texture> SwapChainDX11::replace_back_buffer() {
+    refresh_back_buffer();
+    return back_buffer;
+}
+
+std::shared_ptr<Texture> SwapChainDX11::make_target_texture() {
+    D3D11_TEXTURE2D_DESC d{};
+    buffer0()->GetDesc(&d);
+    const utils::ImgSize wanted{d.Width, d.Height};
+    if (target && !target->views.empty() && target->views[0].meta.size == wanted) return target;
+    TextureDesc desc;
+    desc.mip_maps = false;
+    desc.meta = utils::ImageMetaData(wanted, utils::pixel::D24S8);
+    desc.target = texture::target_type::texture_2d;
+    desc.samples = texture::sample_bits::x1;
+    target = textures.create_depth_texture("Swap_Chain Target", desc);
+    return target;
+}
+
+}  // namespace velmar::backend

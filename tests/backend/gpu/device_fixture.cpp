@@ -1,0 +1,39 @@
+#include "device_fixture.hpp"
+
+#include <malloc.h>
+
+#include <cstring>
+
+namespace velmar::backend::test {
+namespace {
+// llvmpipe's threads make glibc trim the heap over and over; keep it.
+const int trim_threshold_set = mallopt(M_TRIM_THRESHOLD, 1 << 30);
+}  // namespace
+
+void DeviceTest::SetUp() {
+    (void)trim_threshold_set;
+    device = create_device();
+}
+
+void DeviceTest::TearDown() { device.reset(); }
+
+utils::Image pattern(std::uint64_t width, std::uint64_t height, std::uint8_t tag) {
+    utils::Image image({width, height}, utils::pixel::RGBA8);
+    for (std::uint64_t y = 0; y < height; ++y)
+        for (std::uint64_t x = 0; x < width; ++x) {
+            auto* p = image.data.data() + y * image.meta.row_step + x * 4;
+            p[0] = static_cast<std::uint8_t>(x);
+            p[1] = static_cast<std::uint8_t>(y);
+            p[2] = tag;
+            p[3] = 255;
+        }
+    return image;
+}
+
+std::uint32_t pixel_at(const utils::Image& image, std::uint64_t x, std::uint64_t y) {
+    std::uint32_t v = 0;
+    std::memcpy(&v, image.data.data() + y * image.meta.row_step + x * 4, 4);
+    return v;
+}
+
+}  // namespace velmar::backend::test

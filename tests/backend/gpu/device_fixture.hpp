@@ -1,0 +1,29 @@
+#pragma once
+// A headless device for the back-end tests, and small image helpers.
+#include "backend/device.hpp"
+#include "utils/image.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+
+namespace velmar::backend::test {
+
+class DeviceTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    DeviceDX11& dx() { return static_cast<DeviceDX11&>(*device); }
+
+    std::unique_ptr<Device> device;
+};
+
+// RGBA8 image whose pixel (x, y) holds (x, y, tag, 255), bytes wrapping at 256.
+utils::Image pattern(std::uint64_t width, std::uint64_t height, std::uint8_t tag = 7);
+
+// The RGBA8 pixel at (x, y).
+std::uint32_t pixel_at(const utils::Image& image, std::uint64_t x, std::uint64_t y);
+
+}  // namespace velmar::backend::test

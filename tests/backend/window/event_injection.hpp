@@ -1,0 +1,45 @@
+#pragma once
+// Window-system events pushed straight into SDL's queue, as the window system would send them.
+#include "platform/win32/types.hpp"
+
+#include <SDL.h>
+
+namespace velmar::test {
+
+inline std::uint32_t window_id(win32::HWND hwnd) { return SDL_GetWindowID(static_cast<SDL_Window*>(hwnd)); }
+
+inline void push_key(win32::HWND hwnd, SDL_Keycode key, bool down, bool repeat = false) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.windowID = window_id(hwnd);
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.repeat = repeat;
+    e.key.keysym.sym = key;
+    SDL_PushEvent(&e);
+}
+
+inline void push_button(win32::HWND hwnd, Uint8 button, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.windowID = window_id(hwnd);
+    e.button.button = button;
+    SDL_PushEvent(&e);
+}
+
+inline void push_window_event(win32::HWND hwnd, Uint8 event) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = event;
+    e.window.windowID = window_id(hwnd);
+    SDL_PushEvent(&e);
+}
+
+inline void push_wheel(win32::HWND hwnd, int y) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEWHEEL;
+    e.wheel.windowID = window_id(hwnd);
+    e.wheel.y = y;
+    SDL_PushEvent(&e);
+}
+
+}  // namespace velmar::test
