@@ -8,6 +8,7 @@
 #include "backend/texture_manager.hpp"
 #include "platform/gpu/d3d11.hpp"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -75,12 +76,13 @@ public:
         virtual void decrement() = 0;
     };
 
-    // Counts only: no waiting, no locking.
+    // Counts only: no waiting, no locking. Atomic: recording threads raise it, the submitting
+    // thread lowers it.
     class EmptyImpl : public Impl {
     public:
-        void increment() override { ++count; }
-        void decrement() override { --count; }
-        int count = 0;
+        void increment() override { count.fetch_add(1); }
+        void decrement() override { count.fetch_sub(1); }
+        std::atomic<int> count{0};
     };
 };
 
@@ -97,8 +99,7 @@ public:
 
     bool first_capability() override { return true; }
     std::shared_ptr<IDeviceContext<0>> create_immediate_context() override;
-    // The deferred contexts, render graphs and pass systems are built with the render graph;
-    // until then these give empty pointers.
+    // New, not yet begun DeferredContextImpl objects (flag false / true).
     std::shared_ptr<IDeviceContext<1>> create_deferred_context() override;
     std::shared_ptr<IDeviceContext<1>> create_flagged_deferred_context() override;
     std::shared_ptr<RenderGraph> create_render_graph() override;

@@ -1,7 +1,9 @@
 #include "backend/immediate_context.hpp"
 
+#include "backend/descriptor_set.hpp"
 #include "backend/device.hpp"
 #include "backend/device_logger.hpp"
+#include "backend/mesh_stream_io.hpp"
 #include "backend/texture_transfers.hpp"
 
 #include <mutex>
@@ -42,6 +44,10 @@ ImageList ImmediateContextImpl::read_sub_image_view(const ImageView& view, const
         device_logger()->warn("Read Sub Texture not implmented for types other than texture 2D");
         return {};
     }
+    // The rectangle must lie inside the level: refused before anything is read.
+    const auto& level_size = view.meta.size;
+    if (std::uint64_t(offset.x) + width > level_size.width || std::uint64_t(offset.y) + height > level_size.height)
+        throw std::out_of_range("Sub Image Outside Source");
     auto resource = device_->textures.resource(view.texture->id);
     auto& group = device_->group;
     std::vector<utils::Image> slices;
@@ -50,7 +56,7 @@ ImageList ImmediateContextImpl::read_sub_image_view(const ImageView& view, const
         slices = tex_utils::read_texture(resource.get(), group.device.get(), group.immediate.get(), view.level);
     }
     ImageList out;
-    for (std::uint32_t i = offset.z; i < offset.z + depth; ++i) {
+    for (std::uint64_t i = offset.z; i < std::uint64_t(offset.z) + depth; ++i) {
         out.push_back(std::make_unique<utils::Image>(copy_sub_image(slices.at(i), offset.x, offset.y, width, height)));
     }
     return out;
@@ -100,12 +106,98 @@ bool ImmediateContextImpl::copy_image_view(const ImageView& source, const ImageV
     return true;
 }
 
+void ImmediateContextImpl::set_uniform(const std::string&, std::any value, std::int32_t, std::int32_t, bool) {
+    value.reset();
+}
+
+void ImmediateContextImpl::bind_descriptor_set(int, const std::shared_ptr<IDescriptorSet>&) {}
+
+void ImmediateContextImpl::draw_mesh_range(const std::uint32_t& mesh, std::uint32_t, std::uint32_t) {
+    draw_mesh(mesh);
+}
+
+void ImmediateContextImpl::draw_mesh(const std::uint32_t&) {
+    device_logger()->error("Immediate Context Mesh Draw not Implemented");
+}
+
+void ImmediateContextImpl::set_scissor(const ScissorRect&) {
+    device_logger()->error("Immediate Context Set Scissor not implemented");
+}
+
+void ImmediateContextImpl::run_custom_task() { device_logger()->error("GL Custom Task not Implemented"); }
+
+void ImmediateContextImpl::write_vertex_data(const std::uint32_t& mesh, std::any data, const int& component_type,
+                                             std::size_t component_size, std::size_t element_size,
+                                             const int& attribute) {
+    backend::write_vertex_data(device_->meshes, device_->group, mesh, std::move(data), component_type, component_size,
+                               element_size, attribute);
+}
+
+void ImmediateContextImpl::write_index_data(const std::uint32_t& mesh, std::any data, std::size_t component_size,
+                                            std::size_t element_size) {
+    backend::write_index_data(device_->meshes, device_->group, mesh, std::move(data), component_size, element_size);
+}
+
+void ImmediateContextImpl::read_vertex_data(const std::uint32_t& mesh, std::any data, const int& component_type,
+                                            std::size_t component_size, std::size_t element_size,
+                                            const int& attribute) {
+    backend::read_vertex_data(device_->meshes, device_->group, mesh, std::move(data), component_type, component_size,
+                              element_size, attribute);
+}
+
+void ImmediateContextImpl::read_index_data(const std::uint32_t& mesh, std::any data, std::size_t component_size,
+                                           std::size_t element_size) {
+    backend::read_index_data(device_->meshes, device_->group, mesh, std::move(data), component_size, element_size);
+}
+
 std::shared_ptr<Sampler> ImmediateContextImpl::create_sampler(const SamplerDesc& desc) {
     return device_->samplers.create_sampler(desc);
 }
 
 void ImmediateContextImpl::update_sampler(std::uint32_t sampler_id, const SamplerDesc& desc) {
     device_->samplers.update_sampler(static_cast<std::int32_t>(sampler_id), desc);
+}
+
+namespace {
+
+// Byte width W and element size S of the mesh's index stream; {0, 0} without an index buffer.
+std::pair<std::uint32_t, std::uint32_t> index_extent(MeshManager& meshes, std::uint32_t mesh) {
+    MeshData& data = meshes.mesh_data(static_cast<std::int32_t>(mesh));
+    std::lock_guard lock(data.lock);
+    if (!data.index.buffer || data.index.stride == 0) return {0, 0};
+    D3D11_BUFFER_DESC d{};
+    data.index.buffer->GetDesc(&d);
+    return {d.ByteWidth, data.index.stride};
+}
+
+}  // namespace
+
+std::uint32_t ImmediateContextImpl::index_count(const std::uint32_t& mesh) {
+    const auto [width, stride] = index_extent(device_->meshes, mesh);
+    if (stride == 0) return 0;
+    return (width / stride * stride) / 4;
+}
+
+std::uint32_t ImmediateContextImpl::primitive_count(const std::uint32_t& mesh) {
+    const auto [width, stride] = index_extent(device_->meshes, mesh);
+    if (stride == 0) return 0;
+    return width / stride;
+}
+
+std::shared_ptr<Mesh> ImmediateContextImpl::create_mesh(const Mesh::DrawMode& mode) {
+    return device_->meshes.create_mesh(mode);
+}
+
+std::shared_ptr<Shader> ImmediateContextImpl::create_shader(const std::string& name, const ShaderDesc& desc) {
+    return device_->shaders.create_shader(name, desc);
+}
+
+std::shared_ptr<GraphicsPipeline> ImmediateContextImpl::create_pipeline(const GraphicsPipelineDesc& desc) {
+    return device_->pipelines.create_pipeline(desc);
+}
+
+std::shared_ptr<IDescriptorSet> ImmediateContextImpl::create_descriptor_set() {
+    return std::make_shared<DescriptorImpl>(*device_);
 }
 
 std::shared_ptr<Texture> ImmediateContextImpl::create_texture(const std::string& name, const TextureDesc& info,

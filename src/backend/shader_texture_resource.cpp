@@ -1,8 +1,12 @@
 #include "backend/shader_texture_resource.hpp"
 
+#include "backend/backend_errors.hpp"
+#include "backend/backend_logger.hpp"
 #include "backend/device.hpp"
 #include "backend/gpu_resources.hpp"
 #include "backend/result_check.hpp"
+
+#include <fmt/format.h>
 
 #include <mutex>
 #include <stdexcept>
@@ -10,6 +14,20 @@
 namespace velmar::backend {
 
 using namespace velmar::gpu;
+
+DXGI_FORMAT shader_readable_depth_format(DXGI_FORMAT depth) {
+    switch (depth) {
+        case DXGI_FORMAT_D32_FLOAT: return DXGI_FORMAT_R32_FLOAT;
+        case DXGI_FORMAT_D32_FLOAT_S8X24_UINT: return DXGI_FORMAT_R32_FLOAT_X8X24_TYPELESS;
+        case DXGI_FORMAT_D24_UNORM_S8_UINT: return DXGI_FORMAT_R24_UNORM_X8_TYPELESS;
+        case DXGI_FORMAT_D16_UNORM: return DXGI_FORMAT_R16_UNORM;
+        default: {
+            const auto message = fmt::format("Depth Format {} has no Shader Readable Format", static_cast<int>(depth));
+            backend_logger()->error("{}", message);
+            throw excpt::InvalidConfigError(message);
+        }
+    }
+}
 
 std::pair<ComPtr<ID3D11Texture2D>, ComPtr<ID3D11ShaderResourceView>> update_texture_resource(
     DeviceDX11& device, const std::shared_ptr<Texture>& texture) {
@@ -22,12 +40,17 @@ std::pair<ComPtr<ID3D11Texture2D>, ComPtr<ID3D11ShaderResourceView>> update_text
 
     D3D11_TEXTURE2D_DESC source{};
     resource->GetDesc(&source);
+    if (source.SampleDesc.Count > 1) {
+        const auto message = fmt::format("Depth Texture {} is Multisampled: no Shader Readable Copy", texture->id);
+        backend_logger()->error("{}", message);
+        throw excpt::InvalidConfigError(message);
+    }
     D3D11_TEXTURE2D_DESC desc{};
     desc.Width = source.Width;
     desc.Height = source.Height;
     desc.MipLevels = source.MipLevels;
     desc.ArraySize = texture->target == texture::target_type::cube_map ? 6 : 1;
-    desc.Format = layout == utils::pixel::Layout::Depth ? DXGI_FORMAT_R16_UNORM : DXGI_FORMAT_R24_UNORM_X8_TYPELESS;
+    desc.Format = shader_readable_depth_format(source.Format);
     desc.SampleDesc = {1, 0};
     desc.Usage = D3D11_USAGE_DEFAULT;
     desc.BindFlags = D3D11_BIND_SHADER_RESOURCE;

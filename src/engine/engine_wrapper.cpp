@@ -1,6 +1,8 @@
 #include "engine/engine_wrapper.hpp"
 
+#include "engine/engine_render_system.hpp"
 #include "engine/input_poll_system.hpp"
+#include "engine/render_backend_holder.hpp"
 #include "utils/app_logger.hpp"
 
 #include <memory>
@@ -10,9 +12,10 @@ namespace velmar::engine_system {
 
 EngineController::EngineController() : scene_(engine::create_scene({})) {
     auto& systems = scene_.scene().controller().systems();
-    // The render system registers here too once the render back end exists; the registry
-    // updates input polling first either way.
+    // Input polling updates first, then the render system, which needs an installed back end.
     systems.add(typeid(engine::InputPollSystem), std::make_unique<engine::InputPollSystem>(systems.object_query()));
+    if (engine::render_backend())
+        systems.add(typeid(engine::RenderSystem), std::make_unique<engine::RenderSystem>(systems.object_query()));
 }
 
 EngineController::~EngineController() {

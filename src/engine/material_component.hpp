@@ -1,13 +1,10 @@
 #pragma once
 // The materials of an object, the n-th drawn with its n-th mesh.
+#include "backend/material.hpp"
 #include "engine/component.hpp"
 
 #include <memory>
 #include <vector>
-
-namespace velmar::backend {
-class Material;
-}
 
 namespace velmar::engine {
 

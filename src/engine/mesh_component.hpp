@@ -1,13 +1,10 @@
 #pragma once
 // The meshes of an object, in a list that clones share.
+#include "backend/mesh_wrapper.hpp"
 #include "engine/component.hpp"
 
 #include <memory>
 #include <vector>
-
-namespace velmar::backend {
-class MeshWrapper;
-}
 
 namespace velmar::engine {
 

@@ -20,8 +20,8 @@ std::string describe(const Records& records) {
         const auto id = [&] {
             if constexpr (requires { r.code; }) return r.code; else return r.button;
         }();
-        text += (text.empty() ? "" : " ") + std::to_string(id) + ":" + std::to_string(r.pressed) +
-                std::to_string(r.released);
+        if (!text.empty()) text += ' ';
+        text.append(std::to_string(id)).append(":").append(std::to_string(r.pressed)).append(std::to_string(r.released));
     }
     return text;
 }

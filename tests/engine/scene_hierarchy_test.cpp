@@ -29,7 +29,10 @@ struct HierarchyCase {
 
 std::string names(const std::vector<std::shared_ptr<IGameObject>>& objects) {
     std::string joined;
-    for (const auto& object : objects) joined += (joined.empty() ? "" : " ") + object->name();
+    for (const auto& object : objects) {
+        if (!joined.empty()) joined += ' ';
+        joined += object->name();
+    }
     return joined;
 }
 

@@ -1,5 +1,7 @@
 #include "device_fixture.hpp"
 
+#include "dxbc_asm/assembler.hpp"
+
 #include <malloc.h>
 
 #include <cstring>
@@ -34,6 +36,22 @@ std::uint32_t pixel_at(const utils::Image& image, std::uint64_t x, std::uint64_t
     std::uint32_t v = 0;
     std::memcpy(&v, image.data.data() + y * image.meta.row_step + x * 4, 4);
     return v;
+}
+
+const char* const position_vs = R"(
+vs_4_0
+.input POSITION 0 xyz 0 NONE float
+.output SV_POSITION 0 xyzw 0 POS float
+dcl_input v0.xyz
+dcl_output_siv o0.xyzw, position
+mov o0.xyz, v0.xyzx
+mov o0.w, l(1.0)
+ret
+)";
+
+std::string code(const char* listing) {
+    const auto bytes = dxbc::assemble(listing);
+    return std::string(bytes.begin(), bytes.end());
 }
 
 }  // namespace velmar::backend::test

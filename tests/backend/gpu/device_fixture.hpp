@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace velmar::backend::test {
 
@@ -25,5 +26,11 @@ utils::Image pattern(std::uint64_t width, std::uint64_t height, std::uint8_t tag
 
 // The RGBA8 pixel at (x, y).
 std::uint32_t pixel_at(const utils::Image& image, std::uint64_t x, std::uint64_t y);
+
+// A vertex program passing POSITION (x, y, z) on with w = 1.
+extern const char* const position_vs;
+
+// The container assembled from a listing, as the shader manager takes it.
+std::string code(const char* listing);
 
 }  // namespace velmar::backend::test

@@ -11,19 +11,11 @@
 namespace velmar::backend {
 namespace {
 
+using test::code;
+using test::position_vs;
+
 using namespace velmar::gpu;
 namespace px = utils::pixel;
-
-const char* const position_vs = R"(
-vs_4_0
-.input POSITION 0 xyz 0 NONE float
-.output SV_POSITION 0 xyzw 0 POS float
-dcl_input v0.xyz
-dcl_output_siv o0.xyzw, position
-mov o0.xyz, v0.xyzx
-mov o0.w, l(1.0)
-ret
-)";
 
 // Red at half alpha.
 const char* const red_ps = R"(
@@ -34,11 +26,6 @@ dcl_output o0.xyzw
 mov o0.xyzw, l(1.0, 0.0, 0.0, 0.5)
 ret
 )";
-
-std::string code(const char* listing) {
-    const auto bytes = dxbc::assemble(listing);
-    return std::string(bytes.begin(), bytes.end());
-}
 
 OutputMergerDesc alpha_blend() {
     OutputMergerDesc om;

@@ -1,0 +1,125 @@
+#include "backend/mesh_drawer.hpp"
+
+#include "backend/backend_errors.hpp"
+#include "backend/backend_logger.hpp"
+#include "backend/device.hpp"
+#include "backend/device_logger.hpp"
+
+#include <fmt/format.h>
+
+#include <mutex>
+#include <utility>
+
+namespace velmar::backend {
+
+using namespace velmar::gpu;
+
+namespace {
+
+std::uint32_t byte_width(ID3D11Buffer* buffer) {
+    D3D11_BUFFER_DESC d{};
+    buffer->GetDesc(&d);
+    return d.ByteWidth;
+}
+
+}  // namespace
+
+MeshDrawer::MeshDrawer(ComPtr<ID3D11DeviceContext> context, std::vector<VertexAttribute> attributes)
+    : context_(std::move(context)), attributes_(std::move(attributes)) {}
+
+MeshDrawer::Streams MeshDrawer::collect(const MeshData& mesh) const {
+    Streams streams;
+    for (const auto& attribute : attributes_) {
+        const auto found = mesh.streams.find(attribute.location);
+        if (found == mesh.streams.end() || !found->second.buffer) {
+            const auto owner = mesh.mesh.lock();
+            const auto message = fmt::format("Mesh {} Doesn't Have Resource Id {}", owner ? owner->id : -1,
+                                             attribute.location);
+            backend_logger()->error("{}", message);
+            throw excpt::InvalidConfigError(message);
+        }
+        streams.buffers.push_back(found->second.buffer.get());
+        streams.strides.push_back(found->second.stride);
+        streams.offsets.push_back(0);
+    }
+    return streams;
+}
+
+void MeshDrawer::set_vertex_buffers(const Streams& streams) {
+    context_->IASetVertexBuffers(0, static_cast<UINT>(streams.buffers.size()), streams.buffers.data(),
+                                 streams.strides.data(), streams.offsets.data());
+}
+
+void MeshDrawer::draw_mesh_indexed(const MeshData& mesh, std::uint32_t start, std::uint32_t count, bool rebind) {
+    const auto streams = collect(mesh);
+    if (streams.buffers.empty()) return;
+    if (rebind) set_vertex_buffers(streams);
+    if (!mesh.index.buffer) {
+        device_logger()->warn("No Indices in Draw with Index");
+        return;
+    }
+    if (rebind) context_->IASetIndexBuffer(mesh.index.buffer.get(), DXGI_FORMAT_R32_UINT, 0);
+    const std::uint32_t indices = byte_width(mesh.index.buffer.get()) / 4;
+    if (indices >= static_cast<std::uint32_t>(start + count)) {
+        context_->DrawIndexed(count, start, 0);
+    } else {
+        device_logger()->warn("Draw Index + offset doesn't match");
+    }
+}
+
+void MeshDrawer::draw_mesh(const MeshData& mesh, bool rebind) {
+    const auto streams = collect(mesh);
+    if (streams.buffers.empty()) return;
+    if (rebind) set_vertex_buffers(streams);
+    if (mesh.index.buffer) {
+        if (rebind) context_->IASetIndexBuffer(mesh.index.buffer.get(), DXGI_FORMAT_R32_UINT, 0);
+        context_->DrawIndexed(byte_width(mesh.index.buffer.get()) / 4, 0, 0);
+        return;
+    }
+    const UINT stride = streams.strides.front();
+    context_->Draw(stride == 0 ? 0 : byte_width(streams.buffers.front()) / stride, 0);
+}
+
+MeshBindState::MeshBindState(DeviceDX11& device, const PipelineProvider& provider, ComPtr<ID3D11DeviceContext> context,
+                             ResourceTank& tank)
+    : device_(&device), provider_(&provider), context_(std::move(context)), tank_(&tank) {}
+
+std::vector<VertexAttribute> MeshBindState::current_attributes() const {
+    // An empty provider throws std::bad_function_call.
+    auto pipeline = (*provider_)();
+    if (!pipeline) throw std::out_of_range("invalid map<K, T> key");
+    return device_->pipelines.entry(pipeline->id).desc.attributes;
+}
+
+void MeshBindState::bind_mesh(const std::shared_ptr<Mesh>& mesh) {
+    auto attributes = current_attributes();
+    const bool bind = mesh != last_mesh_ || last_first_.has_value() || last_count_.has_value();
+    last_mesh_ = mesh;
+    MeshData& entry = device_->meshes.mesh_data(mesh->id);
+    MeshDrawer drawer(context_, std::move(attributes));
+    std::lock_guard lock(entry.lock);
+    drawer.draw_mesh(entry, bind);
+    keep(entry);
+}
+
+void MeshBindState::bind_mesh_range(const std::shared_ptr<Mesh>& mesh, std::uint32_t first_index,
+                                    std::uint32_t index_count) {
+    auto attributes = current_attributes();
+    const bool bind = mesh != last_mesh_ || last_first_ != first_index || last_count_ != index_count;
+    last_first_ = first_index;
+    last_count_ = index_count;
+    last_mesh_ = mesh;
+    MeshData& entry = device_->meshes.mesh_data(mesh->id);
+    MeshDrawer drawer(context_, std::move(attributes));
+    std::lock_guard lock(entry.lock);
+    drawer.draw_mesh_indexed(entry, first_index, index_count, bind);
+    keep(entry);
+}
+
+void MeshBindState::keep(const MeshData& entry) {
+    for (const auto& [id, stream] : entry.streams)
+        if (stream.buffer) kept_.insert(stream.buffer);
+    if (entry.index.buffer) kept_.insert(entry.index.buffer);
+}
+
+}  // namespace velmar::backend

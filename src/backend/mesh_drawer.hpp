@@ -1,0 +1,81 @@
+#pragma once
+// Mesh draws of a deferred recording: MeshBindState remembers what the last draw of
+// a recording bound, so consecutive draws of one mesh do not bind its buffers again; MeshDrawer
+// binds a mesh's streams in the current pipeline's attribute order and issues one draw.
+#include "backend/graphics_pipeline_desc.hpp"
+#include "backend/mesh.hpp"
+#include "backend/mesh_buffers.hpp"
+#include "backend/resource_tank.hpp"
+#include "platform/gpu/d3d11.hpp"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <vector>
+
+namespace velmar::backend {
+
+class DeviceDX11;
+
+// Gives the pipeline of the pass being recorded.
+using PipelineProvider = std::function<std::shared_ptr<GraphicsPipeline>()>;
+
+class MeshDrawer {
+public:
+    MeshDrawer(gpu::ComPtr<gpu::ID3D11DeviceContext> context, std::vector<VertexAttribute> attributes);
+
+    // The whole mesh: indexed when it has indices, else as many vertices as the first stream
+    // holds. A stream the attributes need and the mesh lacks: excpt::InvalidConfigError
+    // "Mesh {} Doesn't Have Resource Id {}" (logged on "backend"), nothing bound.
+    void draw_mesh(const MeshData& mesh, bool rebind);
+    // `count` indices from `start`; warnings "No Indices in Draw with Index" and
+    // "Draw Index + offset doesn't match" (device logger) skip the draw.
+    void draw_mesh_indexed(const MeshData& mesh, std::uint32_t start, std::uint32_t count, bool rebind);
+
+private:
+    struct Streams {
+        std::vector<gpu::ID3D11Buffer*> buffers;
+        std::vector<gpu::UINT> strides;
+        std::vector<gpu::UINT> offsets;
+    };
+    Streams collect(const MeshData& mesh) const;
+    void set_vertex_buffers(const Streams& streams);
+
+    gpu::ComPtr<gpu::ID3D11DeviceContext> context_;
+    std::vector<VertexAttribute> attributes_;
+};
+
+class MeshBindState {
+public:
+    // `provider` and `tank` are referred to, not copied: they belong to the recording.
+    MeshBindState(DeviceDX11& device, const PipelineProvider& provider, gpu::ComPtr<gpu::ID3D11DeviceContext> context,
+                  ResourceTank& tank);
+
+    // Empty provider: std::bad_function_call; unknown pipeline or mesh id: std::out_of_range.
+    void bind_mesh(const std::shared_ptr<Mesh>& mesh);
+    void bind_mesh_range(const std::shared_ptr<Mesh>& mesh, std::uint32_t first_index, std::uint32_t index_count);
+
+    std::size_t kept_buffer_count() const { return kept_.size(); }
+
+private:
+    std::vector<VertexAttribute> current_attributes() const;
+    void keep(const MeshData& entry);
+
+    DeviceDX11* device_;
+    const PipelineProvider* provider_;
+    gpu::ComPtr<gpu::ID3D11DeviceContext> context_;
+    ResourceTank* tank_;
+    std::shared_ptr<Mesh> last_mesh_;
+    std::optional<std::uint32_t> last_first_;
+    std::optional<std::uint32_t> last_count_;
+    struct ByAddress {
+        bool operator()(const gpu::ComPtr<gpu::ID3D11Buffer>& a, const gpu::ComPtr<gpu::ID3D11Buffer>& b) const {
+            return std::less<gpu::ID3D11Buffer*>()(a.get(), b.get());
+        }
+    };
+    std::set<gpu::ComPtr<gpu::ID3D11Buffer>, ByAddress> kept_;
+};
+
+}  // namespace velmar::backend

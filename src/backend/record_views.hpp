@@ -1,0 +1,22 @@
+#pragma once
+// View and projection matrices made from camera and light records.
+#include "backend/render_records.hpp"
+
+#include <glm/mat4x4.hpp>
+#include <glm/vec3.hpp>
+
+namespace velmar::backend {
+
+// Right-handed look-at from the record's position along its rotated forward vector.
+glm::mat4 camera_view(const Camera& camera);
+// Right-handed, clip depth −1 to 1, from fov, width / height, near and far.
+glm::mat4 camera_projection(const Camera& camera);
+
+// The light's direction in the world: its local direction turned by its rotation quaternion
+// (a quaternion of zeros leaves it as it is).
+glm::vec3 light_world_direction(const Light& light);
+// Look-at from the light's position along its world direction. The up vector is (0, 1, 0) unless
+// the direction is (nearly) parallel to it, then (0, 0, 1); a zero direction looks along (0, 0, 1).
+glm::mat4 light_view(const Light& light);
+
+}  // namespace velmar::backend

@@ -1,0 +1,45 @@
+#pragma once
+// The process's GPU device with its render system and material manager. Members are destroyed in
+// reverse order, so the device outlives both.
+#include "backend/device.hpp"
+#include "backend/material_manager.hpp"
+#include "backend/render_system.hpp"
+#include "backend/sampler_desc.hpp"
+#include "backend/texture_types.hpp"
+
+#include <memory>
+#include <string>
+
+namespace velmar::backend {
+
+class ITextureWrapper;
+class ITexture2DWrap;
+class ITextureCubeMapWrap;
+class ISamplerWrap;
+class MeshWrapper;
+
+struct RenderBackend {
+    RenderBackend(std::unique_ptr<Device> device, const RenderSystem::StartConfig& config);
+
+    backend::RenderSystem& render_system() { return render_system_; }
+    MaterialManager& material_manager() { return material_manager_; }
+
+    // GPU resources for application code, made on the device's immediate context.
+    std::shared_ptr<ITextureWrapper> create_texture(const std::string& name, const TextureDesc& desc);
+    std::shared_ptr<ITexture2DWrap> create_texture_2d(const std::string& name, const utils::ImageMetaData& meta);
+    std::shared_ptr<ITextureCubeMapWrap> create_cube_texture(const std::string& name,
+                                                              const utils::ImageMetaData& meta);
+    std::shared_ptr<ISamplerWrap> create_sampler(const SamplerDesc& desc);
+    std::shared_ptr<MeshWrapper> create_mesh(const Mesh::DrawMode& mode = Mesh::Triangles);
+
+    std::unique_ptr<Device> device;
+
+private:
+    backend::RenderSystem render_system_;
+    MaterialManager material_manager_;
+};
+
+// A failure in any step destroys what was built and reaches the caller unchanged.
+std::unique_ptr<RenderBackend> create_render_backend(const RenderSystem::StartConfig& config);
+
+}  // namespace velmar::backend

@@ -1,0 +1,204 @@
+#include "backend/render_system.hpp"
+
+#include "backend/backend_logger.hpp"
+#include "backend/device.hpp"
+#include "backend/device_context.hpp"
+#include "backend/pipeline_cache.hpp"
+#include "backend/render_system_impl.hpp"
+#include "backend/shader_catalogue.hpp"
+#include "backend/shader_resources.hpp"
+#include "backend/texture_wraps.hpp"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace velmar::backend {
+
+namespace {
+
+template <class T, class Items>
+std::optional<std::reference_wrapper<T>> find_in(Items& items, std::uint32_t id) {
+    auto found = items.find(id);
+    if (found == items.end()) return std::nullopt;
+    return std::ref(found->second);
+}
+
+// The id must be present: std::map::at throws "invalid map<K, T> key" otherwise.
+template <class Items>
+void check_present(const Items& items, std::uint32_t id) {
+    if (!items.contains(id)) throw std::out_of_range("invalid map<K, T> key");
+}
+
+class CamService final : public IObjService<Camera> {
+public:
+    explicit CamService(RenderSystemImpl& core) : core_(core) {}
+
+    std::pair<std::uint32_t, Ref> create() override {
+        const std::uint32_t id = ++core_.cameras.counter;
+        Camera& camera = core_.cameras.items[id];
+        camera.id = id;
+        backend_logger()->info("Camera Created with ID {}", id);
+        return {id, std::ref(camera)};
+    }
+    void erase(const std::uint32_t& id) override {
+        check_present(core_.cameras.items, id);
+        core_.cameras.items.erase(id);
+        backend_logger()->info("Cam Erased {}", id);
+    }
+    std::optional<ConstRef> find(const std::uint32_t& id) const override {
+        return find_in<const Camera>(core_.cameras.items, id);
+    }
+    std::optional<Ref> find(const std::uint32_t& id) override { return find_in<Camera>(core_.cameras.items, id); }
+
+private:
+    RenderSystemImpl& core_;
+};
+
+class LightService final : public IObjService<Light> {
+public:
+    explicit LightService(RenderSystemImpl& core) : core_(core) {}
+
+    std::pair<std::uint32_t, Ref> create() override {
+        const std::uint32_t id = ++core_.lights.counter;
+        Light& light = core_.lights.items[id];
+        light.id = id;
+        backend_logger()->info("Light Created with ID {}", id);
+        core_.light_list.push_back({&light, std::make_unique<std::mutex>()});
+        return {id, std::ref(light)};
+    }
+    void erase(const std::uint32_t& id) override {
+        check_present(core_.lights.items, id);
+        Light* light = &core_.lights.items.at(id);
+        std::erase_if(core_.light_list, [light](const LightEntry& e) { return e.light == light; });
+        core_.lights.items.erase(id);
+    }
+    std::optional<ConstRef> find(const std::uint32_t& id) const override {
+        return find_in<const Light>(core_.lights.items, id);
+    }
+    std::optional<Ref> find(const std::uint32_t& id) override { return find_in<Light>(core_.lights.items, id); }
+
+private:
+    RenderSystemImpl& core_;
+};
+
+class Player2Service final : public IObjService<IVideoPlayer2> {
+public:
+    Player2Service(TextureAllocator allocator, Table<VideoPlayer2Impl>& players)
+        : allocator_(std::move(allocator)), players_(players) {}
+
+    std::pair<std::uint32_t, Ref> create() override {
+        const std::uint32_t id = ++players_.counter;
+        auto& player = players_.items.try_emplace(id, allocator_).first->second;
+        return {id, std::ref<IVideoPlayer2>(player)};
+    }
+    void erase(const std::uint32_t& id) override {
+        check_present(players_.items, id);
+        players_.items.erase(id);
+    }
+    std::optional<ConstRef> find(const std::uint32_t& id) const override {
+        auto found = players_.items.find(id);
+        if (found == players_.items.end()) return std::nullopt;
+        return std::cref<IVideoPlayer2>(found->second);
+    }
+    std::optional<Ref> find(const std::uint32_t& id) override {
+        auto found = players_.items.find(id);
+        if (found == players_.items.end()) return std::nullopt;
+        return std::ref<IVideoPlayer2>(found->second);
+    }
+
+private:
+    TextureAllocator allocator_;
+    Table<VideoPlayer2Impl>& players_;
+};
+
+TextureAllocator make_texture_allocator(Device& device) {
+    return [&device](std::string_view name, const utils::ImageMetaData& meta) -> std::shared_ptr<ITexture2DWrap> {
+        auto context = device.create_immediate_context();
+        TextureDesc desc;
+        desc.mip_maps = false;
+        desc.meta = meta;
+        auto texture = context->create_texture(std::string(name), desc, false);
+        SamplerDesc sampling;  // linear, wrap, lod 0 to 0.25, border colour 3
+        auto sampler = std::make_shared<SamplerWrapImpl>(&device, context->create_sampler(sampling));
+        return std::make_shared<impl::Texture2DWrapImpl>(&device, std::move(texture), std::move(sampler));
+    };
+}
+
+std::shared_ptr<ShaderResources> load_shader_resources(Device& device) {
+    auto loader = shader_loader::create_file_shader_loader("resources/materials.json", device);
+    return std::make_shared<ShaderResources>(*loader);
+}
+
+}  // namespace
+
+RenderSystemImpl::RenderSystemImpl(Device& device, std::shared_ptr<PipelineResources> resources,
+                                   const RenderSystem::StartConfig& config)
+    : device(device), resources(std::move(resources)), config(config) {
+    pipelines = [held = this->resources](std::string_view name, const utils::ImgSize& size) {
+        return held->get_pipeline(name, size);
+    };
+}
+
+struct RenderSystem::Impl {
+    Impl(Device& device, const StartConfig& config)
+        : resources(std::make_shared<PipelineResources>(device, load_shader_resources(device))),
+          core(device, resources, config),
+          cameras(core),
+          lights(core),
+          players(make_texture_allocator(device), core.players) {}
+
+    std::shared_ptr<PipelineResources> resources;
+    RenderSystemImpl core;
+    CamService cameras;
+    LightService lights;
+    Player2Service players;
+};
+
+RenderSystem::RenderSystem(Device& device, const StartConfig& config) : impl_(std::make_unique<Impl>(device, config)) {}
+
+RenderSystem::~RenderSystem() = default;
+
+IObjService<Camera>& RenderSystem::camera_service() { return impl_->cameras; }
+IObjService<Light>& RenderSystem::light_service() { return impl_->lights; }
+IObjService<IVideoPlayer2>& RenderSystem::player2_service() { return impl_->players; }
+
+EnvBox& RenderSystem::create_env_box(const std::shared_ptr<ITextureWrapper>& texture) {
+    if (!texture || !texture->is_cube_map()) {
+        const std::string message =
+            fmt::format("Env Box Create Texture {} Target not Cube Map", texture ? texture->id() : 0u);
+        backend_logger()->error(message);
+        throw std::invalid_argument(message);
+    }
+    auto& box = impl_->core.env_box;
+    if (!box) box.emplace();
+    box->texture = texture;
+    box->tag = 1;
+    backend_logger()->info("Env Box with Texture {} Add", box->tag);
+    return *box;
+}
+
+const std::optional<EnvBox>& RenderSystem::env_box() const { return impl_->core.env_box; }
+
+void RenderSystem::set_material(const Material& material) { impl_->core.command_lists.set_material(material); }
+void RenderSystem::add_mesh(const MeshWrapper& mesh) { impl_->core.command_lists.add_mesh(mesh); }
+void RenderSystem::add_instance(const Instance& instance) { impl_->core.command_lists.add_instance(instance); }
+void RenderSystem::set_skeleton() { impl_->core.command_lists.set_skeleton(); }
+const MaterialCommandLists& RenderSystem::command_lists() const { return impl_->core.command_lists; }
+
+void RenderSystem::render() {
+    // A failing frame step must not leave this frame's commands behind for the next one.
+    struct ClearLists {
+        MaterialCommandLists& lists;
+        ~ClearLists() { lists.clear(); }
+    } clear_lists{impl_->core.command_lists};
+    submit_frame(impl_->core);
+}
+
+std::shared_ptr<const CommandList> RenderSystem::last_frame_commands() const { return impl_->core.last_frame; }
+
+PipelineResources& RenderSystem::pipeline_resources() { return *impl_->resources; }
+const RenderSystem::StartConfig& RenderSystem::start_config() const { return impl_->core.config; }
+
+}  // namespace velmar::backend

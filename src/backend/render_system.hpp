@@ -1,0 +1,68 @@
+#pragma once
+// The render back end's registry of what a scene shows: numbered cameras, lights and video
+// players, the environment box, and the per-material command lists of the frame being described.
+#include "backend/command_list.hpp"
+#include "backend/obj_service.hpp"
+#include "backend/render_records.hpp"
+#include "backend/video_player.hpp"
+#include "utils/engine_config.hpp"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+namespace velmar::backend {
+
+class Device;
+class ITextureWrapper;
+class Material;
+class MeshWrapper;
+class PipelineResources;
+
+class RenderSystem {
+public:
+    struct StartConfig {
+        utils::FrameBufferStyle fb_style = utils::FrameBufferStyle::Triple;
+        bool async_scheduling = true;
+        std::optional<std::uint32_t> max_threads;
+    };
+
+    // Loads the shader catalogue "resources/materials.json" over the device; the device must
+    // outlive the render system.
+    RenderSystem(Device& device, const StartConfig& config);
+    ~RenderSystem();
+    RenderSystem(const RenderSystem&) = delete;
+    RenderSystem& operator=(const RenderSystem&) = delete;
+
+    IObjService<Camera>& camera_service();
+    IObjService<Light>& light_service();
+    IObjService<IVideoPlayer2>& player2_service();
+
+    // Throws std::invalid_argument "Env Box Create Texture {} Target not Cube Map" (logged) for a
+    // texture that is not a cube map; the box is then left as it was.
+    EnvBox& create_env_box(const std::shared_ptr<ITextureWrapper>& texture);
+    const std::optional<EnvBox>& env_box() const;
+
+    // The draw list of the frame being described.
+    void set_material(const Material& material);
+    void add_mesh(const MeshWrapper& mesh);
+    void add_instance(const Instance& instance);
+    void set_skeleton();
+    const MaterialCommandLists& command_lists() const;
+
+    // Submits the described frame; the per-material lists are cleared afterwards, also when a
+    // frame step throws.
+    void render();
+    // The merged list of the last frame submitted (empty before the first).
+    std::shared_ptr<const CommandList> last_frame_commands() const;
+
+    PipelineResources& pipeline_resources();
+    const StartConfig& start_config() const;
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace velmar::backend

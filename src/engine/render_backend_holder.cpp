@@ -1,0 +1,19 @@
+#include "engine/render_backend_holder.hpp"
+
+#include "engine/owner_slot.hpp"
+
+namespace velmar::engine {
+
+namespace {
+std::unique_ptr<RenderBackend> holder;
+}  // namespace
+
+void install_render_backend(std::unique_ptr<RenderBackend>& backend) { install_into_slot(holder, backend); }
+
+RenderBackend* render_backend() { return holder.get(); }
+
+std::unique_ptr<RenderBackend>* render_backend_slot() { return &holder; }
+
+void release_render_backend() { release_slot(holder); }
+
+}  // namespace velmar::engine

@@ -1,0 +1,130 @@
+#include "engine/render_sync_systems.hpp"
+
+#include "backend/material.hpp"
+#include "backend/mesh_wrapper.hpp"
+#include "engine/camera_component.hpp"
+#include "engine/graphics_component.hpp"
+#include "engine/light_component.hpp"
+#include "engine/logger.hpp"
+#include "engine/material_component.hpp"
+#include "engine/mesh_component.hpp"
+#include "engine/render_backend_holder.hpp"
+#include "engine/skeleton_component.hpp"
+#include "engine/translation_component.hpp"
+
+#include <glm/gtc/quaternion.hpp>
+
+namespace velmar::engine {
+
+namespace {
+
+struct Srt {
+    std::array<float, 3> position;
+    std::array<float, 3> scale;
+    std::array<float, 4> rotation;  // x, y, z, w
+};
+
+Srt to_srt(const EulerTransform& t) {
+    const glm::quat q(t.rotate);
+    return {{t.translate.x, t.translate.y, t.translate.z}, {t.scale.x, t.scale.y, t.scale.z}, {q.x, q.y, q.z, q.w}};
+}
+
+template <class C>
+std::shared_ptr<C> first(IGameObject& object) {
+    return std::static_pointer_cast<C>(object.get_component(typeid(C)));
+}
+
+void pose_of(const std::shared_ptr<IGameObject>& object, PoseSRT& slot) {
+    if (!object) return;
+    auto translation = first<TranslationComponent>(*object);
+    if (!translation) {
+        logger()->error("bone has no translation component");
+        return;
+    }
+    auto world = translation->world_transform();
+    if (!world) {
+        logger()->warn("bone has no world SRT");
+        return;
+    }
+    const Srt srt = to_srt(*world);
+    slot.position = srt.position;
+    slot.scale = srt.scale;
+    slot.rotation = srt.rotation;
+}
+
+template <class Record>
+void write_transform(Record& record, const TranslationComponent& translation) {
+    auto world = translation.world_transform();
+    if (!world) return;
+    const Srt srt = to_srt(*world);
+    record.position = srt.position;
+    record.scale = srt.scale;
+    record.rotation = srt.rotation;
+}
+
+}  // namespace
+
+std::int64_t steady_now_ns() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+ObjectRenderSystem::ObjectRenderSystem(std::shared_ptr<scene_::IObjQuery> query, SyncClock clock)
+    : SubSystem(std::move(query), 200, std::move(clock)) {}
+
+void ObjectRenderSystem::process() {
+    auto& render = render_backend()->render_system();
+    for (const auto& object : list_) {
+        auto graphics = first<GraphicsComponent>(*object);
+        auto materials = first<MaterialComponent>(*object);
+        auto meshes = first<MeshComponent>(*object);
+        auto translation = first<TranslationComponent>(*object);
+        if (!graphics || !materials || !meshes || !translation || !graphics->enabled()) continue;
+        auto skeleton = first<SkeletonComponent>(*object);
+
+        const auto& material_list = materials->materials;
+        const auto& mesh_list = *meshes->meshes;
+        const std::size_t bone_count = skeleton ? skeleton->bones.size() : 0;
+        const std::size_t steps = std::max({material_list.size(), mesh_list.size(), bone_count});
+        const auto world = translation->world_transform();
+        backend::Instance instance;
+        if (world) {
+            const Srt srt = to_srt(*world);
+            instance = {srt.position, srt.scale, srt.rotation};
+        }
+        for (std::size_t i = 0; i < steps; ++i) {
+            if (i < material_list.size())
+                if (auto material = material_list[i].lock()) render.set_material(*material);
+            if (world) render.add_instance(instance);
+            if (i < bone_count) {
+                SkeletonEntry& bone = skeleton->bones[i];
+                pose_of(bone.root_bone, bone.root_world_pose);
+                for (std::size_t j = 0; j < bone.bones.size() && j < bone.bone_poses.size(); ++j)
+                    pose_of(bone.bones[j], bone.bone_poses[j].world);
+                bone.flag = skeleton_flag_;
+                render.set_skeleton();
+            }
+            if (i < mesh_list.size() && mesh_list[i]) render.add_mesh(*mesh_list[i]);
+        }
+    }
+}
+
+CamSyncSystem::CamSyncSystem(std::shared_ptr<scene_::IObjQuery> query, SyncClock clock)
+    : SubSystem(std::move(query), 500, std::move(clock)) {}
+
+void CamSyncSystem::process() {
+    auto& cameras = render_backend()->render_system().camera_service();
+    for (const auto& [camera, translation] : list_)
+        if (auto record = cameras.find(camera->id)) write_transform(record->get(), *translation);
+}
+
+LightSyncSystem::LightSyncSystem(std::shared_ptr<scene_::IObjQuery> query, SyncClock clock)
+    : SubSystem(std::move(query), 500, std::move(clock)) {}
+
+void LightSyncSystem::process() {
+    auto& lights = render_backend()->render_system().light_service();
+    for (const auto& [light, translation] : list_)
+        if (auto record = lights.find(light->id)) write_transform(record->get(), *translation);
+}
+
+}  // namespace velmar::engine

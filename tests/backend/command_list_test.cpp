@@ -1,0 +1,161 @@
+#include "backend/command_list.hpp"
+#include "backend/material.hpp"
+#include "backend/material_manager.hpp"
+#include "backend/mesh_wrapper.hpp"
+#include "support/capture_sink.hpp"
+
+#include <gtest/gtest.h>
+
+#include <any>
+
+namespace velmar::backend {
+namespace {
+
+// A mesh handle with no device behind it; the lists read only its mesh and dynamic flag.
+class FakeMesh final : public MeshWrapper {
+public:
+    explicit FakeMesh(std::int32_t id, bool dynamic = false) : mesh_(std::make_shared<Mesh>()), dynamic_(dynamic) {
+        mesh_->id = id;
+    }
+    std::int32_t id() const override { return mesh_->id; }
+    std::shared_ptr<Mesh> mesh() const override { return mesh_; }
+    void set_dynamic() override { dynamic_ = true; }
+    void clear_dynamic() override { dynamic_ = false; }
+    bool is_dynamic() const override { return dynamic_; }
+    Mesh::DrawMode draw_mode() const override { return mesh_->draw_mode; }
+    void set_attribute(const std::any&, const ScalarKind*, std::size_t, std::size_t, std::uint32_t) override {}
+    void set_indices(const std::any&, std::size_t, std::size_t) override {}
+    void get_attribute(const std::any&, const ScalarKind*, std::size_t, std::size_t, std::uint32_t) override {}
+    void get_indices(const std::any&, std::size_t, std::size_t) override {}
+
+private:
+    std::shared_ptr<Mesh> mesh_;
+    bool dynamic_;
+};
+
+TEST(CommandList, CursorReturnsKindsAndCountsDown) {
+    CommandList list;
+    cmd_list::Material material;
+    material.shininess = 5.0f;
+    list.add_material(material);
+    FakeMesh mesh(9);
+    list.add_mesh({mesh.mesh(), false});
+    list.add_instance(Instance{{1, 2, 3}, {1, 1, 1}, {0, 0, 0, 1}});
+
+    auto cursor = list.cursor();
+    EXPECT_EQ(cursor.remaining(), 3u);
+    EXPECT_EQ(cursor.next_kind(), 3);
+    EXPECT_EQ(cursor.take_material().shininess, 5.0f);
+    EXPECT_EQ(cursor.remaining(), 2u);
+    EXPECT_EQ(cursor.next_kind(), 0);
+    EXPECT_EQ(cursor.take_mesh().mesh->id, 9);
+    EXPECT_EQ(cursor.remaining(), 1u);
+    EXPECT_EQ(cursor.next_kind(), 4);
+    EXPECT_EQ(cursor.take_instance().position[2], 3.0f);
+    EXPECT_EQ(cursor.remaining(), 0u);
+    EXPECT_THROW(cursor.next_kind(), std::out_of_range);
+}
+
+TEST(CommandList, UntakenPayloadIsSkippedAndWrongTypeThrows) {
+    CommandList list;
+    list.add_material({});
+    FakeMesh mesh(1, true);
+    list.add_mesh({mesh.mesh(), true});
+    auto cursor = list.cursor();
+    EXPECT_EQ(cursor.next_kind(), 3);
+    EXPECT_THROW(cursor.take_mesh(), std::bad_any_cast);
+    auto skipping = list.cursor();
+    skipping.next_kind();
+    EXPECT_EQ(skipping.next_kind(), 1);  // dynamic mesh
+    EXPECT_TRUE(skipping.take_mesh().dynamic);
+}
+
+struct ListsFixture : ::testing::Test {
+    MaterialManager manager;
+    MaterialCommandLists lists;
+
+    std::shared_ptr<Material> make(const std::string& kind, const std::string& name) {
+        return manager.create_material(kind, name).lock();
+    }
+    static std::vector<std::int32_t> kinds(const CommandList& list) { return list.kinds(); }
+};
+
+TEST_F(ListsFixture, MergeGoesInKindOrderAndDropsCommandsBeforeAMaterial) {
+    lists.add_instance({});
+    FakeMesh early(1);
+    lists.add_mesh(early);
+    EXPECT_TRUE(lists.lists().empty());
+
+    auto plain = make("default", "A");
+    auto other = make("b", "B");
+    FakeMesh m1(1), m2(2);
+    lists.set_material(*plain);
+    lists.add_mesh(m1);
+    lists.set_material(*other);
+    lists.add_mesh(m2);
+
+    auto merged = lists.merge();
+    ASSERT_EQ(kinds(*merged), (std::vector<std::int32_t>{3, 0, 3, 0}));
+    auto cursor = merged->cursor();
+    cursor.next_kind();
+    cursor.take_material();
+    cursor.next_kind();
+    EXPECT_EQ(cursor.take_mesh().mesh->id, 2);  // kind "b" sorts before "default"
+}
+
+TEST_F(ListsFixture, ShininessComesFromTheMaterialOrDefaultsToOne) {
+    auto built_in = manager.find_material("default_material")->lock();
+    auto red = manager.create_default_material("Red").lock();
+    lists.set_material(*built_in);
+    lists.set_material(*red);
+    auto merged = lists.merge();
+    auto cursor = merged->cursor();
+    cursor.next_kind();
+    const auto first = cursor.take_material();
+    EXPECT_EQ(first.shininess, 1.0f);
+    EXPECT_EQ(first.ambient, (std::array<float, 4>{0, 0, 0, 0}));
+    cursor.next_kind();
+    const auto second = cursor.take_material();
+    EXPECT_EQ(second.shininess, 32.0f);
+    EXPECT_EQ(second.diffuse, (std::array<float, 4>{1, 0, 0, 1}));
+    EXPECT_FALSE(second.diffuse_tex);
+}
+
+TEST_F(ListsFixture, ClearDropsEverythingAndTheNextFrameStartsEmpty) {
+    auto material = make("default", "A");
+    FakeMesh mesh(1);
+    for (int frame = 0; frame < 3; ++frame) {
+        lists.set_material(*material);
+        lists.add_instance({});
+        lists.add_mesh(mesh);
+        EXPECT_EQ(lists.merge()->size(), 3u) << frame;
+        lists.clear();
+        EXPECT_EQ(lists.current(), "default");
+        lists.add_mesh(mesh);  // no material set since the clear
+        EXPECT_TRUE(lists.lists().empty());
+        EXPECT_EQ(lists.merge()->size(), 0u);
+    }
+}
+
+TEST_F(ListsFixture, AMergedListHeldByAReaderIsNotReusedForTheNextFrame) {
+    auto material = make("default", "A");
+    FakeMesh mesh(1);
+    lists.set_material(*material);
+    lists.add_mesh(mesh);
+    auto held = lists.lists().at("default");
+    lists.clear();
+    lists.set_material(*material);
+    EXPECT_NE(lists.lists().at("default"), held);
+    EXPECT_EQ(held->size(), 0u);
+}
+
+TEST(MaterialCommandListsLog, SkeletonAddsNothingAndLogs) {
+    test::ScopedCapture cap("backend");
+    MaterialCommandLists lists;
+    lists.set_skeleton();
+    EXPECT_TRUE(cap.contains("Set Skeleton not set in mat commandlist", spdlog::level::err));
+    EXPECT_TRUE(lists.lists().empty());
+}
+
+}  // namespace
+}  // namespace velmar::backend
