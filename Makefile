@@ -20,9 +20,10 @@ build: configure
 run: build
 	bash scripts/run-program $(BUILD_DIR)
 
-# The tests labelled "sanitize" run again in an ASan + UBSan build; then the whole suite.
+# The tests labelled "sanitize" run again in an ASan + UBSan build (line tables only, to build
+# faster); then the whole suite.
 test-sanitize: deps
-	cmake -S . -B $(ASAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELMAR_SANITIZE=ON
+	cmake -S . -B $(ASAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DVELMAR_SANITIZE=ON
 	cmake --build $(ASAN_DIR) -j $(JOBS) --target sanitize_tests
 	cd $(ASAN_DIR) && ctest -L sanitize --output-on-failure -j $(JOBS)
 

@@ -1,0 +1,78 @@
+#include "model_io/scene_importer.hpp"
+
+#include "model_io/import_context.hpp"
+#include "model_io/scene_check.hpp"
+
+#include <assimp/Importer.hpp>
+#include <spdlog/spdlog.h>
+
+namespace velmar::modelIO {
+
+namespace {
+
+enum class TaskOrder { TasksFirst, AttachFirst };
+
+std::shared_ptr<engine::IGameObject> build(const aiScene* model, engine::IScene* scene, IMeshCreate* mesh_create,
+                                           const TextureMap& textures, backend::MaterialManager& materials,
+                                           const TextureLoader& load_texture, TaskOrder order) {
+    ImportContext context;
+    context.scene = scene;
+    context.mesh_create = mesh_create;
+    context.materials = &materials;
+    context.textures = &textures;
+    context.skeletons = std::make_unique<SkeletonRegistry>();
+    context.nodes = std::make_unique<NodeTreeBuilder>(model, scene);
+    context.animations = std::make_unique<AnimationImporter>(model, context.nodes.get());
+    context.meshes = std::make_unique<MeshImporter>(model, mesh_create, context.skeletons.get(), context.nodes.get());
+    context.material_step = std::make_unique<MaterialImporter>(model, &textures, &materials, load_texture);
+
+    auto make_tasks = [&] {
+        for (unsigned a = 0; a < model->mNumAnimations; ++a) {
+            const std::string name = node_name(model->mAnimations[a]->mName);
+            spdlog::info("Animation {}", name);
+            context.animations->make_tasks(name);
+        }
+    };
+    if (order == TaskOrder::TasksFirst) {
+        make_tasks();
+        return attach_components(context, model);
+    }
+    auto root = attach_components(context, model);
+    make_tasks();
+    return root;
+}
+
+}  // namespace
+
+std::shared_ptr<engine::IGameObject> SceneImporter::importer(const std::string& path, engine::IScene* scene,
+                                                            IMeshCreate* mesh_create, const TextureMap& textures,
+                                                            backend::MaterialManager& materials,
+                                                            const TextureLoader& load_texture) {
+    Assimp::Importer reader;
+    const aiScene* model = reader.ReadFile(path, import_flags);
+    if (auto cause = check_scene(model); !cause.empty()) {
+        const char* error = reader.GetErrorString();
+        spdlog::error("Import Path {} Cause {}", path, (error && *error) ? std::string(error) : cause);
+        return nullptr;
+    }
+    return build(model, scene, mesh_create, textures, materials, load_texture, TaskOrder::TasksFirst);
+}
+
+std::shared_ptr<engine::IGameObject> SceneImporter::import_from_memory(gsl::span<std::uint8_t> data,
+                                                                      const std::string& hint,
+                                                                      engine::IScene* scene,
+                                                                      IMeshCreate* mesh_create,
+                                                                      const TextureMap& textures,
+                                                                      backend::MaterialManager& materials,
+                                                                      const TextureLoader& load_texture) {
+    Assimp::Importer reader;
+    const aiScene* model = reader.ReadFileFromMemory(data.data(), data.size(), import_flags, hint.c_str());
+    if (auto cause = check_scene(model); !cause.empty()) {
+        const char* error = reader.GetErrorString();
+        spdlog::error("Import Path {} Cause {}", hint, (error && *error) ? std::string(error) : cause);
+        return nullptr;
+    }
+    return build(model, scene, mesh_create, textures, materials, load_texture, TaskOrder::AttachFirst);
+}
+
+}  // namespace velmar::modelIO

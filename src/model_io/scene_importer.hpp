@@ -1,0 +1,36 @@
+#pragma once
+// Turns a 3D model file (or one held in memory) into a tree of game objects in a scene.
+#include "backend/material_manager.hpp"
+#include "engine/game_object.hpp"
+#include "engine/scene.hpp"
+#include "model_io/material_importer.hpp"
+#include "model_io/mesh_create.hpp"
+
+#include <gsl/span>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace velmar::modelIO {
+
+// Triangulate, GenNormals and FlipUVs.
+inline constexpr unsigned import_flags = 0x800028;
+
+class SceneImporter {
+public:
+    // The object of the model's root node; empty when the model cannot be read.
+    static std::shared_ptr<engine::IGameObject> importer(const std::string& path, engine::IScene* scene,
+                                                         IMeshCreate* mesh_create, const TextureMap& textures,
+                                                         backend::MaterialManager& materials,
+                                                         const TextureLoader& load_texture);
+
+    static std::shared_ptr<engine::IGameObject> import_from_memory(gsl::span<std::uint8_t> data,
+                                                                   const std::string& hint, engine::IScene* scene,
+                                                                   IMeshCreate* mesh_create,
+                                                                   const TextureMap& textures,
+                                                                   backend::MaterialManager& materials,
+                                                                   const TextureLoader& load_texture);
+};
+
+}  // namespace velmar::modelIO

@@ -1,0 +1,250 @@
+// Imports of model files written by the tests: OBJ with a material, glTF with transforms, a skin
+// and an animation, and a missing file.
+#include "backend/material.hpp"
+#include "backend/material_manager.hpp"
+#include "engine/action_component.hpp"
+#include "engine/graphics_component.hpp"
+#include "engine/material_component.hpp"
+#include "engine/mesh_component.hpp"
+#include "engine/skeleton_component.hpp"
+#include "engine/translation_component.hpp"
+#include "model_io/node_action_task.hpp"
+#include "model_io/scene_importer.hpp"
+#include "support/capture_sink.hpp"
+#include "support/temp_dir.hpp"
+#include "fake_mesh.hpp"
+#include "gltf_model.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <numbers>
+
+namespace velmar::modelIO::test {
+namespace {
+
+using engine::IGameObject;
+
+void write_file(const std::filesystem::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+template <class T>
+std::shared_ptr<T> component(IGameObject& object) {
+    return std::static_pointer_cast<T>(object.get_component(typeid(T)));
+}
+
+std::shared_ptr<IGameObject> find(engine::IScene& scene, const std::string& name) {
+    for (auto& object : scene.objects()) {
+        if (object->name() == name) return object;
+    }
+    return nullptr;
+}
+
+class SceneImporterTest : public ::testing::Test {
+protected:
+    std::shared_ptr<IGameObject> import(const std::filesystem::path& path) {
+        return SceneImporter::importer(path.string(), scene.get(), &meshes, textures, materials, {});
+    }
+
+    velmar::test::TempDir dir;
+    std::unique_ptr<engine::IScene> scene = engine::create_scene({});
+    FakeMeshCreate meshes;
+    TextureMap textures;
+    backend::MaterialManager materials;
+};
+
+constexpr const char* cube_obj = R"(mtllib cube.mtl
+o Cube
+v -1 -1 -1
+v 1 -1 -1
+v 1 1 -1
+v -1 1 -1
+v -1 -1 1
+v 1 -1 1
+v 1 1 1
+v -1 1 1
+usemtl Red
+f 1 2 3 4
+f 5 8 7 6
+f 1 5 6 2
+f 2 6 7 3
+f 3 7 8 4
+f 5 1 4 8
+)";
+
+constexpr const char* cube_mtl = R"(newmtl Red
+Ka 0.2 0.2 0.2
+Kd 0.8 0.1 0.1
+d 0.5
+Ns 10
+)";
+
+TEST_F(SceneImporterTest, ObjCubeGetsMeshGraphicsAndMaterial) {
+    write_file(dir / "cube.obj", cube_obj);
+    write_file(dir / "cube.mtl", cube_mtl);
+    auto root = import(dir / "cube.obj");
+    ASSERT_TRUE(root);
+
+    std::shared_ptr<IGameObject> mesh_node;
+    for (auto& object : scene->objects()) {
+        EXPECT_TRUE(component<engine::TranslationComponent>(*object));
+        if (component<engine::MeshComponent>(*object)) mesh_node = object;
+    }
+    ASSERT_TRUE(mesh_node);
+    EXPECT_TRUE(component<engine::GraphicsComponent>(*mesh_node));
+    auto mesh_list = component<engine::MeshComponent>(*mesh_node)->meshes;
+    ASSERT_EQ(mesh_list->size(), 1u);
+    ASSERT_EQ(meshes.made.size(), 1u);
+    const auto& fake = *meshes.made[0];
+    EXPECT_EQ(fake.stream<backend::Float3>(backend::Vertices).size(), 24u);
+    EXPECT_EQ(std::any_cast<const std::vector<backend::Triangle>&>(fake.indices).size(), 12u);
+    EXPECT_EQ(fake.stream<backend::Float3>(backend::Normals).size(), 24u);
+    EXPECT_FALSE(fake.dynamic);
+
+    auto material_component = component<engine::MaterialComponent>(*mesh_node);
+    ASSERT_TRUE(material_component);
+    ASSERT_EQ(material_component->materials.size(), 1u);
+    auto material = material_component->materials[0].lock();
+    ASSERT_TRUE(material);
+    auto diffuse = material->get_diffuse();
+    ASSERT_TRUE(diffuse);
+    EXPECT_FLOAT_EQ((*diffuse)[0], 0.8f);
+    EXPECT_FLOAT_EQ((*diffuse)[1], 0.1f);
+    EXPECT_FLOAT_EQ((*diffuse)[2], 0.1f);
+    EXPECT_FLOAT_EQ((*diffuse)[3], 1.0f);
+}
+
+class GltfImportTest : public SceneImporterTest {
+protected:
+    void SetUp() override {
+        write_file(dir / "model.gltf", gltf_model);
+        root = import(dir / "model.gltf");
+        ASSERT_TRUE(root);
+    }
+    std::shared_ptr<IGameObject> root;
+};
+
+TEST_F(GltfImportTest, NodeTransformsAreSplit) {
+    const float quarter = std::numbers::pi_v<float> / 2.0f;
+    struct Case {
+        const char* node;
+        glm::vec3 translate, rotate, scale;
+    };
+    const Case cases[] = {
+        {"Ident", {0, 0, 0}, {0, 0, 0}, {1, 1, 1}},
+        {"RotX", {0, 0, 0}, {quarter, 0, 0}, {1, 1, 1}},
+        {"RotY", {0, 0, 0}, {0, quarter, 0}, {1, 1, 1}},
+        {"TS", {1, 2, 3}, {0, 0, 0}, {2, 2, 2}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.node);
+        auto object = find(*scene, c.node);
+        ASSERT_TRUE(object);
+        EXPECT_EQ(object->parent().lock(), root);
+        auto t = component<engine::TranslationComponent>(*object);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_NEAR(t->translate[i], c.translate[i], 1e-5f);
+            EXPECT_NEAR(t->rotate[i], c.rotate[i], 1e-3f);
+            EXPECT_NEAR(t->scale[i], c.scale[i], 1e-5f);
+        }
+    }
+    EXPECT_EQ(root->name(), "Root");
+    EXPECT_FALSE(root->parent().lock());
+}
+
+TEST_F(GltfImportTest, SkinListedCBAHasRootBoneA) {
+    auto node = find(*scene, "SkinMesh");
+    ASSERT_TRUE(node);
+    auto skeleton = component<engine::SkeletonComponent>(*node);
+    ASSERT_TRUE(skeleton);
+    ASSERT_EQ(skeleton->bones.size(), 1u);
+    const auto& entry = skeleton->bones[0];
+    ASSERT_EQ(entry.bones.size(), 3u);
+    EXPECT_EQ(entry.bones[0]->name(), "C");
+    EXPECT_EQ(entry.bones[1]->name(), "B");
+    EXPECT_EQ(entry.bones[2]->name(), "A");
+    ASSERT_TRUE(entry.root_bone);
+    EXPECT_EQ(entry.root_bone->name(), "A");
+    ASSERT_EQ(entry.bone_poses.size(), 3u);
+    EXPECT_FLOAT_EQ(entry.bone_poses[0].offset.rotation[3], 1.0f);
+    EXPECT_FLOAT_EQ(entry.bone_poses[0].offset.scale[0], 1.0f);
+
+    ASSERT_EQ(meshes.made.size(), 1u);
+    const auto& fake = *meshes.made[0];
+    EXPECT_TRUE(fake.dynamic);
+    // Vertex 2 is weighed 0.75 by A (bone 2) and 0.25 by B (bone 1).
+    const auto& weights = fake.stream<backend::Float4>(6);
+    ASSERT_EQ(weights.size(), 3u);
+    EXPECT_FLOAT_EQ(weights[2][0], 0.75f);
+    EXPECT_FLOAT_EQ(weights[2][1], 0.25f);
+    const auto& ids = fake.stream<std::array<std::uint32_t, 4>>(5);
+    EXPECT_EQ(ids[2][0], 2u);
+    EXPECT_EQ(ids[2][1], 1u);
+    EXPECT_EQ(ids[0][0], 0u);
+    EXPECT_FLOAT_EQ(weights[0][0], 1.0f);
+}
+
+TEST_F(GltfImportTest, TwoKeyTranslationAtMidpoint) {
+    auto mover = find(*scene, "Mover");
+    ASSERT_TRUE(mover);
+    auto action = component<engine::ActionComponent>(*mover);
+    ASSERT_TRUE(action);
+    ASSERT_EQ(action->scheduled().size(), 1u);
+    EXPECT_EQ(action->speed(), 1.0);
+    EXPECT_NEAR(action->duration(), 1000.0, 1e-6);
+    auto task = std::dynamic_pointer_cast<NodeActionTask>(action->scheduled()[0].task);
+    ASSERT_TRUE(task);
+    EXPECT_EQ(task->name(), "Move");
+    auto t = component<engine::TranslationComponent>(*mover);
+    task->update(0.5);
+    EXPECT_NEAR(t->translate.x, 5.0f, 1e-5f);
+    EXPECT_NEAR(t->translate.y, 0.0f, 1e-6f);
+    task->update(1.5);
+    EXPECT_NEAR(t->translate.x, 15.0f, 1e-4f);
+    task->on_reset();
+    EXPECT_NEAR(t->translate.x, 0.0f, 1e-6f);
+    // Every value stays finite whatever keys the other kinds carry.
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(std::isfinite(t->rotate[i]));
+        EXPECT_TRUE(std::isfinite(t->scale[i]));
+    }
+}
+
+TEST_F(SceneImporterTest, MissingFileLogsOnceAndCreatesNothing) {
+    velmar::test::ScopedCapture cap("");
+    const auto path = dir / "missing.obj";
+    EXPECT_FALSE(import(path));
+    EXPECT_TRUE(scene->objects().empty());
+    EXPECT_TRUE(meshes.made.empty());
+    EXPECT_EQ(materials.material_names().size(), backend::MaterialManager().material_names().size());
+    int failures = 0;
+    for (const auto& line : cap.sink().lines()) {
+        if (line.message.rfind("Import Path " + path.string() + " Cause ", 0) == 0) ++failures;
+    }
+    EXPECT_EQ(failures, 1);
+}
+
+TEST_F(SceneImporterTest, MemoryImportChecksTheSceneAndReadsModels) {
+    velmar::test::ScopedCapture cap("");
+    std::string garbage = "this is no model at all";
+    EXPECT_FALSE(SceneImporter::import_from_memory(
+        gsl::span<std::uint8_t>(reinterpret_cast<std::uint8_t*>(garbage.data()), garbage.size()), "gltf",
+        scene.get(), &meshes, textures, materials, {}));
+    EXPECT_TRUE(cap.contains("Import Path gltf Cause ", spdlog::level::err));
+    EXPECT_TRUE(scene->objects().empty());
+
+    std::string model = gltf_model;
+    auto root = SceneImporter::import_from_memory(
+        gsl::span<std::uint8_t>(reinterpret_cast<std::uint8_t*>(model.data()), model.size()), "gltf", scene.get(),
+        &meshes, textures, materials, {});
+    ASSERT_TRUE(root);
+    EXPECT_EQ(root->name(), "Root");
+    auto mover = find(*scene, "Mover");
+    ASSERT_TRUE(mover);
+    EXPECT_EQ(component<engine::ActionComponent>(*mover)->scheduled().size(), 1u);
+}
+
+}  // namespace
+}  // namespace velmar::modelIO::test
