@@ -1,0 +1,95 @@
+#pragma once
+// The per-type component serializers and the registry that keys them by run-time type.
+#include "engine/component.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+namespace velmar::vosk {
+
+// One stored component, filed under its dynamic type.
+struct CompStorePack {
+    std::type_index type;
+    std::shared_ptr<engine::IComponent> component;
+};
+
+// The component store as serializers see it; never owned through this view.
+class ICompStore {
+public:
+    virtual std::optional<std::uint32_t> index_of(const CompStorePack& pack) = 0;
+    virtual CompStorePack get(std::uint32_t index) = 0;
+    virtual void add(const CompStorePack& pack) = 0;
+
+protected:
+    ~ICompStore() = default;
+};
+
+}  // namespace velmar::vosk
+
+namespace velmar::workspace {
+
+class IComponentSerializer {
+public:
+    explicit IComponentSerializer(std::string name) : name_(std::move(name)) {}
+    virtual ~IComponentSerializer() = default;
+    virtual nlohmann::json serialize(const std::shared_ptr<engine::IComponent>& component) = 0;
+    virtual vosk::CompStorePack deserialize(const nlohmann::json& value) = 0;
+    // Called each time the component store takes in a component.
+    virtual void on_store(const std::shared_ptr<engine::IComponent>&, vosk::ICompStore&) {}
+    const std::string& name() const { return name_; }
+
+private:
+    const std::string name_;
+};
+
+// T must be the component's dynamic type: serialize does not check it.
+template <class T>
+class ITemplateSerializer : public IComponentSerializer {
+public:
+    using IComponentSerializer::IComponentSerializer;
+
+    nlohmann::json serialize(const std::shared_ptr<engine::IComponent>& component) override {
+        return write(std::static_pointer_cast<T>(component));
+    }
+    vosk::CompStorePack deserialize(const nlohmann::json& value) override {
+        return {std::type_index(typeid(T)), std::static_pointer_cast<engine::IComponent>(read(value))};
+    }
+
+    virtual nlohmann::json write(const std::shared_ptr<T>& component) = 0;
+    // May return none when the value yields no usable component.
+    virtual std::shared_ptr<T> read(const nlohmann::json& value) = 0;
+};
+
+class ICompSerializerQuery {
+public:
+    virtual ~ICompSerializerQuery() = default;
+    // The first registration of a type wins; a rejected serializer stays with the caller.
+    virtual void register_serializer(std::unique_ptr<IComponentSerializer>& serializer, std::type_index type) = 0;
+    virtual IComponentSerializer* find_serializer(std::type_index type) = 0;
+    // In std::type_index order, not registration order.
+    virtual std::vector<IComponentSerializer*> serializers() = 0;
+};
+
+class ComponentSerializerContainer final : public ICompSerializerQuery {
+public:
+    // Calls `registration` once with the new container.
+    explicit ComponentSerializerContainer(const std::function<void(ComponentSerializerContainer&)>& registration);
+
+    void register_serializer(std::unique_ptr<IComponentSerializer>& serializer, std::type_index type) override;
+    IComponentSerializer* find_serializer(std::type_index type) override;
+    std::vector<IComponentSerializer*> serializers() override;
+    // Throws std::out_of_range "invalid map<K, T> key" for a type without a serializer.
+    IComponentSerializer& serializer_for(std::type_index type);
+
+private:
+    std::map<std::type_index, std::unique_ptr<IComponentSerializer>> serializers_;
+};
+
+}  // namespace velmar::workspace

@@ -1,0 +1,112 @@
+#include "workspace/dev_obj_tables.hpp"
+
+#include "utils/app_logger.hpp"
+#include "workspace/material_records.hpp"
+#include "workspace/record_fields.hpp"
+
+#include <fmt/format.h>
+
+#include <cstring>
+#include <stdexcept>
+
+namespace velmar::workspace {
+
+namespace {
+
+constexpr std::string_view template_header = "2D_Template_Table;Version=0.0.1";
+
+void check(bool ok) {
+    if (!ok) throw std::runtime_error("Error in Writing Data");
+}
+
+void line(utils::writer::IOutputStream& out, std::string_view text) {
+    check(out.write(text));
+    check(out.write(std::string_view("\n")));
+}
+
+void expect_header(utils::reader::IInputStream& in, std::string_view table) {
+    if (in.read_line() != fmt::format("{};Version=0.0.1", table)) {
+        throw std::runtime_error(fmt::format("Table Not Found {}", table));
+    }
+}
+
+void expect_end(std::string_view seen, std::string_view table) {
+    if (seen != fmt::format("{}_End", table)) throw std::runtime_error(fmt::format("Table End Not Found {}", table));
+}
+
+}  // namespace
+
+WorkspaceResult write_dev_obj_tables(vosk::DevObjStores& stores, utils::writer::IOutputStream& out) {
+    line(out, "Mesh_Table;Version=0.0.1");
+    write_mesh_records(*stores.meshes, out);
+    line(out, "Mesh_Table_End");
+
+    line(out, "Texture_Table;Version=0.0.1");
+    write_texture_records(*stores.textures, out);
+    line(out, "Texture_Table_End");
+
+    line(out, "Sampler_Table;Version=0.0.1");
+    write_sampler_records(*stores.samplers, out);
+    line(out, "Sampler_Table_End");
+
+    line(out, "Material_Table;Version=0.0.1");
+    write_material_records(*stores.materials, *stores.textures, *stores.samplers, out);
+    line(out, "Material_Table_End");
+    return {true, ""};
+}
+
+WorkspaceResult read_dev_obj_tables(vosk::DevObjStores& stores, utils::reader::IInputStream& in,
+                                    const DeviceFactories& factories) {
+    auto& log = *utils::app_logger();
+    stores.clear_all();
+
+    expect_header(in, "Mesh_Table");
+    for (;;) {
+        const auto next = in.read_line();
+        if (next.size() < 10 || next.rfind("Begin_Mesh", 0) != 0) {
+            expect_end(next, "Mesh_Table");
+            break;
+        }
+        stores.meshes->add(read_mesh_record(in, factories.mesh));
+    }
+    log.info("Mesh Read");
+
+    expect_header(in, "Texture_Table");
+    expect_end(read_texture_records(*stores.textures, in, factories.texture), "Texture_Table");
+    log.info("Texture Read");
+
+    expect_header(in, "Sampler_Table");
+    read_sampler_records(*stores.samplers, in, factories.sampler);
+    expect_end(in.read_line(), "Sampler_Table");
+    log.info("Sampler Read");
+
+    expect_header(in, "Material_Table");
+    auto* manager = stores.materials->materials();
+    if (manager == nullptr) throw std::runtime_error("No Material Manager");
+    read_material_records(in, *stores.materials, *stores.textures, *stores.samplers, *manager);
+    expect_end(in.read_line(), "Material_Table");
+    log.info("Material Read");
+    return {true, ""};
+}
+
+void write_template_block(utils::writer::IOutputStream& out, std::string_view text) {
+    line(out, template_header);
+    const std::uint64_t size = text.size();
+    check(out.write(gsl::as_bytes(gsl::span<const std::uint64_t>(&size, 1))));
+    check(out.write(text));
+    utils::app_logger()->info("2D_Templates Save");
+    line(out, "2D_Template_Table_End");
+}
+
+std::optional<std::string> read_template_block(utils::reader::IInputStream& in) {
+    if (in.peek_line() != template_header) return std::nullopt;
+    in.read_line();
+    std::uint64_t size = 0;
+    const auto length = read_exact(in, sizeof(size));
+    std::memcpy(&size, length.data(), sizeof(size));
+    const auto bytes = read_exact(in, size);
+    in.read_line();
+    return std::string(bytes.begin(), bytes.end());
+}
+
+}  // namespace velmar::workspace

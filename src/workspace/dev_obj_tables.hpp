@@ -1,0 +1,37 @@
+#pragma once
+// The mesh, texture, sampler and material tables of the table stream, and the framing of its
+// 2D-template block.
+#include "utils/input_stream.hpp"
+#include "utils/output_stream.hpp"
+#include "workspace/dev_obj_stores.hpp"
+#include "workspace/mesh_records.hpp"
+#include "workspace/sampler_records.hpp"
+#include "workspace/texture_records.hpp"
+#include "workspace/workspace_result.hpp"
+
+#include <optional>
+#include <string>
+
+namespace velmar::workspace {
+
+// How the readers make device objects; the defaults go through the installed render back end.
+struct DeviceFactories {
+    MeshFactory mesh = backend_mesh_factory();
+    TextureFactory texture = backend_texture_factory();
+    SamplerFactory sampler = backend_sampler_factory();
+};
+
+// Record and stream errors are exceptions.
+WorkspaceResult write_dev_obj_tables(vosk::DevObjStores& stores, utils::writer::IOutputStream& out);
+
+// Empties the stores first. A table whose header or end line is not where it belongs fails the read
+// with std::runtime_error "Table Not Found {}" or "Table End Not Found {}" naming the table.
+WorkspaceResult read_dev_obj_tables(vosk::DevObjStores& stores, utils::reader::IInputStream& in,
+                                    const DeviceFactories& factories = {});
+
+void write_template_block(utils::writer::IOutputStream& out, std::string_view text);
+// None, with nothing consumed, when the stream does not start with the block's header. The stored
+// length must not exceed the bytes present ("Unexpected End of Data").
+std::optional<std::string> read_template_block(utils::reader::IInputStream& in);
+
+}  // namespace velmar::workspace

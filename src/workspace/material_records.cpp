@@ -1,0 +1,131 @@
+#include "workspace/material_records.hpp"
+
+#include "workspace/record_fields.hpp"
+#include "workspace/record_writers.hpp"
+
+#include <fmt/format.h>
+
+#include <stdexcept>
+
+namespace velmar::workspace {
+
+namespace {
+
+using backend::Material;
+
+struct TextureSlot {
+    const char* tex_key;
+    const char* sampler_key;
+    std::optional<Material::TextureHandle> (Material::*get)() const;
+    void (Material::*set)(const Material::TextureHandle&);
+};
+
+const std::array<TextureSlot, 3> texture_slots{{
+    {"Ambient_tex", "Ambient_sampler", &Material::get_ambient_tex, &Material::set_ambient_tex},
+    {"Diffuse_tex", "Diffuse_sampler", &Material::get_diffuse_tex, &Material::set_diffuse_tex},
+    {"Specular_tex", "Specular_sampler", &Material::get_specular_tex, &Material::set_specular_tex},
+}};
+
+const char* on_off(bool value) { return value ? "ON" : "OFF"; }
+
+bool is_on(const nlohmann::json& object, const char* key) {
+    const auto found = object.find(key);
+    return found != object.end() && found->is_string() && found->get_ref<const std::string&>() == "ON";
+}
+
+Material::Color read_color(const nlohmann::json& value) {
+    return {value.at("R").get<float>(), value.at("G").get<float>(), value.at("B").get<float>(),
+            value.at("A").get<float>()};
+}
+
+template <class T>
+T stored(workspace::IDevObjStore<T>& store, const nlohmann::json& index) {
+    const auto value = index.get<std::uint64_t>();
+    if (value >= store.size()) throw std::out_of_range("invalid vector subscript");
+    return store.get(static_cast<std::uint32_t>(value));
+}
+
+void read_material(const nlohmann::json& entry, vosk::MaterialStore& materials, vosk::TextureStore& textures,
+                   workspace::IDevObjStore<vosk::SamplerHandle>& samplers, backend::MaterialManager& manager) {
+    const auto& name = entry.at("Name").get_ref<const std::string&>();
+    const auto& kind = entry.at("Type").get_ref<const std::string&>();
+    const auto reference = manager.create_material(kind, name);
+    const auto material = reference.lock();
+    if (!material) throw std::runtime_error("Material Creation Failed");
+
+    if (entry.contains("Ambient")) material->set_ambient(read_color(entry["Ambient"]));
+    if (entry.contains("Diffuse")) material->set_diffuse(read_color(entry["Diffuse"]));
+    if (entry.contains("Specular")) material->set_specular(read_color(entry["Specular"]));
+    for (const auto& slot : texture_slots) {
+        if (!entry.contains(slot.tex_key)) continue;
+        const auto texture = stored<vosk::TextureHandle>(textures, entry[slot.tex_key]);
+        ((*material).*slot.set)(texture);
+        if (entry.contains(slot.sampler_key)) {
+            backend::set_texture_sampler(*material, texture, stored(samplers, entry[slot.sampler_key]));
+        }
+    }
+    if (entry.contains("Shineness")) material->set_shininess(entry["Shineness"].get<float>());
+    material->set_alpha_discard(is_on(entry, "AlphaDiscard"));
+    material->set_transparency(is_on(entry, "Transparency"));
+    materials.add(reference);
+}
+
+}  // namespace
+
+nlohmann::json write_materials_document(vosk::MaterialStore& materials, vosk::TextureStore& textures,
+                                        workspace::IDevObjStore<vosk::SamplerHandle>& samplers) {
+    nlohmann::json document;
+    for (std::uint32_t i = 0; i < materials.size(); ++i) {
+        const auto material = materials.get(i).lock();
+        if (!material) continue;
+        nlohmann::json object = nlohmann::json::object();
+        object["Name"] = material->name();
+        object["Type"] = material->kind();
+        if (const auto c = material->get_ambient()) write_color_json(object, "Ambient", *c);
+        if (const auto c = material->get_diffuse()) write_color_json(object, "Diffuse", *c);
+        if (const auto c = material->get_specular()) write_color_json(object, "Specular", *c);
+        if (const auto s = material->get_shininess()) object["Shineness"] = *s;
+        object["AlphaDiscard"] = on_off(material->get_alpha_discard());
+        object["Transparency"] = on_off(material->get_transparency());
+        const auto write_texture = write_store_index<vosk::TextureHandle>(textures, object);
+        const auto write_sampler = write_store_index<vosk::SamplerHandle>(samplers, object);
+        for (const auto& slot : texture_slots) {
+            const auto texture = ((*material).*slot.get)();
+            if (!texture || !*texture) continue;
+            write_texture(slot.tex_key, *texture);
+            if (const auto sampler = backend::texture_sampler(*material, *texture)) {
+                write_sampler(slot.sampler_key, sampler);
+            }
+        }
+        document["materials"].push_back(std::move(object));
+    }
+    return document;
+}
+
+void write_material_records(vosk::MaterialStore& materials, vosk::TextureStore& textures,
+                            workspace::IDevObjStore<vosk::SamplerHandle>& samplers, utils::writer::IOutputStream& out) {
+    const auto text = write_materials_document(materials, textures, samplers).dump();
+    if (!out.write(fmt::format("Size={}\n", text.size())) || !out.write(std::string_view(text)) ||
+        !out.write(std::string_view("End_Materials\n"))) {
+        throw std::runtime_error("Error in Writing Data");
+    }
+}
+
+void read_materials_document(const nlohmann::json& document, vosk::MaterialStore& materials,
+                             vosk::TextureStore& textures, workspace::IDevObjStore<vosk::SamplerHandle>& samplers,
+                             backend::MaterialManager& manager) {
+    if (!document.is_object() || !document.contains("materials")) return;
+    for (const auto& entry : document["materials"]) read_material(entry, materials, textures, samplers, manager);
+}
+
+void read_material_records(utils::reader::IInputStream& in, vosk::MaterialStore& materials,
+                           vosk::TextureStore& textures, workspace::IDevObjStore<vosk::SamplerHandle>& samplers,
+                           backend::MaterialManager& manager) {
+    const auto size = find_count(parse_key_values(in.read_line()), "Size");
+    const auto bytes = read_exact(in, size);
+    const auto document = nlohmann::json::parse(bytes.begin(), bytes.end());
+    read_materials_document(document, materials, textures, samplers, manager);
+    in.read_line();
+}
+
+}  // namespace velmar::workspace

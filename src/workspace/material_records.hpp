@@ -1,0 +1,29 @@
+#pragma once
+// The materials document (names, kinds, colours, switches and texture/sampler indices) and the
+// material table body of the table stream that carries it behind a size line.
+#include "backend/material_manager.hpp"
+#include "utils/input_stream.hpp"
+#include "utils/output_stream.hpp"
+#include "workspace/dev_obj_stores.hpp"
+
+#include <nlohmann/json.hpp>
+
+namespace velmar::workspace {
+
+// Null when no stored material lives.
+nlohmann::json write_materials_document(vosk::MaterialStore& materials, vosk::TextureStore& textures,
+                                        workspace::IDevObjStore<vosk::SamplerHandle>& samplers);
+void write_material_records(vosk::MaterialStore& materials, vosk::TextureStore& textures,
+                            workspace::IDevObjStore<vosk::SamplerHandle>& samplers, utils::writer::IOutputStream& out);
+
+// Creates each material through the manager and adds it to the material store. Missing keys and
+// wrong types raise the JSON library's errors; store indices past the end "invalid vector subscript".
+void read_materials_document(const nlohmann::json& document, vosk::MaterialStore& materials,
+                             vosk::TextureStore& textures, workspace::IDevObjStore<vosk::SamplerHandle>& samplers,
+                             backend::MaterialManager& manager);
+// "Size=" must not exceed the bytes present ("Unexpected End of Data").
+void read_material_records(utils::reader::IInputStream& in, vosk::MaterialStore& materials,
+                           vosk::TextureStore& textures, workspace::IDevObjStore<vosk::SamplerHandle>& samplers,
+                           backend::MaterialManager& manager);
+
+}  // namespace velmar::workspace

@@ -1,0 +1,184 @@
+#include "workspace/mesh_records.hpp"
+
+#include "engine/render_backend_holder.hpp"
+#include "workspace/record_fields.hpp"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
+#include <string_view>
+
+namespace velmar::workspace {
+
+namespace {
+
+using backend::Mesh;
+
+void check(bool ok) {
+    if (!ok) throw std::runtime_error("Error in Writing Data");
+}
+
+std::string_view draw_mode_name(const Mesh::DrawMode& mode) {
+    if (std::holds_alternative<Mesh::Patch>(mode)) return "patch";
+    switch (std::get<Mesh::draw_mode_std>(mode)) {
+        case Mesh::Triangles: return "triangles";
+        case Mesh::Lines: return "line";
+    }
+    throw std::invalid_argument("Draw Mode Doesn't Match");
+}
+
+// Values no writer produces keep the default triangles.
+Mesh::DrawMode draw_mode_of(std::string_view name) {
+    if (name == "line") return Mesh::Lines;
+    if (name == "patch") return Mesh::Patch{};
+    return Mesh::Triangles;
+}
+
+template <class E>
+void write_block(utils::writer::IOutputStream& out, std::string_view name, const std::vector<E>& elements) {
+    if (elements.empty()) return;
+    check(out.write(fmt::format("Data={};Count={};Element_Size={}\n", name, elements.size(), sizeof(E))));
+    check(out.write(std::string_view("Begin(")));
+    check(out.write(gsl::as_bytes(gsl::span<const E>(elements.data(), elements.size()))));
+    check(out.write(std::string_view(")End\n")));
+}
+
+// Count elements filled from the block's bytes; elements the bytes do not reach stay zero.
+template <class E>
+std::vector<E> elements_from(const std::vector<std::uint8_t>& bytes, std::uint64_t count) {
+    std::vector<E> elements(count);
+    std::memcpy(elements.data(), bytes.data(), std::min<std::uint64_t>(bytes.size(), count * sizeof(E)));
+    return elements;
+}
+
+struct Lists {
+    std::vector<backend::Float3> vertices, colors, normals, tangents, bitangents;
+    std::vector<backend::Float2> tex_coords;
+    std::vector<backend::Triangle> indices;
+};
+
+void apply_block(Lists& lists, std::string_view name, const std::vector<std::uint8_t>& bytes, std::uint64_t count) {
+    if (count == 0) return;
+    if (name == "Vertices") lists.vertices = elements_from<backend::Float3>(bytes, count);
+    else if (name == "Colors") lists.colors = elements_from<backend::Float3>(bytes, count);
+    else if (name == "Normals") lists.normals = elements_from<backend::Float3>(bytes, count);
+    else if (name == "TexCoords") lists.tex_coords = elements_from<backend::Float2>(bytes, count);
+    else if (name == "Tangents") lists.tangents = elements_from<backend::Float3>(bytes, count);
+    else if (name == "BiTangents") lists.bitangents = elements_from<backend::Float3>(bytes, count);
+    else if (name == "Indices") lists.indices = elements_from<backend::Triangle>(bytes, count);
+}
+
+}  // namespace
+
+MeshFactory backend_mesh_factory() {
+    return [](const Mesh::DrawMode& mode) {
+        auto* backend = engine::render_backend();
+        if (backend == nullptr) throw std::runtime_error("No Render Backend");
+        return backend->create_mesh(mode);
+    };
+}
+
+void write_mesh_record(const MeshHandle& mesh, std::uint32_t index, utils::writer::IOutputStream& out) {
+    const auto mode = draw_mode_name(mesh->draw_mode());
+    check(out.write(fmt::format("Begin_Mesh {}\n", index)));
+    check(out.write(fmt::format("Dynamic_Mesh={};Draw_Mode={};Name={};\n", mesh->is_dynamic() ? 1 : 0, mode,
+                                mesh->mesh()->name)));
+    {
+        std::vector<backend::Float3> values;
+        backend::get_mesh_vertices(*mesh, values);
+        write_block(out, "Vertices", values);
+        values.clear();
+        backend::get_mesh_colors(*mesh, values);
+        write_block(out, "Colors", values);
+        values.clear();
+        backend::get_mesh_normals(*mesh, values);
+        write_block(out, "Normals", values);
+    }
+    {
+        std::vector<backend::Float2> values;
+        backend::get_mesh_tex_coords(*mesh, values);
+        write_block(out, "TexCoords", values);
+    }
+    {
+        std::vector<backend::Float3> values;
+        backend::get_mesh_tangents(*mesh, values);
+        write_block(out, "Tangents", values);
+        values.clear();
+        backend::get_mesh_bitangents(*mesh, values);
+        write_block(out, "BiTangents", values);
+    }
+    {
+        std::vector<backend::Triangle> values;
+        backend::get_mesh_indices(*mesh, values);
+        write_block(out, "Indices", values);
+    }
+    check(out.write(std::string_view("End_Mesh\n")));
+}
+
+void write_mesh_records(IDevObjStore<MeshHandle>& meshes, utils::writer::IOutputStream& out) {
+    for (std::uint32_t i = 0; i < meshes.size(); ++i) write_mesh_record(meshes.get(i), i, out);
+}
+
+MeshHandle read_mesh_record(utils::reader::IInputStream& in, const MeshFactory& make_mesh) {
+    const auto header = parse_key_values(in.read_line());
+    bool dynamic = false;
+    Mesh::DrawMode mode = Mesh::Triangles;
+    std::string name;
+    const bool has_header = has_key(header, "Dynamic_Mesh");
+    if (has_header) {
+        dynamic = parse_int(find_value(header, "Dynamic_Mesh")) != 0;
+        mode = draw_mode_of(find_value(header, "Draw_Mode"));
+        name = find_value(header, "Name");
+    }
+
+    Lists lists;
+    for (;;) {
+        const auto line = in.read_line();
+        if (line.rfind("Data", 0) != 0) {
+            // A record cut off by the end of the file is not a complete mesh.
+            if (in.eof() && line != "End_Mesh") throw std::runtime_error("Unexpected End of Data");
+            break;
+        }
+        const auto fields = parse_key_values(line);
+        const auto& array = find_value(fields, "Data");
+        const auto count = find_count(fields, "Count");
+        const auto element_size = find_count(fields, "Element_Size");
+        const auto begin = read_exact(in, 6);
+        // A block without data would have to invent its elements: only an empty one is accepted.
+        if (std::memcmp(begin.data(), "Begin(", 6) != 0) {
+            if (count != 0) throw std::runtime_error("Error in Reading Points ");
+            continue;
+        }
+        if (count != 0 && element_size == 0) throw std::runtime_error("Error in Reading Points ");
+        const auto bytes = read_exact(in, block_size(count, element_size));
+        if (in.read_line() != ")End") throw std::runtime_error("Error in Reading Points ");
+        apply_block(lists, array, bytes, count);
+    }
+
+    const auto vertex_count = lists.vertices.size();
+    for (const auto& triangle : lists.indices) {
+        for (const auto index : triangle) {
+            if (index >= vertex_count) throw std::runtime_error("Mesh Index Out of Range");
+        }
+    }
+
+    auto mesh = make_mesh(mode);
+    if (!mesh) throw std::runtime_error("Mesh Creation Failed");
+    if (has_header) {
+        if (dynamic) mesh->set_dynamic();
+        else mesh->clear_dynamic();
+        mesh->mesh()->name = std::move(name);
+    }
+    if (!lists.vertices.empty()) backend::set_mesh_vertices(*mesh, std::move(lists.vertices));
+    if (!lists.colors.empty()) backend::set_mesh_colors(*mesh, std::move(lists.colors));
+    if (!lists.normals.empty()) backend::set_mesh_normals(*mesh, std::move(lists.normals));
+    if (!lists.tex_coords.empty()) backend::set_mesh_tex_coords(*mesh, std::move(lists.tex_coords));
+    if (!lists.tangents.empty()) backend::set_mesh_tangents(*mesh, std::move(lists.tangents));
+    if (!lists.bitangents.empty()) backend::set_mesh_bitangents(*mesh, std::move(lists.bitangents));
+    if (!lists.indices.empty()) backend::set_mesh_indices(*mesh, std::move(lists.indices));
+    return mesh;
+}
+
+}  // namespace velmar::workspace

@@ -1,0 +1,36 @@
+#pragma once
+// Line conventions of the table stream: key=value fields, checked key lookup, bounded block reads.
+#include "utils/input_stream.hpp"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace velmar::workspace {
+
+using KeyValues = std::vector<std::pair<std::string, std::string>>;
+
+// Every ";" ends a field; a non-empty tail is a last field; a trailing ";" adds none.
+std::vector<std::string> split_semicolon_fields(std::string_view text);
+// Fields without "=" are dropped; the value keeps any later "=".
+KeyValues parse_key_values(std::string_view text);
+
+// The first pair with exactly this key; throws std::invalid_argument "Key Value Not Found {}".
+const std::string& find_value(const KeyValues& pairs, std::string_view key);
+bool has_key(const KeyValues& pairs, std::string_view key);
+// Reads like atoi: blanks, a sign, digits; anything else gives 0. Saturates instead of overflowing.
+std::int64_t parse_int(std::string_view text);
+// A count or size field: like parse_int, but a negative value throws std::invalid_argument
+// "Negative Value {}" naming the key.
+std::uint64_t find_count(const KeyValues& pairs, std::string_view key);
+
+// Reads exactly `count` bytes; grows the buffer as bytes arrive so a forged length cannot make
+// a large allocation. Throws std::runtime_error "Unexpected End of Data" when fewer remain.
+std::vector<std::uint8_t> read_exact(utils::reader::IInputStream& in, std::uint64_t count);
+// count * element_size, throwing std::invalid_argument "Block Size Too Large" on overflow.
+std::uint64_t block_size(std::uint64_t count, std::uint64_t element_size);
+
+}  // namespace velmar::workspace

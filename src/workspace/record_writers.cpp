@@ -1,0 +1,43 @@
+#include "workspace/record_writers.hpp"
+
+#include <fmt/format.h>
+
+#include <stdexcept>
+
+namespace velmar::workspace {
+
+namespace {
+
+void check(bool ok) {
+    if (!ok) throw std::runtime_error("Error in Writing Data");
+}
+
+template <class E>
+void write_array(utils::writer::IOutputStream& out, std::string_view name, const std::vector<E>& elements) {
+    static_assert(sizeof(E) == 12);
+    check(out.write(fmt::format("Data={};Count={};Element_Size={}\n", name, elements.size(), sizeof(E))));
+    check(out.write(std::string_view("Begin(")));
+    check(out.write(gsl::as_bytes(gsl::span<const E>(elements.data(), elements.size()))));
+    check(out.write(std::string_view(")End\n")));
+}
+
+}  // namespace
+
+void write_vec3_array(utils::writer::IOutputStream& out, std::string_view name,
+                      const std::vector<std::array<float, 3>>& elements) {
+    write_array(out, name, elements);
+}
+
+void write_vec3_array(utils::writer::IOutputStream& out, std::string_view name,
+                      const std::vector<std::array<std::uint32_t, 3>>& elements) {
+    write_array(out, name, elements);
+}
+
+void write_color_json(nlohmann::json& object, const std::string& key, const std::array<float, 4>& rgba) {
+    object[key] = {{"R", static_cast<double>(rgba[0])},
+                   {"G", static_cast<double>(rgba[1])},
+                   {"B", static_cast<double>(rgba[2])},
+                   {"A", static_cast<double>(rgba[3])}};
+}
+
+}  // namespace velmar::workspace

@@ -1,0 +1,28 @@
+#pragma once
+// The sampler table body of the table stream: a count line, 48-byte records, an end line.
+#include "backend/sampler_desc.hpp"
+#include "backend/texture_handles.hpp"
+#include "utils/input_stream.hpp"
+#include "utils/output_stream.hpp"
+#include "workspace/dev_obj_store.hpp"
+
+#include <functional>
+#include <memory>
+
+namespace velmar::workspace {
+
+using SamplerHandle = std::shared_ptr<backend::ISamplerWrap>;
+using SamplerFactory = std::function<SamplerHandle(const backend::SamplerDesc&)>;
+
+// Through the installed render back end; throws std::runtime_error "No Render Backend" without one.
+SamplerFactory backend_sampler_factory();
+
+void write_sampler_records(IDevObjStore<SamplerHandle>& samplers, utils::writer::IOutputStream& out);
+
+// A first line other than "Begin_Samplers..." is consumed and nothing is read. The records must be
+// present in full ("Unexpected End of Data") and followed by "End_Samplers"
+// ("Error in Reading Samplers", logged).
+void read_sampler_records(IDevObjStore<SamplerHandle>& samplers, utils::reader::IInputStream& in,
+                          const SamplerFactory& make_sampler);
+
+}  // namespace velmar::workspace

@@ -1,0 +1,138 @@
+#include "workspace/texture_records.hpp"
+
+#include "engine/render_backend_holder.hpp"
+#include "utils/app_logger.hpp"
+#include "utils/image.hpp"
+#include "workspace/image_meta_record.hpp"
+#include "workspace/record_fields.hpp"
+
+#include <fmt/format.h>
+
+#include <cstring>
+#include <stdexcept>
+
+namespace velmar::workspace {
+
+namespace {
+
+constexpr std::size_t header_size = 272;
+constexpr std::uint32_t cube_target = 1;
+
+void check(bool ok) {
+    if (!ok) throw std::runtime_error("Error in Writing Data");
+}
+
+template <class T>
+void put(std::array<std::uint8_t, header_size>& out, std::size_t offset, T value) {
+    std::memcpy(out.data() + offset, &value, sizeof(T));
+}
+
+template <class T>
+T take(const std::vector<std::uint8_t>& in, std::size_t offset) {
+    T value;
+    std::memcpy(&value, in.data() + offset, sizeof(T));
+    return value;
+}
+
+void upload(const TextureHandle& texture, std::vector<utils::Image>& views, bool cube) {
+    auto& log = *utils::app_logger();
+    if (cube) {
+        log.info("Update Texture CubeMap");
+        auto target = std::dynamic_pointer_cast<backend::ITextureCubeMapWrap>(texture);
+        if (!target) throw std::runtime_error("Texture Is Not a Cube Map");
+        std::array<utils::Image, 6> faces;
+        for (std::size_t i = 0; i < faces.size(); ++i) faces[i] = std::move(views[i]);
+        target->update(faces);
+        return;
+    }
+    log.info("Update Texture 2D");
+    auto target = std::dynamic_pointer_cast<backend::ITexture2DWrap>(texture);
+    if (!target) throw std::runtime_error("Texture Is Not 2D");
+    target->update(views.at(0));
+}
+
+}  // namespace
+
+TextureFactory backend_texture_factory() {
+    return [](const std::string& name, const backend::TextureDesc& desc) {
+        auto* backend = engine::render_backend();
+        if (backend == nullptr) throw std::runtime_error("No Render Backend");
+        return backend->create_texture(name, desc);
+    };
+}
+
+void write_texture_record(const TextureHandle& texture, std::uint32_t index, utils::writer::IOutputStream& out) {
+    check(out.write(fmt::format("Begin_Texture {}\n", index)));
+    check(out.write(fmt::format("Name={}\n", texture->name())));
+    const auto views = texture->read();
+    if (views.empty()) throw std::out_of_range("invalid vector subscript");
+
+    std::array<std::uint8_t, header_size> header{};
+    put<std::uint32_t>(header, 0, 1);
+    put<std::uint32_t>(header, 4, texture->is_cube_map() ? 1 : 0);
+    const auto meta = encode_image_meta(texture->metadata());
+    std::memcpy(header.data() + 16, meta.data(), meta.size());
+    put<std::uint64_t>(header, 264, views[0]->data.size());
+    check(out.write(gsl::as_bytes(gsl::span<const std::uint8_t>(header))));
+
+    const auto count = static_cast<std::uint32_t>(views.size());
+    check(out.write(gsl::as_bytes(gsl::span<const std::uint32_t>(&count, 1))));
+    for (const auto& view : views) {
+        check(out.write(gsl::as_bytes(gsl::span<const std::uint8_t>(view->data))));
+    }
+    check(out.write(std::string_view("\nEnd_Texture\n")));
+}
+
+void write_texture_records(IDevObjStore<TextureHandle>& textures, utils::writer::IOutputStream& out) {
+    for (std::uint32_t i = 0; i < textures.size(); ++i) write_texture_record(textures.get(i), i, out);
+}
+
+TextureHandle read_texture_record(utils::reader::IInputStream& in, const TextureFactory& make_texture) {
+    auto& log = *utils::app_logger();
+    const auto name = find_value(parse_key_values(in.read_line()), "Name");
+    log.info("Reading Texture {}", name);
+
+    const auto header = read_exact(in, header_size);
+    const auto count = take<std::uint32_t>(read_exact(in, 4), 0);
+    log.info("Img View Count {}", count);
+
+    backend::TextureDesc desc;
+    desc.mip_maps = take<std::uint32_t>(header, 0) > 1;
+    const auto target = take<std::uint32_t>(header, 4);
+    if (target > cube_target) throw std::invalid_argument(fmt::format("Texture Target {}", target));
+    desc.target = static_cast<backend::texture::target_type>(target);
+    desc.meta = decode_image_meta(header.data() + 16);
+    const bool cube = target == cube_target;
+    if (count != (cube ? 6U : 1U)) throw std::invalid_argument(fmt::format("Texture View Count {}", count));
+
+    const auto view_size = take<std::uint64_t>(header, 264);
+    if (view_size < desc.meta.buffer_size()) throw std::invalid_argument("Texture View Too Small");
+    std::vector<utils::Image> views;
+    views.reserve(count);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        views.emplace_back(desc.meta, read_exact(in, view_size));
+        log.info("Read Image Cpu");
+    }
+
+    auto texture = make_texture(name, desc);
+    if (!texture) throw std::runtime_error("Texture Creation Failed");
+    upload(texture, views, cube);
+    return texture;
+}
+
+std::string read_texture_records(IDevObjStore<TextureHandle>& textures, utils::reader::IInputStream& in,
+                                 const TextureFactory& make_texture) {
+    for (;;) {
+        auto next = in.read_line();
+        if (next.rfind("Begin_Texture", 0) != 0) return next;
+        auto texture = read_texture_record(in, make_texture);
+        utils::app_logger()->info("Texture Name {}", texture->name());
+        textures.add(texture);
+        for (;;) {
+            if (in.eof()) throw std::runtime_error("Unexpected End of Data");
+            if (in.read_line() == "End_Texture") break;
+        }
+    }
+}
+
+}  // namespace velmar::workspace

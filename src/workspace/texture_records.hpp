@@ -1,0 +1,35 @@
+#pragma once
+// The texture table body of the table stream: one record per texture with its CPU views.
+#include "backend/texture_handles.hpp"
+#include "backend/texture_types.hpp"
+#include "utils/input_stream.hpp"
+#include "utils/output_stream.hpp"
+#include "workspace/dev_obj_store.hpp"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace velmar::workspace {
+
+using TextureHandle = std::shared_ptr<backend::ITextureWrapper>;
+using TextureFactory = std::function<TextureHandle(const std::string&, const backend::TextureDesc&)>;
+
+// Through the installed render back end; throws std::runtime_error "No Render Backend" without one.
+TextureFactory backend_texture_factory();
+
+// Throws std::out_of_range "invalid vector subscript" for a texture with no CPU view.
+void write_texture_records(IDevObjStore<TextureHandle>& textures, utils::writer::IOutputStream& out);
+void write_texture_record(const TextureHandle& texture, std::uint32_t index, utils::writer::IOutputStream& out);
+
+// Reads the record after its "Begin_Texture" line, up to its header and views. The image description
+// is checked, a 2D texture needs one view and a cube map six ("Texture View Count {}"), and each
+// view must hold the bytes its description gives ("Texture View Too Small").
+TextureHandle read_texture_record(utils::reader::IInputStream& in, const TextureFactory& make_texture);
+
+// Records while the next line begins "Begin_Texture"; consumes the first line that does not and
+// returns it.
+std::string read_texture_records(IDevObjStore<TextureHandle>& textures, utils::reader::IInputStream& in,
+                          const TextureFactory& make_texture);
+
+}  // namespace velmar::workspace

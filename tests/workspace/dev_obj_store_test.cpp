@@ -1,0 +1,103 @@
+#include "workspace/dev_obj_store.hpp"
+#include "workspace/record_writers.hpp"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace velmar::workspace {
+namespace {
+
+struct Item {
+    std::uint32_t id;
+};
+using ItemPtr = std::shared_ptr<Item>;
+
+class ItemStore final : public UniqueIndexStore<ItemPtr> {
+public:
+    std::uint64_t key_of(const ItemPtr& item) const override { return item->id; }
+};
+
+// Weak references whose key falls to 0 once the owner is gone, as materials do.
+using WeakItem = std::weak_ptr<Item>;
+class WeakStore final : public UniqueIndexStore<WeakItem> {
+public:
+    std::uint64_t key_of(const WeakItem& item) const override {
+        const auto locked = item.lock();
+        return locked ? locked->id : 0U;
+    }
+};
+
+ItemPtr item(std::uint32_t id) { return std::make_shared<Item>(Item{id}); }
+
+TEST(UniqueIndexStore, KeyDecidesIdentityNotAddress) {
+    ItemStore store;
+    const auto a = item(7);
+    store.add(a);
+    store.add(a);
+    store.add(item(7));
+    ASSERT_EQ(store.size(), 1U);
+    EXPECT_EQ(store.get(0), a);
+    EXPECT_EQ(store.index_of(item(7)), 0U);
+    EXPECT_FALSE(store.index_of(item(8)).has_value());
+}
+
+TEST(UniqueIndexStore, RemoveClosesUpIndices) {
+    ItemStore store;
+    for (std::uint32_t id : {1U, 2U, 3U}) store.add(item(id));
+    EXPECT_EQ(store.remove_key(2), 1U);
+    EXPECT_EQ(store.remove_key(2), 0U);
+    ASSERT_EQ(store.size(), 2U);
+    EXPECT_EQ(store.index_of(item(3)), 1U);
+    EXPECT_EQ(store.remove(item(1)), 1U);
+    EXPECT_EQ(store.items().front()->id, 3U);
+    store.clear();
+    EXPECT_EQ(store.size(), 0U);
+    EXPECT_TRUE(store.items().empty());
+}
+
+TEST(UniqueIndexStore, GetPastEndThrows) {
+    ItemStore store;
+    store.add(item(1));
+    try {
+        store.get(1);
+        FAIL() << "no throw";
+    } catch (const std::out_of_range& e) {
+        EXPECT_STREQ(e.what(), "invalid vector subscript");
+    }
+    EXPECT_EQ(store.size(), 1U);
+}
+
+TEST(UniqueIndexStore, ExpiredReferencesShareKeyZero) {
+    WeakStore store;
+    auto live = item(5);
+    {
+        auto first = item(1);
+        auto second = item(2);
+        store.add(first);
+        store.add(second);
+        store.add(live);
+    }
+    // Both dead references now have key 0: the first is found, and removing removes both.
+    EXPECT_EQ(store.index_of(WeakItem{}), 0U);
+    EXPECT_TRUE(store.get(1).expired());
+    store.add(WeakItem{});
+    EXPECT_EQ(store.size(), 3U);
+    EXPECT_EQ(store.remove(WeakItem{}), 2U);
+    EXPECT_EQ(store.index_of(live), 0U);
+}
+
+TEST(UniqueIndexStore, StoreIndexWriterSkipsMissingItems) {
+    ItemStore store;
+    store.add(item(4));
+    store.add(item(9));
+    nlohmann::json object = nlohmann::json::object();
+    const auto write = write_store_index<ItemPtr>(store, object);
+    write("texture", item(9));
+    write("sampler", item(10));
+    EXPECT_EQ(object, nlohmann::json({{"texture", 1}}));
+    EXPECT_TRUE(object["texture"].is_number_unsigned());
+}
+
+}  // namespace
+}  // namespace velmar::workspace

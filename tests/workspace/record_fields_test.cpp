@@ -1,0 +1,66 @@
+#include "workspace/record_fields.hpp"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <stdexcept>
+
+namespace velmar::workspace {
+namespace {
+
+TEST(RecordFields, SplitKeepsInnerEmptyFieldsAndDropsTrailingOne) {
+    const std::vector<std::string> three{"a", "", "b"};
+    EXPECT_EQ(split_semicolon_fields("a;;b;"), three);
+    EXPECT_TRUE(split_semicolon_fields("").empty());
+    EXPECT_EQ(split_semicolon_fields("x"), std::vector<std::string>{"x"});
+    EXPECT_EQ(split_semicolon_fields(";x"), (std::vector<std::string>{"", "x"}));
+}
+
+TEST(RecordFields, PairsDropFieldsWithoutEqualsAndKeepLaterEquals) {
+    const auto pairs = parse_key_values("Begin_Samplers;count=3");
+    ASSERT_EQ(pairs.size(), 1U);
+    EXPECT_EQ(pairs[0], (std::pair<std::string, std::string>{"count", "3"}));
+
+    const auto nested = parse_key_values("Name=a=b;Empty=");
+    ASSERT_EQ(nested.size(), 2U);
+    EXPECT_EQ(nested[0].second, "a=b");
+    EXPECT_EQ(nested[1].second, "");
+}
+
+TEST(RecordFields, LookupTakesFirstExactKeyOrNamesTheMissingOne) {
+    const auto pairs = parse_key_values("Name=first;name=lower;Name=second");
+    EXPECT_EQ(find_value(pairs, "Name"), "first");
+    EXPECT_EQ(find_value(pairs, "name"), "lower");
+    try {
+        find_value(pairs, "Nam");
+        FAIL() << "no throw";
+    } catch (const std::invalid_argument& e) {
+        EXPECT_STREQ(e.what(), "Key Value Not Found Nam");
+    }
+}
+
+TEST(RecordFields, NumbersReadLikeAtoiAndCountsRejectNegatives) {
+    const std::vector<std::pair<std::string, std::int64_t>> cases{
+        {"12", 12}, {"  -7x", -7}, {"+3", 3}, {"abc", 0}, {"", 0}, {"99999999999999999999999", INT64_MAX}};
+    for (const auto& [text, value] : cases) EXPECT_EQ(parse_int(text), value) << text;
+
+    const auto pairs = parse_key_values("Count=-1;Size=5");
+    EXPECT_EQ(find_count(pairs, "Size"), 5U);
+    EXPECT_THROW(find_count(pairs, "Count"), std::invalid_argument);
+    EXPECT_THROW(block_size(UINT64_MAX / 2, 12), std::invalid_argument);
+    EXPECT_EQ(block_size(3, 12), 36U);
+}
+
+TEST(RecordFields, ReadExactFailsOnShortDataWithoutHugeAllocation) {
+    std::istringstream text("abcdef");
+    auto in = utils::reader::make_input_stream(text);
+    const auto two = read_exact(*in, 2);
+    ASSERT_EQ(two.size(), 2U);
+    EXPECT_EQ(static_cast<char>(two[1]), 'b');
+    EXPECT_TRUE(read_exact(*in, 0).empty());
+    // A forged length far beyond the data fails as soon as the bytes run out.
+    EXPECT_THROW(read_exact(*in, std::uint64_t{1} << 60), std::runtime_error);
+}
+
+}  // namespace
+}  // namespace velmar::workspace
