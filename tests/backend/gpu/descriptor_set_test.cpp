@@ -1,6 +1,7 @@
 #include "backend/descriptor_set.hpp"
 
 #include "device_fixture.hpp"
+#include "null_device_context.hpp"
 
 #include "backend/device.hpp"
 #include "support/capture_sink.hpp"
@@ -18,13 +19,10 @@ namespace {
 using namespace velmar::gpu;
 
 // A context that only records the binding calls of a descriptor set, as "VS cb 4 1" lines.
-class BindRecorder final : public ID3D11DeviceContext {
+class BindRecorder final : public NullDeviceContext {
 public:
     std::vector<std::string> calls;
 
-    UINT AddRef() override { return 1; }
-    UINT Release() override { return 1; }
-    void GetDevice(ID3D11Device**) override {}
     void VSSetConstantBuffers(UINT s, UINT n, ID3D11Buffer* const*) override { log("VS cb", s, n); }
     void PSSetConstantBuffers(UINT s, UINT n, ID3D11Buffer* const*) override { log("PS cb", s, n); }
     void GSSetConstantBuffers(UINT s, UINT n, ID3D11Buffer* const*) override { log("GS cb", s, n); }
@@ -34,39 +32,9 @@ public:
     void VSSetSamplers(UINT s, UINT n, ID3D11SamplerState* const* p) override { samplers("VS s", s, n, p); }
     void PSSetSamplers(UINT s, UINT n, ID3D11SamplerState* const* p) override { samplers("PS s", s, n, p); }
     void GSSetSamplers(UINT s, UINT n, ID3D11SamplerState* const*) override { log("GS s", s, n); }
-    void VSSetShader(ID3D11VertexShader*, ID3D11ClassInstance* const*, UINT) override {}
-    void PSSetShader(ID3D11PixelShader*, ID3D11ClassInstance* const*, UINT) override {}
-    void GSSetShader(ID3D11GeometryShader*, ID3D11ClassInstance* const*, UINT) override {}
-    void HSSetShader(ID3D11HullShader*, ID3D11ClassInstance* const*, UINT) override {}
-    void IASetInputLayout(ID3D11InputLayout*) override {}
-    void IASetVertexBuffers(UINT, UINT, ID3D11Buffer* const*, const UINT*, const UINT*) override {}
-    void IASetIndexBuffer(ID3D11Buffer*, DXGI_FORMAT, UINT) override {}
-    void IASetPrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY) override {}
-    void Draw(UINT, UINT) override {}
-    void DrawIndexed(UINT, UINT, INT) override {}
-    void DrawInstanced(UINT, UINT, UINT, UINT) override {}
-    void DrawIndexedInstanced(UINT, UINT, UINT, INT, UINT) override {}
-    HRESULT Map(ID3D11Resource*, UINT, D3D11_MAP, UINT, D3D11_MAPPED_SUBRESOURCE*) override { return E_FAIL; }
-    void Unmap(ID3D11Resource*, UINT) override {}
-    void OMSetRenderTargets(UINT, ID3D11RenderTargetView* const*, ID3D11DepthStencilView*) override {}
-    void OMSetBlendState(ID3D11BlendState*, const FLOAT[4], UINT) override {}
-    void OMSetDepthStencilState(ID3D11DepthStencilState*, UINT) override {}
-    void RSSetState(ID3D11RasterizerState*) override {}
-    void RSSetViewports(UINT, const D3D11_VIEWPORT*) override {}
-    void RSSetScissorRects(UINT, const D3D11_RECT*) override {}
-    void CopySubresourceRegion(ID3D11Resource*, UINT, UINT, UINT, UINT, ID3D11Resource*, UINT,
-                               const D3D11_BOX*) override {}
-    void CopyResource(ID3D11Resource*, ID3D11Resource*) override {}
     void UpdateSubresource(ID3D11Resource*, UINT, const D3D11_BOX*, const void*, UINT, UINT) override {
         calls.push_back("update");
     }
-    void ClearRenderTargetView(ID3D11RenderTargetView*, const FLOAT[4]) override {}
-    void ClearDepthStencilView(ID3D11DepthStencilView*, UINT, FLOAT, UINT8) override {}
-    void ExecuteCommandList(ID3D11CommandList*, BOOL) override {}
-    HRESULT FinishCommandList(BOOL, ID3D11CommandList**) override { return E_FAIL; }
-    void ClearState() override {}
-    void Flush() override {}
-    D3D11_DEVICE_CONTEXT_TYPE GetType() override { return D3D11_DEVICE_CONTEXT_DEFERRED; }
 
     std::vector<ID3D11ShaderResourceView*> bound_views;
     std::vector<ID3D11SamplerState*> bound_samplers;

@@ -6,6 +6,7 @@
 #include "backend/device.hpp"
 #include "backend/device_context.hpp"
 #include "device_fixture.hpp"
+#include "null_device_context.hpp"
 #include "dxbc_asm/assembler.hpp"
 #include "support/capture_sink.hpp"
 
@@ -23,27 +24,10 @@ using test::position_vs;
 
 using namespace velmar::gpu;
 
-class CallRecorder final : public ID3D11DeviceContext {
+class CallRecorder final : public test::NullDeviceContext {
 public:
     std::vector<std::string> calls;
 
-    UINT AddRef() override { return 1; }
-    UINT Release() override { return 1; }
-    void GetDevice(ID3D11Device**) override {}
-    void VSSetConstantBuffers(UINT, UINT, ID3D11Buffer* const*) override {}
-    void PSSetConstantBuffers(UINT, UINT, ID3D11Buffer* const*) override {}
-    void GSSetConstantBuffers(UINT, UINT, ID3D11Buffer* const*) override {}
-    void VSSetShaderResources(UINT, UINT, ID3D11ShaderResourceView* const*) override {}
-    void PSSetShaderResources(UINT, UINT, ID3D11ShaderResourceView* const*) override {}
-    void GSSetShaderResources(UINT, UINT, ID3D11ShaderResourceView* const*) override {}
-    void VSSetSamplers(UINT, UINT, ID3D11SamplerState* const*) override {}
-    void PSSetSamplers(UINT, UINT, ID3D11SamplerState* const*) override {}
-    void GSSetSamplers(UINT, UINT, ID3D11SamplerState* const*) override {}
-    void VSSetShader(ID3D11VertexShader*, ID3D11ClassInstance* const*, UINT) override {}
-    void PSSetShader(ID3D11PixelShader*, ID3D11ClassInstance* const*, UINT) override {}
-    void GSSetShader(ID3D11GeometryShader*, ID3D11ClassInstance* const*, UINT) override {}
-    void HSSetShader(ID3D11HullShader*, ID3D11ClassInstance* const*, UINT) override {}
-    void IASetInputLayout(ID3D11InputLayout*) override {}
     void IASetVertexBuffers(UINT s, UINT n, ID3D11Buffer* const*, const UINT* strides, const UINT*) override {
         std::string line = "vb " + std::to_string(s) + " " + std::to_string(n);
         for (UINT i = 0; i < n; ++i) line.append(" ").append(std::to_string(strides[i]));
@@ -52,32 +36,10 @@ public:
     void IASetIndexBuffer(ID3D11Buffer*, DXGI_FORMAT f, UINT o) override {
         calls.push_back("ib " + std::to_string(int(f)) + " " + std::to_string(o));
     }
-    void IASetPrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY) override {}
     void Draw(UINT n, UINT s) override { calls.push_back("draw " + std::to_string(n) + " " + std::to_string(s)); }
     void DrawIndexed(UINT n, UINT s, INT b) override {
         calls.push_back("indexed " + std::to_string(n) + " " + std::to_string(s) + " " + std::to_string(b));
     }
-    void DrawInstanced(UINT, UINT, UINT, UINT) override {}
-    void DrawIndexedInstanced(UINT, UINT, UINT, INT, UINT) override {}
-    HRESULT Map(ID3D11Resource*, UINT, D3D11_MAP, UINT, D3D11_MAPPED_SUBRESOURCE*) override { return E_FAIL; }
-    void Unmap(ID3D11Resource*, UINT) override {}
-    void OMSetRenderTargets(UINT, ID3D11RenderTargetView* const*, ID3D11DepthStencilView*) override {}
-    void OMSetBlendState(ID3D11BlendState*, const FLOAT[4], UINT) override {}
-    void OMSetDepthStencilState(ID3D11DepthStencilState*, UINT) override {}
-    void RSSetState(ID3D11RasterizerState*) override {}
-    void RSSetViewports(UINT, const D3D11_VIEWPORT*) override {}
-    void RSSetScissorRects(UINT, const D3D11_RECT*) override {}
-    void CopySubresourceRegion(ID3D11Resource*, UINT, UINT, UINT, UINT, ID3D11Resource*, UINT,
-                               const D3D11_BOX*) override {}
-    void CopyResource(ID3D11Resource*, ID3D11Resource*) override {}
-    void UpdateSubresource(ID3D11Resource*, UINT, const D3D11_BOX*, const void*, UINT, UINT) override {}
-    void ClearRenderTargetView(ID3D11RenderTargetView*, const FLOAT[4]) override {}
-    void ClearDepthStencilView(ID3D11DepthStencilView*, UINT, FLOAT, UINT8) override {}
-    void ExecuteCommandList(ID3D11CommandList*, BOOL) override {}
-    HRESULT FinishCommandList(BOOL, ID3D11CommandList**) override { return E_FAIL; }
-    void ClearState() override {}
-    void Flush() override {}
-    D3D11_DEVICE_CONTEXT_TYPE GetType() override { return D3D11_DEVICE_CONTEXT_DEFERRED; }
 
     std::vector<std::string> take() { return std::exchange(calls, {}); }
 };
