@@ -290,6 +290,25 @@ HRESULT DeviceImpl::CreateShaderResourceView(ID3D11Resource* resource, const D3D
     return hand_out<ID3D11ShaderResourceView>(v, out);
 }
 
+namespace {
+
+// The mip level and array slice a render-target or depth-stencil view names: a 2D view, or a
+// one-slice view into an array; false for anything else.
+template <class ViewDesc, class Dimension>
+bool target_view_slice(const ViewDesc& d, Dimension plain, Dimension array, const D3D11_TEXTURE2D_DESC& texture,
+                       UINT& level, UINT& layer) {
+    if (d.ViewDimension == plain) {
+        level = d.Texture2D.MipSlice;
+        return true;
+    }
+    if (d.ViewDimension != array) return false;
+    level = d.Texture2DArray.MipSlice;
+    layer = d.Texture2DArray.FirstArraySlice;
+    return d.Texture2DArray.ArraySize == 1 && layer < texture.ArraySize;
+}
+
+}  // namespace
+
 HRESULT DeviceImpl::CreateRenderTargetView(ID3D11Resource* resource, const D3D11_RENDER_TARGET_VIEW_DESC* desc,
                                            ID3D11RenderTargetView** out) {
     TextureImpl* t = texture_of(resource);
@@ -298,15 +317,9 @@ HRESULT DeviceImpl::CreateRenderTargetView(ID3D11Resource* resource, const D3D11
     UINT level = 0, layer = 0;
     if (desc) {
         d = *desc;
-        if (d.ViewDimension == D3D11_RTV_DIMENSION_TEXTURE2D) {
-            level = d.Texture2D.MipSlice;
-        } else if (d.ViewDimension == D3D11_RTV_DIMENSION_TEXTURE2DARRAY) {
-            level = d.Texture2DArray.MipSlice;
-            layer = d.Texture2DArray.FirstArraySlice;
-            if (d.Texture2DArray.ArraySize != 1 || layer >= t->desc.ArraySize) return E_INVALIDARG;
-        } else {
+        if (!target_view_slice(d, D3D11_RTV_DIMENSION_TEXTURE2D, D3D11_RTV_DIMENSION_TEXTURE2DARRAY, t->desc, level,
+                               layer))
             return E_INVALIDARG;
-        }
     } else {
         if (typeless(t->desc.Format)) return E_INVALIDARG;
         d.Format = t->desc.Format;
@@ -326,15 +339,9 @@ HRESULT DeviceImpl::CreateDepthStencilView(ID3D11Resource* resource, const D3D11
     UINT level = 0, layer = 0;
     if (desc) {
         d = *desc;
-        if (d.ViewDimension == D3D11_DSV_DIMENSION_TEXTURE2D) {
-            level = d.Texture2D.MipSlice;
-        } else if (d.ViewDimension == D3D11_DSV_DIMENSION_TEXTURE2DARRAY) {
-            level = d.Texture2DArray.MipSlice;
-            layer = d.Texture2DArray.FirstArraySlice;
-            if (d.Texture2DArray.ArraySize != 1 || layer >= t->desc.ArraySize) return E_INVALIDARG;
-        } else {
+        if (!target_view_slice(d, D3D11_DSV_DIMENSION_TEXTURE2D, D3D11_DSV_DIMENSION_TEXTURE2DARRAY, t->desc, level,
+                               layer))
             return E_INVALIDARG;
-        }
     } else {
         if (!typed_depth(t->desc.Format)) return E_INVALIDARG;
         d.Format = t->desc.Format;
