@@ -128,10 +128,10 @@ void HClient<P>::shutdown() {
         ec = run_op([&](auto done) { stream_->async_shutdown(done); });
         stream_.reset();
         connected_ = false;
-        // The response is complete; a peer that closes without its close notification, or that
-        // never sends one, does not make it fail.
+        // The response is complete; a peer that closes without its close notification (the kernel
+        // may then answer ours with a reset), or that never sends one, does not make it fail.
         if (!ec || ec == boost::system::errc::not_connected || ec == asio::ssl::error::stream_truncated ||
-            ec == asio::error::eof || ec == beast::error::timeout)
+            ec == asio::error::eof || ec == asio::error::connection_reset || ec == beast::error::timeout)
             return;
     } else {
         lowest().socket().shutdown(asio::ip::tcp::socket::shutdown_both, ec);
