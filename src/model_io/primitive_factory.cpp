@@ -22,7 +22,8 @@ std::shared_ptr<engine::IGameObject> PrimitiveFactory::make_mesh_primitive(std::
 }
 
 std::shared_ptr<engine::IGameObject> PrimitiveFactory::create_cone() {
-    return make_mesh_primitive("Cone", [](auto mesh) { return backend::build_cone_mesh(std::move(mesh), 1.0, 1.0, 32, 8); });
+    return make_mesh_primitive("Cone",
+                               [](auto mesh) { return backend::build_cone_mesh(std::move(mesh), 1.0, 1.0, 32, 8); });
 }
 
 std::shared_ptr<engine::IGameObject> PrimitiveFactory::create_cube() {
@@ -38,8 +39,8 @@ std::shared_ptr<engine::IGameObject> PrimitiveFactory::create_sphere() {
 std::shared_ptr<engine::IGameObject> PrimitiveFactory::create_plane() {
     auto object = make_mesh_primitive(
         "Plane", [](auto mesh) { return backend::build_plane_mesh(std::move(mesh), {1.0f, 1.0f}, {2, 2}); });
-    auto translation =
-        std::static_pointer_cast<engine::TranslationComponent>(object->get_component(typeid(engine::TranslationComponent)));
+    auto translation = std::static_pointer_cast<engine::TranslationComponent>(
+        object->get_component(typeid(engine::TranslationComponent)));
     translation->translate = {0.0f, 0.0f, 0.0f};
     translation->scale = {20.0f, 20.0f, 20.0f};
     translation->rotate = {-1.57f, 0.0f, 0.0f};

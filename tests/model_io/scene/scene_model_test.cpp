@@ -56,9 +56,9 @@ TEST_F(SceneOpsTest, ComponentsByEditorNameAddOneEachTimeAndUnknownNamesAreLogge
         if (!c.added) {
             EXPECT_TRUE(types.empty());
             int errors = 0;
+            const std::string expected = std::string("Component ") + c.name + " not found";
             for (const auto& line : cap.sink().lines())
-                if (line.level == spdlog::level::err && line.message == std::string("Component ") + c.name + " not found")
-                    ++errors;
+                if (line.level == spdlog::level::err && line.message == expected) ++errors;
             EXPECT_EQ(errors, 2);
             continue;
         }
