@@ -18,6 +18,12 @@ class ITextureWrapper;
 class Material;
 class MeshWrapper;
 class PipelineResources;
+class Screen;
+class TransformPipe;
+
+namespace screen_ {
+class IScreenService;
+}
 
 class RenderSystem {
 public:
@@ -36,6 +42,8 @@ public:
 
     IObjService<Camera>& camera_service();
     IObjService<Light>& light_service();
+    screen_::IScreenService& screen_service();
+    IObjService<TransformPipe>& transform_service();
     IObjService<IVideoPlayer2>& player2_service();
 
     // Throws std::invalid_argument "Env Box Create Texture {} Target not Cube Map" (logged) for a

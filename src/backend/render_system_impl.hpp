@@ -1,6 +1,11 @@
 #pragma once
 // What the render system holds: the object tables, the light list and the frame's command lists.
+#include "backend/pipe_filter_pass.hpp"
 #include "backend/render_system.hpp"
+#include "backend/screen_impl.hpp"
+#include "backend/screen_renderer.hpp"
+#include "backend/step_error_log.hpp"
+#include "backend/transform_pipe_impl.hpp"
 
 #include <functional>
 #include <map>
@@ -38,10 +43,24 @@ struct RenderSystemImpl {
     Table<Light> lights;
     Table<Camera> cameras;
     Table<VideoPlayer2Impl> players;
+    Table<std::unique_ptr<ScreenImpl>> screens;
+    Table<std::unique_ptr<TransformPipe>> pipes;
     std::optional<EnvBox> env_box;
+    std::map<std::uint32_t, std::unique_ptr<transform_pipe::DataRef>> pipe_data;
+    std::map<std::uint32_t, std::unique_ptr<screen::ImplRef>> screen_refs;
     std::vector<LightEntry> light_list;
     MaterialCommandLists command_lists;
     std::shared_ptr<const CommandList> last_frame;
+    StepErrorLog step_errors;
+    // Companions, destroyed before the tables their records live in.
+    std::vector<std::shared_ptr<PipeFilterPass>> pipe_passes;
+    std::vector<std::shared_ptr<ScreenRenderer>> screen_renderers;
+
+    // A new pipe with its data record and its pass.
+    std::pair<std::uint32_t, std::reference_wrapper<TransformPipe>> create_transform_pipe();
+    // The first pass, in creation order, whose pipe shows on that screen; logs
+    // "No Pipe For Screen {}" (debug) when there is none.
+    std::shared_ptr<PipeFilterPass> find_pipe_pass(std::uint32_t screen_id) const;
 };
 
 // One frame of the render system: player uploads, the merge of the command lists, then the

@@ -29,4 +29,11 @@ void TextureCubeWrapImpl::update(const std::array<utils::Image, 6>& faces) {
 
 }  // namespace impl
 
+std::shared_ptr<Texture> gpu_texture(const std::shared_ptr<ITextureWrapper>& handle) {
+    if (auto* flat = dynamic_cast<const impl::TextureWrapBase<ITexture2DWrap>*>(handle.get())) return flat->texture;
+    if (auto* cube = dynamic_cast<const impl::TextureWrapBase<ITextureCubeMapWrap>*>(handle.get()))
+        return cube->texture;
+    return {};
+}
+
 }  // namespace velmar::backend
