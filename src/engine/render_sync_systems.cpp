@@ -2,6 +2,7 @@
 
 #include "backend/material.hpp"
 #include "backend/mesh_wrapper.hpp"
+#include "backend/screen_service.hpp"
 #include "engine/camera_component.hpp"
 #include "engine/graphics_component.hpp"
 #include "engine/light_component.hpp"
@@ -116,6 +117,15 @@ void CamSyncSystem::process() {
     auto& cameras = render_backend()->render_system().camera_service();
     for (const auto& [camera, translation] : list_)
         if (auto record = cameras.find(camera->id)) write_transform(record->get(), *translation);
+}
+
+ScreenSyncSystem::ScreenSyncSystem(std::shared_ptr<scene_::IObjQuery> query, SyncClock clock)
+    : SubSystem(std::move(query), 500, std::move(clock)) {}
+
+void ScreenSyncSystem::process() {
+    auto& screens = render_backend()->render_system().screen_service();
+    for (const auto& [screen, translation] : list_)
+        if (auto record = screens.find(screen->id)) write_transform(record->get(), *translation);
 }
 
 LightSyncSystem::LightSyncSystem(std::shared_ptr<scene_::IObjQuery> query, SyncClock clock)
