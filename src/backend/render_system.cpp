@@ -310,6 +310,7 @@ void RenderSystem::render() {
 std::shared_ptr<const CommandList> RenderSystem::last_frame_commands() const { return impl_->core.last_frame; }
 
 PipelineResources& RenderSystem::pipeline_resources() { return *impl_->resources; }
+RenderSystemImpl& RenderSystem::core() { return impl_->core; }
 const RenderSystem::StartConfig& RenderSystem::start_config() const { return impl_->core.config; }
 
 }  // namespace velmar::backend

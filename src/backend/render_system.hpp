@@ -18,6 +18,7 @@ class ITextureWrapper;
 class Material;
 class MeshWrapper;
 class PipelineResources;
+struct RenderSystemImpl;
 class Screen;
 class TransformPipe;
 
@@ -65,6 +66,8 @@ public:
     std::shared_ptr<const CommandList> last_frame_commands() const;
 
     PipelineResources& pipeline_resources();
+    // The tables and companions behind the services.
+    RenderSystemImpl& core();
     const StartConfig& start_config() const;
 
     struct Impl;

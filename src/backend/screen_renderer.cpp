@@ -125,6 +125,12 @@ void ScreenRenderer::render_window(const PipeFinder& find_pipe) {
         backend_logger()->warn("No Pipe Attached For Screen {}", screen_->id());
 }
 
+void ScreenRenderer::wait_copies() {
+    std::lock_guard lock(*mutex);
+    copier->wait_pending();
+    wait_texture_copy();
+}
+
 void ScreenRenderer::wait_texture_copy() {
     if (stretch_pending) {
         stretch_pending = false;

@@ -28,6 +28,8 @@ public:
     ScreenRenderer& operator=(const ScreenRenderer&) = delete;
 
     void render(const PipeFinder& find_pipe);
+    // Waits for the copies in flight: into the back buffer, or into the output texture.
+    void wait_copies();
 
     const ScreenImpl& screen() const { return *screen_; }
     ISwapChain* swap_chain() const { return swap_chain_.get(); }
