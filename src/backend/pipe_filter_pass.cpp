@@ -1,6 +1,7 @@
 #include "backend/pipe_filter_pass.hpp"
 
 #include "backend/backend_logger.hpp"
+#include "backend/cam_render_container.hpp"
 #include "backend/device.hpp"
 #include "backend/device_context.hpp"
 #include "backend/transform_pipe.hpp"
@@ -31,6 +32,15 @@ void PipeFilterPass::assign_input(const utils::ImgSize& size) {
     colour_input = input_texture(device, "Pipe Col Tex ", size, utils::pixel::RGBA8);
     depth_input = input_texture(device, "Pipe Dep Tex ", size, utils::pixel::D24S8);
     backend_logger()->info("Assign Pipe Input ({}, {})", size.width, size.height);
+}
+
+void PipeFilterPass::render(const ContainerFinder& find_container, const Screen& screen) {
+    CamRenderContainer* container = find_container(pipe_->camera_id());
+    if (!container) {
+        backend_logger()->info("No Camera For Pipe ");
+        return;
+    }
+    filter_frame(container->camera(), container->material_pass().output(), screen);
 }
 
 void PipeFilterPass::filter_frame(const Camera& camera, const Output& camera_output, const Screen& screen) {

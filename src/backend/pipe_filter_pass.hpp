@@ -18,7 +18,8 @@ class PipeFilterPass {
 public:
     // Colour and depth; either may be empty.
     using Output = std::pair<std::shared_ptr<Texture>, std::shared_ptr<Texture>>;
-    using ContainerFinder = std::function<std::shared_ptr<CamRenderContainer>(std::uint32_t)>;
+    // A camera id to its container, or null.
+    using ContainerFinder = std::function<CamRenderContainer*(std::uint32_t)>;
 
     // The pipe must outlive the pass.
     PipeFilterPass(Device& device, TransformPipe& pipe);

@@ -36,4 +36,10 @@ std::shared_ptr<Texture> gpu_texture(const std::shared_ptr<ITextureWrapper>& han
     return {};
 }
 
+std::shared_ptr<Sampler> gpu_sampler(const std::shared_ptr<ITextureWrapper>& handle) {
+    auto wrap = handle ? handle->get_sampler() : nullptr;
+    if (auto* impl = dynamic_cast<const SamplerWrapImpl*>(wrap.get())) return impl->sampler;
+    return {};
+}
+
 }  // namespace velmar::backend

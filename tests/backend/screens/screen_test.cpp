@@ -201,7 +201,7 @@ TEST_F(ScreenTest, AFailingScreenIsLoggedAndTheFrameGoesOn) {
 
     velmar::test::ScopedCapture cap("backend");
     EXPECT_NO_THROW(rs().render());
-    EXPECT_TRUE(cap.contains("Screen 1 Failed: listener broke", spdlog::level::err));
+    EXPECT_TRUE(cap.contains("Screen 1 Frame Step Failed: listener broke", spdlog::level::err));
     EXPECT_EQ(pixels_unlike(output_of(fine), red), 0u) << "the later screen still ran";
 }
 
