@@ -283,5 +283,47 @@ TEST_F(ScreenTest, AResizedWindowChangesTheScreensSizeOnTheNextTick) {
     EXPECT_EQ(pixels_unlike(image, red), 0u);
 }
 
+// Throws from its process step every frame.
+struct ThrowingFilter final : Filter {
+    void init(std::unique_ptr<IFilterCommon>&&) override {}
+    PassTarget process(const Camera&, const Screen&, const PassTarget&) override {
+        throw std::runtime_error("filter broke");
+    }
+};
+
+// The whole road: a camera of the camera table draws, its pipe filters, the screen shows.
+TEST_F(ScreenTest, ACamerasImageReachesItsScreenThroughThePipeAndAFailingPipeIsContained) {
+    auto [cam_id, cam] = rs().camera_service().create();
+    cam.get().width = 16;
+    cam.get().height = 16;
+    const std::uint32_t shown = screen(16, 16, 0);
+    const std::uint32_t broken = screen(16, 16, 0);
+    auto bind = [&](std::uint32_t screen_id) -> TransformPipe& {
+        auto& pipe = rs().transform_service().create().second.get();
+        pipe.set_camera(cam.get());
+        pipe.set_screen(record(screen_id));
+        return pipe;
+    };
+    TransformPipe& good = bind(shown);
+    bind(broken).add_filter(std::make_unique<ThrowingFilter>());
+    // A pipe on no screen is skipped without a word.
+    rs().transform_service().create().second.get().set_camera(cam.get());
+
+    velmar::test::ScopedCapture cap("backend");
+    for (int tick = 0; tick < 8; ++tick) EXPECT_NO_THROW(rs().render());
+    EXPECT_EQ(count_lines(cap, "Assign Pipe Input (16, 16)"), 2u) << "both pipes on the screen got inputs";
+    EXPECT_EQ(count_lines(cap, "Pipe 2 Frame Step Failed: filter broke"), 1u) << "logged once, not every tick";
+    EXPECT_FALSE(cap.contains("Pipe 1 Frame Step Failed"));
+    EXPECT_FALSE(cap.contains("No Camera For Pipe")) << "the pipe on no screen never ran";
+
+    const auto colour = pass_of(good.id())->output().first;
+    ASSERT_TRUE(colour);
+    const utils::Image pipe_image = read(colour);
+    const utils::Image screen_image = output_of(shown);
+    save_png(screen_image, "camera_through_pipe_to_screen");
+    EXPECT_EQ(screen_image.data, pipe_image.data);
+    EXPECT_TRUE(record(broken).output()) << "the broken pipe's screen still has its texture";
+}
+
 }  // namespace
 }  // namespace velmar::backend::test
