@@ -3,6 +3,7 @@
 #include "backend/device_context.hpp"
 #include "backend/mesh_wrapper.hpp"
 #include "backend/screen_service.hpp"
+#include "backend/video_sink_filter.hpp"
 #include "screen_fixture.hpp"
 #include "support/capture_sink.hpp"
 
@@ -204,6 +205,28 @@ TEST_F(PipeTest, ThePipeServiceNumbersPipesAndErasesThemWithTheirPasses) {
     EXPECT_FALSE(rs().transform_service().find(pipe_id));
     EXPECT_THROW(rs().transform_service().erase(pipe_id), std::out_of_range);
     EXPECT_EQ(rs().transform_service().create().first, 3u);
+}
+
+// A recording sink in a pipe: sees each frame's first colour and changes nothing.
+TEST_F(PipeTest, ASinkFilterGetsTheFramesColourAndPassesTheTargetOn) {
+    struct Sink final : IVideoSinkFilter {
+        void write_texture(const std::shared_ptr<Texture>& texture) override {
+            written.push_back(texture);
+            had_context = filter_context() != nullptr;
+        }
+        std::vector<std::shared_ptr<Texture>> written;
+        bool had_context = false;
+    };
+    auto owned = std::make_unique<Sink>();
+    Sink* sink = owned.get();
+    pipe->add_filter(std::move(owned));
+    auto pass = pass_of(pipe_id);
+    camera->width = camera->height = 4;
+    pass->filter_frame(*camera, {solid(4, 4, 0xff0000ffu), nullptr}, *screen);
+    ASSERT_EQ(sink->written.size(), 1u);
+    EXPECT_TRUE(sink->had_context);
+    EXPECT_EQ(sink->written[0], pass->output().first) << "the pipe's input, passed on unchanged";
+    EXPECT_EQ(pixels_unlike(read(sink->written[0]), 0xff0000ffu), 0u);
 }
 
 }  // namespace
