@@ -28,6 +28,14 @@ std::optional<std::reference_wrapper<T>> find_in(Items& items, std::uint32_t id)
     return std::ref(found->second);
 }
 
+// For tables holding their objects by owning pointer, as the interface type.
+template <class T, class Items>
+std::optional<std::reference_wrapper<T>> find_held(Items& items, std::uint32_t id) {
+    auto found = items.find(id);
+    if (found == items.end()) return std::nullopt;
+    return std::ref<T>(*found->second);
+}
+
 // The id must be present: std::map::at throws "invalid map<K, T> key" otherwise.
 template <class Items>
 void check_present(const Items& items, std::uint32_t id) {
@@ -122,15 +130,9 @@ public:
         backend_logger()->info("Screen Erased {}", id);
     }
     std::optional<ConstRef> find(const std::uint32_t& id) const override {
-        auto found = core_.screens.items.find(id);
-        if (found == core_.screens.items.end()) return std::nullopt;
-        return std::cref<Screen>(*found->second);
+        return find_held<const Screen>(core_.screens.items, id);
     }
-    std::optional<Ref> find(const std::uint32_t& id) override {
-        auto found = core_.screens.items.find(id);
-        if (found == core_.screens.items.end()) return std::nullopt;
-        return std::ref<Screen>(*found->second);
-    }
+    std::optional<Ref> find(const std::uint32_t& id) override { return find_held<Screen>(core_.screens.items, id); }
 
 private:
     std::pair<std::uint32_t, Ref> make(std::unique_ptr<screen::ImplRef> ref, std::string_view name) {
@@ -169,15 +171,9 @@ public:
         backend_logger()->info("Pipe Erased {}", id);
     }
     std::optional<ConstRef> find(const std::uint32_t& id) const override {
-        auto found = core_.pipes.items.find(id);
-        if (found == core_.pipes.items.end()) return std::nullopt;
-        return std::cref<TransformPipe>(*found->second);
+        return find_held<const TransformPipe>(core_.pipes.items, id);
     }
-    std::optional<Ref> find(const std::uint32_t& id) override {
-        auto found = core_.pipes.items.find(id);
-        if (found == core_.pipes.items.end()) return std::nullopt;
-        return std::ref<TransformPipe>(*found->second);
-    }
+    std::optional<Ref> find(const std::uint32_t& id) override { return find_held<TransformPipe>(core_.pipes.items, id); }
 
 private:
     RenderSystemImpl& core_;

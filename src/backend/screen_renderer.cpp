@@ -20,15 +20,7 @@ utils::ImgSize screen_size(const Screen& screen) { return {truncated(screen.widt
 
 std::shared_ptr<ITexture2DWrap> allocate_output(Device& device, const Screen& screen) {
     auto context = device.create_immediate_context();
-    SamplerDesc sampling;
-    sampling.mag_filter = 1;
-    sampling.min_filter = 1;
-    sampling.mipmap_mode = 0;
-    sampling.address_mode_u = sampling.address_mode_v = sampling.address_mode_w = 0;
-    sampling.min_lod = 0.0f;
-    sampling.max_lod = 0.25f;
-    sampling.lod_bias = 0.0f;
-    sampling.border_color = 3;
+    const SamplerDesc sampling;  // linear, wrap, lod 0 to 0.25, border colour 3
     auto sampler = std::make_shared<SamplerWrapImpl>(&device, context->create_sampler(sampling));
     TextureDesc desc;
     desc.mip_maps = false;
