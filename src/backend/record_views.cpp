@@ -46,14 +46,18 @@ glm::vec3 light_world_direction(const Light& light) {
     return v + w * t + glm::cross(q, t);
 }
 
-glm::mat4 light_view(const Light& light) {
-    const glm::vec3 eye = vec(light.position);
-    glm::vec3 dir = light_world_direction(light);
-    const float length = glm::length(dir);
-    dir = length > 1e-6f && std::isfinite(length) ? dir / length : glm::vec3(0.0f, 0.0f, 1.0f);
+glm::vec3 safe_direction(const glm::vec3& direction) {
+    const float length = glm::length(direction);
+    return length > 1e-6f && std::isfinite(length) ? direction / length : glm::vec3(0.0f, 0.0f, 1.0f);
+}
+
+glm::mat4 look_along(const glm::vec3& eye, const glm::vec3& direction) {
+    const glm::vec3 dir = safe_direction(direction);
     glm::vec3 up(0.0f, 1.0f, 0.0f);
     if (std::abs(glm::dot(dir, up)) > 0.999f) up = glm::vec3(0.0f, 0.0f, 1.0f);
     return glm::lookAtRH(eye, eye + dir, up);
 }
+
+glm::mat4 light_view(const Light& light) { return look_along(vec(light.position), light_world_direction(light)); }
 
 }  // namespace velmar::backend
