@@ -2,29 +2,9 @@
 
 #include "backend/record_views.hpp"
 
-#include <glm/gtc/constants.hpp>
-#include <glm/gtc/matrix_transform.hpp>
-
 #include <cmath>
 
 namespace velmar::backend {
-
-glm::mat4 depth_remap() {
-    glm::mat4 d(1.0f);
-    d[2][2] = 0.5f;
-    d[3][2] = 0.5f;
-    return d;
-}
-
-glm::mat4 directional_light_space(const glm::vec3& position, const glm::vec3& direction) {
-    const glm::vec3 dir = safe_direction(direction);
-    const glm::mat4 view = look_along(position - 25.0f * dir, dir);
-    return glm::orthoRH_NO(-25.0f, 25.0f, -25.0f, 25.0f, 0.1f, 50.0f) * view;
-}
-
-glm::mat4 point_light_space(const glm::vec3& position, const glm::vec3& direction) {
-    return glm::perspectiveRH_NO(glm::pi<float>() / 4.0f, 4.0f / 3.0f, 0.1f, 50.0f) * look_along(position, direction);
-}
 
 DepthRange spot_depth_range(std::int32_t range_class) {
     switch (range_class) {

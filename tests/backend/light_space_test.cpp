@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <glm/geometric.hpp>
-#include <glm/gtc/constants.hpp>
 #include <glm/trigonometric.hpp>
 
 #include <cmath>
@@ -23,21 +22,7 @@ glm::vec3 project(const glm::mat4& m, const glm::vec3& p) {
     return glm::vec3(clip) / clip.w;
 }
 
-TEST(LightSpace, ProjectionTermsOfTheThreeLightCameras) {
-    // Looking straight along −z from the origin leaves the projection's own terms in place.
-    const glm::vec3 down_z(0, 0, -1);
-    const glm::mat4 dir = directional_light_space({0, 0, 25}, down_z);  // eye at z = 50
-    EXPECT_FLOAT_EQ(dir[0][0], 0.04f);
-    EXPECT_FLOAT_EQ(dir[1][1], 0.04f);
-    EXPECT_FLOAT_EQ(dir[2][2], -0.04008016f);
-    EXPECT_NEAR(dir[3][2], -0.04008016f * -50.0f - 1.0040079f, 1e-5f);
-
-    const glm::mat4 point = point_light_space({0, 0, 0}, down_z);
-    EXPECT_FLOAT_EQ(point[1][1], 1.0f / std::tan(glm::pi<float>() / 8.0f));
-    EXPECT_FLOAT_EQ(point[0][0], point[1][1] * 0.75f);
-    EXPECT_FLOAT_EQ(point[2][2], -1.0040079f);
-    EXPECT_FLOAT_EQ(point[3][2], -0.2004008f);
-
+TEST(LightSpace, SpotProjectionFollowsTheOuterConeAndTheDepthRangeClass) {
     struct Case {
         std::int32_t range_class;
         float near_plane, far_plane;
@@ -77,29 +62,14 @@ TEST(LightSpace, StaysFiniteAndLooksAlongTheLightForEveryDirection) {
     const glm::vec3 position(1, 2, 3);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const glm::mat4 matrices[] = {directional_light_space(position, c.direction),
-                                      point_light_space(position, c.direction),
-                                      spot_light_space(position, c.direction, std::cos(glm::radians(22.5f)), 1)};
-        for (const glm::mat4& m : matrices) {
-            ASSERT_TRUE(finite(m));
-            // A point ahead of the light projects onto the centre of its map, inside the depth range.
-            const glm::vec3 ndc = project(m, position + 10.0f * c.looks);
-            EXPECT_NEAR(ndc.x, 0.0f, 1e-4f);
-            EXPECT_NEAR(ndc.y, 0.0f, 1e-4f);
-            EXPECT_GT(ndc.z, -1.0f);
-            EXPECT_LT(ndc.z, 1.0f);
-        }
-    }
-}
-
-TEST(LightSpace, DepthRemapTakesClipDepthToZeroOne) {
-    const glm::mat4 d = depth_remap();
-    for (const float z : {-1.0f, 0.0f, 1.0f}) {
-        const glm::vec4 out = d * glm::vec4(0.3f, -0.7f, z, 1.0f);
-        EXPECT_FLOAT_EQ(out.x, 0.3f);
-        EXPECT_FLOAT_EQ(out.y, -0.7f);
-        EXPECT_FLOAT_EQ(out.z, (z + 1.0f) * 0.5f);
-        EXPECT_FLOAT_EQ(out.w, 1.0f);
+        const glm::mat4 m = spot_light_space(position, c.direction, std::cos(glm::radians(22.5f)), 1);
+        ASSERT_TRUE(finite(m));
+        // A point ahead of the light projects onto the centre of its map, inside the depth range.
+        const glm::vec3 ndc = project(m, position + 10.0f * c.looks);
+        EXPECT_NEAR(ndc.x, 0.0f, 1e-4f);
+        EXPECT_NEAR(ndc.y, 0.0f, 1e-4f);
+        EXPECT_GT(ndc.z, -1.0f);
+        EXPECT_LT(ndc.z, 1.0f);
     }
 }
 

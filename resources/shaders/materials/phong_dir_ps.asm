@@ -130,12 +130,11 @@ if_nz cb5[0].y
 endif
 add r2.xyz, r2.xyzx, r4.yzwy
 // r5.x: 1 where lit, 0 where the shadow map (flag w) holds something nearer the light. The
-// light-space depth is mapped from −1..1 to 0..1 here as the shadow pass does for the depth it writes.
+// light-space matrix maps depth to 0..1, as the shadow pass does for the depth it writes.
 mov r5.x, l(1.0)
 if_nz cb5[0].w
   div r6.xyz, v4.xyzx, v4.wwww
   mad r6.xy, r6.xyxx, l(0.5, -0.5, 0.0, 0.0), l(0.5, 0.5, 0.0, 0.0)
-  mad r6.z, r6.z, l(0.5), l(0.5)
   // only inside the map
   ge r7.xy, r6.xyxx, l(0.0, 0.0, 0.0, 0.0)
   ge r7.zw, l(1.0, 1.0, 1.0, 1.0), r6.xxxy
