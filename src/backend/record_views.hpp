@@ -18,9 +18,9 @@ glm::vec3 light_world_direction(const Light& light);
 // Look-at from the light's position along its world direction. The up vector is (0, 1, 0) unless
 // the direction is (nearly) parallel to it, then (0, 0, 1); a zero direction looks along (0, 0, 1).
 glm::mat4 light_view(const Light& light);
-// Look-at from `eye` along `direction` with the same up and zero-direction rules as light_view.
-glm::mat4 look_along(const glm::vec3& eye, const glm::vec3& direction);
-// `direction` normalised; a zero or non-finite one becomes (0, 0, 1).
+// The direction normalised; a zero or non-finite one gives (0, 0, 1).
 glm::vec3 safe_direction(const glm::vec3& direction);
+// Look-at from `eye` along `direction` with the up rule of light_view.
+glm::mat4 look_along(const glm::vec3& eye, const glm::vec3& direction);
 
 }  // namespace velmar::backend
