@@ -42,34 +42,62 @@ mat_internal::PointLightPack bulb(const glm::vec3& position, float linear, float
 }
 
 TEST_F(LightPassTest, RedDiffuseBoxUnderDirectionalAndPointLights) {
-    // A red box (ambient 0.1, diffuse 1) filling the middle of a 64 x 64 camera at the origin that
-    // looks along +z; its face towards the camera lies 4 units away.
+    // A box filling the middle of a 64 x 64 camera at the origin that looks along +z; its face
+    // towards the camera lies 4 units away.
     const Camera camera = camera_at({0, 0, 0}, {0, 0, 1}, 64, 64);
-    const auto commands = command_list({{box({1, 1, 1}), placed({0, 0, 5}), colours({0.1f, 0, 0, 1}, {1, 0, 0, 1})}});
+    const auto mesh = box({1, 1, 1});
+    auto texture_of = [&](std::array<std::uint8_t, 4> rgba) {
+        auto texture = colour_texture({2, 2}, "material texture");
+        utils::Image image({2, 2}, utils::pixel::RGBA8);
+        for (std::size_t i = 0; i < image.data.size(); ++i) image.data[i] = rgba[i % 4];
+        context->update_texture(texture, image);
+        return texture;
+    };
+    const auto sampler = context->create_sampler(SamplerDesc{});
+    const cmd_list::Material red = colours({0.1f, 0, 0, 1}, {1, 0, 0, 1});
+    cmd_list::Material shiny = red;
+    shiny.specular = {0, 1, 0, 1};
+    cmd_list::Material textured = colours({0.1f, 0.1f, 0.1f, 1}, {1, 1, 1, 1});
+    textured.diffuse_tex = texture_of({0, 0, 255, 255});
+    textured.diffuse_sampler = sampler;
+    cmd_list::Material flat_normals = red;  // a normal map that keeps the face's own normal
+    flat_normals.unused_tex = texture_of({128, 128, 255, 255});
+    flat_normals.unused_sampler = sampler;
+
     const float c60 = std::cos(glm::radians(60.0f)), s60 = std::sin(glm::radians(60.0f));
+    const auto head_on = sun({0, 0, 1}, false);
+    const auto slanted = sun({s60, 0, c60}, false);
     struct Case {
         const char* name;
         mat_internal::LightLists lights;
-        int red;  // at the centre, ±3
+        const cmd_list::Material& material;
+        std::array<int, 3> centre;  // ±3
     };
     const int ambient = 26;
     const Case cases[] = {
-        {"head-on sun", {{sun({0, 0, 1}, false)}, {}, {}}, 255},
-        {"sun from behind the box", {{sun({0, 0, -1}, false)}, {}, {}}, ambient},
-        {"sun at 60 degrees", {{sun({s60, 0, c60}, false)}, {}, {}}, ambient + 128},
-        {"zero direction counts as +z", {{sun({0, 0, 0}, false)}, {}, {}}, 255},
-        {"point light, linear 1: 1 / (1 + 4)", {{}, {}, {bulb({0, 0, 0}, 1.0f, 0.0f)}}, ambient + 51},
-        {"point light, quadratic 1/16: 1 / (1 + 16 / 16)", {{}, {}, {bulb({0, 0, 0}, 0.0f, 0.0625f)}}, ambient + 128},
-        {"two suns add", {{sun({s60, 0, c60}, false), sun({-s60, 0, c60}, false)}, {}, {}}, 255},
+        {"head-on sun", {{head_on}, {}, {}}, red, {255, 0, 0}},
+        {"sun from behind the box", {{sun({0, 0, -1}, false)}, {}, {}}, red, {ambient, 0, 0}},
+        {"sun at 60 degrees", {{slanted}, {}, {}}, red, {ambient + 128, 0, 0}},
+        {"zero direction counts as +z", {{sun({0, 0, 0}, false)}, {}, {}}, red, {255, 0, 0}},
+        {"two suns add", {{slanted, sun({-s60, 0, c60}, false)}, {}, {}}, red, {255, 0, 0}},
+        {"specular highlight facing the viewer", {{head_on}, {}, {}}, shiny, {255, 255, 0}},
+        {"no highlight from behind", {{sun({0, 0, -1}, false)}, {}, {}}, shiny, {ambient, 0, 0}},
+        {"diffuse texture", {{slanted}, {}, {}}, textured, {0, 0, ambient + 128}},
+        {"flat normal map", {{slanted}, {}, {}}, flat_normals, {ambient + 128, 0, 0}},
+        {"point light, linear 1: 1 / (1 + 4)", {{}, {}, {bulb({0, 0, 0}, 1.0f, 0.0f)}}, red, {ambient + 51, 0, 0}},
+        {"point light, quadratic 1/16: 1 / (1 + 16 / 16)",
+         {{}, {}, {bulb({0, 0, 0}, 0.0f, 0.0625f)}},
+         red,
+         {ambient + 128, 0, 0}},
+        {"point light, diffuse texture", {{}, {}, {bulb({0, 0, 0}, 1.0f, 0.0f)}}, textured, {0, 0, ambient + 51}},
     };
+    MaterialPass passes(*device, pipelines, single_buffer);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        MaterialPass passes(*device, pipelines, single_buffer);
+        const auto commands = command_list({{mesh, placed({0, 0, 5}), c.material}});
         const utils::Image image = render(passes, camera, commands, c.lights);
         if (&c == &cases[0]) write_test_output(image, "light_red_box_head_on");
-        EXPECT_NEAR(channel(image, 32, 32, 0), c.red, 3);
-        EXPECT_LE(channel(image, 32, 32, 1), 2);
-        EXPECT_LE(channel(image, 32, 32, 2), 2);
+        for (int ch = 0; ch < 3; ++ch) EXPECT_NEAR(channel(image, 32, 32, ch), c.centre[ch], 3) << "channel " << ch;
         EXPECT_EQ(channel(image, 32, 32, 3), 255) << "the light passes keep the ambient pass's alpha";
         for (int ch = 0; ch < 4; ++ch) EXPECT_EQ(channel(image, 2, 2, ch), 0) << "background, channel " << ch;
     }
