@@ -1,5 +1,6 @@
 #include "backend/light_steps.hpp"
 
+#include "backend/command_walk.hpp"
 #include "backend/depth_copy_step.hpp"
 #include "backend/record_views.hpp"
 #include "backend/scene_transforms.hpp"
@@ -49,50 +50,26 @@ RecordFunction light_step(const Camera& camera, ShadowMap shadow, std::shared_pt
         }
         set_light(*binder);
         binder->set_view_position(viewer);
-        for (auto cursor = commands->cursor(); cursor.remaining() != 0;) {
-            switch (cursor.next_kind()) {
-            case cmd_list::StaticMesh:
-            case cmd_list::DynamicMesh:
-                ctx.draw_mesh(static_cast<std::uint32_t>(cursor.take_mesh().mesh->id));
-                break;
-            case cmd_list::MaterialKind: {
-                const cmd_list::Material m = cursor.take_material();
+        walk_commands(
+            *commands, ctx,
+            [&](const cmd_list::Material& m) {
                 binder->set_material({m.ambient, m.diffuse, m.specular, m.shininess});
                 if (m.diffuse_tex) binder->set_diffuse_texture(m.diffuse_tex, m.diffuse_sampler);
                 if (m.specular_tex) binder->set_specular_texture(m.specular_tex, m.specular_sampler);
                 if (m.unused_tex) binder->set_normal_texture(m.unused_tex, m.unused_sampler);
                 binder->set_texture_flags(Flags{}(m, shadowed));
                 binder->bind_material_set(ctx);
-                break;
-            }
-            case cmd_list::InstanceKind: {
-                const glm::mat4 model = model_matrix(cursor.take_instance());
+            },
+            [&](const Instance& instance) {
+                const glm::mat4 model = model_matrix(instance);
                 binder->set_matrices({dpv * model, view * model, model, glm::inverse(glm::transpose(model))});
                 binder->bind_transform_set(ctx);
-                break;
-            }
-            default: break;
-            }
-        }
+            });
         binder->unlock();
     };
 }
 
 }  // namespace
-
-IPassBuilder::WriteFlags light_pass_writes() {
-    IPassBuilder::WriteFlags writes;
-    pass_flags::OutputState state;
-    state.blend_enabled = true;
-    state.src_color = One;
-    state.dst_color = One;
-    state.src_alpha = One;
-    state.dst_alpha = One;
-    state.depth_compare = CompareFunc::Equal;
-    state.depth_test = true;
-    writes.output_state = state;
-    return writes;
-}
 
 RecordFunction create_dir_light_exec_queue(const PhongDirLight::Light& light, const Camera& camera, ShadowMap shadow,
                                            std::shared_ptr<Sampler> sampler, std::shared_ptr<PhongDirLight> binder,

@@ -23,10 +23,6 @@ struct ShadowMap {
     bool present() const { return depth && readable; }
 };
 
-// Every light pass: nothing cleared, each light's colour and alpha added (one + one), drawn only
-// where the depth equals what the ambient pass wrote.
-IPassBuilder::WriteFlags light_pass_writes();
-
 RecordFunction create_dir_light_exec_queue(const PhongDirLight::Light& light, const Camera& camera, ShadowMap shadow,
                                            std::shared_ptr<Sampler> sampler, std::shared_ptr<PhongDirLight> binder,
                                            std::shared_ptr<const CommandList> commands);

@@ -1,7 +1,9 @@
 #include "backend/shadow_passes.hpp"
 
+#include "backend/command_walk.hpp"
 #include "backend/frame_buffer.hpp"
 #include "backend/light_space.hpp"
+#include "backend/scene_pass_writes.hpp"
 #include "backend/scene_transforms.hpp"
 #include "backend/shader_binders.hpp"
 #include "backend/shadow_target_pool.hpp"
@@ -14,59 +16,29 @@ namespace {
 
 glm::vec3 xyz(const std::array<float, 4>& v) { return {v[0], v[1], v[2]}; }
 
-// Materials in the spot light's shadow: its ambient colour and diffuse texture.
-struct SpotMaterials {
-    void operator()(AmbientBinder& binder, IDeviceContext<1>& ctx, const cmd_list::Material& m) const {
-        binder.set_color(m.ambient);
-        if (m.diffuse_tex) binder.set_diffuse_texture(m.diffuse_tex, m.diffuse_sampler);
-        binder.set_texture_flags({m.diffuse_tex ? 1 : 0, 1, 0});
-        binder.bind_pixel_set(ctx);
-    }
-};
-struct NoMaterials {
-    void operator()(AmbientBinder&, IDeviceContext<1>&, const cmd_list::Material&) const {}
-};
-
-template <class Materials>
+// The directional light's shadow draws everything in constant grey; the spot light's keeps each
+// material's ambient colour and diffuse texture.
 RecordFunction shadow_step(std::shared_ptr<AmbientBinder> binder, std::shared_ptr<const CommandList> commands,
-                           const glm::mat4& light_space) {
-    return [light_space, binder = std::move(binder), commands = std::move(commands)](IDeviceContext<1>& ctx) {
+                           const glm::mat4& light_space, bool materials) {
+    return [light_space, materials, binder = std::move(binder), commands = std::move(commands)](IDeviceContext<1>& ctx) {
         binder->lock(ctx);
         binder->bind(ctx);
         binder->set_color({0.3f, 0.3f, 0.3f, 1.0f});
-        for (auto cursor = commands->cursor(); cursor.remaining() != 0;) {
-            switch (cursor.next_kind()) {
-            case cmd_list::StaticMesh:
-            case cmd_list::DynamicMesh:
-                ctx.draw_mesh(static_cast<std::uint32_t>(cursor.take_mesh().mesh->id));
-                break;
-            case cmd_list::MaterialKind: Materials{}(*binder, ctx, cursor.take_material()); break;
-            case cmd_list::InstanceKind:
-                binder->set_mvp(light_space * model_matrix(cursor.take_instance()));
+        walk_commands(
+            *commands, ctx,
+            [&](const cmd_list::Material& m) {
+                if (!materials) return;
+                binder->set_color(m.ambient);
+                if (m.diffuse_tex) binder->set_diffuse_texture(m.diffuse_tex, m.diffuse_sampler);
+                binder->set_texture_flags({m.diffuse_tex ? 1 : 0, 1, 0});
+                binder->bind_pixel_set(ctx);
+            },
+            [&](const Instance& instance) {
+                binder->set_mvp(light_space * model_matrix(instance));
                 binder->bind_vertex_set(ctx);
-                break;
-            default: break;
-            }
-        }
+            });
         binder->unlock();
     };
-}
-
-IPassBuilder::WriteFlags shadow_pass_writes() {
-    IPassBuilder::WriteFlags writes;
-    writes.clear_color = std::array<float, 4>{0.0f, 0.0f, 0.0f, 0.0f};
-    writes.clear_depth = 1.0;
-    writes.clear_stencil = 1;
-    pass_flags::OutputState state;
-    state.blend_enabled = false;
-    state.src_color = SrcAlpha;
-    state.dst_color = InvSrcAlpha;
-    state.src_alpha = SrcAlpha;
-    state.dst_alpha = InvSrcAlpha;
-    state.depth_compare = CompareFunc::Less;
-    state.depth_test = true;
-    writes.output_state = state;
-    return writes;
 }
 
 TextureDesc square(std::uint32_t size, const utils::pixel::Format& format) {
@@ -84,7 +56,7 @@ ShadowMap record_shadow(const ShadowPassTargets& targets, std::shared_ptr<Ambien
     auto pipeline = targets.pipelines("Custom Color", utils::ImgSize{size, size});
     auto step = create_shadow_exec(std::move(binder), std::move(commands), pack);
     targets.frame_buffer.record("Shadow Pass ", step, pipeline, IRenderPass::Target{{colour}, depth},
-                                shadow_pass_writes());
+                                clearing_pass_writes());
     return ShadowMap{depth, targets.pool.acquire(square(size, utils::pixel::R32F))};
 }
 
@@ -110,12 +82,12 @@ std::uint32_t shadow_target_size(std::int32_t size_class) {
 
 RecordFunction create_shadow_exec(std::shared_ptr<AmbientBinder> binder, std::shared_ptr<const CommandList> commands,
                                   const mat_internal::DirLightPack& pack) {
-    return shadow_step<NoMaterials>(std::move(binder), std::move(commands), light_space_of(pack));
+    return shadow_step(std::move(binder), std::move(commands), light_space_of(pack), false);
 }
 
 RecordFunction create_shadow_exec(std::shared_ptr<AmbientBinder> binder, std::shared_ptr<const CommandList> commands,
                                   const mat_internal::SpotLightPack& pack) {
-    return shadow_step<SpotMaterials>(std::move(binder), std::move(commands), light_space_of(pack));
+    return shadow_step(std::move(binder), std::move(commands), light_space_of(pack), true);
 }
 
 ShadowMap record_shadow_pass(const ShadowPassTargets& targets, std::shared_ptr<AmbientBinder> binder,

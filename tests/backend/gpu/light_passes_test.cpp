@@ -8,6 +8,7 @@
 #include "backend/light_steps.hpp"
 #include "backend/material_pass.hpp"
 #include "backend/render_pass_system.hpp"
+#include "backend/scene_pass_writes.hpp"
 #include "backend/shader_binder_pool.hpp"
 #include "light_scene_fixture.hpp"
 
@@ -353,7 +354,9 @@ TEST_F(LightPassTest, SpotConeCutOffsAttenuationShadowAndCounter) {
             const glm::vec4 p = light_space * glm::vec4(0, 0, distance, 1);
             return p.z / p.w;
         };
-        if (range.near_plane > 0.0f) EXPECT_NEAR(light_depth(range.near_plane), 0.0f, 1e-5f);
+        if (range.near_plane > 0.0f) {
+            EXPECT_NEAR(light_depth(range.near_plane), 0.0f, 1e-5f);
+        }
         EXPECT_NEAR(light_depth(range.far_plane), 1.0f, 1e-5f);
 
         const utils::Image image = read(colour);
