@@ -231,8 +231,8 @@ TEST_F(LightPassTest, ShadowTargetsFollowTheSizeClassAndAreReusedNextFrame) {
     EXPECT_EQ(shadow_targets(), first) << "the next frame reuses the same targets in the same order";
 }
 
-// Plane brightness at the point under the box, at a point the box moved to, and at a point
-// far from both.
+// Plane brightness at the point under the box, at a point the box moved to, and at a point far
+// from both; recorded on the calling thread and on a recording pool with double buffering.
 TEST_F(LightPassTest, SunStraightDownShadowsThePlaneUnderTheBoxOfThisFrame) {
     const Camera camera = camera_at({0, 6, 8}, {0, 0, 0}, 128, 128);
     const auto ground = plane(6.0f);
@@ -241,26 +241,41 @@ TEST_F(LightPassTest, SunStraightDownShadowsThePlaneUnderTheBoxOfThisFrame) {
     const Instance flat = placed({0, 0, 0}, {1, 0, 0}, -90.0f);  // facing +y
     const mat_internal::LightLists lights{{sun({0, -1, 0}, true)}, {}, {}};
     const glm::vec3 first_place(0, 0, 0), second_place(2.5f, 0, 0), elsewhere(-2.5f, 0, 0);
-
-    MaterialPass passes(*device, pipelines, single_buffer);
+    const auto box_at = [&](const glm::vec3& under) {
+        return command_list({{ground, flat, grey}, {cube, placed(under + glm::vec3(0, 2, 0)), grey}});
+    };
     auto brightness = [&](const utils::Image& image, const glm::vec3& point) {
         const auto [x, y] = pixel_of(camera, point);
         return channel(image, x, y, 0);
     };
-    const utils::Image before = render(passes, camera,
-                                       command_list({{ground, flat, grey}, {cube, placed({0, 2, 0}), grey}}), lights);
-    write_test_output(before, "light_shadow_frame_1");
-    const utils::Image after = render(passes, camera,
-                                      command_list({{ground, flat, grey}, {cube, placed({2.5f, 2, 0}), grey}}), lights);
-    write_test_output(after, "light_shadow_frame_2");
 
-    const int lit = brightness(before, elsewhere);
-    EXPECT_NEAR(lit, 26 + 204, 4) << "ambient 0.1 plus diffuse 0.8, head-on";
-    EXPECT_NEAR(brightness(before, first_place), 26, 4) << "under the box only the ambient light";
-    EXPECT_NEAR(brightness(before, second_place), lit, 2);
-    EXPECT_NEAR(brightness(after, first_place), lit, 2) << "last frame's shadow is gone";
-    EXPECT_NEAR(brightness(after, second_place), 26, 4) << "the shadow moved with the box";
-    EXPECT_NEAR(brightness(after, elsewhere), lit, 2);
+    struct Style {
+        const char* name;
+        MaterialPass::FBStyle style;
+        std::size_t lag;  // frames between recording and output
+    };
+    const Style styles[] = {{"single buffer", single_buffer, 0},
+                            {"double buffer, recording pool", {utils::FrameBufferStyle::Double, true, 2}, 1}};
+    for (const Style& style : styles) {
+        SCOPED_TRACE(style.name);
+        MaterialPass passes(*device, pipelines, style.style);
+        std::vector<utils::Image> outputs;
+        for (const auto& commands : {box_at(first_place), box_at(second_place), box_at(second_place)})
+            outputs.push_back(render(passes, camera, commands, lights));
+        const utils::Image& before = outputs[style.lag];
+        const utils::Image& after = outputs[style.lag + 1];
+        if (style.lag == 0) {
+            write_test_output(before, "light_shadow_frame_1");
+            write_test_output(after, "light_shadow_frame_2");
+        }
+        const int lit = brightness(before, elsewhere);
+        EXPECT_NEAR(lit, 26 + 204, 4) << "ambient 0.1 plus diffuse 0.8, head-on";
+        EXPECT_NEAR(brightness(before, first_place), 26, 4) << "under the box only the ambient light";
+        EXPECT_NEAR(brightness(before, second_place), lit, 2);
+        EXPECT_NEAR(brightness(after, first_place), lit, 2) << "last frame's shadow is gone";
+        EXPECT_NEAR(brightness(after, second_place), 26, 4) << "the shadow moved with the box";
+        EXPECT_NEAR(brightness(after, elsewhere), lit, 2);
+    }
 }
 
 // Constant data a descriptor set holds for a register, as last written.
