@@ -217,5 +217,6 @@ std::shared_ptr<const CommandList> RenderSystem::last_frame_commands() const { r
 
 PipelineResources& RenderSystem::pipeline_resources() { return *impl_->resources; }
 const RenderSystem::StartConfig& RenderSystem::start_config() const { return impl_->core.config; }
+RenderSystemImpl& RenderSystem::core() { return impl_->core; }
 
 }  // namespace velmar::backend

@@ -18,6 +18,7 @@ class ITextureWrapper;
 class Material;
 class MeshWrapper;
 class PipelineResources;
+struct RenderSystemImpl;
 
 class RenderSystem {
 public:
@@ -58,6 +59,8 @@ public:
 
     PipelineResources& pipeline_resources();
     const StartConfig& start_config() const;
+    // The tables and per-object companions behind the services, for the frame steps.
+    RenderSystemImpl& core();
 
     struct Impl;
 
