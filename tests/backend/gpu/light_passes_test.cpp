@@ -11,6 +11,7 @@
 #include "backend/scene_pass_writes.hpp"
 #include "backend/shader_binder_pool.hpp"
 #include "light_scene_fixture.hpp"
+#include "support/test_output.hpp"
 
 #include <gtest/gtest.h>
 
@@ -97,7 +98,7 @@ TEST_F(LightPassTest, RedDiffuseBoxUnderDirectionalAndPointLights) {
         SCOPED_TRACE(c.name);
         const auto commands = command_list({{mesh, placed({0, 0, 5}), c.material}});
         const utils::Image image = render(passes, camera, commands, c.lights);
-        if (&c == &cases[0]) write_test_output(image, "light_red_box_head_on");
+        if (&c == &cases[0]) velmar::test::write_test_png("light_red_box_head_on", image);
         for (int ch = 0; ch < 3; ++ch) EXPECT_NEAR(channel(image, 32, 32, ch), c.centre[ch], 3) << "channel " << ch;
         EXPECT_EQ(channel(image, 32, 32, 3), 255) << "the light passes keep the ambient pass's alpha";
         for (int ch = 0; ch < 4; ++ch) EXPECT_EQ(channel(image, 2, 2, ch), 0) << "background, channel " << ch;
@@ -265,8 +266,8 @@ TEST_F(LightPassTest, SunStraightDownShadowsThePlaneUnderTheBoxOfThisFrame) {
         const utils::Image& before = outputs[style.lag];
         const utils::Image& after = outputs[style.lag + 1];
         if (style.lag == 0) {
-            write_test_output(before, "light_shadow_frame_1");
-            write_test_output(after, "light_shadow_frame_2");
+            velmar::test::write_test_png("light_shadow_frame_1", before);
+            velmar::test::write_test_png("light_shadow_frame_2", after);
         }
         const int lit = brightness(before, elsewhere);
         EXPECT_NEAR(lit, 26 + 204, 4) << "ambient 0.1 plus diffuse 0.8, head-on";
@@ -375,7 +376,7 @@ TEST_F(LightPassTest, SpotConeCutOffsAttenuationShadowAndCounter) {
         EXPECT_NEAR(light_depth(range.far_plane), 1.0f, 1e-5f);
 
         const utils::Image image = read(colour);
-        if (&c == &cases[0]) write_test_output(image, "light_spot_default");
+        if (&c == &cases[0]) velmar::test::write_test_png("light_spot_default", image);
         const float cos_inner = std::cos(glm::radians(c.cutoff * 0.5f));
         const float cos_outer = std::cos(glm::radians(c.outer_cutoff * 0.5f));
         const float t = std::tan(22.5f);

@@ -6,13 +6,10 @@
 #include "backend/shader_catalogue.hpp"
 #include "backend/shader_resources.hpp"
 #include "backend/shape_meshes.hpp"
-#include "utils/file_io.hpp"
-#include "utils/image_codec.hpp"
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 
-#include <filesystem>
 
 namespace velmar::backend::test {
 
@@ -112,12 +109,6 @@ std::array<std::uint32_t, 2> pixel_of(const Camera& camera, const glm::vec3& poi
 
 int channel(const utils::Image& image, std::uint32_t x, std::uint32_t y, int c) {
     return image.data.at(y * image.meta.row_step + x * 4 + static_cast<std::uint32_t>(c));
-}
-
-void write_test_output(const utils::Image& image, const std::string& name) {
-    const std::filesystem::path dir = std::filesystem::path(VELMAR_BINARY_DIR) / "test-output";
-    std::filesystem::create_directories(dir);
-    utils::write_file(dir / (name + ".png"), utils::encode_png(image));
 }
 
 }  // namespace velmar::backend::test

@@ -56,7 +56,5 @@ std::array<std::uint32_t, 2> pixel_of(const Camera& camera, const glm::vec3& poi
 
 // RGBA8 channel c of pixel (x, y).
 int channel(const utils::Image& image, std::uint32_t x, std::uint32_t y, int c);
-// Writes the image as <build>/test-output/<name>.png for a reviewer to look at.
-void write_test_output(const utils::Image& image, const std::string& name);
 
 }  // namespace velmar::backend::test
