@@ -3,8 +3,8 @@
 #include "backend/device.hpp"
 #include "backend/frame_buffer.hpp"
 #include "backend/light_steps.hpp"
-#include "backend/shader_binder_pool.hpp"
 #include "backend/scene_pass_writes.hpp"
+#include "backend/shader_binder_pool.hpp"
 #include "backend/shadow_passes.hpp"
 
 #include <fmt/format.h>
@@ -29,7 +29,6 @@ namespace {
 // What one light list's passes share: the camera, its targets and where passes go.
 struct LightPassSetting {
     const Camera& camera;
-    const std::shared_ptr<const CommandList>& commands;
     IRenderPass::Target target;
     IPassBuilder::WriteFlags writes;
     utils::ImgSize size;
@@ -58,7 +57,6 @@ void LightPassBuilder::record(const Camera& camera, const std::shared_ptr<const 
     assert(colour_target && colour_target->views.at(0).meta.size == (utils::ImgSize{camera.width, camera.height}));
     shadow_targets_.recycle();
     const LightPassSetting setting{camera,
-                                   commands,
                                    {{colour_target}, depth_target},
                                    light_pass_writes(),
                                    {camera.width, camera.height},
