@@ -6,7 +6,11 @@
 #include "backend/light_pass_builder.hpp"
 #include "backend/light_space.hpp"
 #include "backend/light_steps.hpp"
+#include "backend/material_manager.hpp"
 #include "backend/material_pass.hpp"
+#include "backend/render_backend.hpp"
+#include "backend/render_system_impl.hpp"
+#include "backend/shape_meshes.hpp"
 #include "backend/render_pass_system.hpp"
 #include "backend/scene_pass_writes.hpp"
 #include "backend/shader_binder_pool.hpp"
@@ -17,6 +21,8 @@
 
 #include <glm/geometric.hpp>
 #include <glm/trigonometric.hpp>
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -396,6 +402,57 @@ TEST_F(LightPassTest, SpotConeCutOffsAttenuationShadowAndCounter) {
             if (c.cutoff == c.outer_cutoff && std::abs(cos_angle - cos_outer) < 0.01f) continue;
             EXPECT_NEAR(channel(image, x, 32, 0), expected, 4.0f) << "column " << x;
         }
+    }
+}
+
+// The render system's own light records reach the camera's image: on or off, turned by their
+// rotation, with their default shadow on.
+TEST(LightsOfTheRenderSystem, LightTheCamerasImage) {
+    ASSERT_EQ(::chdir(VELMAR_BINARY_DIR), 0);
+    RenderSystem::StartConfig config;
+    config.async_scheduling = false;
+    auto backend = create_render_backend(config);
+    RenderSystem& rs = backend->render_system();
+    auto box = build_box_mesh(backend->create_mesh(), {1, 1, 1}, {1, 1, 1});
+    // Ambient 0.1, diffuse red, white specular of shininess 32.
+    auto material = backend->material_manager().create_default_material("Box").lock();
+    Camera& camera = rs.camera_service().create().second.get();
+    camera.width = camera.height = 64;
+    camera.position = {0, 0, -5};  // looking along +z at the box's face at z = -1
+    Light& light = rs.light_service().create().second.get();
+    light.color = {1, 1, 1};
+
+    struct Case {
+        const char* name;
+        std::array<float, 3> direction;
+        std::array<float, 4> rotation;
+        bool on;
+        std::uint32_t centre;
+    };
+    const std::array<float, 4> none{0, 0, 0, 0}, half_turn_about_y{0, 1, 0, 0};
+    const Case cases[] = {
+        {"head-on: diffuse red and a white highlight", {0, 0, 1}, none, true, rgba(255, 255, 255, 255)},
+        {"from behind: ambient only", {0, 0, -1}, none, true, rgba(26, 26, 26, 255)},
+        {"from behind, turned about y onto the box", {0, 0, -1}, half_turn_about_y, true, rgba(255, 255, 255, 255)},
+        {"switched off", {0, 0, 1}, none, false, rgba(26, 26, 26, 255)},
+    };
+    auto context = backend->device->create_immediate_context();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        light.direction = c.direction;
+        light.rotation = c.rotation;
+        light.light_on = c.on;
+        auto& passes = rs.core().find_container(camera.id)->material_pass();
+        passes.output();
+        rs.set_material(*material);
+        rs.add_instance(Instance{});
+        rs.add_mesh(*box);
+        rs.render();
+        const auto colour = passes.output().first;
+        ASSERT_TRUE(colour);
+        const auto image = std::move(*context->read_image_view(colour->views.at(0)).at(0));
+        EXPECT_EQ(pixel_at(image, 32, 32), c.centre);
+        EXPECT_EQ(pixel_at(image, 2, 2), rgba(0, 0, 0, 0));
     }
 }
 
