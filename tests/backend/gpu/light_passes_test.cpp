@@ -239,7 +239,8 @@ TEST_F(LightPassTest, ShadowTargetsFollowTheSizeClassAndAreReusedNextFrame) {
 }
 
 // Plane brightness at the point under the box, at a point the box moved to, and at a point far
-// from both; recorded on the calling thread and on a recording pool with double buffering.
+// from both; under a sun (recorded on the calling thread and on a recording pool with double
+// buffering) and under a spot light.
 TEST_F(LightPassTest, SunStraightDownShadowsThePlaneUnderTheBoxOfThisFrame) {
     const Camera camera = camera_at({0, 6, 8}, {0, 0, 0}, 128, 128);
     const auto ground = plane(6.0f);
@@ -256,32 +257,54 @@ TEST_F(LightPassTest, SunStraightDownShadowsThePlaneUnderTheBoxOfThisFrame) {
         return channel(image, x, y, 0);
     };
 
-    struct Style {
+    // A spot light 10 above the origin, looking down, its cone wide enough for all three points.
+    Light lamp;
+    lamp.type = Light::Spot;
+    lamp.color = {1, 1, 1};
+    lamp.position = {0, 10, 0};
+    lamp.direction = {0, -1, 0};
+    lamp.cutoff = 50.0f;
+    lamp.outer_cutoff = 60.0f;
+    lamp.constant_factor = 1.0f;
+    lamp.linear_factor = 0.0f;
+    const mat_internal::LightLists lamp_light{{}, {make_spot_light_pack(lamp)}, {}};
+
+    struct Case {
         const char* name;
+        const mat_internal::LightLists& lights;
         MaterialPass::FBStyle style;
         std::size_t lag;  // frames between recording and output
+        bool spot;        // else the sun
     };
-    const Style styles[] = {{"single buffer", single_buffer, 0},
-                            {"double buffer, recording pool", {utils::FrameBufferStyle::Double, true, 2}, 1}};
-    for (const Style& style : styles) {
-        SCOPED_TRACE(style.name);
-        MaterialPass passes(*device, pipelines, style.style);
+    const Case cases[] = {
+        {"sun, single buffer", lights, single_buffer, 0, false},
+        {"sun, double buffer, recording pool", lights, {utils::FrameBufferStyle::Double, true, 2}, 1, false},
+        {"spot light, single buffer", lamp_light, single_buffer, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MaterialPass passes(*device, pipelines, c.style);
         std::vector<utils::Image> outputs;
         for (const auto& commands : {box_at(first_place), box_at(second_place), box_at(second_place)})
-            outputs.push_back(render(passes, camera, commands, lights));
-        const utils::Image& before = outputs[style.lag];
-        const utils::Image& after = outputs[style.lag + 1];
-        if (style.lag == 0) {
+            outputs.push_back(render(passes, camera, commands, c.lights));
+        const utils::Image& before = outputs[c.lag];
+        const utils::Image& after = outputs[c.lag + 1];
+        if (&c == &cases[0]) {
             velmar::test::write_test_png("light_shadow_frame_1", before);
             velmar::test::write_test_png("light_shadow_frame_2", after);
         }
-        const int lit = brightness(before, elsewhere);
-        EXPECT_NEAR(lit, 26 + 204, 4) << "ambient 0.1 plus diffuse 0.8, head-on";
-        EXPECT_NEAR(brightness(before, first_place), 26, 4) << "under the box only the ambient light";
-        EXPECT_NEAR(brightness(before, second_place), lit, 2);
-        EXPECT_NEAR(brightness(after, first_place), lit, 2) << "last frame's shadow is gone";
-        EXPECT_NEAR(brightness(after, second_place), 26, 4) << "the shadow moved with the box";
-        EXPECT_NEAR(brightness(after, elsewhere), lit, 2);
+        if (&c == &cases[2]) velmar::test::write_test_png("light_spot_shadow", before);
+        // Ambient 0.1 plus diffuse 0.8 times the cosine of the light at the point.
+        auto lit = [&](const glm::vec3& point) {
+            return 26.0f + 204.0f * (c.spot ? 10.0f / glm::length(glm::vec3(0, 10, 0) - point) : 1.0f);
+        };
+        const float shadowed = 26.0f;
+        EXPECT_NEAR(brightness(before, elsewhere), lit(elsewhere), 4);
+        EXPECT_NEAR(brightness(before, first_place), shadowed, 4) << "under the box only the ambient light";
+        EXPECT_NEAR(brightness(before, second_place), lit(second_place), 4);
+        EXPECT_NEAR(brightness(after, first_place), lit(first_place), 4) << "last frame's shadow is gone";
+        EXPECT_NEAR(brightness(after, second_place), shadowed, 4) << "the shadow moved with the box";
+        EXPECT_NEAR(brightness(after, elsewhere), lit(elsewhere), 4);
     }
 }
 
