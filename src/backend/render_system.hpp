@@ -19,6 +19,12 @@ class Material;
 class MeshWrapper;
 class PipelineResources;
 struct RenderSystemImpl;
+class Screen;
+class TransformPipe;
+
+namespace screen_ {
+class IScreenService;
+}
 
 class RenderSystem {
 public:
@@ -37,6 +43,8 @@ public:
 
     IObjService<Camera>& camera_service();
     IObjService<Light>& light_service();
+    screen_::IScreenService& screen_service();
+    IObjService<TransformPipe>& transform_service();
     IObjService<IVideoPlayer2>& player2_service();
 
     // Throws std::invalid_argument "Env Box Create Texture {} Target not Cube Map" (logged) for a
@@ -58,9 +66,9 @@ public:
     std::shared_ptr<const CommandList> last_frame_commands() const;
 
     PipelineResources& pipeline_resources();
-    const StartConfig& start_config() const;
-    // The tables and per-object companions behind the services, for the frame steps.
+    // The tables and companions behind the services.
     RenderSystemImpl& core();
+    const StartConfig& start_config() const;
 
     struct Impl;
 
