@@ -15,12 +15,41 @@ glm::quat quat(const std::array<float, 4>& q) { return glm::quat(q[3], q[0], q[1
 
 }  // namespace
 
-glm::mat4 camera_view(const Camera& camera) {
-    const glm::mat4 model = glm::translate(glm::mat4(1.0f), vec(camera.position)) * glm::mat4_cast(quat(camera.rotation));
+glm::mat4 oriented_view(const std::array<float, 3>& position, const std::array<float, 4>& rotation,
+                        const std::array<float, 3>& forward, const std::array<float, 3>& up) {
+    const glm::mat4 model = glm::translate(glm::mat4(1.0f), vec(position)) * glm::mat4_cast(quat(rotation));
     const glm::vec3 eye = glm::vec3(model * glm::vec4(0.0f, 0.0f, 0.0f, 1.0f));
-    const glm::vec3 up = glm::vec3(model * glm::vec4(vec(camera.up), 0.0f));
-    const glm::vec3 forward = glm::vec3(model * glm::vec4(vec(camera.forward), 0.0f));
-    return glm::lookAtRH(eye, eye + forward, up);
+    const glm::vec3 world_up = glm::vec3(model * glm::vec4(vec(up), 0.0f));
+    const glm::vec3 world_forward = glm::vec3(model * glm::vec4(vec(forward), 0.0f));
+    return glm::lookAtRH(eye, eye + world_forward, world_up);
+}
+
+glm::mat4 camera_view(const Camera& camera) {
+    return oriented_view(camera.position, camera.rotation, camera.forward, camera.up);
+}
+
+glm::mat4 model_matrix(const std::array<float, 3>& position, const std::array<float, 4>& rotation,
+                       const std::array<float, 3>& scale) {
+    return glm::translate(glm::mat4(1.0f), vec(position)) * glm::mat4_cast(quat(rotation)) *
+           glm::scale(glm::mat4(1.0f), vec(scale));
+}
+
+glm::mat4 scene_projection(float width, float height) {
+    const float t = std::tan(22.5f);
+    const float aspect = width / height;
+    constexpr float n = 0.1f;
+    constexpr float f = 100.0f;
+    glm::mat4 p(0.0f);
+    p[0][0] = 1.0f / (aspect * t);
+    p[1][1] = 1.0f / t;
+    p[2][2] = -(f + n) / (f - n);
+    p[2][3] = -1.0f;
+    p[3][2] = -(2.0f * f * n) / (f - n);
+    return p;
+}
+
+glm::mat4 depth_remap() {
+    return glm::scale(glm::translate(glm::mat4(1.0f), glm::vec3(0.0f, 0.0f, 0.5f)), glm::vec3(1.0f, 1.0f, 0.5f));
 }
 
 glm::mat4 camera_projection(const Camera& camera) {
