@@ -146,6 +146,10 @@ TEST_P(SelectionTest, DraggingTheXHandleMovesAlongWorldXByATenthOfThePixels) {
     mouse.y = 400;
     tick(system, filter, cam, screen, target);  // draws the handles
     mouse.held = true;
+    // An image without area maps no pixel (nor divides by its size): no handle, no drag.
+    const FakeScreen empty(0.5f, 800);
+    tick(system, filter, cam, empty, target);
+    EXPECT_FALSE(filter.gizmo()->dragging());
     tick(system, filter, cam, screen, target);  // the hit test sees them: the drag starts
     ASSERT_TRUE(filter.gizmo()->dragging());
     EXPECT_TRUE(engine_log.contains("Axis Selected", spdlog::level::debug));
