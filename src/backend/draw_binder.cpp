@@ -1,44 +1,32 @@
 #include "backend/draw_binder.hpp"
 
-#include "backend/deferred_context.hpp"
 #include "backend/descriptor_set.hpp"
+
+#include <glm/gtc/type_ptr.hpp>
+
+#include <gsl/span>
 
 namespace velmar::backend::draw {
 
-namespace {
+AmbientBinder::AmbientBinder(IDeviceContext<0>& context) : sets_(context, {0, 1}) {}
 
-std::shared_ptr<IDescriptorSet> make_set(IDeviceContext<0>& context, std::int32_t stage) {
-    auto set = context.create_descriptor_set();
-    set->set_stages({stage});
-    set->set_use_base_slot(false);
-    return set;
-}
-
-}  // namespace
-
-AmbientBinder::AmbientBinder(IDeviceContext<0>& context) : vertex(make_set(context, 0)), pixel(make_set(context, 1)) {}
-
-void AmbientBinder::lock(IDeviceContext<1>& context) {
-    auto& deferred = dynamic_cast<DeferredContextImpl&>(context);
-    const auto recording = deferred.deferred_context();
-    vertex->attach_context(&deferred, recording.get());
-    pixel->attach_context(&deferred, recording.get());
-}
-
-// The lock itself is released when the recording that bound the sets has executed.
-void AmbientBinder::unlock() {
-    vertex->detach_context();
-    pixel->detach_context();
-}
+void AmbientBinder::lock(IDeviceContext<1>& context) { sets_.lock(context); }
+void AmbientBinder::unlock() { sets_.unlock(); }
 
 void AmbientBinder::bind(IDeviceContext<1>& context) {
     bind_pixel_set(context);
     bind_vertex_set(context);
 }
 
-void AmbientBinder::set_mvp(gsl::span<const std::byte> matrix) { vertex->set_constant_data(0, matrix); }
-void AmbientBinder::set_color(gsl::span<const std::byte> color) { pixel->set_constant_data(0, color); }
-void AmbientBinder::bind_vertex_set(IDeviceContext<1>& context) { context.bind_descriptor_set(0, vertex); }
-void AmbientBinder::bind_pixel_set(IDeviceContext<1>& context) { context.bind_descriptor_set(0, pixel); }
+void AmbientBinder::set_mvp(const glm::mat4& mvp) {
+    vertex_set().set_constant_data(0, gsl::as_bytes(gsl::span<const float>(glm::value_ptr(mvp), 16)));
+}
+
+void AmbientBinder::set_color(const std::array<float, 4>& rgba) {
+    pixel_set().set_constant_data(0, gsl::as_bytes(gsl::span<const float>(rgba)));
+}
+
+void AmbientBinder::bind_vertex_set(IDeviceContext<1>& context) { context.bind_descriptor_set(0, sets_.set(0)); }
+void AmbientBinder::bind_pixel_set(IDeviceContext<1>& context) { context.bind_descriptor_set(0, sets_.set(1)); }
 
 }  // namespace velmar::backend::draw

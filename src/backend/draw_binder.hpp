@@ -2,17 +2,14 @@
 // The descriptor sets of the immediate draw facility's programs: the vertex program's matrix and
 // the pixel program's colour.
 #include "backend/device_context.hpp"
+#include "backend/shader_binders.hpp"
 
-#include <gsl/span>
+#include <glm/mat4x4.hpp>
 
-#include <cstddef>
+#include <array>
 #include <memory>
 
-namespace velmar::backend {
-
-class IDescriptorSet;
-
-namespace draw {
+namespace velmar::backend::draw {
 
 class IShaderBinder {
 public:
@@ -24,27 +21,27 @@ public:
     virtual void bind(IDeviceContext<1>& context) = 0;
 };
 
+// Vertex cb0: model-view-projection (64 bytes). Pixel cb0: colour (16). No placeholders.
 class AmbientBinder final : public IShaderBinder {
 public:
-    // Both sets are made through the immediate context, each for its own stage, without register
-    // offsetting.
     explicit AmbientBinder(IDeviceContext<0>& context);
 
-    // Vertex set, then pixel set. A context that is not a deferred DX11 context: std::bad_cast.
+    // Vertex set, then pixel set.
     void lock(IDeviceContext<1>& context) override;
     void unlock() override;
     // Pixel set, then vertex set, both at offset 0.
     void bind(IDeviceContext<1>& context) override;
 
-    // 64 bytes to vertex constant buffer 0; 16 bytes to pixel constant buffer 0.
-    void set_mvp(gsl::span<const std::byte> matrix);
-    void set_color(gsl::span<const std::byte> color);
+    void set_mvp(const glm::mat4& mvp);
+    void set_color(const std::array<float, 4>& rgba);
     void bind_vertex_set(IDeviceContext<1>& context);
     void bind_pixel_set(IDeviceContext<1>& context);
 
-    std::shared_ptr<IDescriptorSet> vertex;
-    std::shared_ptr<IDescriptorSet> pixel;
+    IDescriptorSet& vertex_set() const { return sets_[0]; }
+    IDescriptorSet& pixel_set() const { return sets_[1]; }
+
+private:
+    BinderSets sets_;
 };
 
-}  // namespace draw
-}  // namespace velmar::backend
+}  // namespace velmar::backend::draw

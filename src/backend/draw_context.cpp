@@ -8,23 +8,14 @@
 #include "backend/graphics_pipeline_desc.hpp"
 #include "backend/program_fallback.hpp"
 #include "backend/record_views.hpp"
+#include "backend/scene_transforms.hpp"
 #include "backend/render_pass_system.hpp"
-
-#include <glm/gtc/type_ptr.hpp>
 
 #include <array>
 
 namespace velmar::backend {
 
 namespace {
-
-gsl::span<const std::byte> bytes_of(const glm::mat4& matrix) {
-    return gsl::as_bytes(gsl::span<const float>(glm::value_ptr(matrix), 16));
-}
-
-gsl::span<const std::byte> bytes_of(const std::array<float, 4>& values) {
-    return gsl::as_bytes(gsl::span<const float>(values));
-}
 
 // The 4.0 pixel program shows its constant colour only with has_texture 0 and has_color 1.
 constexpr std::array<std::int32_t, 4> colour_only_flags{0, 1, 0, 0};
@@ -38,6 +29,7 @@ std::function<void(IDeviceContext<1>&)> create_ambient_exec_queue(const Camera3D
                                                                   std::shared_ptr<CmdData> commands) {
     return [camera, binder = std::move(binder), commands = std::move(commands)](IDeviceContext<1>& ctx) {
         binder->lock(ctx);
+        // Also when a command throws: the sets must not keep recording into a dropped context.
         struct Unlock {
             AmbientBinder& binder;
             ~Unlock() { binder.unlock(); }
@@ -50,12 +42,11 @@ std::function<void(IDeviceContext<1>&)> create_ambient_exec_queue(const Camera3D
             oriented_view(camera.position, camera.orientation, camera.forward, camera.up);
         AmbientBinder* b = binder.get();
         commands->on_transform = [&ctx, b, view_projection](SRT&& srt) {
-            const glm::mat4 mvp = view_projection * model_matrix(srt.position, srt.rotation, srt.scale);
-            b->set_mvp(bytes_of(mvp));
+            b->set_mvp(view_projection * model_matrix(Instance{srt.position, srt.scale, srt.rotation}));
             b->bind_vertex_set(ctx);
         };
         commands->on_material = [&ctx, b](draw_cmds::Material&& material) {
-            b->set_color(bytes_of(material.color));
+            b->set_color(material.color);
             b->bind_pixel_set(ctx);
         };
         commands->on_mesh = [&ctx](draw_cmds::Mesh&& mesh) {
@@ -83,7 +74,8 @@ DrawContext::DrawContext(Device& device) : device_(&device), passes_(device.crea
     }
     shader_ = std::move(choice.shader);
     fallback_ = choice.fallback;
-    if (fallback_) binder_->pixel->set_constant_data(5, gsl::as_bytes(gsl::span<const std::int32_t>(colour_only_flags)));
+    if (fallback_)
+        binder_->pixel_set().set_constant_data(5, gsl::as_bytes(gsl::span<const std::int32_t>(colour_only_flags)));
 
     write_.clear_color = std::array<float, 4>{0.0f, 0.0f, 0.0f, 0.0f};
     write_.clear_depth = 1.0;

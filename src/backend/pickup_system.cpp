@@ -2,15 +2,14 @@
 
 #include "backend/descriptor_set.hpp"
 #include "backend/device.hpp"
-#include "backend/draw_binder.hpp"
 #include "backend/embedded/embedded_shaders.hpp"
 #include "backend/mesh_wrapper.hpp"
 #include "backend/program_fallback.hpp"
 #include "backend/record_views.hpp"
+#include "backend/scene_transforms.hpp"
+#include "backend/shader_binders.hpp"
 #include "backend/render_pass_system.hpp"
 #include "backend/target_pipeline.hpp"
-
-#include <glm/gtc/type_ptr.hpp>
 
 #include <cmath>
 #include <vector>
@@ -23,7 +22,7 @@ constexpr std::uint64_t target_side = 500;
 constexpr std::uint32_t id_step = 50;
 
 // has_texture 0, has_color 1: the 4.0 program then writes the constant colour unchanged.
-constexpr std::array<std::int32_t, 4> colour_only_flags{0, 1, 0, 0};
+constexpr std::array<std::int32_t, 3> colour_only_flags{0, 1, 0};
 
 std::shared_ptr<Texture> make_target(IDeviceContext<0>& context, const char* name, const utils::pixel::Format& format) {
     const TextureDesc desc{false, utils::ImageMetaData({target_side, target_side}, format),
@@ -60,7 +59,7 @@ public:
     std::shared_ptr<CommandList> commands;
     std::shared_ptr<Texture> color_target;
     std::shared_ptr<Texture> depth_target;
-    std::shared_ptr<draw::AmbientBinder> binder;
+    std::shared_ptr<AmbientBinder> binder;
     std::shared_ptr<IRenderPassSystem> passes;
     std::shared_ptr<IRenderPass> last_pass;
     // What each mesh of the collection, then of the last pass, reads back as.
@@ -81,8 +80,8 @@ PickupSystem::Impl::Impl(Device& device, std::shared_ptr<PipelineResources> reso
     commands = std::make_shared<CommandList>();
     color_target = make_target(*context, "Pickup Col", utils::pixel::RGBA8);
     depth_target = make_target(*context, "Pickup Dep", utils::pixel::D24S8);
-    binder = std::make_shared<draw::AmbientBinder>(*device.create_immediate_context());
-    if (fallback) binder->pixel->set_constant_data(5, gsl::as_bytes(gsl::span<const std::int32_t>(colour_only_flags)));
+    binder = std::make_shared<AmbientBinder>(*device.create_immediate_context());
+    if (fallback) binder->set_texture_flags(colour_only_flags);
     passes = device.create_pass_system();
 }
 
@@ -91,11 +90,11 @@ void PickupSystem::Impl::selection_pass(const Camera& camera) {
 
     auto record = [binder = binder, camera, commands = commands, opaque = fallback](IDeviceContext<1>& ctx) {
         const glm::mat4 view_projection =
-            depth_remap() * scene_projection(static_cast<float>(camera.width), static_cast<float>(camera.height)) *
+            depth_remap() * scene_projection(camera) *
             camera_view(camera);
         binder->lock(ctx);
         struct Unlock {
-            draw::AmbientBinder& binder;
+            AmbientBinder& binder;
             ~Unlock() { binder.unlock(); }
         } unlock{*binder};
         binder->bind(ctx);
@@ -106,9 +105,7 @@ void PickupSystem::Impl::selection_pass(const Camera& camera) {
             switch (cursor.next_kind()) {
                 case cmd_list::InstanceKind: {
                     const Instance instance = cursor.take_instance();
-                    const glm::mat4 mvp =
-                        view_projection * model_matrix(instance.position, instance.rotation, instance.scale);
-                    binder->set_mvp(gsl::as_bytes(gsl::span<const float>(glm::value_ptr(mvp), 16)));
+                    binder->set_mvp(view_projection * model_matrix(instance));
                     // Bound again after each write: a set binds only the buffers it holds.
                     binder->bind_vertex_set(ctx);
                     break;
@@ -116,8 +113,7 @@ void PickupSystem::Impl::selection_pass(const Camera& camera) {
                 case cmd_list::StaticMesh:
                 case cmd_list::DynamicMesh: {
                     const cmd_list::Mesh mesh = cursor.take_mesh();
-                    const auto colour = encode_pick_value(value, opaque);
-                    binder->set_color(gsl::as_bytes(gsl::span<const float>(colour)));
+                    binder->set_color(encode_pick_value(value, opaque));
                     binder->bind_pixel_set(ctx);
                     ctx.draw_mesh(static_cast<std::uint32_t>(mesh.mesh->id));
                     value += id_step;

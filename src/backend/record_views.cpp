@@ -28,30 +28,6 @@ glm::mat4 camera_view(const Camera& camera) {
     return oriented_view(camera.position, camera.rotation, camera.forward, camera.up);
 }
 
-glm::mat4 model_matrix(const std::array<float, 3>& position, const std::array<float, 4>& rotation,
-                       const std::array<float, 3>& scale) {
-    return glm::translate(glm::mat4(1.0f), vec(position)) * glm::mat4_cast(quat(rotation)) *
-           glm::scale(glm::mat4(1.0f), vec(scale));
-}
-
-glm::mat4 scene_projection(float width, float height) {
-    const float t = std::tan(22.5f);
-    const float aspect = width / height;
-    constexpr float n = 0.1f;
-    constexpr float f = 100.0f;
-    glm::mat4 p(0.0f);
-    p[0][0] = 1.0f / (aspect * t);
-    p[1][1] = 1.0f / t;
-    p[2][2] = -(f + n) / (f - n);
-    p[2][3] = -1.0f;
-    p[3][2] = -(2.0f * f * n) / (f - n);
-    return p;
-}
-
-glm::mat4 depth_remap() {
-    return glm::scale(glm::translate(glm::mat4(1.0f), glm::vec3(0.0f, 0.0f, 0.5f)), glm::vec3(1.0f, 1.0f, 0.5f));
-}
-
 glm::mat4 camera_projection(const Camera& camera) {
     const float f = std::tan(static_cast<float>(camera.fov) * 0.5f);
     const float aspect = static_cast<float>(camera.width) / static_cast<float>(camera.height);
@@ -75,14 +51,18 @@ glm::vec3 light_world_direction(const Light& light) {
     return v + w * t + glm::cross(q, t);
 }
 
-glm::mat4 light_view(const Light& light) {
-    const glm::vec3 eye = vec(light.position);
-    glm::vec3 dir = light_world_direction(light);
-    const float length = glm::length(dir);
-    dir = length > 1e-6f && std::isfinite(length) ? dir / length : glm::vec3(0.0f, 0.0f, 1.0f);
+glm::vec3 safe_direction(const glm::vec3& direction) {
+    const float length = glm::length(direction);
+    return length > 1e-6f && std::isfinite(length) ? direction / length : glm::vec3(0.0f, 0.0f, 1.0f);
+}
+
+glm::mat4 look_along(const glm::vec3& eye, const glm::vec3& direction) {
+    const glm::vec3 dir = safe_direction(direction);
     glm::vec3 up(0.0f, 1.0f, 0.0f);
     if (std::abs(glm::dot(dir, up)) > 0.999f) up = glm::vec3(0.0f, 0.0f, 1.0f);
     return glm::lookAtRH(eye, eye + dir, up);
 }
+
+glm::mat4 light_view(const Light& light) { return look_along(vec(light.position), light_world_direction(light)); }
 
 }  // namespace velmar::backend

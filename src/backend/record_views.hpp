@@ -18,21 +18,15 @@ glm::mat4 camera_view(const Camera& camera);
 // Right-handed, clip depth −1 to 1, from fov, width / height, near and far.
 glm::mat4 camera_projection(const Camera& camera);
 
-// T(position) x R(rotation, x y z w) x S(scale).
-glm::mat4 model_matrix(const std::array<float, 3>& position, const std::array<float, 4>& rotation,
-                       const std::array<float, 3>& scale);
-
-// The projection every scene pass draws with: tan(22.5) with 22.5 in radians, near 0.1, far 100,
-// clip depth −1 to 1.
-glm::mat4 scene_projection(float width, float height);
-// Maps clip depth −1 to 1 onto 0 to 1: T(0, 0, 0.5) x S(1, 1, 0.5).
-glm::mat4 depth_remap();
-
 // The light's direction in the world: its local direction turned by its rotation quaternion
 // (a quaternion of zeros leaves it as it is).
 glm::vec3 light_world_direction(const Light& light);
 // Look-at from the light's position along its world direction. The up vector is (0, 1, 0) unless
 // the direction is (nearly) parallel to it, then (0, 0, 1); a zero direction looks along (0, 0, 1).
 glm::mat4 light_view(const Light& light);
+// The direction normalised; a zero or non-finite one gives (0, 0, 1).
+glm::vec3 safe_direction(const glm::vec3& direction);
+// Look-at from `eye` along `direction` with the up rule of light_view.
+glm::mat4 look_along(const glm::vec3& eye, const glm::vec3& direction);
 
 }  // namespace velmar::backend

@@ -1,6 +1,7 @@
 #include "backend/render_system.hpp"
 
 #include "backend/backend_logger.hpp"
+#include "backend/cam_render_container.hpp"
 #include "backend/device.hpp"
 #include "backend/device_context.hpp"
 #include "backend/pickup_system.hpp"
@@ -41,10 +42,24 @@ public:
         Camera& camera = core_.cameras.items[id];
         camera.id = id;
         backend_logger()->info("Camera Created with ID {}", id);
+        try {
+            auto container = std::make_shared<CamRenderContainer>(camera, core_.device, core_.pipelines, core_.config);
+            for (const LightEntry& entry : core_.light_list) container->add_light(entry.light);
+            core_.camera_containers.push_back(std::move(container));
+        } catch (...) {
+            core_.cameras.items.erase(id);
+            throw;
+        }
+        backend_logger()->info("Camera {} Add", id);
         return {id, std::ref(camera)};
     }
     void erase(const std::uint32_t& id) override {
         check_present(core_.cameras.items, id);
+        auto& containers = core_.camera_containers;
+        auto found = std::find_if(containers.begin(), containers.end(),
+                                  [id](const auto& c) { return c->camera_id() == id; });
+        if (found != containers.end()) containers.erase(found);
+        core_.step_failures.forget("Camera", id);
         core_.cameras.items.erase(id);
         backend_logger()->info("Cam Erased {}", id);
     }
@@ -67,12 +82,14 @@ public:
         light.id = id;
         backend_logger()->info("Light Created with ID {}", id);
         core_.light_list.push_back({&light, std::make_unique<std::mutex>()});
+        for (const auto& container : core_.camera_containers) container->add_light(&light);
         return {id, std::ref(light)};
     }
     void erase(const std::uint32_t& id) override {
         check_present(core_.lights.items, id);
         Light* light = &core_.lights.items.at(id);
         std::erase_if(core_.light_list, [light](const LightEntry& e) { return e.light == light; });
+        for (const auto& container : core_.camera_containers) container->remove_light(light);
         core_.lights.items.erase(id);
     }
     std::optional<ConstRef> find(const std::uint32_t& id) const override {
@@ -217,7 +234,7 @@ void RenderSystem::render() {
         ~ClearLists() { lists.clear(); }
     } clear_lists{impl_->core.command_lists};
     advance_pick(impl_->pick, *impl_->pickup);
-    submit_frame(impl_->core);
+    impl_->core.submit_render();
 }
 
 std::shared_ptr<const CommandList> RenderSystem::last_frame_commands() const { return impl_->core.last_frame; }

@@ -1,6 +1,8 @@
 #pragma once
 // What the render system holds: the object tables, the light list and the frame's command lists.
+#include "backend/pipeline_lookup.hpp"
 #include "backend/render_system.hpp"
+#include "backend/step_failures.hpp"
 
 #include <functional>
 #include <map>
@@ -10,10 +12,9 @@
 
 namespace velmar::backend {
 
+class CamRenderContainer;
 class ShaderResources;
 struct GraphicsPipeline;
-
-using PipelineLookup = std::function<std::shared_ptr<GraphicsPipeline>(std::string_view, const utils::ImgSize&)>;
 
 // One light as the frame reads it: the record and the lock taken while it is copied.
 struct LightEntry {
@@ -42,10 +43,16 @@ struct RenderSystemImpl {
     std::vector<LightEntry> light_list;
     MaterialCommandLists command_lists;
     std::shared_ptr<const CommandList> last_frame;
-};
+    // One per camera, in creation order; they go before the tables they point into.
+    std::vector<std::shared_ptr<CamRenderContainer>> camera_containers;
+    StepFailureLog step_failures;
 
-// One frame of the render system: player uploads, the merge of the command lists, then the
-// camera passes. The caller clears the command lists.
-void submit_frame(RenderSystemImpl& core);
+    // One frame: player uploads, screens, pipes, then every camera's passes from the merged
+    // command list. A failing screen, pipe or camera is logged and the frame goes on. The caller
+    // clears the command lists.
+    void submit_render();
+    // The first container of that camera, or null.
+    CamRenderContainer* find_container(std::uint32_t camera_id) const;
+};
 
 }  // namespace velmar::backend
