@@ -16,9 +16,20 @@ void RenderSystemImpl::submit_render() {
     // 1. Video players.
     for (auto& [id, player] : players.items) upload_next_image(player);
 
-    // 2. Screens, in creation order: each renderer presents with its pipe (screens' work).
+    // 2. Screens, in creation order, each with the first pipe that shows on it.
+    for (const auto& renderer : screen_renderers) {
+        const std::uint32_t id = renderer->screen().id();
+        run_step(step_failures, "Screen", id, [&] { renderer->render([this, id] { return find_pipe_pass(id); }); });
+    }
 
-    // 3. Pipes, in creation order: each pass filters its camera's output (pipes' work).
+    // 3. Pipes, in creation order; a pipe whose screen is not in the table waits.
+    for (const auto& pass : pipe_passes) {
+        const auto screen = screens.items.find(pass->pipe().screen_id());
+        if (screen == screens.items.end()) continue;
+        run_step(step_failures, "Pipe", pass->pipe().id(), [&] {
+            pass->render([this](std::uint32_t camera_id) { return find_container(camera_id); }, *screen->second);
+        });
+    }
 
     // 4. The frame's command list, then every camera's passes from it.
     auto merged = command_lists.merge();

@@ -6,7 +6,9 @@
 #include "backend/device_context.hpp"
 #include "backend/pickup_system.hpp"
 #include "backend/pipeline_cache.hpp"
+#include "backend/mesh_wrapper.hpp"
 #include "backend/render_system_impl.hpp"
+#include "backend/screen_service.hpp"
 #include "backend/shader_catalogue.hpp"
 #include "backend/shader_resources.hpp"
 #include "backend/texture_wraps.hpp"
@@ -25,6 +27,14 @@ std::optional<std::reference_wrapper<T>> find_in(Items& items, std::uint32_t id)
     auto found = items.find(id);
     if (found == items.end()) return std::nullopt;
     return std::ref(found->second);
+}
+
+// For tables holding their objects by owning pointer, as the interface type.
+template <class T, class Items>
+std::optional<std::reference_wrapper<T>> find_held(Items& items, std::uint32_t id) {
+    auto found = items.find(id);
+    if (found == items.end()) return std::nullopt;
+    return std::ref<T>(*found->second);
 }
 
 // The id must be present: std::map::at throws "invalid map<K, T> key" otherwise.
@@ -101,6 +111,75 @@ private:
     RenderSystemImpl& core_;
 };
 
+class ScreenService final : public screen_::IScreenService {
+public:
+    explicit ScreenService(RenderSystemImpl& core) : core_(core) {}
+
+    std::pair<std::uint32_t, Ref> create() override { return make(std::make_unique<screen::ImplRef>(), ""); }
+    std::pair<std::uint32_t, Ref> create(std::string_view name, const utils::Image& icon) override {
+        return make(std::make_unique<screen::ImplRef>(std::string(name), icon), name);
+    }
+    std::pair<std::uint32_t, Ref> create(std::string_view name) override {
+        return make(std::make_unique<screen::ImplRef>(std::string(name)), name);
+    }
+    void erase(const std::uint32_t& id) override {
+        check_present(core_.screens.items, id);
+        std::erase_if(core_.screen_renderers, [id](const auto& r) { return r->screen().id() == id; });
+        core_.screens.items.erase(id);
+        core_.screen_refs.erase(id);
+        core_.step_failures.forget("Screen", id);
+        backend_logger()->info("Screen Erased {}", id);
+    }
+    std::optional<ConstRef> find(const std::uint32_t& id) const override {
+        return find_held<const Screen>(core_.screens.items, id);
+    }
+    std::optional<Ref> find(const std::uint32_t& id) override { return find_held<Screen>(core_.screens.items, id); }
+
+private:
+    std::pair<std::uint32_t, Ref> make(std::unique_ptr<screen::ImplRef> ref, std::string_view name) {
+        const std::uint32_t id = ++core_.screens.counter;
+        auto& screen = core_.screens.items[id];
+        screen = std::make_unique<ScreenImpl>(id, std::string(name), ref.get());
+        auto& held = *(core_.screen_refs[id] = std::move(ref));
+        backend_logger()->info("Screen Created with ID {}", id);
+        try {
+            auto renderer = std::make_shared<ScreenRenderer>(*screen, held, core_.device);
+            renderer->pump_messages = true;
+            core_.screen_renderers.push_back(std::move(renderer));
+        } catch (...) {
+            core_.screens.items.erase(id);
+            core_.screen_refs.erase(id);
+            throw;
+        }
+        backend_logger()->info("Screen {} Add", id);
+        return {id, std::ref<Screen>(*screen)};
+    }
+
+    RenderSystemImpl& core_;
+};
+
+class TransformService final : public IObjService<TransformPipe> {
+public:
+    explicit TransformService(RenderSystemImpl& core) : core_(core) {}
+
+    std::pair<std::uint32_t, Ref> create() override { return core_.create_transform_pipe(); }
+    void erase(const std::uint32_t& id) override {
+        check_present(core_.pipes.items, id);
+        std::erase_if(core_.pipe_passes, [id](const auto& p) { return p->pipe().id() == id; });
+        core_.pipes.items.erase(id);
+        core_.pipe_data.erase(id);
+        core_.step_failures.forget("Pipe", id);
+        backend_logger()->info("Pipe Erased {}", id);
+    }
+    std::optional<ConstRef> find(const std::uint32_t& id) const override {
+        return find_held<const TransformPipe>(core_.pipes.items, id);
+    }
+    std::optional<Ref> find(const std::uint32_t& id) override { return find_held<TransformPipe>(core_.pipes.items, id); }
+
+private:
+    RenderSystemImpl& core_;
+};
+
 class Player2Service final : public IObjService<IVideoPlayer2> {
 public:
     Player2Service(TextureAllocator allocator, Table<VideoPlayer2Impl>& players)
@@ -159,6 +238,28 @@ RenderSystemImpl::RenderSystemImpl(Device& device, std::shared_ptr<PipelineResou
     };
 }
 
+std::pair<std::uint32_t, std::reference_wrapper<TransformPipe>> RenderSystemImpl::create_transform_pipe() {
+    MeshFactory factory = [&device = device]() -> std::shared_ptr<MeshWrapper> {
+        return std::make_shared<MeshWrapperImpl>(device.create_immediate_context()->create_mesh(Mesh::Triangles),
+                                                 &device);
+    };
+    auto data = std::make_unique<transform_pipe::DataRef>(device, std::move(factory), resources);
+    const std::uint32_t id = ++pipes.counter;
+    auto& pipe = pipes.items[id];
+    pipe = std::make_unique<TransformPipeImpl>(id, data.get());
+    pipe_data[id] = std::move(data);
+    pipe_passes.push_back(std::make_shared<PipeFilterPass>(device, *pipe));
+    backend_logger()->info("Pipe Filter Render {} Add", id);
+    return {id, std::ref(*pipe)};
+}
+
+std::shared_ptr<PipeFilterPass> RenderSystemImpl::find_pipe_pass(std::uint32_t screen_id) const {
+    for (const auto& pass : pipe_passes)
+        if (pass->pipe().screen_id() == screen_id) return pass;
+    backend_logger()->debug("No Pipe For Screen {}", screen_id);
+    return nullptr;
+}
+
 struct RenderSystem::Impl {
     Impl(Device& device, const StartConfig& config)
         : resources(std::make_shared<PipelineResources>(device, load_shader_resources(device))),
@@ -166,6 +267,8 @@ struct RenderSystem::Impl {
           pickup(std::make_unique<PickupSystem>(device, resources)),
           cameras(core),
           lights(core),
+          screens(core),
+          pipes(core),
           players(make_texture_allocator(device), core.players) {}
 
     std::shared_ptr<PipelineResources> resources;
@@ -173,6 +276,8 @@ struct RenderSystem::Impl {
     std::unique_ptr<PickupSystem> pickup;
     CamService cameras;
     LightService lights;
+    ScreenService screens;
+    TransformService pipes;
     Player2Service players;
     PickRequest pick;
 
@@ -185,6 +290,8 @@ RenderSystem::~RenderSystem() = default;
 
 IObjService<Camera>& RenderSystem::camera_service() { return impl_->cameras; }
 IObjService<Light>& RenderSystem::light_service() { return impl_->lights; }
+screen_::IScreenService& RenderSystem::screen_service() { return impl_->screens; }
+IObjService<TransformPipe>& RenderSystem::transform_service() { return impl_->pipes; }
 IObjService<IVideoPlayer2>& RenderSystem::player2_service() { return impl_->players; }
 
 EnvBox& RenderSystem::create_env_box(const std::shared_ptr<ITextureWrapper>& texture) {
@@ -240,6 +347,7 @@ void RenderSystem::render() {
 std::shared_ptr<const CommandList> RenderSystem::last_frame_commands() const { return impl_->core.last_frame; }
 
 PipelineResources& RenderSystem::pipeline_resources() { return *impl_->resources; }
+RenderSystemImpl& RenderSystem::core() { return impl_->core; }
 const RenderSystem::StartConfig& RenderSystem::start_config() const { return impl_->core.config; }
 
 }  // namespace velmar::backend

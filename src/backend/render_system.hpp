@@ -20,6 +20,13 @@ class Material;
 class MeshWrapper;
 class PickupSystem;
 class PipelineResources;
+struct RenderSystemImpl;
+class Screen;
+class TransformPipe;
+
+namespace screen_ {
+class IScreenService;
+}
 
 class RenderSystem {
 public:
@@ -38,6 +45,8 @@ public:
 
     IObjService<Camera>& camera_service();
     IObjService<Light>& light_service();
+    screen_::IScreenService& screen_service();
+    IObjService<TransformPipe>& transform_service();
     IObjService<IVideoPlayer2>& player2_service();
 
     // Throws std::invalid_argument "Env Box Create Texture {} Target not Cube Map" (logged) for a
@@ -69,6 +78,8 @@ public:
     std::shared_ptr<const CommandList> last_frame_commands() const;
 
     PipelineResources& pipeline_resources();
+    // The tables and companions behind the services.
+    RenderSystemImpl& core();
     const StartConfig& start_config() const;
 
     struct Impl;
