@@ -28,12 +28,7 @@ std::function<void(IDeviceContext<1>&)> create_ambient_exec_queue(const Camera3D
                                                                   std::shared_ptr<AmbientBinder> binder,
                                                                   std::shared_ptr<CmdData> commands) {
     return [camera, binder = std::move(binder), commands = std::move(commands)](IDeviceContext<1>& ctx) {
-        binder->lock(ctx);
-        // Also when a command throws: the sets must not keep recording into a dropped context.
-        struct Unlock {
-            AmbientBinder& binder;
-            ~Unlock() { binder.unlock(); }
-        } unlock{*binder};
+        const ScopedBinderLock lock(*binder, ctx);
         binder->bind(ctx);
 
         const glm::mat4 view_projection =

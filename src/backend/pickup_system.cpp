@@ -92,11 +92,7 @@ void PickupSystem::Impl::selection_pass(const Camera& camera) {
         const glm::mat4 view_projection =
             depth_remap() * scene_projection(camera) *
             camera_view(camera);
-        binder->lock(ctx);
-        struct Unlock {
-            AmbientBinder& binder;
-            ~Unlock() { binder.unlock(); }
-        } unlock{*binder};
+        const ScopedBinderLock lock(*binder, ctx);
         binder->bind(ctx);
 
         std::uint32_t value = id_step;
