@@ -1,4 +1,6 @@
 #include "backend/backend_errors.hpp"
+#include "backend/screen_service.hpp"
+#include "backend/transform_pipe.hpp"
 #include "engine/axis_draw.hpp"
 #include "engine/graphics_component.hpp"
 #include "engine/selection_filter.hpp"
@@ -165,6 +167,40 @@ TEST_P(SelectionTest, DraggingTheXHandleMovesAlongWorldXByATenthOfThePixels) {
     tick(system, filter, cam, screen, target);
     EXPECT_FALSE(filter.gizmo()->dragging());
     EXPECT_TRUE(engine_log.contains("Axis No Select", spdlog::level::debug));
+}
+
+// The whole way: the filter sits in a camera's pipe to a texture screen and runs inside the back
+// end's frame, after the frame's pick step.
+TEST_P(SelectionTest, InACameraPipeTheClickIsAnsweredThreeFramesLater) {
+    boxes("First", {2, 0, 5}, 2);
+    auto second = boxes("Second", {-2, 0, 5});
+    RenderSystem system(query());
+    auto& cam = camera(1000, 500);
+    auto [screen_id, screen] = rs().screen_service().create();
+    screen.get().width = 1000;
+    screen.get().height = 500;
+    auto [pipe_id, pipe] = rs().transform_service().create();
+    pipe.get().set_camera(cam);
+    pipe.get().set_screen(screen.get());
+
+    auto owned = std::make_unique<SelectionFilter>(system);
+    SelectionFilter& filter = *owned;
+    pipe.get().add_filter(std::move(owned));
+    Mouse mouse{679, 250, false, true};
+    filter.set_callbacks(mouse.input());
+    std::vector<std::shared_ptr<IGameObject>> heard;
+    filter.set_on_select([&](const std::shared_ptr<IGameObject>& object) { heard.push_back(object); });
+
+    int clicked_at = -1, answered_at = -1;
+    for (int tick = 0; tick < 30 && answered_at < 0; ++tick) {
+        system.update();
+        if (clicked_at < 0 && !mouse.click) clicked_at = tick;
+        if (!heard.empty()) answered_at = tick;
+    }
+    ASSERT_GE(clicked_at, 0) << "the pipe never ran the filter";
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_EQ(heard[0], second);
+    EXPECT_EQ(answered_at - clicked_at, 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, SelectionTest,
