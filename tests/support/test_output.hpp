@@ -1,24 +1,24 @@
 #pragma once
-// Rendered frames of the GPU tests, kept as PNG files in <build>/test-output/ for a look by eye.
-// Header-only: the support library itself links no image code.
+// Frames the tests render, written as PNG into <build>/test-output/ for a reviewer to look at.
+// Only for test executables (they define VELMAR_BINARY_DIR).
 #include "utils/file_io.hpp"
 #include "utils/image.hpp"
 #include "utils/image_codec.hpp"
+
+#include <gsl/span>
 
 #include <filesystem>
 #include <string>
 
 namespace velmar::test {
 
-// Best effort: a frame that cannot be written only loses its picture.
-inline void save_test_png(const std::string& name, const utils::Image& image) {
-    try {
-        const std::filesystem::path folder = std::filesystem::path(VELMAR_BINARY_DIR) / "test-output";
-        std::filesystem::create_directories(folder);
-        const std::string png = utils::encode_png(image);
-        utils::write_file((folder / (name + ".png")).string(), png);
-    } catch (const std::exception&) {
-    }
+inline std::filesystem::path write_test_png(const std::string& name, const utils::Image& image) {
+    const std::filesystem::path folder = std::filesystem::path(VELMAR_BINARY_DIR) / "test-output";
+    std::filesystem::create_directories(folder);
+    const std::string png = utils::encode_png(image);
+    const auto path = folder / (name + ".png");
+    utils::write_file_span(path, gsl::as_bytes(gsl::span<const char>(png.data(), png.size())));
+    return path;
 }
 
 }  // namespace velmar::test

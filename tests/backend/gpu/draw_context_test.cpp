@@ -37,7 +37,7 @@ protected:
         return std::move(*device->create_immediate_context()->read_image_view(t->views.at(0)).at(0));
     }
     void save(const std::string& name, const utils::Image& image) {
-        velmar::test::save_test_png(name + (level10() ? "_level10" : "_level11"), image);
+        velmar::test::write_test_png(name + (level10() ? "_level10" : "_level11"), image);
     }
 };
 

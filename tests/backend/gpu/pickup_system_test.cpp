@@ -43,7 +43,7 @@ protected:
     }
     void save(const std::string& name) {
         auto images = device->create_immediate_context()->read_image_view(pickup->color_target()->views.at(0));
-        velmar::test::save_test_png(name + (level10() ? "_level10" : "_level11"), *images.at(0));
+        velmar::test::write_test_png(name + (level10() ? "_level10" : "_level11"), *images.at(0));
     }
 
     std::unique_ptr<PickupSystem> pickup;

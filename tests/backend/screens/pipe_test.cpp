@@ -4,7 +4,7 @@
 #include "backend/mesh_wrapper.hpp"
 #include "backend/screen_service.hpp"
 #include "backend/video_sink_filter.hpp"
-#include "screen_fixture.hpp"
+#include "fixture/screen_fixture.hpp"
 #include "support/capture_sink.hpp"
 
 #include <gtest/gtest.h>

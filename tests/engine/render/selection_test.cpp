@@ -75,7 +75,7 @@ TEST_P(SelectionTest, AClickSelectsTheObjectUnderItOnTheThirdTickAndBackgroundUn
     EXPECT_EQ(filter.selected(), second);
     EXPECT_TRUE(engine_log.contains("Select Object for Second", spdlog::level::info));
     EXPECT_TRUE(engine_log.contains("Select Object Callback Set for Camera 1", spdlog::level::info));
-    velmar::test::save_test_png("selection_second_" + level(), read(target.colors[0]));
+    velmar::test::write_test_png("selection_second_" + level(), read(target.colors[0]));
 
     heard.clear();
     click_and_wait(321, 250);
@@ -112,7 +112,7 @@ TEST_P(SelectionTest, TheHighlightIsDrawnOverTheImageAndAnswersOutliveTheFilter)
     filter->set_callbacks(mouse.input());
     tick(system, *filter, cam, screen, target);
     const auto pixels = read(target.colors[0]);
-    velmar::test::save_test_png("selection_highlight_" + level(), pixels);
+    velmar::test::write_test_png("selection_highlight_" + level(), pixels);
     // The empty image with 30 % green over it twice (front and back faces, no depth test), away
     // from the gizmo's handles on the box's centre lines: 1 − 0.7² of full green.
     const std::uint8_t* p = pixels.data.data() + 27 * pixels.meta.row_step + 27 * 4;
@@ -161,7 +161,7 @@ TEST_P(SelectionTest, DraggingTheXHandleMovesAlongWorldXByATenthOfThePixels) {
     EXPECT_NEAR(translation->translate.x, 5.0f, 1e-4f);
     EXPECT_NEAR(translation->translate.y, 0.0f, 1e-6f);
     EXPECT_NEAR(translation->translate.z, 5.0f, 1e-5f);
-    velmar::test::save_test_png("gizmo_drag_" + level(), read(target.colors[0]));
+    velmar::test::write_test_png("gizmo_drag_" + level(), read(target.colors[0]));
 
     mouse.held = false;
     tick(system, filter, cam, screen, target);
