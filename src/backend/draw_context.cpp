@@ -75,13 +75,7 @@ DrawContext::DrawContext(Device& device) : device_(&device), passes_(device.crea
     write_.clear_color = std::array<float, 4>{0.0f, 0.0f, 0.0f, 0.0f};
     write_.clear_depth = 1.0;
     write_.clear_stencil = 1;
-    blend_depth_.blend_enabled = false;
-    blend_depth_.src_color = SrcAlpha;
-    blend_depth_.dst_color = InvSrcAlpha;
-    blend_depth_.src_alpha = SrcAlpha;
-    blend_depth_.dst_alpha = InvSrcAlpha;
-    blend_depth_.depth_compare = CompareFunc::Less;
-    blend_depth_.depth_test = true;
+    blend_depth_ = pass_flags::alpha_blend_state(false, true);
 }
 
 // Pipeline, program, binder, last pass, pass system, then the targets.

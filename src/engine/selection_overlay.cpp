@@ -10,20 +10,6 @@ namespace velmar::engine {
 
 namespace {
 
-using backend::BlendFactor;
-
-backend::DrawContext::BlendDepth over_the_image() {
-    backend::DrawContext::BlendDepth state;
-    state.blend_enabled = true;
-    state.src_color = backend::SrcAlpha;
-    state.dst_color = backend::InvSrcAlpha;
-    state.src_alpha = backend::SrcAlpha;
-    state.dst_alpha = backend::InvSrcAlpha;
-    state.depth_compare = backend::CompareFunc::Less;
-    state.depth_test = false;
-    return state;
-}
-
 template <class C>
 std::shared_ptr<C> first(IGameObject& object) {
     return std::static_pointer_cast<C>(object.get_component(typeid(C)));
@@ -33,7 +19,7 @@ std::shared_ptr<C> first(IGameObject& object) {
 
 SelectionOverlay::SelectionOverlay(backend::Device& device)
     : highlight(device), gizmo(std::make_shared<CreateHandle>(), device), copy_pass(device) {
-    highlight.set_pipeline_state(over_the_image());
+    highlight.set_pipeline_state(backend::pass_flags::alpha_blend_state(true, false));
     highlight.set_write_flags({});  // drawn over the camera image
 }
 

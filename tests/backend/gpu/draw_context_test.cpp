@@ -120,15 +120,7 @@ TEST_P(DrawContextTest, WithoutClearsAndWithBlendingTheDrawIsBlendedOverTheTarge
         pass->wait();
     }
     draw.set_write_flags({});
-    DrawContext::BlendDepth blend;
-    blend.blend_enabled = true;
-    blend.src_color = SrcAlpha;
-    blend.dst_color = InvSrcAlpha;
-    blend.src_alpha = SrcAlpha;
-    blend.dst_alpha = InvSrcAlpha;
-    blend.depth_compare = CompareFunc::Less;
-    blend.depth_test = false;
-    draw.set_pipeline_state(blend);
+    draw.set_pipeline_state(pass_flags::alpha_blend_state(true, false));
 
     auto commands = std::make_shared<CmdData>();
     commands->add(draw_cmds::Material{{0, 1, 0, 0.5f}});
