@@ -16,7 +16,7 @@ namespace velmar::test {
 struct TlsServerMode {
     bool close_notify = true;  // false: close the TCP connection right after the response
     bool tls13_only = false;
-    std::function<std::string(const std::string& target)> reply;
+    std::function<std::string(const std::string& target)> reply = nullptr;
 };
 
 class TlsTestServer {
