@@ -16,19 +16,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct BioFree {
-    void operator()(BIO* b) const { BIO_free(b); }
+// OpenSSL objects freed by their own free function.
+template <auto Free>
+struct OsslFree {
+    template <class T>
+    void operator()(T* p) const { Free(p); }
 };
-struct KeyFree {
-    void operator()(EVP_PKEY* k) const { EVP_PKEY_free(k); }
-};
-struct X509Free {
-    void operator()(X509* x) const { X509_free(x); }
-};
-struct MdCtxFree {
-    void operator()(EVP_MD_CTX* c) const { EVP_MD_CTX_free(c); }
-};
-using KeyPtr = std::unique_ptr<EVP_PKEY, KeyFree>;
+using KeyPtr = std::unique_ptr<EVP_PKEY, OsslFree<&EVP_PKEY_free>>;
 
 std::string read_or_fail(const fs::path& path, const char* what) {
     try {
@@ -41,11 +35,11 @@ std::string read_or_fail(const fs::path& path, const char* what) {
 // A PEM public key, or the key of the first PEM certificate.
 KeyPtr load_publisher_key(const fs::path& file) {
     const std::string pem = read_or_fail(file, "Trusted Publisher");
-    std::unique_ptr<BIO, BioFree> bio(BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size())));
+    std::unique_ptr<BIO, OsslFree<&BIO_free>> bio(BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size())));
     KeyPtr key(PEM_read_bio_PUBKEY(bio.get(), nullptr, nullptr, nullptr));
     if (!key) {
         bio.reset(BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size())));
-        std::unique_ptr<X509, X509Free> cert(PEM_read_bio_X509(bio.get(), nullptr, nullptr, nullptr));
+        std::unique_ptr<X509, OsslFree<&X509_free>> cert(PEM_read_bio_X509(bio.get(), nullptr, nullptr, nullptr));
         if (cert) key.reset(X509_get_pubkey(cert.get()));
     }
     if (!key) throw SignatureError("No Trusted Publisher Key In " + file.string());
@@ -65,7 +59,7 @@ void verify_package_signature(const fs::path& package, const fs::path& signature
     const std::string sig = read_or_fail(signature, "Package Signature");
     if (sig.empty()) throw SignatureError("Package Signature Empty " + signature.string());
 
-    std::unique_ptr<EVP_MD_CTX, MdCtxFree> ctx(EVP_MD_CTX_new());
+    std::unique_ptr<EVP_MD_CTX, OsslFree<&EVP_MD_CTX_free>> ctx(EVP_MD_CTX_new());
     if (!ctx || EVP_DigestVerifyInit(ctx.get(), nullptr, EVP_sha256(), nullptr, key.get()) != 1)
         throw SignatureError("Trusted Publisher Key Not Usable " + trusted_publisher.string());
 
