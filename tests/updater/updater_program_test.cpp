@@ -52,7 +52,8 @@ public:
               const Reply reply = it == replies_.end() ? Reply{404, "not here"} : it->second;
               response.result(reply.status);
               response.body() = reply.body;
-          })) {}
+          }),
+                  server_options()) {}
 
     std::string url(const std::string& target) const { return server_.url(target); }
     std::vector<std::string> targets() const {
@@ -61,6 +62,14 @@ public:
     }
 
 private:
+    // A slow client (sanitizers, a busy machine) may take more than the loopback default to read
+    // a large package: the write deadline must not cut it off.
+    static network::ServerOptions server_options() {
+        network::ServerOptions options = test::loopback_options();
+        options.idle_timeout = std::chrono::seconds(30);
+        return options;
+    }
+
     const std::map<std::string, Reply> replies_;
     mutable std::mutex mutex_;
     std::vector<std::string> targets_;
