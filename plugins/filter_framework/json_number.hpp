@@ -18,6 +18,8 @@ template <class T>
 T json_number(const nlohmann::json& object, const char* key) {
     static_assert(std::is_integral_v<T>);
     const nlohmann::json& value = object.at(key);
+    // The JSON library of this build no longer reads booleans as numbers; the settings format did.
+    if (value.is_boolean()) return static_cast<T>(value.get<bool>() ? 1 : 0);
     if (value.is_number_float()) {
         const double cut = std::trunc(value.get<double>());
         constexpr double limit = 9223372036854775808.0;  // 2^63
