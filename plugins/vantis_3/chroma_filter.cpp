@@ -1,5 +1,6 @@
 #include "vantis_3/chroma_filter.hpp"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
@@ -39,16 +40,22 @@ float Filter::factor(std::uint8_t b0, std::uint8_t b1, std::uint8_t b2) const {
     return scaled_distance(d) > tolerance_ ? 1.0f : 0.0f;
 }
 
+// The keep rule row by row: with s = d / 3 rounded down, a pixel is cleared exactly when
+// d <= 3 × tolerance + 2, so along b2 the cleared entries of a row form one run around the key's
+// third byte. Filling runs keeps the build short enough not to stall the frame for long.
 void Filter::generate_lut() {
-    float* entry = lut.data();
+    const std::int64_t limit = 3 * std::int64_t{tolerance_} + 2;
+    const std::int64_t k2 = key_color[2];
+    float* row = lut.data();
     for (int b0 = 0; b0 < 256; ++b0) {
         const int d0 = std::abs(b0 - key_color[0]);
-        for (int b1 = 0; b1 < 256; ++b1) {
-            const int d01 = d0 + std::abs(b1 - key_color[1]);
-            for (int b2 = 0; b2 < 256; ++b2) {
-                const auto d = static_cast<std::uint32_t>(d01 + std::abs(b2 - key_color[2]));
-                *entry++ = scaled_distance(d) > tolerance_ ? 1.0f : 0.0f;
-            }
+        for (int b1 = 0; b1 < 256; ++b1, row += 256) {
+            const std::int64_t reach = limit - (d0 + std::abs(b1 - key_color[1]));
+            std::fill_n(row, 256, 1.0f);
+            if (reach < 0) continue;
+            const std::int64_t first = std::max<std::int64_t>(0, k2 - reach);
+            const std::int64_t last = std::min<std::int64_t>(255, k2 + reach);
+            std::fill(row + first, row + last + 1, 0.0f);
         }
     }
     lut_ready_ = true;

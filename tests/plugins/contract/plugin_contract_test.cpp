@@ -41,6 +41,8 @@ const LibraryNames libraries[] = {
      R"({"Top_Left_y": 2, "Crop_Dim_x": 3, "Crop_Dim_y": 4})", "Top_Left_x"},
 };
 
+void PrintTo(const LibraryNames& names, std::ostream* out) { *out << names.plugin; }
+
 class PluginContract : public ::testing::TestWithParam<LibraryNames> {};
 
 std::string library_label(const ::testing::TestParamInfo<LibraryNames>& info) {

@@ -109,6 +109,39 @@ TEST_F(ChromaKeyPlugin, BuildsItsTableAtTheEndOfTheSixthDirectFrame) {
     EXPECT_LT(zero_pixels, static_cast<std::ptrdiff_t>(expected.data.size()));
 }
 
+TEST_F(ChromaKeyPlugin, TheTableAgreesWithTheKeepRuleOverWholeColourPlanes) {
+    // Each frame holds every (b1, b2) for one b0; the b0 values straddle the key's first byte.
+    for (const auto& settings : {chroma_settings(200, 3, 128, 20), chroma_settings(0, 255, 7, 0),
+                                 chroma_settings(90, 90, 90, 100)}) {
+        SCOPED_TRACE(settings.dump());
+        auto table = read(settings);
+        const auto& key = static_cast<Filter*>(table.get())->color();
+        Filter rule;
+        rule.set_color(key);
+        rule.set_tolerance(settings["tolerance"].get<std::uint32_t>());
+        for (int b0 : {0, key[0] - 1, int{key[0]}, key[0] + 1, 255}) {
+            if (b0 < 0 || b0 > 255) continue;
+            utils::Image frame(utils::ImgSize{256, 256}, utils::pixel::RGBA8);
+            for (int y = 0; y < 256; ++y) {
+                for (int x = 0; x < 256; ++x) {
+                    set_pixel(frame, x, y, {std::uint8_t(b0), std::uint8_t(y), std::uint8_t(x), 1});
+                }
+            }
+            const utils::Image source = frame;
+            table->apply(frame);
+            for (int y = 0; y < 256; ++y) {
+                for (int x = 0; x < 256; ++x) {
+                    const bool kept =
+                        rule.factor(std::uint8_t(b0), std::uint8_t(y), std::uint8_t(x)) != 0;
+                    const Pixel expected = kept ? pixel_at(source, x, y) : Pixel{0, 0, 0, 0};
+                    ASSERT_EQ(pixel_at(frame, x, y), expected)
+                        << "b0 " << b0 << " b1 " << y << " b2 " << x;
+                }
+            }
+        }
+    }
+}
+
 TEST_F(ChromaKeyPlugin, ASettingsChangeMakesTheNextSixFramesDirect) {
     Filter filter;
     utils::Image frame = pattern_frame(4, 4);
