@@ -2,6 +2,8 @@
 
 #include <imgui.h>
 
+#include "filter_framework/preset_combo.hpp"
+
 namespace velmar::v_filter {
 
 FilterUI::FilterUI()
@@ -30,15 +32,8 @@ void FilterUI::exec_ui(Kadrel* filter) {
     ImGui::Spacing();
     ImGui::Spacing();
     CropRect local{filter->top_left, filter->dimension};
-    if (ImGui::BeginCombo("Screen Resolution", selected.c_str())) {
-        for (const auto& entry : presets) {
-            if (ImGui::Selectable(entry.first.c_str(), false)) {
-                const std::string label = entry.first;
-                choose_preset(label, *filter, local);
-            }
-        }
-        ImGui::EndCombo();
-    }
+    draw_preset_combo(selected, presets,
+                      [&](const std::string& label) { choose_preset(label, *filter, local); });
     if (selected != "Custom") return;
     draw_custom_rect_controls(*filter, local);
 }

@@ -2,6 +2,8 @@
 
 #include <imgui.h>
 
+#include "filter_framework/preset_combo.hpp"
+
 namespace velmar::v_filter {
 
 namespace {
@@ -109,15 +111,8 @@ void FilterUI::exec_ui(Kadrel2* filter) {
     ImGui::Spacing();
     ImGui::Spacing();
     CropRect local{filter->top_left, filter->dimension};
-    if (ImGui::BeginCombo("Screen Resolution", selected.c_str())) {
-        for (const auto& entry : presets) {
-            if (ImGui::Selectable(entry.first.c_str(), false)) {
-                const std::string label = entry.first;
-                choose_preset(label, *filter);
-            }
-        }
-        ImGui::EndCombo();
-    }
+    draw_preset_combo(selected, presets,
+                      [&](const std::string& label) { choose_preset(label, *filter); });
     int header = header_offset;
     if (ImGui::DragInt("Header Offset", &header, 1.0f, 0, 0, "%d")) set_header_offset(header, *filter);
     int footer = footer_offset;

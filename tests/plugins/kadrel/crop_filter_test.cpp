@@ -220,16 +220,13 @@ TEST_F(CropFilterPlugin, PanelControlsReachTheFilter) {
     const auto draw = [&] { panel->exec_ui(filter.get()); };
 
     ui.frame(draw);
-    ui.press("Screen Resolution", draw);
-    ASSERT_TRUE(ui.window_shown("##Combo_"));
-    ui.press_in_popup("##Combo_", "FHD, 1920x1080", draw);
+    ui.choose("Screen Resolution", "FHD, 1920x1080", draw);
     EXPECT_EQ(crop->top_left, (CropPoint{0, 254}));
     EXPECT_EQ(crop->dimension, (CropSize{960, 534}));
     EXPECT_EQ(static_cast<FilterUI*>(panel.get())->selection(), "FHD, 1920x1080");
     EXPECT_EQ(static_cast<FilterUI*>(other_panel.get())->selection(), "Custom");
 
-    ui.press("Screen Resolution", draw);
-    ui.press_in_popup("##Combo_", "Custom", draw);
+    ui.choose("Screen Resolution", "Custom", draw);
     ui.press("Full Width", draw);
     EXPECT_EQ(crop->top_left, (CropPoint{0, 254}));
     EXPECT_EQ(crop->dimension, (CropSize{1920, 534}));

@@ -211,13 +211,11 @@ TEST_F(SecondCropPlugin, PanelControlsReachTheFilter) {
     const auto draw = [&] { panel->exec_ui(filter.get()); };
 
     ui.frame(draw);
-    ui.press("Screen Resolution", draw);
-    ui.press_in_popup("##Combo_", "21:9", draw);
+    ui.choose("Screen Resolution", "21:9", draw);
     EXPECT_EQ(crop->top_left, (CropPoint{0, 129}));
     EXPECT_EQ(crop->dimension, (CropSize{1920, 822}));
 
-    ui.press("Screen Resolution", draw);
-    ui.press_in_popup("##Combo_", "Custom", draw);
+    ui.choose("Screen Resolution", "Custom", draw);
     ui.press("Full Height", draw);
     EXPECT_EQ(crop->top_left, (CropPoint{0, 0}));
     EXPECT_EQ(crop->dimension, (CropSize{1920, 1080}));

@@ -55,6 +55,12 @@ void HeadlessImGui::press_in_popup(const std::string& popup_prefix, const std::s
     throw std::runtime_error("no open popup " + popup_prefix);
 }
 
+void HeadlessImGui::choose(const std::string& combo, const std::string& item,
+                           const std::function<void()>& body) {
+    press(combo, body);
+    press_in_popup("##Combo_", item, body);
+}
+
 bool HeadlessImGui::window_shown(const std::string& prefix) const {
     for (ImGuiWindow* window : context_->Windows) {
         if (window->WasActive && std::string(window->Name).rfind(prefix, 0) == 0) return true;

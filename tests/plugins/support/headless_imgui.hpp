@@ -26,6 +26,8 @@ public:
     // (a combo box's list is "##Combo_").
     void press_in_popup(const std::string& popup_prefix, const std::string& label,
                         const std::function<void()>& body);
+    // Opens the combo box `combo` of the window "Host" and picks its item `item`.
+    void choose(const std::string& combo, const std::string& item, const std::function<void()>& body);
     // True when a window whose name starts with `prefix` was drawn in the last frame.
     bool window_shown(const std::string& prefix) const;
 
