@@ -1,11 +1,9 @@
 // The editor layer drawn on a headless device through the catalogue's "Custom 2D Texture".
 #include "backend/device.hpp"
 #include "backend/device_context.hpp"
-#include "backend/pipeline_cache.hpp"
 #include "backend/render_records.hpp"
-#include "backend/screen.hpp"
-#include "backend/shader_resources.hpp"
 #include "support/capture_sink.hpp"
+#include "support/catalogue_filter_common.hpp"
 #include "support/temp_dir.hpp"
 #include "ui/context_wrap.hpp"
 #include "ui/im_filter.hpp"
@@ -22,45 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class TestFilterCommon final : public backend::IFilterCommon {
-public:
-    TestFilterCommon(backend::Device& device, std::shared_ptr<backend::PipelineResources> pipelines)
-        : device_(device), pipelines_(std::move(pipelines)) {}
-    std::shared_ptr<backend::MeshWrapper> plane_mesh() override { return {}; }
-    std::shared_ptr<backend::MeshWrapper> cube_mesh() override { return {}; }
-    const backend::Device& device() const override { return device_; }
-    backend::Device& device() override { return device_; }
-    std::shared_ptr<backend::Shader> shader(std::string_view) override { return {}; }
-    std::shared_ptr<backend::GraphicsPipeline> pipeline(std::string_view name, const utils::ImgSize& size) override {
-        return pipelines_ ? pipelines_->get_pipeline(name, size) : nullptr;
-    }
-
-private:
-    backend::Device& device_;
-    std::shared_ptr<backend::PipelineResources> pipelines_;
-};
-
-class TestScreen final : public backend::Screen {
-public:
-    TestScreen(float w, float h) {
-        width = w;
-        height = h;
-    }
-    std::uint32_t id() const override { return 1; }
-    void* add_attachment(void* a) override { return a; }
-    const std::vector<void*>& attachments() const override { return attachments_; }
-    std::vector<void*>& attachments() override { return attachments_; }
-    bool flag() const override { return false; }
-    void set_flag(bool) override {}
-    void set_output(const std::shared_ptr<backend::ITexture2DWrap>&, const OutputCallback&) override {}
-    std::shared_ptr<backend::ITexture2DWrap> output() const override { return {}; }
-    void on_surface(const SurfaceCallback&) override {}
-    backend::ISurfaceContext* surface() const override { return nullptr; }
-
-private:
-    std::vector<void*> attachments_;
-};
-
 class ImFilterTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { mallopt(M_TRIM_THRESHOLD, 1 << 30); }
@@ -75,24 +34,17 @@ protected:
     }
     void TearDown() override {
         filter_.reset();
-        pipelines_.reset();
         wrap_.reset();
         device_.reset();
         fs::current_path(old_dir_);
     }
 
     void init(bool with_pipeline = true) {
-        if (with_pipeline) {
-            const std::string catalogue = std::string(VELMAR_BINARY_DIR) + "/resources/materials.json";
-            auto loader = backend::shader_loader::create_file_shader_loader(catalogue, *device_);
-            pipelines_ = std::make_shared<backend::PipelineResources>(
-                *device_, std::make_shared<backend::ShaderResources>(*loader));
-        }
-        filter_->init(std::make_unique<TestFilterCommon>(*device_, pipelines_));
+        filter_->init(std::make_unique<test::CatalogueFilterCommon>(*device_, with_pipeline));
     }
 
     backend::Filter::PassTarget frame(float w, float h) {
-        return filter_->process(camera_, TestScreen(w, h), backend::Filter::PassTarget{});
+        return filter_->process(camera_, test::SizedScreen(w, h), backend::Filter::PassTarget{});
     }
 
     // The colour target once this frame's pass has run (a zero-size frame waits for it).
@@ -111,7 +63,6 @@ protected:
     fs::path old_dir_;
     std::unique_ptr<backend::Device> device_;
     std::shared_ptr<ContextWrap> wrap_;
-    std::shared_ptr<backend::PipelineResources> pipelines_;
     std::unique_ptr<ImFilter> filter_;
     backend::Camera camera_;
 };
