@@ -137,9 +137,19 @@ struct EditorHarness::Impl {
         // then reach the UI in different frames.
         backend::pump_window_messages();
         const backend::SurfaceSize size = chain->back_buffer_size();
-        const auto target = filter->process(camera, SizedScreen(float(size.width), float(size.height)), {});
+        std::shared_ptr<backend::Texture> shown;
+        if (layer_enabled) {
+            shown = filter->process(camera, SizedScreen(float(size.width), float(size.height)), {}).colors.at(0);
+        } else {
+            const utils::ImgSize wanted{size.width, size.height};
+            if (!plain || plain->views.at(0).meta.size != wanted)
+                plain = device->create_immediate_context()->create_texture(
+                    "Harness Plain", backend::TextureDesc{false, utils::ImageMetaData(wanted, utils::pixel::RGBA8)},
+                    false);
+            shown = plain;
+        }
         copier->wait();
-        copier->copy_into(target.colors.at(0), chain->replace_back_buffer());
+        copier->copy_into(shown, chain->replace_back_buffer());
         copier->wait();
         chain->present();
     }
@@ -155,6 +165,8 @@ struct EditorHarness::Impl {
     std::unique_ptr<imgui::ImFilter> filter;
     backend::Camera camera;
     std::function<void()> extra;
+    bool layer_enabled = true;
+    std::shared_ptr<backend::Texture> plain;
 
     mutable std::mutex mutex;
     std::map<std::string, ScreenRect> items;
@@ -199,6 +211,7 @@ ui::LayoutManager& EditorHarness::layouts() { return impl_->layouts; }
 ui::PopupContext& EditorHarness::popups() { return impl_->popups; }
 RecordingAppService& EditorHarness::service() { return *impl_->service; }
 void EditorHarness::set_extra_ui(std::function<void()> ui) { impl_->extra = std::move(ui); }
+void EditorHarness::set_layer_enabled(bool on) { impl_->layer_enabled = on; }
 
 ScreenRect EditorHarness::client_rect() const {
     win32::RECT r{};

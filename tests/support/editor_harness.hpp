@@ -45,6 +45,9 @@ public:
     RecordingAppService& service();
     // More UI drawn after the menu bar each frame.
     void set_extra_ui(std::function<void()> ui);
+    // Off: frames present a plain texture of the window's size instead, without a UI frame (the
+    // same frame without the editor layer).
+    void set_layer_enabled(bool on);
 
     // Rectangles in root-window pixels: where the window's client area is, where a test-menu
     // entry was drawn at the last frame, and where a popup's body starts (x, y) in its window
