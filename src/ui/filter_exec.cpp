@@ -39,17 +39,9 @@ utils::Image font_atlas_image() {
     return image;
 }
 
-backend::SamplerDesc font_sampler_desc() {
-    backend::SamplerDesc desc;
-    desc.mag_filter = 1;
-    desc.min_filter = 1;
-    desc.mipmap_mode = 0;
-    desc.address_mode_u = desc.address_mode_v = desc.address_mode_w = 0;
-    desc.min_lod = 0.0f;
-    desc.max_lod = 0.25f;
-    desc.lod_bias = 0.0f;
-    return desc;
-}
+// Linear filtering, nearest mip level, repeating in U, V and W, level of detail 0 to 0.25, no
+// bias: the description's defaults.
+backend::SamplerDesc font_sampler_desc() { return backend::SamplerDesc{}; }
 
 }  // namespace
 
