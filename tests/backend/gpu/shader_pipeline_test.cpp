@@ -117,9 +117,10 @@ TEST_F(ShaderPipelineTest, PipelinesGetIdsFromOneAndStayAfterTheirRecordGoes) {
 TEST_F(ShaderPipelineTest, ShippedCatalogueCreatesEveryShaderWithUsableAttributes) {
     const auto loader = shader_loader::create_file_shader_loader(catalogue, *device);
     const auto list = loader->list_shaders();
-    ASSERT_EQ(list.size(), 2u);
+    ASSERT_GE(list.size(), 3u);
     EXPECT_TRUE(loader->find_shader("colored"));
     EXPECT_TRUE(loader->find_shader("textured"));
+    EXPECT_TRUE(loader->find_shader("Custom 2D Texture"));
     for (const auto& entry : list) {
         SCOPED_TRACE(entry.name);
         ASSERT_TRUE(entry.shader);
