@@ -108,7 +108,15 @@ ImFilter::ImFilter(std::shared_ptr<ContextWrap> context) : impl_(std::make_uniqu
 // Members go in reverse: pass system, filter context, UI function, targets, the GPU side, the
 // platform state, and last the context wrapper.
 ImFilter::~ImFilter() {
-    if (impl_) impl_->wait_for_pass();
+    if (!impl_) return;
+    impl_->wait_for_pass();
+    // The context may outlive the filter: its clipboard functions must not reach a dead state.
+    if (ImGui::GetCurrentContext() && ImGui::GetIO().ClipboardUserData == &impl_->platform) {
+        ImGuiIO& io = ImGui::GetIO();
+        io.ClipboardUserData = nullptr;
+        io.GetClipboardTextFn = nullptr;
+        io.SetClipboardTextFn = nullptr;
+    }
 }
 
 void ImFilter::init(std::unique_ptr<backend::IFilterCommon>&& common) {
