@@ -111,6 +111,11 @@ struct EditorHarness::Impl {
     }
 
     void menu_bar() {
+        {
+            // Only what this frame draws: a closed menu's entries have no place.
+            std::lock_guard lock(mutex);
+            items.clear();
+        }
         if (!ImGui::BeginMainMenuBar()) return;
         const bool open = ImGui::BeginMenu("Test");
         record_item("Test");

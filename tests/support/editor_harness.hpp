@@ -50,7 +50,7 @@ public:
     void set_layer_enabled(bool on);
 
     // Rectangles in root-window pixels: where the window's client area is, where a test-menu
-    // entry was drawn at the last frame, and where a popup's body starts (x, y) in its window
+    // entry was drawn at the last frame (empty when it was not drawn), and where a popup's body starts (x, y) in its window
     // (width, height).
     ScreenRect client_rect() const;
     ScreenRect menu_item(const std::string& label) const;

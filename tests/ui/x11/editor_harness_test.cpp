@@ -74,6 +74,17 @@ protected:
         xdotool({"mousedown", "1"});
         xdotool({"mouseup", "1"});
     }
+    // Opens the test menu and clicks one of its entries.
+    void choose(const std::string& item) {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            click_at(harness->menu_item("Test").centre_x(), harness->menu_item("Test").centre_y());
+            if (!harness->run_until([&] { return harness->menu_item(item).width > 0; }, std::chrono::seconds(2)))
+                continue;
+            click_at(harness->menu_item(item).centre_x(), harness->menu_item(item).centre_y());
+            return;
+        }
+        FAIL() << "the test menu did not open";
+    }
     bool popup_shown(const char* name) {
         return harness->run_until([&] { return harness->popup_body(name).width > 0; });
     }
@@ -124,9 +135,7 @@ TEST_F(HarnessTest, TheScreenShowsTheMenuBarAndTheWindowsAtTheirTablePlaces) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.layout);
         if (std::string(c.layout) == "Creator") {
-            click_at(harness->menu_item("Test").centre_x(), harness->menu_item("Test").centre_y());
-            ASSERT_TRUE(harness->run_until([&] { return harness->menu_item("Creator Layout").width > 0; }));
-            click_at(harness->menu_item("Creator Layout").centre_x(), harness->menu_item("Creator Layout").centre_y());
+            choose("Creator Layout");
             ASSERT_TRUE(harness->run_until([&] { return harness->layouts().current_layout() == "Creator"; }));
             harness->run_frames(6);
         }
@@ -170,9 +179,7 @@ TEST_F(HarnessTest, TheScreenShowsTheMenuBarAndTheWindowsAtTheirTablePlaces) {
 }
 
 TEST_F(HarnessTest, AMenuItemOpensAMessageBoxWhoseOkAnswersTrue) {
-    click_at(harness->menu_item("Test").centre_x(), harness->menu_item("Test").centre_y());
-    ASSERT_TRUE(harness->run_until([&] { return harness->menu_item("Notify").width > 0; }));
-    click_at(harness->menu_item("Notify").centre_x(), harness->menu_item("Notify").centre_y());
+    choose("Notify");
     ASSERT_TRUE(popup_shown("Notice"));
     harness->run_frames(4);
     const auto [x, y] = first_button("Notice", 1, 0);
@@ -183,9 +190,7 @@ TEST_F(HarnessTest, AMenuItemOpensAMessageBoxWhoseOkAnswersTrue) {
 }
 
 TEST_F(HarnessTest, TypedTextAndTheClipboardRoundTripNonAsciiText) {
-    click_at(harness->menu_item("Test").centre_x(), harness->menu_item("Test").centre_y());
-    ASSERT_TRUE(harness->run_until([&] { return harness->menu_item("Ask Name").width > 0; }));
-    click_at(harness->menu_item("Ask Name").centre_x(), harness->menu_item("Ask Name").centre_y());
+    choose("Ask Name");
     ASSERT_TRUE(popup_shown("Name Box"));
     harness->run_frames(4);
     const ScreenRect body = harness->popup_body("Name Box");
