@@ -2,6 +2,8 @@
 
 #include "engine/owner_slot.hpp"
 
+#include <stdexcept>
+
 namespace velmar::engine {
 
 namespace {
@@ -11,6 +13,11 @@ std::unique_ptr<RenderBackend> holder;
 void install_render_backend(std::unique_ptr<RenderBackend>& backend) { install_into_slot(holder, backend); }
 
 RenderBackend* render_backend() { return holder.get(); }
+
+RenderBackend& require_render_backend() {
+    if (!holder) throw std::runtime_error("No Render Backend");
+    return *holder;
+}
 
 std::unique_ptr<RenderBackend>* render_backend_slot() { return &holder; }
 

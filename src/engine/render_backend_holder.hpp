@@ -14,6 +14,8 @@ using backend::RenderBackend;
 void install_render_backend(std::unique_ptr<RenderBackend>& backend);
 // The installed back end, or null.
 RenderBackend* render_backend();
+// The installed back end; throws std::runtime_error "No Render Backend" without one.
+RenderBackend& require_render_backend();
 // The holder itself, for teardown code that must know whether a back end is still installed.
 std::unique_ptr<RenderBackend>* render_backend_slot();
 // Empties the holder, then destroys the back end; nothing with an empty holder.

@@ -12,6 +12,7 @@
 #include "model_io/scene_importer.hpp"
 #include "support/capture_sink.hpp"
 #include "support/temp_dir.hpp"
+#include "cube_model.hpp"
 #include "fake_mesh.hpp"
 #include "gltf_model.hpp"
 
@@ -55,36 +56,8 @@ protected:
     backend::MaterialManager materials;
 };
 
-constexpr const char* cube_obj = R"(mtllib cube.mtl
-o Cube
-v -1 -1 -1
-v 1 -1 -1
-v 1 1 -1
-v -1 1 -1
-v -1 -1 1
-v 1 -1 1
-v 1 1 1
-v -1 1 1
-usemtl Red
-f 1 2 3 4
-f 5 8 7 6
-f 1 5 6 2
-f 2 6 7 3
-f 3 7 8 4
-f 5 1 4 8
-)";
-
-constexpr const char* cube_mtl = R"(newmtl Red
-Ka 0.2 0.2 0.2
-Kd 0.8 0.1 0.1
-d 0.5
-Ns 10
-)";
-
 TEST_F(SceneImporterTest, ObjCubeGetsMeshGraphicsAndMaterial) {
-    write_file(dir / "cube.obj", cube_obj);
-    write_file(dir / "cube.mtl", cube_mtl);
-    auto root = import(dir / "cube.obj");
+    auto root = import(write_cube_model(dir.path()));
     ASSERT_TRUE(root);
 
     std::shared_ptr<IGameObject> mesh_node;

@@ -2,7 +2,7 @@
 #include "utils/app_logger.hpp"
 #include "utils/path_checks.hpp"
 
-#include "fixtures/user_home.hpp"
+#include "support/user_home.hpp"
 #include "support/capture_sink.hpp"
 #include "support/temp_dir.hpp"
 

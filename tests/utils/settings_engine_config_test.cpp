@@ -1,7 +1,7 @@
 #include "utils/app_logger.hpp"
 #include "utils/engine_config.hpp"
 
-#include "fixtures/user_home.hpp"
+#include "support/user_home.hpp"
 #include "support/capture_sink.hpp"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 #include "utils/offline_models.hpp"
 #include "utils/win_settings.hpp"
 
-#include "fixtures/user_home.hpp"
+#include "support/user_home.hpp"
 #include "support/capture_sink.hpp"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "utils/utilities_logger.hpp"
 
 #include "support/temp_dir.hpp"
-#include "utils/fixtures/user_home.hpp"
+#include "support/user_home.hpp"
 
 #include <gtest/gtest.h>
 #include <spdlog/spdlog.h>

@@ -1,0 +1,90 @@
+#include "app/backend/filter_preset_store.hpp"
+
+#include "utils/app_logger.hpp"
+#include "utils/file_io.hpp"
+
+#include <fmt/format.h>
+
+#include <system_error>
+
+namespace velmar::vosk {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* preset_folder = "filter_presets";
+
+v_filter::ResourceResult failed(std::string message) { return {false, std::move(message)}; }
+
+}  // namespace
+
+bool is_plain_file_name(std::string_view name) {
+    if (name.empty() || name == "." || name == "..") return false;
+    return name.find_first_of("/\\") == std::string_view::npos && name.find('\0') == std::string_view::npos;
+}
+
+FltSaveResource::FltSaveResource(WorkspaceQuery current_workspace)
+    : current_workspace_(std::move(current_workspace)) {}
+
+v_filter::ResourceResult FltSaveResource::save(std::string_view name, std::string_view data) {
+    const auto workspace = current_workspace_();
+    if (!workspace || !is_plain_file_name(name)) return failed(fmt::format("Error in Writing for Path {}", name));
+    try {
+        const fs::path folder = *workspace / preset_folder;
+        if (!fs::exists(folder)) fs::create_directories(folder);
+        utils::write_file_span(folder / fs::path(std::string(name)),
+                               {reinterpret_cast<const std::byte*>(data.data()), data.size()});
+        utils::app_logger()->info("Writing on Path {}", name);
+        return {true, {}};
+    } catch (const std::exception& e) {
+        return failed(fmt::format("Error in Writing for Path {} {}", name, e.what()));
+    }
+}
+
+std::vector<std::string> FltSaveResource::list() {
+    const auto workspace = current_workspace_();
+    if (!workspace) return {};
+    try {
+        const fs::path folder = *workspace / preset_folder;
+        if (!fs::exists(folder)) {
+            utils::app_logger()->error("Dir Path not available for List Paths");
+            return {};
+        }
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+        return names;
+    } catch (const std::exception& e) {
+        utils::app_logger()->error("Error in List Paths {}", e.what());
+        return {};
+    }
+}
+
+v_filter::LoadResult FltSaveResource::load(std::string_view name) {
+    const auto workspace = current_workspace_();
+    v_filter::LoadResult none{false, {}, "Error in getting Load"};
+    if (!workspace || !is_plain_file_name(name)) return none;
+    try {
+        const fs::path file = *workspace / preset_folder / fs::path(std::string(name));
+        if (!fs::exists(file)) return none;
+        return {true, utils::read_file(file.c_str()), {}};
+    } catch (const std::exception& e) {
+        utils::app_logger()->error("Error in Load {} {}", name, e.what());
+        return none;
+    }
+}
+
+v_filter::ResourceResult FltSaveResource::remove(std::string_view name) {
+    const auto workspace = current_workspace_();
+    auto not_removed = [&] { return failed(fmt::format("Error in Removing File {}", name)); };
+    if (!workspace || !is_plain_file_name(name)) return not_removed();
+    try {
+        const fs::path file = *workspace / preset_folder / fs::path(std::string(name));
+        if (fs::exists(file) && fs::remove(file)) return {true, {}};
+    } catch (const std::exception& e) {
+        utils::app_logger()->error("Error in Removing File {} {}", name, e.what());
+    }
+    return not_removed();
+}
+
+}  // namespace velmar::vosk

@@ -1,0 +1,40 @@
+#pragma once
+// The back end's scene-editing operations: components by editor name, materials, deletion and
+// model-file import.
+#include "backend/material.hpp"
+#include "engine/game_object.hpp"
+#include "engine/game_scene.hpp"
+#include "engine/material_component.hpp"
+#include "sub_modules/surface_2d_template/surf_template_cont.hpp"
+
+#include <memory>
+#include <string_view>
+
+namespace velmar::vosk {
+
+class SceneModel {
+public:
+    // Neither is owned; `templates` may be null (then "Template 2D" adds nothing).
+    SceneModel(engine_system::GameScene& scene, SurfTemplateCont* templates);
+
+    engine_system::GameScene& scene() { return scene_; }
+
+    // "Translation", "Graphics", "Light", "Surface", "Template 2D" or "Template 3D", exactly; any
+    // other name is logged and changes nothing. A second request adds a second component.
+    void add_component_by_name(const std::shared_ptr<engine::IGameObject>& object, std::string_view name);
+    // Replaces the first material, or appends to an empty list.
+    void set_component_material(const std::shared_ptr<engine::MaterialComponent>& component,
+                                std::weak_ptr<backend::Material> material);
+    void remove_scene_object(const std::shared_ptr<engine::IGameObject>& object);
+    // No copy is made: the same object comes back and the scene is unchanged.
+    std::shared_ptr<engine::IGameObject> duplicate_scene_object(const std::shared_ptr<engine::IGameObject>& object);
+
+    // The model's root object, a new root of the scene; empty when the file cannot be read.
+    std::shared_ptr<engine::IGameObject> import_3d_model(std::string_view path);
+
+private:
+    engine_system::GameScene& scene_;
+    SurfTemplateCont* templates_;
+};
+
+}  // namespace velmar::vosk
