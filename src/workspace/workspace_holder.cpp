@@ -2,6 +2,7 @@
 
 #include "backend/render_backend.hpp"
 #include "engine/render_backend_holder.hpp"
+#include "workspace/surface_serializer.hpp"
 
 #include <stdexcept>
 
@@ -21,6 +22,9 @@ WorkSpaceHolder::WorkSpaceHolder(IMediaAssets& media, engine_system::GameScene& 
                                  const std::vector<ObjectHandle>& keep)
     : scene_(std::make_unique<App3DScene>(scene, keep)), resources_(std::make_unique<vosk::IResources>()) {
     manager_ = std::make_unique<WorkSpaceManager>(*scene_, *resources_, installed_materials(), media, templates);
+    // The template surfaces' own serializers come with the template manager.
+    std::unique_ptr<IComponentSerializer> surface = std::make_unique<SurfCompSerializer>();
+    manager_->serializer_registry().register_serializer(surface, typeid(vosk::SurfaceComponent));
 }
 
 // The manager goes first: it refers to the facade and the scene adapter.

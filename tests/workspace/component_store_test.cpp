@@ -6,6 +6,7 @@
 #include "workspace/component_store.hpp"
 #include "workspace/obj_store.hpp"
 #include "workspace/standard_serializers.hpp"
+#include "workspace/surface_serializer.hpp"
 
 #include <gtest/gtest.h>
 
@@ -170,6 +171,27 @@ TEST(App3DSceneAdapter, KeptObjectsStayOutOfListingsAndClearing) {
     EXPECT_EQ(scene.scene().objects(), (std::vector<ObjectHandle>{camera, lens}));
     adapter.clear();
     EXPECT_EQ(scene.scene().objects().size(), 2U);
+}
+
+}  // namespace
+}  // namespace velmar::workspace
+
+namespace velmar::workspace {
+namespace {
+
+TEST(SurfaceRecords, PrimaryFlagIsWrittenAndReadWhenPresent) {
+    SurfCompSerializer serializer;
+    auto surface = std::make_shared<vosk::SurfaceComponent>();
+    surface->set_primary(true);
+    EXPECT_EQ(serializer.serialize(surface), nlohmann::json::parse(R"({"is_primary": true})"));
+    const auto read = [&](const char* text) {
+        return std::static_pointer_cast<vosk::SurfaceComponent>(serializer.deserialize(nlohmann::json::parse(text)).component)
+            ->is_primary();
+    };
+    EXPECT_TRUE(read(R"({"is_primary": true})"));
+    EXPECT_FALSE(read("{}"));
+    EXPECT_FALSE(read("[true]"));
+    EXPECT_THROW(read(R"({"is_primary": 1})"), nlohmann::json::type_error);
 }
 
 }  // namespace
