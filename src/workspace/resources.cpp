@@ -31,14 +31,18 @@ std::shared_ptr<backend::ISamplerWrap> IResources::create_sampler(const backend:
     return backend().create_sampler(desc);
 }
 
-void IResources::update_cube_texture(const std::shared_ptr<backend::ITextureWrapper>& texture,
-                                     const std::array<utils::Image, 6>& faces) {
+}  // namespace velmar::vosk
+
+namespace velmar::workspace {
+
+void HandleResources::update_cube_texture(const std::shared_ptr<backend::ITextureWrapper>& texture,
+                                          const std::array<utils::Image, 6>& faces) {
     if (auto cube = std::dynamic_pointer_cast<backend::ITextureCubeMapWrap>(texture)) cube->update(faces);
 }
 
-void IResources::update_texture_2d(const std::shared_ptr<backend::ITextureWrapper>& texture,
-                                   const utils::Image& image) {
+void HandleResources::update_texture_2d(const std::shared_ptr<backend::ITextureWrapper>& texture,
+                                        const utils::Image& image) {
     if (auto flat = std::dynamic_pointer_cast<backend::ITexture2DWrap>(texture)) flat->update(image);
 }
 
-}  // namespace velmar::vosk
+}  // namespace velmar::workspace

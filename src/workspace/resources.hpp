@@ -37,16 +37,11 @@ public:
 
 }  // namespace velmar::workspace
 
-namespace velmar::vosk {
+namespace velmar::workspace {
 
-// Every creation goes to the installed render back end; throws std::runtime_error
-// "No Render Backend" without one.
-class IResources final : public workspace::IResources {
+// The operations that work on the handle they are given, whoever creates the handles.
+class HandleResources : public IResources {
 public:
-    std::shared_ptr<backend::ITextureWrapper> create_texture(std::string_view name,
-                                                             const backend::TextureDesc& desc) override;
-    std::shared_ptr<backend::MeshWrapper> create_mesh(const backend::Mesh::DrawMode& mode) override;
-    std::shared_ptr<backend::ISamplerWrap> create_sampler(const backend::SamplerDesc& desc) override;
     void update_cube_texture(const std::shared_ptr<backend::ITextureWrapper>& texture,
                              const std::array<utils::Image, 6>& faces) override;
     void update_texture_2d(const std::shared_ptr<backend::ITextureWrapper>& texture,
@@ -61,6 +56,20 @@ public:
         const std::shared_ptr<backend::ITextureWrapper>& texture) override {
         return texture->read();
     }
+};
+
+}  // namespace velmar::workspace
+
+namespace velmar::vosk {
+
+// Every creation goes to the installed render back end; throws std::runtime_error
+// "No Render Backend" without one.
+class IResources final : public workspace::HandleResources {
+public:
+    std::shared_ptr<backend::ITextureWrapper> create_texture(std::string_view name,
+                                                             const backend::TextureDesc& desc) override;
+    std::shared_ptr<backend::MeshWrapper> create_mesh(const backend::Mesh::DrawMode& mode) override;
+    std::shared_ptr<backend::ISamplerWrap> create_sampler(const backend::SamplerDesc& desc) override;
 };
 
 }  // namespace velmar::vosk

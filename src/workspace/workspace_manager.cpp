@@ -184,16 +184,8 @@ std::shared_ptr<backend::ISamplerWrap> WorkSpaceManager::create_texture_sampler(
         log.debug("Material Not Available to Create Sampler");
         return nullptr;
     }
-    backend::SamplerDesc desc;
-    desc.mag_filter = 1;
-    desc.min_filter = 1;
-    desc.mipmap_mode = 0;
-    desc.address_mode_u = desc.address_mode_v = desc.address_mode_w = 0;
-    desc.min_lod = 0.0f;
-    desc.max_lod = 0.25f;
-    desc.lod_bias = 0.0f;
-    desc.border_color = 3;
-    auto sampler = resources_.create_sampler(desc);
+    // The default description is the standard one: linear, wrap, lod 0 to 0.25, border colour 3.
+    auto sampler = resources_.create_sampler(backend::SamplerDesc{});
     if (!sampler) {
         log.debug("Problem creating sampler for texture {} in material {}. Not creating sampler", texture->name(),
                   material->name());

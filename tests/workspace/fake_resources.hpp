@@ -8,7 +8,7 @@
 
 namespace velmar::test {
 
-class FakeResources final : public workspace::IResources {
+class FakeResources final : public workspace::HandleResources {
 public:
     std::shared_ptr<backend::ITextureWrapper> create_texture(std::string_view name,
                                                              const backend::TextureDesc& desc) override {
@@ -21,24 +21,6 @@ public:
     }
     std::shared_ptr<backend::ISamplerWrap> create_sampler(const backend::SamplerDesc& desc) override {
         return std::make_shared<FakeSampler>(desc, ++next_id);
-    }
-    void update_cube_texture(const std::shared_ptr<backend::ITextureWrapper>& texture,
-                             const std::array<utils::Image, 6>& faces) override {
-        if (auto cube = std::dynamic_pointer_cast<backend::ITextureCubeMapWrap>(texture)) cube->update(faces);
-    }
-    void update_texture_2d(const std::shared_ptr<backend::ITextureWrapper>& texture,
-                           const utils::Image& image) override {
-        if (auto flat = std::dynamic_pointer_cast<backend::ITexture2DWrap>(texture)) flat->update(image);
-    }
-    std::shared_ptr<backend::MeshWrapper> mesh_data(const std::shared_ptr<backend::MeshWrapper>& mesh) override {
-        return mesh;
-    }
-    std::shared_ptr<backend::MeshWrapper> copy_handle(const std::shared_ptr<backend::MeshWrapper>& mesh) override {
-        return mesh;
-    }
-    std::vector<std::unique_ptr<utils::Image>> read_texture(
-        const std::shared_ptr<backend::ITextureWrapper>& texture) override {
-        return texture->read();
     }
 
     std::uint32_t next_id = 100;

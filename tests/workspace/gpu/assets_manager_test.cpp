@@ -1,3 +1,4 @@
+#include "backend_fixture.hpp"
 #include "backend/material.hpp"
 #include "backend/render_backend.hpp"
 #include "engine/game_scene.hpp"
@@ -16,19 +17,17 @@
 namespace velmar::assets {
 namespace {
 
-class AssetFacade : public ::testing::Test {
+class AssetFacade : public test::BackendTest {
 protected:
     void SetUp() override {
-        ASSERT_EQ(::chdir(VELMAR_BINARY_DIR), 0);
-        auto made = backend::create_render_backend({});
-        engine::install_render_backend(made);
+        BackendTest::SetUp();
         holder.emplace(media, scene, workspace::Template2DWrap{&templates}, std::vector<workspace::ObjectHandle>{});
         facade = create_assets_manager([] { return &engine::render_backend()->material_manager(); }, *holder);
     }
     void TearDown() override {
         destroy_assets_manager(std::move(facade));
         holder.reset();
-        engine::release_render_backend();
+        BackendTest::TearDown();
     }
 
     engine_system::GameScene scene{engine::create_scene({})};

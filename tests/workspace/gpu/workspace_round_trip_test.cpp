@@ -1,3 +1,4 @@
+#include "backend_fixture.hpp"
 #include "backend/material.hpp"
 #include "backend/render_backend.hpp"
 #include "backend/render_records.hpp"
@@ -25,8 +26,6 @@
 namespace velmar::workspace {
 namespace {
 
-const int trim_threshold_set = mallopt(M_TRIM_THRESHOLD, 1 << 30);
-
 std::string file_text(const std::filesystem::path& path) {
     std::ifstream file(path, std::ios::binary);
     std::ostringstream text;
@@ -40,16 +39,8 @@ utils::Image pattern(std::uint64_t side, std::uint8_t seed) {
     return image;
 }
 
-class WorkspaceRoundTrip : public ::testing::Test {
+class WorkspaceRoundTrip : public test::BackendTest {
 protected:
-    void SetUp() override {
-        (void)trim_threshold_set;
-        ASSERT_EQ(::chdir(VELMAR_BINARY_DIR), 0);
-        auto made = backend::create_render_backend({});
-        engine::install_render_backend(made);
-    }
-    void TearDown() override { engine::release_render_backend(); }
-
     struct Session {
         Session() : scene(engine::create_scene({})), holder(media, scene, Template2DWrap{&templates}, {}) {}
         engine_system::GameScene scene;
