@@ -23,18 +23,20 @@ glm::mat4 camera_view(const Camera& camera) {
     return glm::lookAtRH(eye, eye + forward, up);
 }
 
-glm::mat4 camera_projection(const Camera& camera) {
-    const float f = std::tan(static_cast<float>(camera.fov) * 0.5f);
-    const float aspect = static_cast<float>(camera.width) / static_cast<float>(camera.height);
-    const float n = static_cast<float>(camera.near_plane);
-    const float far = static_cast<float>(camera.far_plane);
+glm::mat4 perspective_matrix(float f, float aspect, float near, float far) {
     glm::mat4 p(0.0f);
     p[0][0] = 1.0f / (aspect * f);
     p[1][1] = 1.0f / f;
-    p[2][2] = -(far + n) / (far - n);
+    p[2][2] = -(far + near) / (far - near);
     p[2][3] = -1.0f;
-    p[3][2] = -(2.0f * far * n) / (far - n);
+    p[3][2] = -(2.0f * far * near) / (far - near);
     return p;
+}
+
+glm::mat4 camera_projection(const Camera& camera) {
+    const float aspect = static_cast<float>(camera.width) / static_cast<float>(camera.height);
+    return perspective_matrix(std::tan(static_cast<float>(camera.fov) * 0.5f), aspect,
+                              static_cast<float>(camera.near_plane), static_cast<float>(camera.far_plane));
 }
 
 glm::vec3 light_world_direction(const Light& light) {
@@ -46,14 +48,18 @@ glm::vec3 light_world_direction(const Light& light) {
     return v + w * t + glm::cross(q, t);
 }
 
-glm::mat4 light_view(const Light& light) {
-    const glm::vec3 eye = vec(light.position);
-    glm::vec3 dir = light_world_direction(light);
-    const float length = glm::length(dir);
-    dir = length > 1e-6f && std::isfinite(length) ? dir / length : glm::vec3(0.0f, 0.0f, 1.0f);
+glm::vec3 safe_direction(const glm::vec3& direction) {
+    const float length = glm::length(direction);
+    return length > 1e-6f && std::isfinite(length) ? direction / length : glm::vec3(0.0f, 0.0f, 1.0f);
+}
+
+glm::mat4 look_along(const glm::vec3& eye, const glm::vec3& direction) {
+    const glm::vec3 dir = safe_direction(direction);
     glm::vec3 up(0.0f, 1.0f, 0.0f);
     if (std::abs(glm::dot(dir, up)) > 0.999f) up = glm::vec3(0.0f, 0.0f, 1.0f);
     return glm::lookAtRH(eye, eye + dir, up);
 }
+
+glm::mat4 light_view(const Light& light) { return look_along(vec(light.position), light_world_direction(light)); }
 
 }  // namespace velmar::backend

@@ -1,11 +1,48 @@
+#include "backend/cam_render_container.hpp"
 #include "backend/render_system_impl.hpp"
+#include "backend/texture_wraps.hpp"
 
 namespace velmar::backend {
 
-void submit_frame(RenderSystemImpl& core) {
-    for (auto& [id, player] : core.players.items) upload_next_image(player);
-    core.last_frame = core.command_lists.merge();
-    // Picking, screens, pipes and the camera passes record here from the merged list.
+namespace {
+
+std::shared_ptr<Texture> environment_texture(const std::optional<EnvBox>& box) {
+    return box ? gpu_texture(box->texture) : nullptr;
+}
+
+}  // namespace
+
+void RenderSystemImpl::submit_render() {
+    // 1. Video players.
+    for (auto& [id, player] : players.items) upload_next_image(player);
+
+    // 2. Screens, in creation order, each with the first pipe that shows on it.
+    for (const auto& renderer : screen_renderers) {
+        const std::uint32_t id = renderer->screen().id();
+        run_step(step_failures, "Screen", id, [&] { renderer->render([this, id] { return find_pipe_pass(id); }); });
+    }
+
+    // 3. Pipes, in creation order; a pipe whose screen is not in the table waits.
+    for (const auto& pass : pipe_passes) {
+        const auto screen = screens.items.find(pass->pipe().screen_id());
+        if (screen == screens.items.end()) continue;
+        run_step(step_failures, "Pipe", pass->pipe().id(), [&] {
+            pass->render([this](std::uint32_t camera_id) { return find_container(camera_id); }, *screen->second);
+        });
+    }
+
+    // 4. The frame's command list, then every camera's passes from it.
+    auto merged = command_lists.merge();
+    last_frame = merged;
+    const auto environment = environment_texture(env_box);
+    for (const auto& container : camera_containers)
+        run_step(step_failures, "Camera", container->camera_id(), [&] { container->record(merged, environment); });
+}
+
+CamRenderContainer* RenderSystemImpl::find_container(std::uint32_t camera_id) const {
+    for (const auto& container : camera_containers)
+        if (container->camera_id() == camera_id) return container.get();
+    return nullptr;
 }
 
 }  // namespace velmar::backend

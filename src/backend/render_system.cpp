@@ -1,10 +1,13 @@
 #include "backend/render_system.hpp"
 
 #include "backend/backend_logger.hpp"
+#include "backend/cam_render_container.hpp"
 #include "backend/device.hpp"
 #include "backend/device_context.hpp"
 #include "backend/pipeline_cache.hpp"
+#include "backend/mesh_wrapper.hpp"
 #include "backend/render_system_impl.hpp"
+#include "backend/screen_service.hpp"
 #include "backend/shader_catalogue.hpp"
 #include "backend/shader_resources.hpp"
 #include "backend/texture_wraps.hpp"
@@ -25,6 +28,14 @@ std::optional<std::reference_wrapper<T>> find_in(Items& items, std::uint32_t id)
     return std::ref(found->second);
 }
 
+// For tables holding their objects by owning pointer, as the interface type.
+template <class T, class Items>
+std::optional<std::reference_wrapper<T>> find_held(Items& items, std::uint32_t id) {
+    auto found = items.find(id);
+    if (found == items.end()) return std::nullopt;
+    return std::ref<T>(*found->second);
+}
+
 // The id must be present: std::map::at throws "invalid map<K, T> key" otherwise.
 template <class Items>
 void check_present(const Items& items, std::uint32_t id) {
@@ -40,10 +51,24 @@ public:
         Camera& camera = core_.cameras.items[id];
         camera.id = id;
         backend_logger()->info("Camera Created with ID {}", id);
+        try {
+            auto container = std::make_shared<CamRenderContainer>(camera, core_.device, core_.pipelines, core_.config);
+            for (const LightEntry& entry : core_.light_list) container->add_light(entry.light);
+            core_.camera_containers.push_back(std::move(container));
+        } catch (...) {
+            core_.cameras.items.erase(id);
+            throw;
+        }
+        backend_logger()->info("Camera {} Add", id);
         return {id, std::ref(camera)};
     }
     void erase(const std::uint32_t& id) override {
         check_present(core_.cameras.items, id);
+        auto& containers = core_.camera_containers;
+        auto found = std::find_if(containers.begin(), containers.end(),
+                                  [id](const auto& c) { return c->camera_id() == id; });
+        if (found != containers.end()) containers.erase(found);
+        core_.step_failures.forget("Camera", id);
         core_.cameras.items.erase(id);
         backend_logger()->info("Cam Erased {}", id);
     }
@@ -66,18 +91,89 @@ public:
         light.id = id;
         backend_logger()->info("Light Created with ID {}", id);
         core_.light_list.push_back({&light, std::make_unique<std::mutex>()});
+        for (const auto& container : core_.camera_containers) container->add_light(&light);
         return {id, std::ref(light)};
     }
     void erase(const std::uint32_t& id) override {
         check_present(core_.lights.items, id);
         Light* light = &core_.lights.items.at(id);
         std::erase_if(core_.light_list, [light](const LightEntry& e) { return e.light == light; });
+        for (const auto& container : core_.camera_containers) container->remove_light(light);
         core_.lights.items.erase(id);
     }
     std::optional<ConstRef> find(const std::uint32_t& id) const override {
         return find_in<const Light>(core_.lights.items, id);
     }
     std::optional<Ref> find(const std::uint32_t& id) override { return find_in<Light>(core_.lights.items, id); }
+
+private:
+    RenderSystemImpl& core_;
+};
+
+class ScreenService final : public screen_::IScreenService {
+public:
+    explicit ScreenService(RenderSystemImpl& core) : core_(core) {}
+
+    std::pair<std::uint32_t, Ref> create() override { return make(std::make_unique<screen::ImplRef>(), ""); }
+    std::pair<std::uint32_t, Ref> create(std::string_view name, const utils::Image& icon) override {
+        return make(std::make_unique<screen::ImplRef>(std::string(name), icon), name);
+    }
+    std::pair<std::uint32_t, Ref> create(std::string_view name) override {
+        return make(std::make_unique<screen::ImplRef>(std::string(name)), name);
+    }
+    void erase(const std::uint32_t& id) override {
+        check_present(core_.screens.items, id);
+        std::erase_if(core_.screen_renderers, [id](const auto& r) { return r->screen().id() == id; });
+        core_.screens.items.erase(id);
+        core_.screen_refs.erase(id);
+        core_.step_failures.forget("Screen", id);
+        backend_logger()->info("Screen Erased {}", id);
+    }
+    std::optional<ConstRef> find(const std::uint32_t& id) const override {
+        return find_held<const Screen>(core_.screens.items, id);
+    }
+    std::optional<Ref> find(const std::uint32_t& id) override { return find_held<Screen>(core_.screens.items, id); }
+
+private:
+    std::pair<std::uint32_t, Ref> make(std::unique_ptr<screen::ImplRef> ref, std::string_view name) {
+        const std::uint32_t id = ++core_.screens.counter;
+        auto& screen = core_.screens.items[id];
+        screen = std::make_unique<ScreenImpl>(id, std::string(name), ref.get());
+        auto& held = *(core_.screen_refs[id] = std::move(ref));
+        backend_logger()->info("Screen Created with ID {}", id);
+        try {
+            auto renderer = std::make_shared<ScreenRenderer>(*screen, held, core_.device);
+            renderer->pump_messages = true;
+            core_.screen_renderers.push_back(std::move(renderer));
+        } catch (...) {
+            core_.screens.items.erase(id);
+            core_.screen_refs.erase(id);
+            throw;
+        }
+        backend_logger()->info("Screen {} Add", id);
+        return {id, std::ref<Screen>(*screen)};
+    }
+
+    RenderSystemImpl& core_;
+};
+
+class TransformService final : public IObjService<TransformPipe> {
+public:
+    explicit TransformService(RenderSystemImpl& core) : core_(core) {}
+
+    std::pair<std::uint32_t, Ref> create() override { return core_.create_transform_pipe(); }
+    void erase(const std::uint32_t& id) override {
+        check_present(core_.pipes.items, id);
+        std::erase_if(core_.pipe_passes, [id](const auto& p) { return p->pipe().id() == id; });
+        core_.pipes.items.erase(id);
+        core_.pipe_data.erase(id);
+        core_.step_failures.forget("Pipe", id);
+        backend_logger()->info("Pipe Erased {}", id);
+    }
+    std::optional<ConstRef> find(const std::uint32_t& id) const override {
+        return find_held<const TransformPipe>(core_.pipes.items, id);
+    }
+    std::optional<Ref> find(const std::uint32_t& id) override { return find_held<TransformPipe>(core_.pipes.items, id); }
 
 private:
     RenderSystemImpl& core_;
@@ -141,18 +237,44 @@ RenderSystemImpl::RenderSystemImpl(Device& device, std::shared_ptr<PipelineResou
     };
 }
 
+std::pair<std::uint32_t, std::reference_wrapper<TransformPipe>> RenderSystemImpl::create_transform_pipe() {
+    MeshFactory factory = [&device = device]() -> std::shared_ptr<MeshWrapper> {
+        return std::make_shared<MeshWrapperImpl>(device.create_immediate_context()->create_mesh(Mesh::Triangles),
+                                                 &device);
+    };
+    auto data = std::make_unique<transform_pipe::DataRef>(device, std::move(factory), resources);
+    const std::uint32_t id = ++pipes.counter;
+    auto& pipe = pipes.items[id];
+    pipe = std::make_unique<TransformPipeImpl>(id, data.get());
+    pipe_data[id] = std::move(data);
+    pipe_passes.push_back(std::make_shared<PipeFilterPass>(device, *pipe));
+    backend_logger()->info("Pipe Filter Render {} Add", id);
+    return {id, std::ref(*pipe)};
+}
+
+std::shared_ptr<PipeFilterPass> RenderSystemImpl::find_pipe_pass(std::uint32_t screen_id) const {
+    for (const auto& pass : pipe_passes)
+        if (pass->pipe().screen_id() == screen_id) return pass;
+    backend_logger()->debug("No Pipe For Screen {}", screen_id);
+    return nullptr;
+}
+
 struct RenderSystem::Impl {
     Impl(Device& device, const StartConfig& config)
         : resources(std::make_shared<PipelineResources>(device, load_shader_resources(device))),
           core(device, resources, config),
           cameras(core),
           lights(core),
+          screens(core),
+          pipes(core),
           players(make_texture_allocator(device), core.players) {}
 
     std::shared_ptr<PipelineResources> resources;
     RenderSystemImpl core;
     CamService cameras;
     LightService lights;
+    ScreenService screens;
+    TransformService pipes;
     Player2Service players;
 };
 
@@ -162,6 +284,8 @@ RenderSystem::~RenderSystem() = default;
 
 IObjService<Camera>& RenderSystem::camera_service() { return impl_->cameras; }
 IObjService<Light>& RenderSystem::light_service() { return impl_->lights; }
+screen_::IScreenService& RenderSystem::screen_service() { return impl_->screens; }
+IObjService<TransformPipe>& RenderSystem::transform_service() { return impl_->pipes; }
 IObjService<IVideoPlayer2>& RenderSystem::player2_service() { return impl_->players; }
 
 EnvBox& RenderSystem::create_env_box(const std::shared_ptr<ITextureWrapper>& texture) {
@@ -193,12 +317,13 @@ void RenderSystem::render() {
         MaterialCommandLists& lists;
         ~ClearLists() { lists.clear(); }
     } clear_lists{impl_->core.command_lists};
-    submit_frame(impl_->core);
+    impl_->core.submit_render();
 }
 
 std::shared_ptr<const CommandList> RenderSystem::last_frame_commands() const { return impl_->core.last_frame; }
 
 PipelineResources& RenderSystem::pipeline_resources() { return *impl_->resources; }
+RenderSystemImpl& RenderSystem::core() { return impl_->core; }
 const RenderSystem::StartConfig& RenderSystem::start_config() const { return impl_->core.config; }
 
 }  // namespace velmar::backend

@@ -18,6 +18,13 @@ class ITextureWrapper;
 class Material;
 class MeshWrapper;
 class PipelineResources;
+struct RenderSystemImpl;
+class Screen;
+class TransformPipe;
+
+namespace screen_ {
+class IScreenService;
+}
 
 class RenderSystem {
 public:
@@ -36,6 +43,8 @@ public:
 
     IObjService<Camera>& camera_service();
     IObjService<Light>& light_service();
+    screen_::IScreenService& screen_service();
+    IObjService<TransformPipe>& transform_service();
     IObjService<IVideoPlayer2>& player2_service();
 
     // Throws std::invalid_argument "Env Box Create Texture {} Target not Cube Map" (logged) for a
@@ -57,6 +66,8 @@ public:
     std::shared_ptr<const CommandList> last_frame_commands() const;
 
     PipelineResources& pipeline_resources();
+    // The tables and companions behind the services.
+    RenderSystemImpl& core();
     const StartConfig& start_config() const;
 
     struct Impl;

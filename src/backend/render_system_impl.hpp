@@ -1,6 +1,12 @@
 #pragma once
 // What the render system holds: the object tables, the light list and the frame's command lists.
+#include "backend/pipe_filter_pass.hpp"
+#include "backend/pipeline_lookup.hpp"
 #include "backend/render_system.hpp"
+#include "backend/screen_impl.hpp"
+#include "backend/screen_renderer.hpp"
+#include "backend/step_failures.hpp"
+#include "backend/transform_pipe_impl.hpp"
 
 #include <functional>
 #include <map>
@@ -10,10 +16,9 @@
 
 namespace velmar::backend {
 
+class CamRenderContainer;
 class ShaderResources;
 struct GraphicsPipeline;
-
-using PipelineLookup = std::function<std::shared_ptr<GraphicsPipeline>(std::string_view, const utils::ImgSize&)>;
 
 // One light as the frame reads it: the record and the lock taken while it is copied.
 struct LightEntry {
@@ -38,14 +43,32 @@ struct RenderSystemImpl {
     Table<Light> lights;
     Table<Camera> cameras;
     Table<VideoPlayer2Impl> players;
+    Table<std::unique_ptr<ScreenImpl>> screens;
+    Table<std::unique_ptr<TransformPipe>> pipes;
     std::optional<EnvBox> env_box;
+    std::map<std::uint32_t, std::unique_ptr<transform_pipe::DataRef>> pipe_data;
+    std::map<std::uint32_t, std::unique_ptr<screen::ImplRef>> screen_refs;
     std::vector<LightEntry> light_list;
     MaterialCommandLists command_lists;
     std::shared_ptr<const CommandList> last_frame;
-};
+    // One per camera, in creation order; they go before the tables they point into.
+    std::vector<std::shared_ptr<CamRenderContainer>> camera_containers;
+    StepFailureLog step_failures;
+    // Companions of pipes and screens, in creation order; destroyed before the tables too.
+    std::vector<std::shared_ptr<PipeFilterPass>> pipe_passes;
+    std::vector<std::shared_ptr<ScreenRenderer>> screen_renderers;
 
-// One frame of the render system: player uploads, the merge of the command lists, then the
-// camera passes. The caller clears the command lists.
-void submit_frame(RenderSystemImpl& core);
+    // One frame: player uploads, screens, pipes, then every camera's passes from the merged
+    // command list. A failing screen, pipe or camera is logged and the frame goes on. The caller
+    // clears the command lists.
+    void submit_render();
+    // The first container of that camera, or null.
+    CamRenderContainer* find_container(std::uint32_t camera_id) const;
+    // A new pipe with its data record and its pass.
+    std::pair<std::uint32_t, std::reference_wrapper<TransformPipe>> create_transform_pipe();
+    // The first pass, in creation order, whose pipe shows on that screen; logs
+    // "No Pipe For Screen {}" (debug) when there is none.
+    std::shared_ptr<PipeFilterPass> find_pipe_pass(std::uint32_t screen_id) const;
+};
 
 }  // namespace velmar::backend

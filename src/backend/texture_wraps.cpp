@@ -29,4 +29,17 @@ void TextureCubeWrapImpl::update(const std::array<utils::Image, 6>& faces) {
 
 }  // namespace impl
 
+std::shared_ptr<Texture> gpu_texture(const std::shared_ptr<ITextureWrapper>& handle) {
+    if (auto* flat = dynamic_cast<const impl::TextureWrapBase<ITexture2DWrap>*>(handle.get())) return flat->texture;
+    if (auto* cube = dynamic_cast<const impl::TextureWrapBase<ITextureCubeMapWrap>*>(handle.get()))
+        return cube->texture;
+    return {};
+}
+
+std::shared_ptr<Sampler> gpu_sampler(const std::shared_ptr<ITextureWrapper>& handle) {
+    auto wrap = handle ? handle->get_sampler() : nullptr;
+    if (auto* impl = dynamic_cast<const SamplerWrapImpl*>(wrap.get())) return impl->sampler;
+    return {};
+}
+
 }  // namespace velmar::backend

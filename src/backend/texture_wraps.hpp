@@ -69,4 +69,8 @@ extern template class TextureWrapBase<ITextureCubeMapWrap>;
 
 }  // namespace impl
 
+// The GPU texture and sampler behind a handle of this back end; empty for any other handle.
+std::shared_ptr<Texture> gpu_texture(const std::shared_ptr<ITextureWrapper>& handle);
+std::shared_ptr<Sampler> gpu_sampler(const std::shared_ptr<ITextureWrapper>& handle);
+
 }  // namespace velmar::backend

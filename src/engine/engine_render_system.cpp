@@ -8,11 +8,13 @@ RenderSystem::Impl::Impl(std::shared_ptr<scene_::IObjQuery> query, const SyncClo
     : query(std::move(query)),
       object_render(this->query, clock),
       cam_sync(this->query, clock),
+      screen_sync(this->query, clock),
       light_sync(this->query, clock) {}
 
 void RenderSystem::Impl::update() {
     object_render.update();
     cam_sync.update();
+    screen_sync.update();
     light_sync.update();
     render_backend()->render_system().render();
 }

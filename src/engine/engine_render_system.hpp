@@ -41,6 +41,7 @@ public:
     std::shared_ptr<scene_::IObjQuery> query;
     ObjectRenderSystem object_render;
     CamSyncSystem cam_sync;
+    ScreenSyncSystem screen_sync;
     LightSyncSystem light_sync;
     std::map<std::uint32_t, SelectCallback> select_callbacks;
 };

@@ -2,6 +2,7 @@
 
 #include "backend/material.hpp"
 #include "backend/mesh_wrapper.hpp"
+#include "backend/screen_service.hpp"
 #include "engine/camera_component.hpp"
 #include "engine/graphics_component.hpp"
 #include "engine/light_component.hpp"
@@ -62,6 +63,13 @@ void write_transform(Record& record, const TranslationComponent& translation) {
     record.rotation = srt.rotation;
 }
 
+// Each listed component's record, found by its id, takes the object's world transform.
+template <class List, class Service>
+void sync_records(const List& list, Service& service) {
+    for (const auto& [component, translation] : list)
+        if (auto record = service.find(component->id)) write_transform(record->get(), *translation);
+}
+
 }  // namespace
 
 std::int64_t steady_now_ns() {
@@ -113,18 +121,21 @@ CamSyncSystem::CamSyncSystem(std::shared_ptr<scene_::IObjQuery> query, SyncClock
     : SubSystem(std::move(query), 500, std::move(clock)) {}
 
 void CamSyncSystem::process() {
-    auto& cameras = render_backend()->render_system().camera_service();
-    for (const auto& [camera, translation] : list_)
-        if (auto record = cameras.find(camera->id)) write_transform(record->get(), *translation);
+    sync_records(list_, render_backend()->render_system().camera_service());
+}
+
+ScreenSyncSystem::ScreenSyncSystem(std::shared_ptr<scene_::IObjQuery> query, SyncClock clock)
+    : SubSystem(std::move(query), 500, std::move(clock)) {}
+
+void ScreenSyncSystem::process() {
+    sync_records(list_, render_backend()->render_system().screen_service());
 }
 
 LightSyncSystem::LightSyncSystem(std::shared_ptr<scene_::IObjQuery> query, SyncClock clock)
     : SubSystem(std::move(query), 500, std::move(clock)) {}
 
 void LightSyncSystem::process() {
-    auto& lights = render_backend()->render_system().light_service();
-    for (const auto& [light, translation] : list_)
-        if (auto record = lights.find(light->id)) write_transform(record->get(), *translation);
+    sync_records(list_, render_backend()->render_system().light_service());
 }
 
 }  // namespace velmar::engine

@@ -9,6 +9,7 @@
 #include "engine/material_component.hpp"
 #include "engine/mesh_component.hpp"
 #include "engine/obj_query.hpp"
+#include "engine/screen_component.hpp"
 #include "engine/translation_component.hpp"
 
 #include <chrono>
@@ -129,6 +130,12 @@ private:
 class CamSyncSystem final : public SubSystem<PackTuple<CameraComponent, TranslationComponent>> {
 public:
     CamSyncSystem(std::shared_ptr<scene_::IObjQuery> query, SyncClock clock);
+    void process() override;
+};
+
+class ScreenSyncSystem final : public SubSystem<PackTuple<ScreenComponent, TranslationComponent>> {
+public:
+    ScreenSyncSystem(std::shared_ptr<scene_::IObjQuery> query, SyncClock clock);
     void process() override;
 };
 

@@ -180,12 +180,12 @@ TEST_F(RenderBackendTest, PipelineCacheKeepsTheLastThreeSizesPerShader) {
     EXPECT_NE(cache.get_pipeline("textured", a), first);
 
     try {
-        cache.get_pipeline("Custom Color", a);
+        cache.get_pipeline("No Such Shader", a);
         FAIL() << "no error";
     } catch (const std::runtime_error& e) {
-        EXPECT_STREQ(e.what(), "Shader Custom Color Not present");
+        EXPECT_STREQ(e.what(), "Shader No Such Shader Not present");
     }
-    EXPECT_TRUE(cap.contains("Shader Custom Color Not present", spdlog::level::err));
+    EXPECT_TRUE(cap.contains("Shader No Such Shader Not present", spdlog::level::err));
 }
 
 TEST_F(RenderBackendTest, BackEndMakesMeshesSamplersAndTextures) {

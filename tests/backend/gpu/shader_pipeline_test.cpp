@@ -117,9 +117,8 @@ TEST_F(ShaderPipelineTest, PipelinesGetIdsFromOneAndStayAfterTheirRecordGoes) {
 TEST_F(ShaderPipelineTest, ShippedCatalogueCreatesEveryShaderWithUsableAttributes) {
     const auto loader = shader_loader::create_file_shader_loader(catalogue, *device);
     const auto list = loader->list_shaders();
-    ASSERT_EQ(list.size(), 2u);
-    EXPECT_TRUE(loader->find_shader("colored"));
-    EXPECT_TRUE(loader->find_shader("textured"));
+    for (const char* name : {"colored", "textured", "Custom Color", "Env Map"})
+        EXPECT_TRUE(loader->find_shader(name)) << name;
     for (const auto& entry : list) {
         SCOPED_TRACE(entry.name);
         ASSERT_TRUE(entry.shader);

@@ -1,7 +1,12 @@
+#include "backend/screen_impl.hpp"
+#include "backend/screen_service.hpp"
 #include "backend/texture_handles.hpp"
+#include "backend/transform_pipe.hpp"
 #include "engine/camera_component.hpp"
 #include "engine/engine_wrapper.hpp"
 #include "engine/light_component.hpp"
+#include "engine/pipe_component.hpp"
+#include "engine/screen_component.hpp"
 #include "engine/skybox_component.hpp"
 #include "engine/video_player_component.hpp"
 #include "render_fixture.hpp"
@@ -63,6 +68,55 @@ TEST_F(RenderComponents, CameraComponentSizesPlanesAndClone) {
     EXPECT_FALSE(rs().camera_service().find(id));
 }
 
+TEST_F(RenderComponents, ScreenComponentIsATextureScreenAndItsCloneStartsAgainInTextureMode) {
+    auto screen = std::make_shared<ScreenComponent>(1280.0f, 720.0f);
+    auto& record = rs().screen_service().find(screen->id)->get();
+    EXPECT_EQ(static_cast<backend::ScreenImpl&>(record).name(), "Screen");
+    EXPECT_EQ(screen->size(), (std::pair<float, float>{1280.0f, 720.0f}));
+    EXPECT_EQ(screen->screen_type(), 0);
+    EXPECT_FALSE(screen->texture()) << "allocated by the screen's first render";
+    screen->set_screen_type(1);
+    screen->set_size(64.0f, 32.0f);
+    auto copy = std::static_pointer_cast<ScreenComponent>(screen->clone());
+    EXPECT_NE(copy->id, screen->id);
+    EXPECT_EQ(copy->screen_type(), 0);
+    EXPECT_EQ(copy->size(), (std::pair<float, float>{64.0f, 32.0f}));
+    screen->set_screen_type(0);
+    rs().render();
+    ASSERT_TRUE(screen->texture());
+    EXPECT_NE(screen->texture(), copy->texture()) << "each screen has its own output";
+    const std::uint32_t id = copy->id;
+    copy.reset();
+    EXPECT_FALSE(rs().screen_service().find(id));
+}
+
+TEST_F(RenderComponents, PipeComponentBindsItsCameraToItsScreenAndIsNeverCopied) {
+    auto camera = std::make_shared<CameraComponent>(32, 32);
+    auto screen = std::make_shared<ScreenComponent>(32.0f, 32.0f);
+    auto pipe = std::make_unique<PipeComponent>(camera, screen);
+    EXPECT_EQ(pipe->pipe().camera_id(), camera->id);
+    EXPECT_EQ(pipe->pipe().screen_id(), screen->id);
+    EXPECT_EQ(pipe->camera(), camera);
+    EXPECT_EQ(pipe->screen(), screen);
+    struct Nop final : backend::Filter {
+        void init(std::unique_ptr<backend::IFilterCommon>&& c) override { common = std::move(c); }
+        std::unique_ptr<backend::IFilterCommon> common;
+    };
+    pipe->add_filter(std::make_unique<Nop>());
+    ASSERT_EQ(pipe->pipe().filters().size(), 1u);
+    EXPECT_TRUE(static_cast<Nop*>(pipe->pipe().filters()[0])->common);
+
+    velmar::test::ScopedCapture cap("engine");
+    EXPECT_FALSE(pipe->clone());
+    EXPECT_TRUE(cap.contains("Trying to copy PipeComponent", spdlog::level::warn));
+
+    const std::uint32_t id = pipe->pipe().id();
+    pipe.reset();
+    EXPECT_FALSE(rs().transform_service().find(id));
+    EXPECT_TRUE(rs().screen_service().find(screen->id)) << "the components stay";
+    EXPECT_EQ(camera.use_count(), 1);
+}
+
 TEST_F(RenderComponents, SkyboxFromAFlatTextureIsRefusedAndTheBoxStays) {
     const utils::ImageMetaData meta({4, 4}, utils::pixel::RGBA8);
     auto cube = render_backend()->create_cube_texture("sky", meta);
@@ -76,13 +130,17 @@ TEST_F(RenderComponents, SkyboxFromAFlatTextureIsRefusedAndTheBoxStays) {
 
 TEST_F(RenderComponents, ComponentsOutlivingTheBackEndFreeThemselvesOnly) {
     auto light = std::make_unique<LightComponent>();
-    auto camera = std::make_unique<CameraComponent>(64, 64);
+    auto camera = std::make_shared<CameraComponent>(64, 64);
+    auto screen = std::make_shared<ScreenComponent>(8.0f, 8.0f);
+    auto pipe = std::make_unique<PipeComponent>(camera, screen);
     release_render_backend();
     release_render_backend();  // a second release does nothing
     ASSERT_FALSE(*render_backend_slot());
     velmar::test::ScopedCapture cap("engine");
     light.reset();
+    pipe.reset();
     camera.reset();
+    screen.reset();
     EXPECT_TRUE(cap.contains("Light Component Destroy"));
     EXPECT_FALSE(cap.contains("removed"));
 }

@@ -5,7 +5,9 @@
 #include "engine/light_component.hpp"
 #include "engine/material_component.hpp"
 #include "engine/mesh_component.hpp"
+#include "engine/screen_component.hpp"
 #include "engine/translation_component.hpp"
+#include "backend/screen_service.hpp"
 #include "render_fixture.hpp"
 
 #include <gtest/gtest.h>
@@ -161,6 +163,27 @@ TEST_F(RenderSync, LightSyncWritesTheWorldTransform) {
     EXPECT_NEAR(record.rotation[3], std::cos(0.25f), 1e-4f);
     EXPECT_EQ(record.intensity, 1.0f);  // the sync touches only the transform
     EXPECT_EQ(system.impl().light_sync.list().size(), 1u);
+}
+
+TEST_F(RenderSync, ScreenSyncWritesTheWorldTransformOnly) {
+    RenderSystem system(query(), clock);
+    auto object = scene->create_object("S", nullptr);
+    auto screen = std::make_shared<ScreenComponent>(16.0f, 8.0f);
+    auto translation = std::make_shared<TranslationComponent>();
+    translation->translate = {1, 2, 3};
+    translation->scale = {2, 2, 2};
+    object->add_component(screen);
+    object->add_component(translation);
+    now = 500'000'000;
+    system.update();
+    EXPECT_EQ(system.impl().screen_sync.list().size(), 1u);
+    system.update();
+    const backend::Screen& record = rs().screen_service().find(screen->id)->get();
+    EXPECT_EQ(record.position, (std::array<float, 3>{1, 2, 3}));
+    EXPECT_EQ(record.scale, (std::array<float, 3>{2, 2, 2}));
+    EXPECT_EQ(record.rotation, (std::array<float, 4>{0, 0, 0, 1}));
+    EXPECT_EQ(record.width, 16.0f);
+    EXPECT_EQ(record.mode, 0);
 }
 
 }  // namespace

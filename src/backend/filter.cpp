@@ -1,0 +1,9 @@
+#include "backend/filter.hpp"
+
+namespace velmar::backend {
+
+Filter::PassTarget Filter::process(const Camera&, const Screen&, const PassTarget& target) { return target; }
+
+RenderGraphTarget Filter::target(const Camera&, const Screen&, const RenderGraphTarget& target) { return target; }
+
+}  // namespace velmar::backend

@@ -1,0 +1,53 @@
+#pragma once
+// The filters a transform pipe runs a camera's image through, and the context a pipe gives each
+// of them.
+#include "backend/render_graph_resource.hpp"
+#include "backend/render_records.hpp"
+#include "utils/image_meta.hpp"
+
+#include <memory>
+#include <string_view>
+#include <vector>
+
+namespace velmar::backend {
+
+class Device;
+class MeshWrapper;
+class Screen;
+struct GraphicsPipeline;
+struct Shader;
+struct Texture;
+
+// What a filter may use: shared unit meshes, the device and the pipe's shaders and pipelines.
+class IFilterCommon {
+public:
+    virtual ~IFilterCommon() = default;
+    // A 1 x 1 plane with 1 x 1 segments.
+    virtual std::shared_ptr<MeshWrapper> plane_mesh() = 0;
+    // A 1 x 1 x 1 box with 1 x 1 x 1 segments.
+    virtual std::shared_ptr<MeshWrapper> cube_mesh() = 0;
+    virtual const Device& device() const = 0;
+    virtual Device& device() = 0;
+    // Throws std::runtime_error "Shader {} Not present" (logged) when the context's shaders hold
+    // no such entry; a pipe's filters get no shaders at all.
+    virtual std::shared_ptr<Shader> shader(std::string_view name) = 0;
+    virtual std::shared_ptr<GraphicsPipeline> pipeline(std::string_view name, const utils::ImgSize& size) = 0;
+};
+
+class Filter {
+public:
+    // The image handed from filter to filter; a pipe starts it with one colour.
+    struct PassTarget {
+        std::vector<std::shared_ptr<Texture>> colors;
+        std::shared_ptr<Texture> depth;
+    };
+
+    virtual ~Filter() = default;
+    // The filter keeps the context for its whole life.
+    virtual void init(std::unique_ptr<IFilterCommon>&& common) = 0;
+    // The base passes the target on unchanged.
+    virtual PassTarget process(const Camera& camera, const Screen& screen, const PassTarget& target);
+    virtual RenderGraphTarget target(const Camera& camera, const Screen& screen, const RenderGraphTarget& target);
+};
+
+}  // namespace velmar::backend

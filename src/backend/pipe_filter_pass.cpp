@@ -1,0 +1,74 @@
+#include "backend/pipe_filter_pass.hpp"
+
+#include "backend/backend_logger.hpp"
+#include "backend/cam_render_container.hpp"
+#include "backend/device.hpp"
+#include "backend/device_context.hpp"
+#include "backend/transform_pipe.hpp"
+
+namespace velmar::backend {
+
+namespace {
+
+std::shared_ptr<Texture> input_texture(Device& device, const char* name, const utils::ImgSize& size,
+                                       const utils::pixel::Format& format) {
+    TextureDesc desc;
+    desc.mip_maps = false;
+    desc.meta = utils::ImageMetaData(size, format);
+    return device.create_immediate_context()->create_texture(name, desc, false);
+}
+
+}  // namespace
+
+PipeFilterPass::PipeFilterPass(Device& device, TransformPipe& pipe)
+    : device(device),
+      pipe_(&pipe),
+      colour_copy(std::make_unique<tex_utils::TextureCopyPass>(device)),
+      depth_copy(std::make_unique<tex_utils::TextureCopyPass>(device)) {}
+
+PipeFilterPass::~PipeFilterPass() = default;
+
+void PipeFilterPass::assign_input(const utils::ImgSize& size) {
+    colour_input = input_texture(device, "Pipe Col Tex ", size, utils::pixel::RGBA8);
+    depth_input = input_texture(device, "Pipe Dep Tex ", size, utils::pixel::D24S8);
+    backend_logger()->info("Assign Pipe Input ({}, {})", size.width, size.height);
+}
+
+void PipeFilterPass::render(const ContainerFinder& find_container, const Screen& screen) {
+    CamRenderContainer* container = find_container(pipe_->camera_id());
+    if (!container) {
+        backend_logger()->info("No Camera For Pipe ");
+        return;
+    }
+    filter_frame(container->camera(), container->material_pass().output(), screen);
+}
+
+void PipeFilterPass::filter_frame(const Camera& camera, const Output& camera_output, const Screen& screen) {
+    // Checked before the inputs are made: a camera that has drawn nothing (a zero-sized one
+    // never does) must not make inputs of its size.
+    if (!camera_output.first) {
+        backend_logger()->info("No Color Ouput from Camera in Pipe");
+        return;
+    }
+    if (!colour_input) assign_input({camera.width, camera.height});
+
+    colour_copy->wait();
+    depth_copy->wait();
+    colour_copy->copy_into(camera_output.first, colour_input);
+    if (camera_output.second) depth_copy->copy_into(camera_output.second, depth_input);
+
+    Filter::PassTarget target;
+    target.colors.push_back(colour_input);
+    target.depth = depth_input;
+    for (Filter* filter : pipe_->filters()) target = filter->process(camera, screen, target);
+    colour_output = target.colors.empty() ? nullptr : target.colors.front();
+    depth_output = target.depth;
+}
+
+PipeFilterPass::Output PipeFilterPass::output() {
+    colour_copy->wait();
+    depth_copy->wait();
+    return {colour_output, depth_output};
+}
+
+}  // namespace velmar::backend

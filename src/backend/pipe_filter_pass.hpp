@@ -1,0 +1,52 @@
+#pragma once
+// A pipe's companion: every tick copies its camera's latest colour and depth into the pipe's own
+// inputs, runs the filters over them and keeps the result for the pipe's screen.
+#include "backend/filter.hpp"
+#include "backend/texture_copy_pass.hpp"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <utility>
+
+namespace velmar::backend {
+
+class CamRenderContainer;
+class TransformPipe;
+
+class PipeFilterPass {
+public:
+    // Colour and depth; either may be empty.
+    using Output = std::pair<std::shared_ptr<Texture>, std::shared_ptr<Texture>>;
+    // A camera id to its container, or null.
+    using ContainerFinder = std::function<CamRenderContainer*(std::uint32_t)>;
+
+    // The pipe must outlive the pass.
+    PipeFilterPass(Device& device, TransformPipe& pipe);
+    ~PipeFilterPass();
+    PipeFilterPass(const PipeFilterPass&) = delete;
+    PipeFilterPass& operator=(const PipeFilterPass&) = delete;
+
+    // One tick: the pipe's camera container by the finder, then `filter_frame`.
+    void render(const ContainerFinder& find_container, const Screen& screen);
+    // The camera's record and its latest output: made inputs at the camera's size on the first
+    // call with an output, copies into them and runs the filters.
+    void filter_frame(const Camera& camera, const Output& camera_output, const Screen& screen);
+    // Waits for both input copies first.
+    Output output();
+    void assign_input(const utils::ImgSize& size);
+
+    TransformPipe& pipe() const { return *pipe_; }
+
+private:
+    Device& device;
+    TransformPipe* pipe_;
+    std::shared_ptr<Texture> colour_input;
+    std::shared_ptr<Texture> depth_input;
+    std::shared_ptr<Texture> colour_output;
+    std::shared_ptr<Texture> depth_output;
+    std::unique_ptr<tex_utils::TextureCopyPass> colour_copy;
+    std::unique_ptr<tex_utils::TextureCopyPass> depth_copy;
+};
+
+}  // namespace velmar::backend

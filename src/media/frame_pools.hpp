@@ -1,0 +1,39 @@
+#pragma once
+// Per-component pools of video and audio frame buffers.
+#include "media/buffer_manager.hpp"
+#include "media/media_frame.hpp"
+#include "utils/image_meta.hpp"
+
+#include <memory>
+
+namespace velmar::media {
+
+using VideoBufferManager = BufferManager<utils::ImageMetaData, utils::Image>;
+using AudioBufferManager = BufferManager<AudioMetaData, AudioSample>;
+
+class VideoFramePool {
+public:
+    VideoFramePool();
+    // A zero-filled new image or a reused one (with its old contents) of the request's size and
+    // format, always with the default row steps.
+    ResourcePtr<utils::Image> get_frame(const utils::ImageMetaData& meta);
+    VideoBufferManager& manager() { return *impl_; }
+
+private:
+    std::shared_ptr<VideoBufferManager> impl_;
+};
+
+class AudioFramePool {
+public:
+    AudioFramePool();
+    ResourcePtr<AudioSample> get_frame(const AudioMetaData& meta);
+    AudioBufferManager& manager() { return *impl_; }
+
+private:
+    std::shared_ptr<AudioBufferManager> impl_;
+};
+
+// Pool keys: size, format and every row step (the cached plane-0 step is not compared).
+bool same_pool_key(const utils::ImageMetaData& a, const utils::ImageMetaData& b);
+
+}  // namespace velmar::media

@@ -1,0 +1,95 @@
+#pragma once
+// Bounded frame queues between threads: a full queue drops its oldest frame, so producers never
+// block; and the per-stream set of such queues a player or streamer keeps.
+#include "media/media_frame.hpp"
+
+#include <boost/circular_buffer.hpp>
+
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <shared_mutex>
+#include <vector>
+
+namespace velmar::media {
+
+// One permit; acquire waits for it.
+class BinarySemaphore {
+public:
+    void acquire();
+    void release();
+
+private:
+    std::uint64_t count_ = 1;
+    std::mutex mutex_;
+    std::condition_variable cv_;
+};
+
+template <class F>
+class LockBuffer {
+public:
+    explicit LockBuffer(std::size_t capacity) : buffer(capacity) {}
+
+    void acquire() { lock_.acquire(); }
+    void release() { lock_.release(); }
+
+    // Access only between acquire and release.
+    boost::circular_buffer<F> buffer;
+
+private:
+    BinarySemaphore lock_;
+};
+
+class FramesBuffer {
+public:
+    using OnPush = std::function<void(bool is_video, unsigned index)>;
+
+    FramesBuffer(std::uint32_t video_capacity, std::uint32_t audio_capacity);
+
+    void set_on_push(OnPush on_push) { on_push_ = std::move(on_push); }
+
+    // Creates the queue of the next index on demand; an index past that raises std::out_of_range.
+    void push_video(VideoFrame frame, std::uint32_t index);
+    void push_audio(AudioFrame frame, std::uint32_t index);
+
+    std::size_t video_size(std::uint32_t index) const;
+    std::size_t audio_size(std::uint32_t index) const;
+    // Timestamp of the oldest frame; std::out_of_range without a queue. Ask non-empty queues only.
+    std::uint64_t video_front(std::uint32_t index) const;
+    std::uint64_t audio_front(std::uint32_t index) const;
+    VideoFrame pop_video(std::uint32_t index);
+    AudioFrame pop_audio(std::uint32_t index);
+
+    // Replaces every queue of that kind by an empty one of `capacity`; later queues get it too.
+    void reset_video(std::uint32_t capacity);
+    void reset_audio(std::uint32_t capacity);
+
+private:
+    template <class F>
+    struct Kind {
+        std::vector<std::shared_ptr<LockBuffer<F>>> queues;
+        std::uint32_t capacity = 0;
+    };
+
+    template <class F>
+    void push(Kind<F>& kind, F&& frame, std::uint32_t index, bool is_video);
+    template <class F>
+    std::shared_ptr<LockBuffer<F>> queue(const Kind<F>& kind, std::uint32_t index) const;
+    template <class F>
+    std::size_t size(const Kind<F>& kind, std::uint32_t index) const;
+    template <class F>
+    std::uint64_t front(const Kind<F>& kind, std::uint32_t index) const;
+    template <class F>
+    F pop(Kind<F>& kind, std::uint32_t index);
+    template <class F>
+    void reset(Kind<F>& kind, std::uint32_t capacity);
+
+    OnPush on_push_;
+    Kind<VideoFrame> video_;
+    Kind<AudioFrame> audio_;
+    mutable std::shared_mutex growth_;  // guards the queue vectors, never held inside a queue
+};
+
+}  // namespace velmar::media

@@ -1,0 +1,28 @@
+#pragma once
+// Sources that take mouse and keyboard input (captured windows, image sequences).
+#include "backend/input_codes.hpp"
+#include "media/media_source.hpp"
+
+#include <chrono>
+#include <optional>
+
+namespace velmar::m_inter {
+
+class Iinput {
+public:
+    virtual ~Iinput() = default;
+    // button 1 is the right button, any other value the left one
+    virtual bool mouse_click(std::uint32_t button, media::ScreenPoint position) = 0;
+    virtual bool key_press(input::Key_code key) = 0;
+    virtual void set_response_time(std::chrono::milliseconds time) = 0;
+    virtual std::chrono::milliseconds response_time() const = 0;
+};
+
+class IMediaSource : public media::IMediaSource {
+public:
+    // Owned by the source and valid as long as it is.
+    virtual std::optional<Iinput*> input() { return std::nullopt; }
+    virtual std::optional<const Iinput*> input() const { return std::nullopt; }
+};
+
+}  // namespace velmar::m_inter

@@ -1,0 +1,209 @@
+#include "media/ffmpeg/av_formats.hpp"
+#include "media/ffmpeg/video_reader.hpp"
+#include "media/media_logger.hpp"
+
+#include "media_files.hpp"
+#include "support/capture_sink.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+extern "C" {
+#include <libavutil/pixfmt.h>
+}
+
+using namespace velmar;
+using namespace velmar::media;
+using velmar::test::MediaFiles;
+using velmar::test::ScopedCapture;
+
+namespace {
+
+namespace px = utils::pixel;
+
+struct Pools {
+    std::shared_ptr<VideoFramePool> video = std::make_shared<VideoFramePool>();
+    std::shared_ptr<AudioFramePool> audio = std::make_shared<AudioFramePool>();
+};
+
+// 16 × 8 of one colour, 10 frames at 10 per second, stored losslessly as RGB24.
+std::string flat_colour_video() {
+    return MediaFiles::get().make("flat.nut", "-f lavfi -i color=c=0x336699:s=16x8:r=10:d=1,format=rgb24 -c:v rawvideo -pix_fmt rgb24");
+}
+
+std::string video_with_stereo_aac() {
+    return MediaFiles::get().make(
+        "av.mkv",
+        "-f lavfi -i testsrc=s=32x16:r=25:d=1 -f lavfi -i sine=f=440:r=48000:d=1 -ac 2 -c:v mpeg4 -c:a aac");
+}
+
+template <class E>
+std::string error_of(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const E& e) {
+        return e.what();
+    }
+    return "no error";
+}
+
+}  // namespace
+
+TEST(VideoReader, DecodesEveryFrameConvertedAndTimedInMicroseconds) {
+    Pools pools;
+    VideoReader reader(pools.video, pools.audio, flat_colour_video(), px::RGBA8);
+    EXPECT_EQ(reader.image_size(), (utils::ImgSize{16, 8}));
+    ASSERT_TRUE(reader.frame_rate());
+    EXPECT_EQ(reader.frame_rate()->num, 10);
+    EXPECT_EQ(reader.frame_rate()->den, 1);
+    EXPECT_EQ(reader.audio_stream_count(), 0u);
+
+    std::vector<std::uint64_t> stamps;
+    while (auto frame = reader.next_video_frame()) {
+        ASSERT_TRUE(frame->payload);
+        EXPECT_TRUE(frame->meta.format == px::RGBA8);
+        const auto& data = frame->payload->data;
+        ASSERT_EQ(data.size(), 16u * 8u * 4u);
+        for (std::size_t i = 0; i < data.size(); i += 4) {
+            ASSERT_EQ(data[i], 0x33);
+            ASSERT_EQ(data[i + 1], 0x66);
+            ASSERT_EQ(data[i + 2], 0x99);
+            ASSERT_EQ(data[i + 3], 0xFF);
+        }
+        stamps.push_back(frame->meta.timestamp);
+    }
+    ASSERT_EQ(stamps.size(), 10u);
+    for (std::size_t i = 0; i < stamps.size(); ++i) EXPECT_EQ(stamps[i], i * 100'000u);
+
+    ScopedCapture cap("media");
+    EXPECT_FALSE(reader.next_video_frame());  // ended for good, silently
+    EXPECT_TRUE(cap.sink().lines().empty());
+}
+
+TEST(VideoReader, InterleavedStreamsEachGetTheirPacketsInOrder) {
+    Pools pools;
+    VideoReader reader(pools.video, pools.audio, video_with_stereo_aac(), px::RGBA8);
+    ASSERT_EQ(reader.audio_stream_count(), 1u);
+    const AudioFormat format = reader.audio_format(0);
+    EXPECT_EQ(format.layout, 1);
+    EXPECT_EQ(format.channels, 2u);
+    EXPECT_EQ(format.planar, 1);
+    EXPECT_EQ(format.is_float, 1);
+    EXPECT_EQ(format.bytes_per_frame, 8u);
+    EXPECT_EQ(reader.sample_rate(0), 48000u);
+    EXPECT_EQ(reader.samples_per_frame(0), 1024u);
+
+    // All video first: the audio packets read on the way wait in their queue.
+    int video_frames = 0;
+    while (reader.next_video_frame()) ++video_frames;
+    EXPECT_EQ(video_frames, 25);
+    std::uint64_t last = 0;
+    int audio_frames = 0;
+    while (auto frame = reader.next_audio_frame(0)) {
+        ASSERT_TRUE(frame->payload);
+        const auto& sample = *frame->payload;
+        EXPECT_EQ(sample.meta.byte_size, sample.meta.samples * 8);
+        if (audio_frames > 0) {
+            EXPECT_GT(frame->meta.timestamp, last);
+        }
+        // A 440 Hz tone in both channels: the right plane follows the left one and matches it.
+        if (audio_frames == 5) {
+            const auto* left = reinterpret_cast<const float*>(sample.data.data());
+            const auto* right = left + sample.meta.samples;
+            float peak = 0, diff = 0;
+            for (std::uint64_t i = 0; i < sample.meta.samples; ++i) {
+                peak = std::max(peak, std::abs(left[i]));
+                diff = std::max(diff, std::abs(left[i] - right[i]));
+            }
+            EXPECT_GT(peak, 0.05f);
+            EXPECT_LT(diff, 0.01f);
+        }
+        last = frame->meta.timestamp;
+        ++audio_frames;
+    }
+    EXPECT_GE(audio_frames, 45);
+    EXPECT_FALSE(reader.next_audio_frame(3));
+    EXPECT_EQ(reader.sample_rate(3), 0u);
+    EXPECT_EQ(error_of<std::invalid_argument>([&] { reader.audio_format(1); }), "Audio Stream Index out of bounds");
+}
+
+TEST(VideoReader, FilesItCannotUseAreRefusedWithTheirReason) {
+    auto& files = MediaFiles::get();
+    Pools pools;
+    auto open = [&](const std::string& path, const px::Format& target = px::RGBA8) {
+        VideoReader reader(pools.video, pools.audio, path, target);
+    };
+    EXPECT_EQ(error_of<std::runtime_error>([&] { open("/nonexistent/file.mp4"); }),
+              "Error in Opening Input Format Stream");
+    const auto audio_only = files.make("tone.wav", "-f lavfi -i sine=d=0.2");
+    {
+        ScopedCapture cap("media");
+        EXPECT_EQ(error_of<std::invalid_argument>([&] { open(audio_only); }),
+                  "Video Stream Not present for source " + audio_only);
+        EXPECT_TRUE(cap.contains("No Video Streams in Source " + audio_only, spdlog::level::err));
+    }
+    const auto ten_bit =
+        files.make("ten.mkv", "-f lavfi -i testsrc=s=16x16:d=0.2 -c:v ffv1 -pix_fmt yuv420p10le");
+    EXPECT_EQ(error_of<std::runtime_error>([&] { open(ten_bit); }), "No Supported Pixel Format");
+    EXPECT_EQ(error_of<std::runtime_error>([&] { open(flat_colour_video(), px::BGRA8); }), "No Supported Pixel Format");
+
+    // Full range becomes the plain format.
+    const auto jpeg = files.make("mjpeg.avi", "-f lavfi -i testsrc=s=16x16:d=0.2 -c:v mjpeg -pix_fmt yuvj420p");
+    VideoReader reader(pools.video, pools.audio, jpeg, px::YUV420P);
+    auto frame = reader.next_video_frame();
+    ASSERT_TRUE(frame);
+    EXPECT_TRUE(frame->meta.format == px::YUV420P);
+    EXPECT_EQ(frame->payload->data.size(), 16u * 16u * 3u / 2u);
+}
+
+TEST(VideoReader, UnsupportedAudioLayoutsFailOnlyTheirStream) {
+    const auto surround = MediaFiles::get().make(
+        "surround.mkv",
+        "-f lavfi -i testsrc=s=16x16:r=10:d=0.5 -f lavfi -i sine=d=0.5 -af aformat=channel_layouts=5.1 -c:v mpeg4 "
+        "-c:a aac");
+    Pools pools;
+    VideoReader reader(pools.video, pools.audio, surround, px::RGBA8);
+    ASSERT_EQ(reader.audio_stream_count(), 1u);
+    EXPECT_EQ(error_of<std::invalid_argument>([&] { reader.audio_format(0); }), "Unsupported Audio Channel Layout 63");
+    EXPECT_EQ(error_of<std::invalid_argument>([&] { reader.next_audio_frame(0); }),
+              "Unsupported Audio Channel Layout 63");
+    int frames = 0;
+    while (reader.next_video_frame()) ++frames;
+    EXPECT_EQ(frames, 5);
+}
+
+TEST(VideoReader, OnlyTheFirstVideoStreamIsDecoded) {
+    const auto two = MediaFiles::get().make(
+        "two.nut", "-f lavfi -i color=c=red:s=8x8:r=10:d=0.5,format=rgb24 -f lavfi -i color=c=blue:s=24x24:r=10:d=0.5 -map 0 -map 1 "
+                   "-c:v rawvideo -pix_fmt rgb24");
+    Pools pools;
+    VideoReader reader(pools.video, pools.audio, two, px::RGBA8);
+    EXPECT_EQ(reader.image_size(), (utils::ImgSize{8, 8}));
+    int frames = 0;
+    while (auto frame = reader.next_video_frame()) {
+        EXPECT_EQ(frame->payload->data[0], 0xFF);  // red
+        ++frames;
+    }
+    EXPECT_EQ(frames, 5);
+}
+
+TEST(AvFormats, MappingsAndTimeUnits) {
+    EXPECT_EQ(to_microseconds(3000, AVRational{1, 90000}), 33333);
+    EXPECT_EQ(to_microseconds(1, AVRational{1, 25}), 40000);
+    EXPECT_EQ(to_microseconds(-3, AVRational{1, 2}), -1'500'000);
+    const std::pair<int, const px::Format*> sources[] = {
+        {AV_PIX_FMT_YUV420P, &px::YUV420P}, {AV_PIX_FMT_YUVJ420P, &px::YUV420P}, {AV_PIX_FMT_RGB24, &px::RGB24},
+        {AV_PIX_FMT_YUV422P, &px::YUV422P}, {AV_PIX_FMT_YUVJ422P, &px::YUV422P}, {AV_PIX_FMT_YUV444P, &px::YUV444P},
+        {AV_PIX_FMT_YUVJ444P, &px::YUV444P}, {AV_PIX_FMT_RGBA, &px::RGBA8},     {AV_PIX_FMT_YUVA420P, &px::YUVA420P},
+        {AV_PIX_FMT_YUVA422P, &px::YUVA422P}, {AV_PIX_FMT_YUVA444P, &px::YUVA444P},
+    };
+    for (const auto& [code, format] : sources) {
+        EXPECT_TRUE(from_av_pixel_format(code) == *format) << code;
+        if (code != AV_PIX_FMT_YUVJ420P && code != AV_PIX_FMT_YUVJ422P && code != AV_PIX_FMT_YUVJ444P) {
+            EXPECT_EQ(to_av_pixel_format(*format), code);
+        }
+    }
+    EXPECT_THROW(from_av_pixel_format(AV_PIX_FMT_NV12), std::runtime_error);
+    EXPECT_THROW(to_av_pixel_format(px::BGRA8), std::runtime_error);
+}
