@@ -170,6 +170,20 @@ std::shared_ptr<engine::CameraComponent> CameraLoaderSaver::read(const json& val
     return camera;
 }
 
+json ScreenLoaderSaver::write(const std::shared_ptr<engine::ScreenComponent>& screen) {
+    const auto [width, height] = screen->size();
+    return {{"Width", width}, {"Height", height}, {"Type", screen->screen_type()}};
+}
+
+std::shared_ptr<engine::ScreenComponent> ScreenLoaderSaver::read(const json& value) {
+    const auto width = value.at("Width").get<float>();
+    const auto height = value.at("Height").get<float>();
+    const auto type = json_i32(value.at("Type"));
+    auto screen = std::make_shared<engine::ScreenComponent>(width, height);
+    screen->set_screen_type(type);
+    return screen;
+}
+
 void register_workspace_serializers(ICompSerializerQuery& registry, IDevObjStore<vosk::MeshHandle>* meshes,
                                     vosk::TextureStore* textures, vosk::MaterialStore* materials) {
     const auto add = [&registry]<class T>(std::unique_ptr<IComponentSerializer> serializer, T*) {
@@ -182,6 +196,7 @@ void register_workspace_serializers(ICompSerializerQuery& registry, IDevObjStore
     add(std::make_unique<LightLoaderSaver>(), static_cast<engine::LightComponent*>(nullptr));
     add(std::make_unique<SkyBoxLoaderSaver>(textures), static_cast<engine::SkyboxComponent*>(nullptr));
     add(std::make_unique<CameraLoaderSaver>(), static_cast<engine::CameraComponent*>(nullptr));
+    add(std::make_unique<ScreenLoaderSaver>(), static_cast<engine::ScreenComponent*>(nullptr));
 }
 
 }  // namespace velmar::workspace

@@ -5,6 +5,7 @@
 #include "engine/light_component.hpp"
 #include "engine/material_component.hpp"
 #include "engine/mesh_component.hpp"
+#include "engine/screen_component.hpp"
 #include "engine/skybox_component.hpp"
 #include "engine/translation_component.hpp"
 #include "workspace/component_serializers.hpp"
@@ -75,7 +76,15 @@ public:
     std::shared_ptr<engine::CameraComponent> read(const nlohmann::json& value) override;
 };
 
-// Translation, graphics, mesh, material, light, sky box and camera, in that order.
+// Size and kind of the screen.
+class ScreenLoaderSaver final : public ITemplateSerializer<engine::ScreenComponent> {
+public:
+    ScreenLoaderSaver() : ITemplateSerializer("Screen") {}
+    nlohmann::json write(const std::shared_ptr<engine::ScreenComponent>& screen) override;
+    std::shared_ptr<engine::ScreenComponent> read(const nlohmann::json& value) override;
+};
+
+// Translation, graphics, mesh, material, light, sky box, camera and screen, in that order.
 void register_workspace_serializers(ICompSerializerQuery& registry, IDevObjStore<vosk::MeshHandle>* meshes,
                                     vosk::TextureStore* textures, vosk::MaterialStore* materials);
 

@@ -143,7 +143,7 @@ TEST(ComponentRegistry, FirstRegistrationWinsAndListingFollowsTypeOrder) {
     std::vector<std::type_index> types{typeid(engine::TranslationComponent), typeid(engine::GraphicsComponent),
                                        typeid(engine::MeshComponent),        typeid(engine::MaterialComponent),
                                        typeid(engine::LightComponent),       typeid(engine::SkyboxComponent),
-                                       typeid(engine::CameraComponent)};
+                                       typeid(engine::CameraComponent),      typeid(engine::ScreenComponent)};
     std::sort(types.begin(), types.end());
     std::vector<std::string> expected;
     for (const auto& type : types) expected.push_back(registry.find_serializer(type)->name());

@@ -10,6 +10,7 @@
 #include "engine/mesh_component.hpp"
 #include "engine/render_backend_holder.hpp"
 #include "engine/scene.hpp"
+#include "engine/screen_component.hpp"
 #include "engine/skybox_component.hpp"
 #include "engine/translation_component.hpp"
 #include "support/temp_dir.hpp"
@@ -117,6 +118,7 @@ TEST_F(WorkspaceRoundTrip, DeviceObjectsLightsCameraAndHierarchySaveLoadAndSaveT
         camera->set_far_plane(500);
         scene.create_object("Camera", lamp)->add_component(camera);
         scene.create_object("Sky", nullptr)->add_component(std::make_shared<engine::SkyboxComponent>(cube));
+        lamp->add_component(std::make_shared<engine::ScreenComponent>(256.0f, 128.0f));
 
         const auto result = session.holder.save((dir / "a").string());
         ASSERT_TRUE(result.ok) << result.message;
@@ -145,6 +147,8 @@ TEST_F(WorkspaceRoundTrip, DeviceObjectsLightsCameraAndHierarchySaveLoadAndSaveT
     EXPECT_EQ(light->type(), 2);
     EXPECT_FLOAT_EQ(light->cutoff(), 20);
     EXPECT_TRUE(light->shadow_enabled());
+    const auto screen = engine::get_components<engine::ScreenComponent>(*lamp).at(0);
+    EXPECT_EQ(screen->size(), (std::pair<float, float>{256.0f, 128.0f}));
     const auto camera = engine::get_components<engine::CameraComponent>(*lamp->children().at(0)).at(0);
     EXPECT_EQ(camera->dimension(), (std::pair<std::uint32_t, std::uint32_t>{640, 360}));
     EXPECT_FLOAT_EQ(camera->far_plane(), 500);
