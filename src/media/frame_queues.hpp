@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <shared_mutex>
 #include <vector>
 
@@ -41,6 +42,45 @@ public:
 private:
     BinarySemaphore lock_;
 };
+
+using AudioQueue = LockBuffer<AudioFrame>;
+using VideoQueue = LockBuffer<VideoFrame>;
+
+// Holds a queue's permit for a scope.
+template <class Q>
+class QueueHold {
+public:
+    explicit QueueHold(Q& queue) : queue_(queue) { queue_.acquire(); }
+    ~QueueHold() { queue_.release(); }
+    QueueHold(const QueueHold&) = delete;
+    QueueHold& operator=(const QueueHold&) = delete;
+
+private:
+    Q& queue_;
+};
+
+// Appends under the queue's permit; a full queue loses its oldest frame.
+template <class F>
+void append_frame(LockBuffer<F>& queue, F&& frame) {
+    QueueHold hold(queue);
+    if (queue.buffer.capacity() > 0) queue.buffer.push_back(std::move(frame));
+}
+
+// The oldest frame, removed, or nothing.
+template <class F>
+std::optional<F> take_oldest(LockBuffer<F>& queue) {
+    QueueHold hold(queue);
+    if (queue.buffer.empty()) return std::nullopt;
+    std::optional<F> frame(std::move(queue.buffer.front()));
+    queue.buffer.pop_front();
+    return frame;
+}
+
+template <class F>
+std::size_t frames_held(LockBuffer<F>& queue) {
+    QueueHold hold(queue);
+    return queue.buffer.size();
+}
 
 class FramesBuffer {
 public:
