@@ -77,6 +77,21 @@ F FramesBuffer::pop(Kind<F>& kind, std::uint32_t index) {
 }
 
 template <class F>
+std::optional<F> FramesBuffer::pop_before(Kind<F>& kind, std::uint32_t index, std::uint64_t limit) {
+    std::shared_ptr<LockBuffer<F>> target;
+    {
+        std::shared_lock lock(growth_);
+        if (index >= kind.queues.size()) return std::nullopt;
+        target = kind.queues[index];
+    }
+    QueueHold hold(*target);
+    if (target->buffer.empty() || target->buffer.front().meta.timestamp >= limit) return std::nullopt;
+    std::optional<F> frame(std::move(target->buffer.front()));
+    target->buffer.pop_front();
+    return frame;
+}
+
+template <class F>
 void FramesBuffer::reset(Kind<F>& kind, std::uint32_t capacity) {
     std::unique_lock lock(growth_);
     for (auto& q : kind.queues) q = std::make_shared<LockBuffer<F>>(capacity);
@@ -91,6 +106,12 @@ std::uint64_t FramesBuffer::video_front(std::uint32_t index) const { return fron
 std::uint64_t FramesBuffer::audio_front(std::uint32_t index) const { return front(audio_, index); }
 VideoFrame FramesBuffer::pop_video(std::uint32_t index) { return pop(video_, index); }
 AudioFrame FramesBuffer::pop_audio(std::uint32_t index) { return pop(audio_, index); }
+std::optional<VideoFrame> FramesBuffer::pop_video_before(std::uint32_t index, std::uint64_t limit) {
+    return pop_before(video_, index, limit);
+}
+std::optional<AudioFrame> FramesBuffer::pop_audio_before(std::uint32_t index, std::uint64_t limit) {
+    return pop_before(audio_, index, limit);
+}
 void FramesBuffer::reset_video(std::uint32_t capacity) { reset(video_, capacity); }
 void FramesBuffer::reset_audio(std::uint32_t capacity) { reset(audio_, capacity); }
 

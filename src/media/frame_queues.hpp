@@ -101,6 +101,10 @@ public:
     std::uint64_t audio_front(std::uint32_t index) const;
     VideoFrame pop_video(std::uint32_t index);
     AudioFrame pop_audio(std::uint32_t index);
+    // The oldest frame when its timestamp is below `limit`, checked and taken in one step (a
+    // push that drops the oldest frame cannot slip in between); nothing without a queue.
+    std::optional<VideoFrame> pop_video_before(std::uint32_t index, std::uint64_t limit = UINT64_MAX);
+    std::optional<AudioFrame> pop_audio_before(std::uint32_t index, std::uint64_t limit = UINT64_MAX);
 
     // Replaces every queue of that kind by an empty one of `capacity`; later queues get it too.
     void reset_video(std::uint32_t capacity);
@@ -125,6 +129,8 @@ private:
     F pop(Kind<F>& kind, std::uint32_t index);
     template <class F>
     void reset(Kind<F>& kind, std::uint32_t capacity);
+    template <class F>
+    std::optional<F> pop_before(Kind<F>& kind, std::uint32_t index, std::uint64_t limit);
 
     OnPush on_push_;
     Kind<VideoFrame> video_;
