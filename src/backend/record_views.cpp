@@ -23,18 +23,20 @@ glm::mat4 camera_view(const Camera& camera) {
     return glm::lookAtRH(eye, eye + forward, up);
 }
 
-glm::mat4 camera_projection(const Camera& camera) {
-    const float f = std::tan(static_cast<float>(camera.fov) * 0.5f);
-    const float aspect = static_cast<float>(camera.width) / static_cast<float>(camera.height);
-    const float n = static_cast<float>(camera.near_plane);
-    const float far = static_cast<float>(camera.far_plane);
+glm::mat4 perspective_matrix(float f, float aspect, float near, float far) {
     glm::mat4 p(0.0f);
     p[0][0] = 1.0f / (aspect * f);
     p[1][1] = 1.0f / f;
-    p[2][2] = -(far + n) / (far - n);
+    p[2][2] = -(far + near) / (far - near);
     p[2][3] = -1.0f;
-    p[3][2] = -(2.0f * far * n) / (far - n);
+    p[3][2] = -(2.0f * far * near) / (far - near);
     return p;
+}
+
+glm::mat4 camera_projection(const Camera& camera) {
+    const float aspect = static_cast<float>(camera.width) / static_cast<float>(camera.height);
+    return perspective_matrix(std::tan(static_cast<float>(camera.fov) * 0.5f), aspect,
+                              static_cast<float>(camera.near_plane), static_cast<float>(camera.far_plane));
 }
 
 glm::vec3 light_world_direction(const Light& light) {

@@ -11,6 +11,9 @@ namespace velmar::backend {
 glm::mat4 camera_view(const Camera& camera);
 // Right-handed, clip depth −1 to 1, from fov, width / height, near and far.
 glm::mat4 camera_projection(const Camera& camera);
+// Right-handed perspective, clip depth −1 to 1: [0][0] = 1 / (aspect f), [1][1] = 1 / f with f the
+// tangent of half the vertical field.
+glm::mat4 perspective_matrix(float f, float aspect, float near, float far);
 
 // The light's direction in the world: its local direction turned by its rotation quaternion
 // (a quaternion of zeros leaves it as it is).

@@ -1,5 +1,7 @@
 #include "backend/scene_transforms.hpp"
 
+#include "backend/record_views.hpp"
+
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -17,17 +19,9 @@ glm::mat4 model_matrix(const Instance& instance) {
 }
 
 glm::mat4 scene_projection(const Camera& camera) {
-    constexpr float near = 0.1f;
-    constexpr float far = 100.0f;
-    const float t = std::tan(22.5f);  // radians, as the scene passes always used it
     const float aspect = static_cast<float>(camera.width) / static_cast<float>(camera.height);
-    glm::mat4 p(0.0f);
-    p[0][0] = 1.0f / (aspect * t);
-    p[1][1] = 1.0f / t;
-    p[2][2] = -(far + near) / (far - near);
-    p[2][3] = -1.0f;
-    p[3][2] = -(2.0f * far * near) / (far - near);
-    return p;
+    // tan(22.5) with 22.5 in radians, as the scene passes always used it.
+    return perspective_matrix(std::tan(22.5f), aspect, 0.1f, 100.0f);
 }
 
 glm::mat4 depth_remap() {

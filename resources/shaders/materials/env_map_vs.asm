@@ -17,7 +17,7 @@ dcl_temps 1
 mul r0.xyzw, v0.yyyy, cb0[1].xyzw
 mad r0.xyzw, v0.xxxx, cb0[0].xyzw, r0.xyzw
 mad r0.xyzw, v0.zzzz, cb0[2].xyzw, r0.xyzw
-mul o0.z, r0.w, l(0.999999)
-mov o0.xyw, r0.xyzw
+mul r0.z, r0.w, l(0.999999)
+mov o0.xyzw, r0.xyzw
 mov o1.xyz, v0.xyzx
 ret

@@ -1,4 +1,5 @@
-// Transforms (x, y, z, 1) by the row-major matrix of Transform and passes TEXCOORD0 on.
+// Transforms (x, y, z, 1) by the model-view-projection matrix of Transform (stored column by
+// column) and passes TEXCOORD0 on; also the vertex program of "Custom Color".
 vs_4_0
 .cbuffer Transform 64
 .var mvp 0 64 row_major float4x4 used

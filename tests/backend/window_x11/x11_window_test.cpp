@@ -12,6 +12,9 @@
 #include "xvfb_server.hpp"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
@@ -173,22 +176,34 @@ TEST_F(X11WindowTest, APresentedClearShowsOnTheScreen) {
     }
     chain->present();
     test::finish_gpu(device->group.device.get(), device->group.immediate.get());
-    pump_for(std::chrono::milliseconds(100));
 
-    const auto shot = std::filesystem::temp_directory_path() / ("velmar_window_" + std::to_string(getpid()) + ".png");
-    ASSERT_EQ(run_program({"import", "-window", "root", shot.string()}), 0);
-    std::ifstream in(shot, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::filesystem::remove(shot);
-    const utils::Image image = utils::decode_image_rgba(bytes);
     RECT r;
     ASSERT_TRUE(GetWindowRect(impl->native_handle(), &r));
-    for (auto [x, y] : {std::pair{r.left + 5, r.top + 5}, std::pair{(r.left + r.right) / 2, (r.top + r.bottom) / 2},
-                        std::pair{r.right - 5, r.bottom - 5}}) {
-        const std::uint8_t* p = &image.data[(std::size_t(y) * image.meta.size.width + std::size_t(x)) * 4];
-        EXPECT_EQ(p[0], 0) << x << "," << y;
-        EXPECT_EQ(p[1], 0) << x << "," << y;
-        EXPECT_EQ(p[2], 255) << x << "," << y;
+    const std::pair<long, long> points[] = {{r.left + 5, r.top + 5},
+                                            {(r.left + r.right) / 2, (r.top + r.bottom) / 2},
+                                            {r.right - 5, r.bottom - 5}};
+    const auto shot = std::filesystem::temp_directory_path() / ("velmar_window_" + std::to_string(getpid()) + ".png");
+    // The X server shows the frame when it gets to it: a loaded machine may need several looks.
+    std::vector<std::array<std::uint8_t, 3>> seen;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    do {
+        pump_for(std::chrono::milliseconds(100));
+        ASSERT_EQ(run_program({"import", "-window", "root", shot.string()}), 0);
+        std::ifstream in(shot, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const utils::Image image = utils::decode_image_rgba(bytes);
+        seen.clear();
+        for (auto [x, y] : points) {
+            const std::uint8_t* p = &image.data[(std::size_t(y) * image.meta.size.width + std::size_t(x)) * 4];
+            seen.push_back({p[0], p[1], p[2]});
+        }
+    } while (std::any_of(seen.begin(), seen.end(), [](const auto& c) { return c != std::array<std::uint8_t, 3>{0, 0, 255}; }) &&
+             std::chrono::steady_clock::now() < deadline);
+    std::filesystem::remove(shot);
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        EXPECT_EQ(seen[i][0], 0) << points[i].first << "," << points[i].second;
+        EXPECT_EQ(seen[i][1], 0) << points[i].first << "," << points[i].second;
+        EXPECT_EQ(seen[i][2], 255) << points[i].first << "," << points[i].second;
     }
 }
 
