@@ -35,6 +35,27 @@ inline ResourcePtr<AudioSample> audio_payload(const AudioParams& params, std::ui
     return make_default_clone_resource(std::move(sample));
 }
 
+// The states a source or sink was told, in order.
+class StateLog {
+public:
+    bool record(MediaState state) {
+        std::lock_guard lock(mutex_);
+        states_.push_back(state);
+        state_ = state;
+        return true;
+    }
+    MediaState current() const { return state_; }
+    std::vector<MediaState> all() const {
+        std::lock_guard lock(mutex_);
+        return states_;
+    }
+
+private:
+    std::atomic<MediaState> state_{MediaState::stopped};
+    std::vector<MediaState> states_;
+    mutable std::mutex mutex_;
+};
+
 // Frames with the given timestamps, then `ended` (or `unavailable` when `ends` is false).
 class ScriptedVideoStream final : public IVideoStream {
 public:
@@ -114,25 +135,15 @@ public:
     std::optional<VideoFrame> video_frame() override { return std::nullopt; }
     std::optional<AudioFrame> audio_frame() override { return std::nullopt; }
     SourceKinds kinds() const override { return kinds_; }
-    bool set_state(const MediaState& state) override {
-        std::lock_guard lock(mutex_);
-        states_.push_back(state);
-        state_ = state;
-        return true;
-    }
-    MediaState state() const override { return state_; }
-    std::vector<MediaState> states() const {
-        std::lock_guard lock(mutex_);
-        return states_;
-    }
+    bool set_state(const MediaState& state) override { return log_.record(state); }
+    MediaState state() const override { return log_.current(); }
+    std::vector<MediaState> states() const { return log_.all(); }
     std::shared_ptr<IVideoStream> video_stream(std::uint32_t i) override { return i < video.size() ? video[i] : nullptr; }
     std::shared_ptr<IAudioStream> audio_stream(std::uint32_t i) override { return i < audio.size() ? audio[i] : nullptr; }
 
 private:
     SourceKinds kinds_;
-    std::atomic<MediaState> state_{MediaState::stopped};
-    std::vector<MediaState> states_;
-    mutable std::mutex mutex_;
+    StateLog log_;
 };
 
 // What reached a recording sink, in order: 'V' or 'A', the stream index and the timestamp.
@@ -190,22 +201,14 @@ public:
     }
     void update() override {}
     std::vector<std::int32_t> kinds() const override { return {}; }
-    bool set_state(const MediaState& state) override {
-        std::lock_guard lock(mutex_);
-        states_.push_back(state);
-        state_ = state;
-        return true;
-    }
-    MediaState state() const override { return state_; }
+    bool set_state(const MediaState& state) override { return log_.record(state); }
+    MediaState state() const override { return log_.current(); }
 
     std::vector<Written> written() const {
         std::lock_guard lock(mutex_);
         return written_;
     }
-    std::vector<MediaState> states() const {
-        std::lock_guard lock(mutex_);
-        return states_;
-    }
+    std::vector<MediaState> states() const { return log_.all(); }
 
 private:
     bool record(char kind, std::int32_t index, std::uint64_t timestamp) {
@@ -216,9 +219,8 @@ private:
 
     std::vector<std::shared_ptr<VideoStream>> video_;
     std::vector<std::shared_ptr<AudioStream>> audio_;
-    std::atomic<MediaState> state_{MediaState::stopped};
+    StateLog log_;
     std::vector<Written> written_;
-    std::vector<MediaState> states_;
     mutable std::mutex mutex_;
 };
 

@@ -3,6 +3,7 @@
 #include "media/audio/audio_play_device.hpp"
 #include "media/audio/audio_record_device.hpp"
 #include "media/audio/sdl_system.hpp"
+#include "media/fake_media.hpp"
 #include "support/temp_dir.hpp"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@ using namespace velmar::media;
 using namespace std::chrono_literals;
 using velmar::test::ScopedEnv;
 using velmar::test::TempDir;
+using velmar::test::eventually;
 
 namespace {
 
@@ -39,16 +41,6 @@ AudioFrame numbered_frame(float base) {
     }
     std::memcpy(payload->data.data(), values.data(), 8192);
     return AudioFrame{{0, StereoFloatPlanar}, std::move(payload)};
-}
-
-template <class Pred>
-bool wait_for(Pred pred, std::chrono::milliseconds limit = 3000ms) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!pred()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
 }
 
 struct DiskDriver {
@@ -76,7 +68,7 @@ TEST(AudioPlayDevice, InterleavesPlanarFramesIntoWhatSdlPlays) {
         device.resume();  // once is enough
         device.process();
         EXPECT_EQ(frames_held(*input), 0u);
-        ASSERT_TRUE(wait_for([&] { return device.queued_bytes() == 0; }));
+        ASSERT_TRUE(eventually([&] { return device.queued_bytes() == 0; }));
     }
     // A paused device writes silence first; the played samples follow as left/right pairs.
     const auto played = floats_in(velmar::test::slurp(disk.dir / "out.raw"));
@@ -127,7 +119,7 @@ TEST(AudioRecordDevice, CapturesPlanarChunksAndKeepsTheNewestTen) {
     // 1024-sample piece of the file, in planes.
     std::vector<float> chunk;
     std::uint64_t last_timestamp = 0;
-    ASSERT_TRUE(wait_for([&] {
+    ASSERT_TRUE(eventually([&] {
         device.pull();
         while (auto frame = take_oldest(*output)) {
             EXPECT_EQ(frame->meta.format, StereoFloatPlanar);
