@@ -119,12 +119,17 @@ HWND GetForegroundWindow() {
 BOOL SetForegroundWindow(HWND window) {
     SharedDisplay d;
     if (!d) return FALSE;
+    Display* dp = d.get();
+    if (!window) {
+        // No window: the focus follows the pointer again, as on the bare desktop.
+        XSetInputFocus(dp, PointerRoot, RevertToPointerRoot, CurrentTime);
+        return x11::sync_failed(dp) ? FALSE : TRUE;
+    }
     XWindowAttributes a{};
-    if (!window || !XGetWindowAttributes(d.get(), window, &a)) {
+    if (!XGetWindowAttributes(dp, window, &a)) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
     }
-    Display* dp = d.get();
     const Window root = DefaultRootWindow(dp);
     // A window manager decides about activation; without one the focus is set directly.
     XEvent event{};

@@ -28,6 +28,7 @@ BOOL IsWindow(HWND window);
 // The top-level window holding the input focus, or 0.
 HWND GetForegroundWindow();
 // Raises the window and gives it the focus; FALSE (and a last error) when it cannot take it.
+// 0 gives the focus back to the desktop.
 BOOL SetForegroundWindow(HWND window);
 // The previously active window, or 0 when the window cannot be activated.
 HWND SetActiveWindow(HWND window);
