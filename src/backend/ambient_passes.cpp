@@ -1,5 +1,6 @@
 #include "backend/ambient_passes.hpp"
 
+#include "backend/command_walk.hpp"
 #include "backend/mesh.hpp"
 #include "backend/record_views.hpp"
 #include "backend/scene_transforms.hpp"
@@ -14,28 +15,19 @@ RecordFunction create_ambient_exec_queue(const Camera& camera, std::shared_ptr<A
     return [dpv, binder = std::move(binder), commands = std::move(commands)](IDeviceContext<1>& ctx) {
         binder->lock(ctx);
         binder->bind(ctx);
-        for (auto cursor = commands->cursor(); cursor.remaining() != 0;) {
-            switch (cursor.next_kind()) {
-            case cmd_list::StaticMesh:
-            case cmd_list::DynamicMesh:
-                ctx.draw_mesh(static_cast<std::uint32_t>(cursor.take_mesh().mesh->id));
-                break;
-            case cmd_list::MaterialKind: {
-                const cmd_list::Material material = cursor.take_material();
+        walk_commands(
+            *commands, ctx,
+            [&](const cmd_list::Material& material) {
                 binder->set_color(material.ambient);
                 if (material.diffuse_tex) binder->set_diffuse_texture(material.diffuse_tex, material.diffuse_sampler);
                 if (material.unused_tex) binder->set_normal_texture(material.unused_tex, material.unused_sampler);
                 binder->set_texture_flags({material.diffuse_tex ? 1 : 0, 1, material.unused_tex ? 1 : 0});
                 binder->bind_pixel_set(ctx);
-                break;
-            }
-            case cmd_list::InstanceKind:
-                binder->set_mvp(dpv * model_matrix(cursor.take_instance()));
+            },
+            [&](const Instance& instance) {
+                binder->set_mvp(dpv * model_matrix(instance));
                 binder->bind_vertex_set(ctx);
-                break;
-            default: break;
-            }
-        }
+            });
         binder->unlock();
     };
 }

@@ -4,6 +4,7 @@
 #include "backend/backend_logger.hpp"
 #include "backend/device.hpp"
 #include "backend/render_pass_system.hpp"
+#include "backend/scene_pass_writes.hpp"
 #include "utils/pixel_format.hpp"
 
 #include <fmt/format.h>
@@ -20,23 +21,6 @@ std::shared_ptr<Texture> make_target(IDeviceContext<0>& context, const char* nam
     const TextureDesc desc{false, utils::ImageMetaData(size, format), texture::target_type::texture_2d,
                            texture::sample_bits::x1};
     return context.create_texture(name, desc, false);
-}
-
-IPassBuilder::WriteFlags ambient_flags() {
-    IPassBuilder::WriteFlags flags;
-    flags.clear_color = std::array<float, 4>{0.0f, 0.0f, 0.0f, 0.0f};
-    flags.clear_depth = 1.0;
-    flags.clear_stencil = 1;
-    IPassBuilder::OutputState state;
-    state.blend_enabled = false;
-    state.src_color = SrcAlpha;
-    state.dst_color = InvSrcAlpha;
-    state.src_alpha = SrcAlpha;
-    state.dst_alpha = InvSrcAlpha;
-    state.depth_compare = CompareFunc::Less;
-    state.depth_test = true;
-    flags.output_state = state;
-    return flags;
 }
 
 utils::ImgSize size_of(const Camera& camera) { return {camera.width, camera.height}; }
@@ -85,7 +69,7 @@ void MaterialPass::render(const Camera& camera, const std::shared_ptr<const Comm
 
     frame_buffer_->record(fmt::format("Ambient Pass {}", camera.id),
                           create_ambient_exec_queue(camera, create_binder_t<AmbientBinder>(binders_), commands),
-                          pipelines_("Custom Color", size), target, ambient_flags());
+                          pipelines_("Custom Color", size), target, clearing_pass_writes());
     unread_frame_ = true;
     last_output_.reset();
 

@@ -15,12 +15,17 @@ glm::quat quat(const std::array<float, 4>& q) { return glm::quat(q[3], q[0], q[1
 
 }  // namespace
 
-glm::mat4 camera_view(const Camera& camera) {
-    const glm::mat4 model = glm::translate(glm::mat4(1.0f), vec(camera.position)) * glm::mat4_cast(quat(camera.rotation));
+glm::mat4 oriented_view(const std::array<float, 3>& position, const std::array<float, 4>& rotation,
+                        const std::array<float, 3>& forward, const std::array<float, 3>& up) {
+    const glm::mat4 model = glm::translate(glm::mat4(1.0f), vec(position)) * glm::mat4_cast(quat(rotation));
     const glm::vec3 eye = glm::vec3(model * glm::vec4(0.0f, 0.0f, 0.0f, 1.0f));
-    const glm::vec3 up = glm::vec3(model * glm::vec4(vec(camera.up), 0.0f));
-    const glm::vec3 forward = glm::vec3(model * glm::vec4(vec(camera.forward), 0.0f));
-    return glm::lookAtRH(eye, eye + forward, up);
+    const glm::vec3 world_up = glm::vec3(model * glm::vec4(vec(up), 0.0f));
+    const glm::vec3 world_forward = glm::vec3(model * glm::vec4(vec(forward), 0.0f));
+    return glm::lookAtRH(eye, eye + world_forward, world_up);
+}
+
+glm::mat4 camera_view(const Camera& camera) {
+    return oriented_view(camera.position, camera.rotation, camera.forward, camera.up);
 }
 
 glm::mat4 perspective_matrix(float f, float aspect, float near, float far) {

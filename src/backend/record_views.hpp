@@ -5,8 +5,14 @@
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 
+#include <array>
+
 namespace velmar::backend {
 
+// Right-handed look-at from `position` along `forward` turned by `rotation` (x, y, z, w), with
+// `up` turned the same way.
+glm::mat4 oriented_view(const std::array<float, 3>& position, const std::array<float, 4>& rotation,
+                        const std::array<float, 3>& forward, const std::array<float, 3>& up);
 // Right-handed look-at from the record's position along its rotated forward vector.
 glm::mat4 camera_view(const Camera& camera);
 // Right-handed, clip depth −1 to 1, from fov, width / height, near and far.

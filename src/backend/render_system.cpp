@@ -4,6 +4,7 @@
 #include "backend/cam_render_container.hpp"
 #include "backend/device.hpp"
 #include "backend/device_context.hpp"
+#include "backend/pickup_system.hpp"
 #include "backend/pipeline_cache.hpp"
 #include "backend/mesh_wrapper.hpp"
 #include "backend/render_system_impl.hpp"
@@ -263,6 +264,7 @@ struct RenderSystem::Impl {
     Impl(Device& device, const StartConfig& config)
         : resources(std::make_shared<PipelineResources>(device, load_shader_resources(device))),
           core(device, resources, config),
+          pickup(std::make_unique<PickupSystem>(device, resources)),
           cameras(core),
           lights(core),
           screens(core),
@@ -271,11 +273,15 @@ struct RenderSystem::Impl {
 
     std::shared_ptr<PipelineResources> resources;
     RenderSystemImpl core;
+    std::unique_ptr<PickupSystem> pickup;
     CamService cameras;
     LightService lights;
     ScreenService screens;
     TransformService pipes;
     Player2Service players;
+    PickRequest pick;
+
+    bool pick_armed() const { return pick.pending && pick.state == PickRequest::Armed; }
 };
 
 RenderSystem::RenderSystem(Device& device, const StartConfig& config) : impl_(std::make_unique<Impl>(device, config)) {}
@@ -306,10 +312,27 @@ EnvBox& RenderSystem::create_env_box(const std::shared_ptr<ITextureWrapper>& tex
 const std::optional<EnvBox>& RenderSystem::env_box() const { return impl_->core.env_box; }
 
 void RenderSystem::set_material(const Material& material) { impl_->core.command_lists.set_material(material); }
-void RenderSystem::add_mesh(const MeshWrapper& mesh) { impl_->core.command_lists.add_mesh(mesh); }
-void RenderSystem::add_instance(const Instance& instance) { impl_->core.command_lists.add_instance(instance); }
-void RenderSystem::set_skeleton() { impl_->core.command_lists.set_skeleton(); }
+void RenderSystem::add_mesh(const MeshWrapper& mesh, std::optional<std::uint32_t> pick_owner) {
+    impl_->core.command_lists.add_mesh(mesh);
+    if (impl_->pick_armed()) impl_->pickup->add_mesh(mesh, pick_owner);
+}
+void RenderSystem::add_instance(const Instance& instance) {
+    impl_->core.command_lists.add_instance(instance);
+    if (impl_->pick_armed()) impl_->pickup->add_instance(instance);
+}
+void RenderSystem::set_skeleton() {
+    impl_->core.command_lists.set_skeleton();
+    if (impl_->pick_armed()) impl_->pickup->set_skeleton();
+}
 const MaterialCommandLists& RenderSystem::command_lists() const { return impl_->core.command_lists; }
+
+void RenderSystem::pick_at(const Camera& camera, const utils::ImgSize& size, const std::pair<float, float>& point,
+                           PickCallback callback) {
+    store_pick_request(impl_->pick, camera, size, point, std::move(callback));
+}
+
+const PickRequest& RenderSystem::pick_request() const { return impl_->pick; }
+PickupSystem& RenderSystem::pickup_system() { return *impl_->pickup; }
 
 void RenderSystem::render() {
     // A failing frame step must not leave this frame's commands behind for the next one.
@@ -317,6 +340,7 @@ void RenderSystem::render() {
         MaterialCommandLists& lists;
         ~ClearLists() { lists.clear(); }
     } clear_lists{impl_->core.command_lists};
+    advance_pick(impl_->pick, *impl_->pickup);
     impl_->core.submit_render();
 }
 

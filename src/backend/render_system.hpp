@@ -3,6 +3,7 @@
 // players, the environment box, and the per-material command lists of the frame being described.
 #include "backend/command_list.hpp"
 #include "backend/obj_service.hpp"
+#include "backend/pick_request.hpp"
 #include "backend/render_records.hpp"
 #include "backend/video_player.hpp"
 #include "utils/engine_config.hpp"
@@ -17,6 +18,7 @@ class Device;
 class ITextureWrapper;
 class Material;
 class MeshWrapper;
+class PickupSystem;
 class PipelineResources;
 struct RenderSystemImpl;
 class Screen;
@@ -54,12 +56,22 @@ public:
 
     // The draw list of the frame being described.
     void set_material(const Material& material);
-    void add_mesh(const MeshWrapper& mesh);
+    // While a pick is armed these also feed the pickup system; `pick_owner` is what a pick of
+    // this mesh answers with (without one, the mesh's place among the frame's meshes).
+    void add_mesh(const MeshWrapper& mesh, std::optional<std::uint32_t> pick_owner = std::nullopt);
     void add_instance(const Instance& instance);
     void set_skeleton();
     const MaterialCommandLists& command_lists() const;
 
-    // Submits the described frame; the per-material lists are cleared afterwards, also when a
+    // A pick at `point` (pixels, y downwards) of an image of `size` seen through `camera`; the
+    // callback gets the owner of the mesh there, or nothing, on the third render() from now. A
+    // pending request is replaced.
+    void pick_at(const Camera& camera, const utils::ImgSize& size, const std::pair<float, float>& point,
+                 PickCallback callback);
+    const PickRequest& pick_request() const;
+    PickupSystem& pickup_system();
+
+    // Advances a pending pick, then submits the described frame; the per-material lists are cleared afterwards, also when a
     // frame step throws.
     void render();
     // The merged list of the last frame submitted (empty before the first).

@@ -19,9 +19,12 @@ glm::mat4 model_matrix(const Instance& instance) {
 }
 
 glm::mat4 scene_projection(const Camera& camera) {
-    const float aspect = static_cast<float>(camera.width) / static_cast<float>(camera.height);
+    return scene_projection(static_cast<float>(camera.width), static_cast<float>(camera.height));
+}
+
+glm::mat4 scene_projection(float width, float height) {
     // tan(22.5) with 22.5 in radians, as the scene passes always used it.
-    return perspective_matrix(std::tan(22.5f), aspect, 0.1f, 100.0f);
+    return perspective_matrix(std::tan(22.5f), width / height, 0.1f, 100.0f);
 }
 
 glm::mat4 depth_remap() {

@@ -13,6 +13,8 @@ glm::mat4 model_matrix(const Instance& instance);
 // Perspective with t = tan(22.5) (radians), aspect width / height, near 0.1, far 100; the
 // camera's own fov and planes are not used.
 glm::mat4 scene_projection(const Camera& camera);
+// The same for an image of width x height.
+glm::mat4 scene_projection(float width, float height);
 // T(0, 0, 0.5) x S(1, 1, 0.5).
 glm::mat4 depth_remap();
 

@@ -44,6 +44,19 @@ private:
     std::vector<std::shared_ptr<IDescriptorSet>> sets_;
 };
 
+// Locks a binder to a recording for a scope; unlocked also when the step throws.
+template <class Binder>
+class ScopedBinderLock {
+public:
+    ScopedBinderLock(Binder& binder, IDeviceContext<1>& context) : binder_(binder) { binder_.lock(context); }
+    ~ScopedBinderLock() { binder_.unlock(); }
+    ScopedBinderLock(const ScopedBinderLock&) = delete;
+    ScopedBinderLock& operator=(const ScopedBinderLock&) = delete;
+
+private:
+    Binder& binder_;
+};
+
 // A texture of the binder's own with a sampler of its own, for registers nothing else filled.
 struct Placeholder {
     std::shared_ptr<Texture> texture;

@@ -2,6 +2,22 @@
 
 namespace velmar::backend {
 
+namespace pass_flags {
+
+OutputState alpha_blend_state(bool blend_enabled, bool depth_test) {
+    OutputState state;
+    state.blend_enabled = blend_enabled;
+    state.src_color = SrcAlpha;
+    state.dst_color = InvSrcAlpha;
+    state.src_alpha = SrcAlpha;
+    state.dst_alpha = InvSrcAlpha;
+    state.depth_compare = CompareFunc::Less;
+    state.depth_test = depth_test;
+    return state;
+}
+
+}  // namespace pass_flags
+
 OutputMergerDesc to_output_merger(const std::optional<pass_flags::OutputState>& state) {
     OutputMergerDesc desc;
     if (!state) return desc;

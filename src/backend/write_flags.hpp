@@ -32,6 +32,9 @@ struct WriteFlags {
     std::optional<OutputState> output_state;     // absent: the pipeline's own states
 };
 
+// Source alpha / inverse source alpha for colour and alpha, depth comparison less.
+OutputState alpha_blend_state(bool blend_enabled, bool depth_test);
+
 }  // namespace pass_flags
 
 // The fixed-function block of a pass: with an output state the pass builds its own states.

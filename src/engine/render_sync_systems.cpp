@@ -82,7 +82,10 @@ ObjectRenderSystem::ObjectRenderSystem(std::shared_ptr<scene_::IObjQuery> query,
 
 void ObjectRenderSystem::process() {
     auto& render = render_backend()->render_system();
-    for (const auto& object : list_) {
+    for (std::size_t place = 0; place < list_.size(); ++place) {
+        const auto& object = list_[place];
+        // A pick of any of the object's meshes answers with the object's place in the list.
+        const auto pick_owner = static_cast<std::uint32_t>(place);
         auto graphics = first<GraphicsComponent>(*object);
         auto materials = first<MaterialComponent>(*object);
         auto meshes = first<MeshComponent>(*object);
@@ -112,7 +115,7 @@ void ObjectRenderSystem::process() {
                 bone.flag = skeleton_flag_;
                 render.set_skeleton();
             }
-            if (i < mesh_list.size() && mesh_list[i]) render.add_mesh(*mesh_list[i]);
+            if (i < mesh_list.size() && mesh_list[i]) render.add_mesh(*mesh_list[i], pick_owner);
         }
     }
 }

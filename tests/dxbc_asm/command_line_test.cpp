@@ -40,7 +40,7 @@ TEST(CommandLine, WritesTheSameContainerAsTheLibrary) {
     const auto r = run_cli(dir, {"--name", "red", "--source", (dir / "p.hlsl").string(), "-o",
                                  (dir / "p.dxbc").string(), (dir / "p.asm").string()});
     ASSERT_EQ(r.exit_code, 0) << r.output;
-    const auto expected = assemble(kListing, {"red", "float4 main() : SV_Target { return float4(1, 0, 0, 1); }"});
+    const auto expected = assemble(kListing, {"red", "float4 main() : SV_Target { return float4(1, 0, 0, 1); }", {}});
     EXPECT_EQ(test::slurp(dir / "p.dxbc"), std::string(expected.begin(), expected.end()));
 }
 
@@ -60,6 +60,28 @@ TEST(CommandLine, MissingArgumentsOrFilesAreRefused) {
     const auto missing = run_cli(dir, {"-o", (dir / "x.dxbc").string(), (dir / "x.asm").string()});
     EXPECT_EQ(missing.exit_code, 1);
     EXPECT_NE(missing.output.find("cannot read"), std::string::npos);
+}
+
+TEST(CommandLine, IncludedPiecesAreFoundBesideTheListing) {
+    test::TempDir dir;
+    std::filesystem::create_directories(dir / "listings");
+    write_text(dir / "listings" / "p.asm", "ps_4_0\n.include \"body.inc\"\nret\n");
+    write_text(dir / "listings" / "body.inc",
+               ".output SV_Target 0 xyzw 0 TARGET float\ndcl_output o0.xyzw\nmov o0, l(1.0, 0.0, 0.0, 1.0)\n");
+    const auto r = run_cli(dir, {"-o", (dir / "p.dxbc").string(), (dir / "listings" / "p.asm").string()});
+    ASSERT_EQ(r.exit_code, 0) << r.output;
+    AssembleOptions options;
+    options.source_text = "ps_4_0\n.include \"body.inc\"\nret\n";
+    options.include = [](const std::string&) {
+        return std::string(".output SV_Target 0 xyzw 0 TARGET float\ndcl_output o0.xyzw\nmov o0, l(1.0, 0.0, 0.0, 1.0)\n");
+    };
+    const auto expected = assemble(options.source_text, options);
+    EXPECT_EQ(test::slurp(dir / "p.dxbc"), std::string(expected.begin(), expected.end()));
+
+    write_text(dir / "listings" / "q.asm", "ps_4_0\n.include \"nowhere.inc\"\n");
+    const auto missing = run_cli(dir, {"-o", (dir / "q.dxbc").string(), (dir / "listings" / "q.asm").string()});
+    EXPECT_EQ(missing.exit_code, 1);
+    EXPECT_NE(missing.output.find("line 2: .include nowhere.inc: cannot read"), std::string::npos) << missing.output;
 }
 
 }  // namespace

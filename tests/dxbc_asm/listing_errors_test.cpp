@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 
 #include "dxbc_asm/assembler.hpp"
@@ -79,6 +80,54 @@ TEST(ListingErrors, PackedSignatureElementsAreDeclaredOneByOne) {
                           "mov o0, v1\n"
                           "ret\n";
     EXPECT_NO_THROW(assemble(listing));
+}
+
+// Pieces a listing may `.include`, by name.
+std::string piece(const std::string& name) {
+    if (name == "outputs.inc") return ".output SV_Target 0 xyzw 0 TARGET float\ndcl_output o0.xyzw\n";
+    if (name == "red.inc") return "// the colour\nmov o0, l(1.0, 0.0, 0.0, 1.0)\n";
+    if (name == "nested.inc") return ".include \"red.inc\"\n";
+    if (name == "bad.inc") return "mov o0, l(1.0, 0.0, 0.0, 1.0)\n\nmovv r0, r1\n";
+    if (name == "self.inc") return ".include \"self.inc\"\n";
+    throw std::invalid_argument(".include " + name + ": cannot read");
+}
+
+TEST(ListingIncludes, IncludedLinesAssembleAsIfWrittenInPlace) {
+    AssembleOptions options;
+    options.source_text = "the same source";
+    const auto inline_bytes = assemble(
+        "ps_4_0\n.output SV_Target 0 xyzw 0 TARGET float\ndcl_output o0.xyzw\nmov o0, l(1.0, 0.0, 0.0, 1.0)\nret\n",
+        options);
+    options.include = piece;
+    EXPECT_EQ(assemble("ps_4_0\n.include \"outputs.inc\"\n.include \"nested.inc\"\nret\n", options), inline_bytes);
+}
+
+TEST(ListingIncludes, ErrorsNameTheIncludeLineAndThePiecesLine) {
+    struct Case {
+        const char* what;
+        const char* listing;
+        bool with_pieces;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"fault inside a piece", "ps_4_0\n.include \"outputs.inc\"\n.include \"bad.inc\"\n", true,
+         "line 3: bad.inc line 3: unknown instruction 'movv'"},
+        {"missing piece", "ps_4_0\n.include \"none.inc\"\n", true, "line 2: .include none.inc: cannot read"},
+        {"a piece including itself", "ps_4_0\n.include \"self.inc\"\n", true, "nested too deeply"},
+        {"no pieces to include", "ps_4_0\n.include \"red.inc\"\n", false,
+         "line 2: .include red.inc: no listing can be included here"},
+        {"unquoted name", "ps_4_0\n.include red.inc\n", true, "line 2: expected a quoted string"},
+    };
+    for (const Case& c : cases) {
+        AssembleOptions options;
+        if (c.with_pieces) options.include = piece;
+        try {
+            assemble(c.listing, options);
+            ADD_FAILURE() << c.what << ": assembled";
+        } catch (const AssemblyError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << c.what << ": " << e.what();
+        }
+    }
 }
 
 }  // namespace

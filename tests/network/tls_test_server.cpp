@@ -29,7 +29,7 @@ asio::awaitable<void> serve_one(asio::ssl::stream<tcp::socket> stream, std::atom
     auto [read_ec, read_n] = co_await http::async_read(stream, buffer, request, kTuple);
     if (!read_ec) {
         http::response<http::string_body> response{http::status::ok, request.version()};
-        response.body() = "tls ok";
+        response.body() = mode.reply ? mode.reply(std::string(request.target())) : "tls ok";
         response.prepare_payload();
         auto [write_ec, write_n] = co_await http::async_write(stream, response, kTuple);
         (void)write_ec;

@@ -1,11 +1,14 @@
 #pragma once
-// A TLS HTTP server on 127.0.0.1 for the client tests: answers every request with "tls ok".
+// A TLS HTTP server on 127.0.0.1 for the client tests: answers every request with "tls ok", or
+// with the body that `reply` gives for the request's target.
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ssl/context.hpp>
 
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <string>
 #include <thread>
 
 namespace velmar::test {
@@ -13,6 +16,7 @@ namespace velmar::test {
 struct TlsServerMode {
     bool close_notify = true;  // false: close the TCP connection right after the response
     bool tls13_only = false;
+    std::function<std::string(const std::string& target)> reply = nullptr;
 };
 
 class TlsTestServer {

@@ -14,7 +14,7 @@ AssemblyError::AssemblyError(const std::string& message) : std::runtime_error(me
 std::vector<std::uint8_t> assemble(std::string_view listing) { return assemble(listing, AssembleOptions{}); }
 
 std::vector<std::uint8_t> assemble(std::string_view listing, const AssembleOptions& options) {
-    const Program p = parse_listing(listing);
+    const Program p = parse_listing(listing, options.include);
     std::vector<Chunk> chunks;
     chunks.push_back({"RDEF", write_rdef(p)});
     chunks.push_back({"ISGN", write_signature(p.inputs)});

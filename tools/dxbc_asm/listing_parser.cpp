@@ -84,6 +84,8 @@ std::uint32_t register_number(std::string_view s, char prefix) {
 
 class Parser {
 public:
+    explicit Parser(const std::function<std::string(const std::string&)>& include) : include_(include) {}
+
     Program run(std::string_view listing) {
         std::size_t line_no = 0;
         std::size_t pos = 0;
@@ -153,7 +155,10 @@ private:
         auto need = [&](std::size_t n) {
             if (w.size() < n) throw std::invalid_argument(std::string(name) + ": missing arguments");
         };
-        if (name == ".creator") {
+        if (name == ".include") {
+            need(2);
+            include(unquote(trim(line.substr(name.size()))));
+        } else if (name == ".creator") {
             need(2);
             p_.creator = unquote(trim(line.substr(name.size())));
         } else if (name == ".flags") {
@@ -600,6 +605,32 @@ private:
         }
     }
 
+    // The named listing's lines, in place of the `.include` line; its errors name it and its line
+    // (declarations from it count as that `.include` line's).
+    void include(const std::string& name) {
+        if (!include_) throw std::invalid_argument(".include " + name + ": no listing can be included here");
+        if (include_depth_ >= 8) throw std::invalid_argument(".include " + name + ": nested too deeply");
+        const std::string text = include_(name);
+        ++include_depth_;
+        std::size_t line_no = 0;
+        std::size_t pos = 0;
+        try {
+            while (pos <= text.size()) {
+                auto end = text.find('\n', pos);
+                if (end == std::string::npos) end = text.size();
+                ++line_no;
+                handle_line(strip_comment(std::string_view(text).substr(pos, end - pos)));
+                pos = end + 1;
+            }
+        } catch (const std::invalid_argument& e) {
+            --include_depth_;
+            throw std::invalid_argument(name + " line " + std::to_string(line_no) + ": " + e.what());
+        }
+        --include_depth_;
+    }
+
+    std::function<std::string(const std::string&)> include_;
+    int include_depth_ = 0;
     Program p_;
     bool have_profile_ = false;
     bool in_struct_ = false;
@@ -611,6 +642,8 @@ private:
 
 }  // namespace
 
-Program parse_listing(std::string_view listing) { return Parser().run(listing); }
+Program parse_listing(std::string_view listing, const std::function<std::string(const std::string&)>& include) {
+    return Parser(include).run(listing);
+}
 
 }  // namespace velmar::dxbc

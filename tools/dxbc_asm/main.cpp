@@ -1,5 +1,6 @@
 // velmar_dxbc_asm [--name NAME] [--source FILE] -o OUT.dxbc LISTING
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -50,6 +51,13 @@ int main(int argc, char** argv) {
         std::cerr << source_path << ": cannot read\n";
         return 1;
     }
+    // Included listings are found beside the listing that names them first.
+    const std::filesystem::path folder = std::filesystem::path(listing_path).parent_path();
+    options.include = [&folder](const std::string& name) {
+        std::string text;
+        if (!read_file((folder / name).string(), text)) throw std::invalid_argument(".include " + name + ": cannot read");
+        return text;
+    };
     try {
         const auto bytes = velmar::dxbc::assemble(listing, options);
         std::ofstream out(out_path, std::ios::binary | std::ios::trunc);

@@ -2,6 +2,7 @@
 // What a parsed listing holds: profile, reflection data, signatures and the token stream.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -130,6 +131,8 @@ struct Program {
 };
 
 // Parses and checks a listing; throws AssemblyError.
-Program parse_listing(std::string_view listing);
+// `include` gives the text of a `.include`d listing (empty: `.include` is refused).
+Program parse_listing(std::string_view listing,
+                      const std::function<std::string(const std::string&)>& include = {});
 
 }  // namespace velmar::dxbc

@@ -210,6 +210,11 @@ HRESULT D3D11CreateDevice(IDXGIAdapter* adapter, D3D_DRIVER_TYPE driver, HMODULE
 void set_fake_adapters(std::vector<DXGI_ADAPTER_DESC> adapters);
 void clear_fake_adapters();
 
+// Test hook: devices made afterwards reach no level above `highest`, like an adapter of that
+// level; `clear_feature_level_limit` restores the full range.
+void set_feature_level_limit(D3D_FEATURE_LEVEL highest);
+void clear_feature_level_limit();
+
 // The adapter description text of the GL renderer, as enumeration reports it.
 std::wstring gl_adapter_description();
 

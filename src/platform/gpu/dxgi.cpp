@@ -12,6 +12,7 @@ namespace {
 
 std::mutex adapters_mutex;
 std::optional<std::vector<DXGI_ADAPTER_DESC>> fake_adapters;
+std::optional<D3D_FEATURE_LEVEL> level_limit;  // guarded by adapters_mutex
 
 class AdapterImpl final : public RefCounted<IDXGIAdapter> {
 public:
@@ -178,6 +179,16 @@ void clear_fake_adapters() {
     fake_adapters.reset();
 }
 
+void set_feature_level_limit(D3D_FEATURE_LEVEL highest) {
+    std::lock_guard lock(adapters_mutex);
+    level_limit = highest;
+}
+
+void clear_feature_level_limit() {
+    std::lock_guard lock(adapters_mutex);
+    level_limit.reset();
+}
+
 std::wstring gl_adapter_description() {
     // Asked once: it takes a context of its own.
     static const std::wstring text = [] {
@@ -217,18 +228,31 @@ HRESULT D3D11CreateDevice(IDXGIAdapter* adapter, D3D_DRIVER_TYPE driver, HMODULE
     if (sdk_version != D3D11_SDK_VERSION) return E_INVALIDARG;
     if ((adapter && driver != D3D_DRIVER_TYPE_UNKNOWN) || (!adapter && driver == D3D_DRIVER_TYPE_UNKNOWN))
         return E_INVALIDARG;
-    D3D_FEATURE_LEVEL level = D3D_FEATURE_LEVEL_11_0;
-    if (levels) {
-        if (level_count == 0) return E_INVALIDARG;
-        bool found = false;
-        for (UINT i = 0; i < level_count && !found; ++i)
-            if (levels[i] == D3D_FEATURE_LEVEL_11_0 || levels[i] == D3D_FEATURE_LEVEL_10_1 ||
-                levels[i] == D3D_FEATURE_LEVEL_10_0) {
+    D3D_FEATURE_LEVEL highest = D3D_FEATURE_LEVEL_11_0;
+    {
+        std::lock_guard lock(adapters_mutex);
+        if (level_limit) highest = *level_limit;
+    }
+    static constexpr D3D_FEATURE_LEVEL all_levels[] = {D3D_FEATURE_LEVEL_11_0, D3D_FEATURE_LEVEL_10_1,
+                                                       D3D_FEATURE_LEVEL_10_0};
+    if (levels && level_count == 0) return E_INVALIDARG;
+    if (!levels) {
+        levels = all_levels;
+        level_count = 3;
+    }
+    D3D_FEATURE_LEVEL level{};
+    bool known = false, found = false;
+    for (UINT i = 0; i < level_count && !found; ++i)
+        if (levels[i] == D3D_FEATURE_LEVEL_11_0 || levels[i] == D3D_FEATURE_LEVEL_10_1 ||
+            levels[i] == D3D_FEATURE_LEVEL_10_0) {
+            known = true;
+            if (levels[i] <= highest) {
                 level = levels[i];
                 found = true;
             }
-        if (!found) return E_INVALIDARG;
-    }
+        }
+    // Known levels the adapter cannot reach fail as on a real adapter; unknown ones are invalid.
+    if (!found) return known ? E_FAIL : E_INVALIDARG;
     auto gl = std::make_unique<GlThread>(gl_context_factory());
     if (!gl->ok()) return E_FAIL;
     auto* d = new DeviceImpl(std::move(gl), level);

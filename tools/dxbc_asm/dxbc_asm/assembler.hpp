@@ -3,6 +3,7 @@
 // (header with checksum, RDEF, ISGN, OSGN, SHDR or SHEX, STAT, SPDB). The listing format is
 // described in tools/dxbc_asm/README.md.
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -28,6 +29,9 @@ struct AssembleOptions {
     std::string debug_name = "shader";
     // The program's high-level source text for the debug chunk; empty: the listing itself.
     std::string source_text;
+    // The text of a listing named by `.include NAME`; throws std::invalid_argument when there is
+    // none. Empty: `.include` is refused.
+    std::function<std::string(const std::string& name)> include;
 };
 
 std::vector<std::uint8_t> assemble(std::string_view listing);

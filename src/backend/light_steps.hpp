@@ -1,0 +1,39 @@
+#pragma once
+// The recorded steps of the light passes: each draws the camera's command list once more through
+// one light's Phong program, adding that light onto the ambient image.
+#include "backend/command_list.hpp"
+#include "backend/light_packs.hpp"
+#include "backend/render_pass.hpp"
+#include "backend/render_records.hpp"
+
+#include <memory>
+
+namespace velmar::backend {
+
+struct Sampler;
+struct Texture;
+
+// A light's shadow map in one frame: the depth target its shadow pass writes, and a
+// shader-readable twin. The light step records the copy from one to the other into its own
+// command list, so its draws read the depth of this frame's shadow pass, not of an earlier one.
+struct ShadowMap {
+    std::shared_ptr<Texture> depth;
+    std::shared_ptr<Texture> readable;
+
+    bool present() const { return depth && readable; }
+};
+
+RecordFunction create_dir_light_exec_queue(const PhongDirLight::Light& light, const Camera& camera, ShadowMap shadow,
+                                           std::shared_ptr<Sampler> sampler, std::shared_ptr<PhongDirLight> binder,
+                                           std::shared_ptr<const CommandList> commands);
+// A shadow map is used only with its sampler.
+RecordFunction create_spot_light_exec_queue(const mat_internal::SpotLightPack& pack, const Camera& camera,
+                                            ShadowMap shadow, std::shared_ptr<Sampler> sampler,
+                                            std::shared_ptr<PhongSpotLight> binder,
+                                            std::shared_ptr<const CommandList> commands);
+RecordFunction create_point_light_exec_queue(const PhongPointLight::Light& light, const Camera& camera,
+                                             ShadowMap shadow, std::shared_ptr<Sampler> sampler,
+                                             std::shared_ptr<PhongPointLight> binder,
+                                             std::shared_ptr<const CommandList> commands);
+
+}  // namespace velmar::backend

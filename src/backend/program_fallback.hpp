@@ -1,0 +1,25 @@
+#pragma once
+// A program made from its shader model 5.0 pair, or, when that cannot be made (a feature level 10
+// device), from its 4.0 pair.
+#include "backend/device_context.hpp"
+#include "backend/shader_manager.hpp"
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace velmar::backend {
+
+struct ProgramChoice {
+    std::shared_ptr<Shader> shader;  // the second creation's result, possibly empty
+    bool fallback = false;
+};
+
+// A failed first creation (an exception, or an empty result reported as `empty_message`) logs
+// "{kind} Shader 5 Can't Compile {reason}" at error level and "Choosing {kind} Shader 4" at info
+// level on "backend", then makes `name` from `sm4`. Errors of the second creation propagate.
+ProgramChoice create_program_with_fallback(IDeviceContext<0>& context, const std::string& name,
+                                           const ShaderDesc& sm5, const ShaderDesc& sm4, std::string_view kind,
+                                           std::string_view empty_message);
+
+}  // namespace velmar::backend

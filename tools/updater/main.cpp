@@ -1,0 +1,17 @@
+#include "network/net_logger.hpp"
+#include "updater/updater_run.hpp"
+#include "utils/app_logger.hpp"
+
+#include <spdlog/sinks/stdout_color_sinks.h>
+
+#include <iostream>
+
+int main(int argc, char** argv) {
+    // Warnings and errors of the code below (why a server could not be reached or trusted) belong
+    // with the updater's errors; routine lines would only break up the progress line.
+    auto sink = std::make_shared<spdlog::sinks::stderr_color_sink_mt>();
+    sink->set_level(spdlog::level::warn);
+    velmar::network::setup_net_logger({sink});
+    velmar::utils::setup_app_logger(sink);
+    return velmar::updater::run_updater(argc, argv, {std::cout, std::cerr});
+}
