@@ -52,7 +52,8 @@ AudioFrame float_frame(const std::vector<float>& left, const std::vector<float>&
     sample->meta = AudioMetaData(AudioParams(format, 48000), left.size());
     sample->data.resize((left.size() + right.size()) * sizeof(float));
     std::memcpy(sample->data.data(), left.data(), left.size() * sizeof(float));
-    std::memcpy(sample->data.data() + left.size() * sizeof(float), right.data(), right.size() * sizeof(float));
+    if (!right.empty())
+        std::memcpy(sample->data.data() + left.size() * sizeof(float), right.data(), right.size() * sizeof(float));
     AudioFrame frame;
     frame.meta.timestamp = timestamp;
     frame.meta.format = format;
