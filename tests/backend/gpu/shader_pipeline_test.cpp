@@ -117,7 +117,8 @@ TEST_F(ShaderPipelineTest, PipelinesGetIdsFromOneAndStayAfterTheirRecordGoes) {
 TEST_F(ShaderPipelineTest, ShippedCatalogueCreatesEveryShaderWithUsableAttributes) {
     const auto loader = shader_loader::create_file_shader_loader(catalogue, *device);
     const auto list = loader->list_shaders();
-    for (const char* name : {"colored", "textured", "Custom Color", "Env Map", "Phong Dir", "Phong Spot", "Phong Point"})
+    for (const char* name : {"colored", "textured", "Custom Color", "Env Map", "Phong Dir", "Phong Spot", "Phong Point",
+                             "Custom 2D Texture"})
         EXPECT_TRUE(loader->find_shader(name)) << name;
     for (const auto& entry : list) {
         SCOPED_TRACE(entry.name);

@@ -1,0 +1,105 @@
+// Milliseconds per 1920 x 1080 RGBA8 frame for each filter plug-in, loaded as the host loads them.
+// Usage: bench_plugins_filters [frames]
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "filter_framework/flt_plugin.hpp"
+#include "utils/dll_lib.hpp"
+
+namespace {
+
+using namespace velmar;
+using Clock = std::chrono::steady_clock;
+
+struct Loaded {
+    std::unique_ptr<utils::dll::IDllLib> library;
+    std::unique_ptr<vosk::IPlugin> plugin;
+    Loaded() = default;
+    Loaded(Loaded&&) = default;
+    // The plug-in goes before its library.
+    ~Loaded() { plugin.reset(); }
+    v_filter::FltPlugin& flt() { return dynamic_cast<v_filter::FltPlugin&>(*plugin); }
+};
+
+Loaded load(const std::string& file) {
+    Loaded l;
+    l.library = utils::dll::load_library(std::string(VELMAR_FILTER_PLUGIN_DIR) + "/" + file);
+    if (!l.library) std::exit(1);
+    auto create = reinterpret_cast<v_filter::CreateExport>(l.library->symbol("create"));
+    l.plugin = create()();
+    return l;
+}
+
+std::unique_ptr<v_filter::ImageFilter> from_json(v_filter::FltPlugin& p, const nlohmann::json& j) {
+    auto d = p.create_deserializer();
+    d->from_json(j);
+    return d->take_filter();
+}
+
+// A frame whose left half is the key colour (0, 17, 0) and right half a gradient.
+utils::Image source_frame() {
+    utils::Image frame(utils::ImgSize{1920, 1080}, utils::pixel::RGBA8);
+    for (std::uint64_t y = 0; y < 1080; ++y) {
+        for (std::uint64_t x = 0; x < 1920; ++x) {
+            std::uint8_t* p = frame.data.data() + y * frame.meta.row_step + x * 4;
+            if (x < 960) {
+                p[0] = 0, p[1] = 17, p[2] = 0;
+            } else {
+                p[0] = std::uint8_t(x), p[1] = std::uint8_t(y), p[2] = std::uint8_t(x + y);
+            }
+            p[3] = 255;
+        }
+    }
+    return frame;
+}
+
+// Median and best time of `apply`, the frame restored from `source` (untimed) before each call.
+void measure(const char* what, v_filter::ImageFilter& filter, const utils::Image& source, int frames) {
+    utils::Image frame = source;
+    std::vector<double> ms;
+    for (int i = 0; i < frames; ++i) {
+        frame.meta = source.meta;
+        frame.data.assign(source.data.begin(), source.data.end());
+        const auto start = Clock::now();
+        filter.apply(frame);
+        ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    }
+    std::sort(ms.begin(), ms.end());
+    std::printf("%-44s median %7.3f ms  best %7.3f ms  (%d frames)\n", what, ms[ms.size() / 2],
+                ms.front(), frames);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int frames = argc > 1 ? std::max(7, std::atoi(argv[1])) : 200;
+    const utils::Image source = source_frame();
+
+    Loaded kadrel = load("Kadrel.so");
+    auto crop = from_json(kadrel.flt(), {{"Top_Left_x", 0}, {"Top_Left_y", 254},
+                                         {"Crop_Dim_x", 960}, {"Crop_Dim_y", 534}});
+    measure("Kadrel crop (0, 254, 960, 534)", *crop, source, frames);
+
+    Loaded kadrel_2 = load("Kadrel_2.so");
+    auto crop2 = from_json(kadrel_2.flt(), {{"Top_Left_x", 240}, {"Top_Left_y", 0},
+                                            {"Crop_Dim_x", 1440}, {"Crop_Dim_y", 1080}});
+    measure("Kadrel_2 crop to 4:3 (240, 0, 1440, 1080)", *crop2, source, frames);
+
+    Loaded vantis = load("Vantis_3.so");
+    const nlohmann::json key{{"lower_color", {{"R", 0}, {"G", 17}, {"B", 0}}}, {"tolerance", 20}};
+    auto direct = vantis.flt().create_filter();
+    // A new filter computes its first six frames directly; time those alone.
+    measure("Vantis_3 chroma key, computed directly", *direct, source, 5);
+    const auto build_start = Clock::now();
+    auto table = from_json(vantis.flt(), key);
+    std::printf("%-44s %7.3f ms\n", "Vantis_3 table build (from_json)",
+                std::chrono::duration<double, std::milli>(Clock::now() - build_start).count());
+    measure("Vantis_3 chroma key, through the table", *table, source, frames);
+    return 0;
+}

@@ -1,0 +1,7 @@
+#include "kadrel_2/plugin.hpp"
+
+namespace velmar::v_filter {
+
+std::unique_ptr<vosk::IPlugin> create_plugin() { return std::make_unique<Plugin>(); }
+
+}  // namespace velmar::v_filter

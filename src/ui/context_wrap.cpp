@@ -1,0 +1,19 @@
+#include "ui/context_wrap.hpp"
+
+#include <imgui.h>
+
+namespace velmar::imgui {
+
+ContextWrap::ContextWrap() {
+    // Against the installed library's own version: a fixed older version string would abort.
+    IMGUI_CHECKVERSION();
+    ImGui::CreateContext();  // becomes current only when none is
+}
+
+ContextWrap::~ContextWrap() {
+    if (ImGui::GetCurrentContext()) ImGui::DestroyContext();
+}
+
+std::any ContextWrap::current_imgui_context() const { return ImGui::GetCurrentContext(); }
+
+}  // namespace velmar::imgui

@@ -1,0 +1,42 @@
+#pragma once
+// The registry of dock windows, in registration order, with the two named layouts.
+#include "ui/widget_window.hpp"
+
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace velmar::ui {
+
+class LayoutManager {
+public:
+    LayoutManager() = default;
+    LayoutManager(const LayoutManager&) = delete;
+    LayoutManager& operator=(const LayoutManager&) = delete;
+
+    void add_widget(const std::shared_ptr<WidgetInterface>& widget, std::string_view branch);
+    // The first widget of exactly that window name.
+    std::shared_ptr<WidgetInterface> find_widget(std::string_view name) const;
+    std::vector<std::shared_ptr<WidgetInterface>> branch_widgets(std::string_view branch) const;
+    std::string current_layout() const { return current_layout_; }
+    std::vector<std::string> layout_names() const;
+    std::vector<std::shared_ptr<WidgetInterface>> all_widgets() const;
+    // The first widget whose dynamic class is exactly `type`.
+    std::weak_ptr<WidgetInterface> find_widget_by_type(const std::type_info& type) const;
+
+    void draw_widgets();
+    void apply_layout(std::string_view name);
+
+private:
+    void show(std::string_view name);
+
+    std::vector<std::pair<std::string, std::shared_ptr<WidgetInterface>>> entries_;
+    std::string current_layout_ = "Standard Minimal";
+    // Windows placed by their table cell at the next frame, whatever their saved settings say.
+    std::set<std::string, std::less<>> force_place_;
+};
+
+}  // namespace velmar::ui

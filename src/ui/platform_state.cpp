@@ -1,0 +1,151 @@
+#include "ui/platform_state.hpp"
+
+#include "backend/input_codes.hpp"
+#include "ui/clipboard.hpp"
+#include "ui/imui_logger.hpp"
+
+#include <imgui.h>
+
+#include <cfloat>
+#include <chrono>
+#include <exception>
+
+namespace velmar::imgui {
+
+namespace {
+
+using input::Key_code;
+
+constexpr int code(Key_code key) { return static_cast<int>(key); }
+
+bool key_down(const ImGuiIO& io, Key_code key) { return io.KeysDown[code(key)]; }
+
+std::shared_ptr<IClipboardBackend> default_clipboard() {
+    static const std::shared_ptr<IClipboardBackend> system = make_system_clipboard();
+    return system;
+}
+
+void on_key(PlatformState&, Key_code key, input::Key_action action) {
+    if (action != input::Key_action::Press && action != input::Key_action::Release) return;
+    const int index = code(key);
+    ImGuiIO& io = ImGui::GetIO();
+    if (index < 0 || index >= static_cast<int>(IM_ARRAYSIZE(io.KeysDown))) return;
+    io.KeysDown[index] = action == input::Key_action::Press;
+    io.KeyCtrl = key_down(io, Key_code::LeftControl) || key_down(io, Key_code::RightControl);
+    io.KeyShift = key_down(io, Key_code::LeftShift) || key_down(io, Key_code::RightShift);
+    io.KeyAlt = key_down(io, Key_code::LeftAlt) || key_down(io, Key_code::RightAlt);
+}
+
+void on_mouse_button(PlatformState& state, input::Mouse_Code button, input::Key_action action) {
+    const int index = static_cast<int>(button);
+    if (index != 0 && index != 1) return;
+    if (action == input::Key_action::Press || action == input::Key_action::Repeat) state.mouse_down[index] = true;
+    else if (action == input::Key_action::Release) state.mouse_down[index] = false;
+}
+
+}  // namespace
+
+std::int64_t steady_clock_ns() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+PlatformState::PlatformState() : prev_time_ns(steady_clock_ns()), clipboard(default_clipboard()) {}
+
+void install_platform(ImGuiIO& io, PlatformState& state) {
+    io.BackendPlatformName = "imgui_impl_glfw";
+    io.SetClipboardTextFn = set_clipboard_for_imgui;
+    io.GetClipboardTextFn = get_clipboard_for_imgui;
+    io.ClipboardUserData = &state;
+    io.KeyMap[ImGuiKey_Tab] = code(Key_code::Tab);
+    io.KeyMap[ImGuiKey_LeftArrow] = code(Key_code::Left);
+    io.KeyMap[ImGuiKey_RightArrow] = code(Key_code::Right);
+    io.KeyMap[ImGuiKey_UpArrow] = code(Key_code::Up);
+    io.KeyMap[ImGuiKey_DownArrow] = code(Key_code::Down);
+    io.KeyMap[ImGuiKey_PageUp] = code(Key_code::PageUp);
+    io.KeyMap[ImGuiKey_PageDown] = code(Key_code::PageDown);
+    io.KeyMap[ImGuiKey_Home] = code(Key_code::Home);
+    io.KeyMap[ImGuiKey_End] = code(Key_code::End);
+    io.KeyMap[ImGuiKey_Insert] = code(Key_code::Insert);
+    io.KeyMap[ImGuiKey_Delete] = code(Key_code::Delete);
+    io.KeyMap[ImGuiKey_Backspace] = code(Key_code::Backspace);
+    io.KeyMap[ImGuiKey_Space] = code(Key_code::Space);
+    io.KeyMap[ImGuiKey_Enter] = code(Key_code::Enter);
+    io.KeyMap[ImGuiKey_Escape] = code(Key_code::Escape);
+    io.KeyMap[ImGuiKey_KeyPadEnter] = code(Key_code::Enter);
+    io.KeyMap[ImGuiKey_A] = code(Key_code::A);
+    io.KeyMap[ImGuiKey_C] = code(Key_code::C);
+    io.KeyMap[ImGuiKey_V] = code(Key_code::V);
+    io.KeyMap[ImGuiKey_X] = code(Key_code::X);
+    io.KeyMap[ImGuiKey_Y] = code(Key_code::Y);
+    io.KeyMap[ImGuiKey_Z] = code(Key_code::Z);
+}
+
+backend::SurfaceInputcallbacks make_surface_callbacks(PlatformState& state) {
+    backend::SurfaceInputcallbacks callbacks;
+    callbacks.on_key = [&state](Key_code key, input::Key_action action) { on_key(state, key, action); };
+    callbacks.on_cursor = [&state](double x, double y) {
+        state.cursor_x = static_cast<float>(x);
+        state.cursor_y = static_cast<float>(y);
+    };
+    callbacks.on_mouse_button = [&state](input::Mouse_Code button, input::Key_action action) {
+        on_mouse_button(state, button, action);
+    };
+    callbacks.on_scroll = [](double x, double y) {
+        ImGuiIO& io = ImGui::GetIO();
+        io.MouseWheelH += static_cast<float>(x);
+        io.MouseWheel += static_cast<float>(y);
+    };
+    callbacks.on_char = [](unsigned code_point) { ImGui::GetIO().AddInputCharacter(code_point); };
+    return callbacks;
+}
+
+void platform_new_frame(PlatformState& state, float width, float height) {
+    ImGuiIO& io = ImGui::GetIO();
+    io.DisplaySize = ImVec2(width, height);
+    io.DisplayFramebufferScale = ImVec2(1.0f, 1.0f);
+
+    const std::int64_t now = state.clock();
+    const std::int64_t elapsed = now - state.prev_time_ns;
+    io.DeltaTime = elapsed > 0 ? static_cast<float>(static_cast<double>(elapsed) / 1e9) : 1.0f / 60.0f;
+    state.prev_time_ns = now;
+
+    for (std::size_t i = 0; i < state.mouse_down.size(); ++i) io.MouseDown[i] = state.mouse_down[i];
+    io.MousePos = ImVec2(-FLT_MAX, -FLT_MAX);
+    if (io.WantSetMousePos) get_logger()->warn("ImGui Set Mouse Pos Not implemented");
+    else io.MousePos = ImVec2(state.cursor_x, state.cursor_y);
+}
+
+const char* get_clipboard_for_imgui(void* user_data) {
+    auto& state = *static_cast<PlatformState*>(user_data);
+    state.clipboard_text.clear();
+    try {
+        std::string text;
+        if (!state.clipboard || !get_clipboard_text(*state.clipboard, text)) {
+            get_logger()->warn("Failed to read from clipboard");
+        } else if (Clipboard check(*state.clipboard); !check.has_text()) {
+            get_logger()->warn("Clipboard empty");
+        } else {
+            get_logger()->debug("Data read from clipboard successfully");
+            state.clipboard_text = std::move(text);
+        }
+    } catch (const std::exception& e) {
+        get_logger()->warn("Cannot read from Clipboard: {}", e.what());
+    }
+    return state.clipboard_text.c_str();
+}
+
+void set_clipboard_for_imgui(void* user_data, const char* text) {
+    auto& state = *static_cast<PlatformState*>(user_data);
+    state.clipboard_text = text ? text : "";
+    try {
+        if (state.clipboard && set_clipboard_text(*state.clipboard, state.clipboard_text))
+            get_logger()->debug("Data set to clipboard successfully");
+        else
+            get_logger()->warn("Failed to set data to clipboard");
+    } catch (const std::exception& e) {
+        get_logger()->warn("Cannot set data to Clipboard: {}", e.what());
+    }
+}
+
+}  // namespace velmar::imgui

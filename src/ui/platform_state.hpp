@@ -1,0 +1,48 @@
+#pragma once
+// The platform half of the editor layer: window input into Dear ImGui, display size and frame
+// time, and the clipboard functions.
+#include "backend/window_surface.hpp"
+#include "ui/clipboard_backend.hpp"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+struct ImGuiIO;
+
+namespace velmar::imgui {
+
+std::int64_t steady_clock_ns();
+
+struct PlatformState {
+    PlatformState();
+
+    std::string clipboard_text;
+    // Whole nanoseconds of the steady clock at the previous frame: a float of milliseconds
+    // stops resolving frame times after some hours.
+    std::int64_t prev_time_ns = 0;
+    std::array<bool, 5> mouse_down{};
+    float cursor_x = 0.0f;
+    float cursor_y = 0.0f;
+
+    // Replaceable for tests.
+    std::function<std::int64_t()> clock = steady_clock_ns;
+    std::shared_ptr<IClipboardBackend> clipboard;
+};
+
+// Platform name, clipboard functions with `state` as their user data, and the key map.
+void install_platform(ImGuiIO& io, PlatformState& state);
+
+// The five window callbacks feeding the current Dear ImGui context; they refer to `state`.
+backend::SurfaceInputcallbacks make_surface_callbacks(PlatformState& state);
+
+// Display size, frame time, mouse buttons and position for the frame about to start.
+void platform_new_frame(PlatformState& state, float width, float height);
+
+// The clipboard functions handed to Dear ImGui (user data: the PlatformState).
+const char* get_clipboard_for_imgui(void* user_data);
+void set_clipboard_for_imgui(void* user_data, const char* text);
+
+}  // namespace velmar::imgui

@@ -1,0 +1,88 @@
+#pragma once
+// The small standard popups: a message, a question with one or two answers, a box of text
+// fields, and the texture rename dialog. All are modal.
+#include "ui/input_text_buf.hpp"
+#include "ui/popup.hpp"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velmar::backend {
+class ITextureWrapper;
+}
+
+namespace velmar::ui {
+
+struct NotificationInfo {
+    std::string title;
+    std::string message;
+    std::string ok_label;
+    std::optional<std::string> cancel_label;
+};
+
+struct InputField {
+    std::string label;
+    int kind = 0;  // 1 masks the typed characters
+};
+
+struct InputBoxInfo {
+    std::string title;
+    std::vector<InputField> fields;
+    std::string ok_label;
+    std::optional<std::string> cancel_label;
+};
+
+namespace std_popups {
+
+class InfoPopUp final : public IPopUp {
+public:
+    InfoPopUp(std::string_view name, std::string_view message) : IPopUp(name, true), message_(message) {}
+    void exec_code() override;
+
+private:
+    std::string message_;
+};
+
+}  // namespace std_popups
+
+// Level 0 names the popup "info", 1 "warn", anything else "error".
+std::unique_ptr<IPopUp> make_info_popup(std::string_view message, int level);
+
+class NotificationBox final : public IPopUp {
+public:
+    NotificationBox(NotificationInfo info, std::function<void(bool)> on_answer);
+    void exec_code() override;
+
+private:
+    NotificationInfo info_;
+    std::function<void(bool)> on_answer_;
+};
+
+class InputBoxPopUp final : public IPopUp {
+public:
+    static constexpr std::size_t field_bytes = 100;
+
+    InputBoxPopUp(InputBoxInfo info, std::function<void(std::vector<std::string>)> on_result);
+    void exec_code() override;
+
+private:
+    InputBoxInfo info_;
+    std::vector<im::InputTextBuf<field_bytes>> texts_;
+    std::function<void(std::vector<std::string>)> on_result_;
+};
+
+class EditTexturePopUp final : public IPopUp {
+public:
+    explicit EditTexturePopUp(std::shared_ptr<backend::ITextureWrapper> texture);
+    void exec_code() override;
+
+private:
+    std::shared_ptr<backend::ITextureWrapper> texture_;
+    im::InputTextBuf<100> buffer_;
+};
+
+}  // namespace velmar::ui

@@ -1,0 +1,19 @@
+#include "utils/png_file.hpp"
+
+#include "utils/file_io.hpp"
+#include "utils/image_codec.hpp"
+
+#include <exception>
+
+namespace velmar::utils {
+
+void write_png_file(const std::filesystem::path& path, const Image& image) {
+    try {
+        const std::string png = encode_png(image);
+        write_file_span(path, gsl::as_bytes(gsl::span<const char>(png.data(), png.size())));
+    } catch (const std::exception&) {
+        // Diagnostic output only: the caller goes on either way.
+    }
+}
+
+}  // namespace velmar::utils

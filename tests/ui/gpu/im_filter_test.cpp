@@ -1,0 +1,176 @@
+// The editor layer drawn on a headless device through the catalogue's "Custom 2D Texture".
+#include "backend/device.hpp"
+#include "backend/device_context.hpp"
+#include "backend/render_records.hpp"
+#include "support/capture_sink.hpp"
+#include "support/catalogue_filter_common.hpp"
+#include "support/temp_dir.hpp"
+#include "ui/context_wrap.hpp"
+#include "ui/im_filter.hpp"
+#include "utils/image_codec.hpp"
+
+#include <gtest/gtest.h>
+#include <imgui.h>
+#include <malloc.h>
+
+#include <filesystem>
+
+namespace velmar::imgui {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ImFilterTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { mallopt(M_TRIM_THRESHOLD, 1 << 30); }
+
+    void SetUp() override {
+        old_dir_ = fs::current_path();
+        fs::current_path(dir_.path());
+        device_ = backend::create_device();
+        wrap_ = std::make_shared<ContextWrap>();
+        ImGui::GetIO().IniFilename = nullptr;
+        filter_ = std::make_unique<ImFilter>(wrap_);
+    }
+    void TearDown() override {
+        filter_.reset();
+        wrap_.reset();
+        device_.reset();
+        fs::current_path(old_dir_);
+    }
+
+    void init(bool with_pipeline = true) {
+        filter_->init(std::make_unique<test::CatalogueFilterCommon>(*device_, with_pipeline));
+    }
+
+    backend::Filter::PassTarget frame(float w, float h) {
+        return filter_->process(camera_, test::SizedScreen(w, h), backend::Filter::PassTarget{});
+    }
+
+    // The colour target once this frame's pass has run (a zero-size frame waits for it).
+    utils::Image read_colour(const backend::Filter::PassTarget& target) {
+        frame(0, 0);
+        auto images = device_->create_immediate_context()->read_image_view(target.colors.at(0)->views.at(0));
+        return std::move(*images.at(0));
+    }
+
+    static std::array<std::uint8_t, 4> pixel(const utils::Image& image, std::uint64_t x, std::uint64_t y) {
+        const auto* p = image.data.data() + y * image.meta.row_step + x * 4;
+        return {p[0], p[1], p[2], p[3]};
+    }
+
+    test::TempDir dir_;
+    fs::path old_dir_;
+    std::unique_ptr<backend::Device> device_;
+    std::shared_ptr<ContextWrap> wrap_;
+    std::unique_ptr<ImFilter> filter_;
+    backend::Camera camera_;
+};
+
+const utils::ImgSize& size_of(const backend::Filter::PassTarget& t) { return t.colors.at(0)->views.at(0).meta.size; }
+
+TEST_F(ImFilterTest, EmptyScreensGetSmallTargetsAndNoFrameWhileSizesKeepTheirTargets) {
+    init();
+    int calls = 0;
+    filter_->set_draw_callback([&] { ++calls; });
+    struct Step {
+        float w, h;
+        std::uint64_t tw, th;
+        int calls_after;
+        bool same_as_before;
+    };
+    const Step steps[] = {
+        {0, 600, 100, 100, 0, false}, {800, 0, 100, 100, 0, true}, {800, 600, 800, 600, 1, false},
+        {800, 600, 800, 600, 2, true}, {640, 480, 640, 480, 3, false},
+    };
+    backend::Filter::PassTarget previous;
+    for (const auto& s : steps) {
+        SCOPED_TRACE(std::to_string(s.w) + " x " + std::to_string(s.h));
+        const auto target = frame(s.w, s.h);
+        ASSERT_EQ(target.colors.size(), 1u);
+        ASSERT_TRUE(target.depth);
+        EXPECT_EQ(size_of(target), (utils::ImgSize{s.tw, s.th}));
+        EXPECT_EQ(target.depth->views.at(0).meta.size, (utils::ImgSize{s.tw, s.th}));
+        EXPECT_EQ(target.colors[0]->name, "Col Texture");
+        EXPECT_EQ(target.depth->name, "Dep Texture");
+        EXPECT_EQ(calls, s.calls_after);
+        if (!previous.colors.empty()) {
+            EXPECT_EQ(target.colors[0] == previous.colors[0], s.same_as_before);
+            EXPECT_EQ(target.depth == previous.depth, s.same_as_before);
+        }
+        previous = target;
+    }
+}
+
+TEST_F(ImFilterTest, WithoutTheCatalogueProgramTheFirstFrameFails) {
+    init(false);
+    test::ScopedCapture log("imui");
+    EXPECT_NO_THROW(frame(0, 600));
+    try {
+        frame(800, 600);
+        FAIL() << "no error";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "No Custom 2d Texture Pipeline for ImFilter");
+    }
+    EXPECT_TRUE(log.contains("No Custom 2d Texture Pipeline for ImFilter", spdlog::level::err));
+}
+
+TEST_F(ImFilterTest, InitWritesTheFontAtlasTwiceWithTheSamePixels) {
+    test::ScopedCapture log("imui");
+    init();
+    EXPECT_TRUE(log.contains("ImFilter Init", spdlog::level::info));
+    EXPECT_TRUE(log.contains("Filter Exec Create and Fonts Update", spdlog::level::info));
+    const auto first = utils::load_image_file_rgba((dir_.path() / "Font_img.png").string());
+    const auto second = utils::load_image_file_rgba((dir_.path() / "Font_img_2.png").string());
+    ASSERT_GT(first.meta.size.width, 0u);
+    EXPECT_EQ(first.meta.size, second.meta.size);
+    EXPECT_EQ(first.data, second.data);
+    EXPECT_STREQ(ImGui::GetIO().BackendRendererName, "Velmar_ImGui_Impl");
+}
+
+TEST_F(ImFilterTest, DrawsTheUiIntoItsTargetScissoredAtTheEdges) {
+    init();
+    filter_->set_draw_callback([] {
+        ImDrawList* list = ImGui::GetBackgroundDrawList();
+        list->AddRectFilled(ImVec2(10, 10), ImVec2(60, 40), IM_COL32(255, 0, 0, 255));
+        // A clip rectangle reaching past the top-left corner is cut there, not dropped.
+        list->PushClipRect(ImVec2(-50, 100), ImVec2(30, 130));
+        list->AddRectFilled(ImVec2(-10, 90), ImVec2(80, 150), IM_COL32(0, 0, 255, 255));
+        list->PopClipRect();
+    });
+    const auto target = frame(200, 160);
+    const auto image = read_colour(target);
+    EXPECT_EQ(pixel(image, 20, 20), (std::array<std::uint8_t, 4>{255, 0, 0, 255}));
+    EXPECT_EQ(pixel(image, 59, 39), (std::array<std::uint8_t, 4>{255, 0, 0, 255}));
+    EXPECT_EQ(pixel(image, 60, 20), (std::array<std::uint8_t, 4>{0, 0, 0, 0}));
+    EXPECT_EQ(pixel(image, 100, 5), (std::array<std::uint8_t, 4>{0, 0, 0, 0}));
+    EXPECT_EQ(pixel(image, 0, 110), (std::array<std::uint8_t, 4>{0, 0, 255, 255}));
+    EXPECT_EQ(pixel(image, 29, 129), (std::array<std::uint8_t, 4>{0, 0, 255, 255}));
+    EXPECT_EQ(pixel(image, 31, 110), (std::array<std::uint8_t, 4>{0, 0, 0, 0}));
+    EXPECT_EQ(pixel(image, 10, 135), (std::array<std::uint8_t, 4>{0, 0, 0, 0}));
+}
+
+TEST_F(ImFilterTest, OneMeshPerDrawListPositionKeptAcrossFrames) {
+    init();
+    int windows = 3;
+    filter_->set_draw_callback([&] {
+        for (int i = 0; i < windows; ++i) {
+            ImGui::SetNextWindowPos(ImVec2(10.0f + 60.0f * i, 10.0f));
+            ImGui::Begin(("w" + std::to_string(i)).c_str());
+            ImGui::TextUnformatted("x");
+            ImGui::End();
+        }
+    });
+    frame(400, 300);
+    frame(400, 300);
+    const auto lists = ImGui::GetDrawData()->CmdListsCount;
+    EXPECT_EQ(filter_->cached_mesh_count(), static_cast<std::size_t>(lists));
+    windows = 1;
+    frame(400, 300);
+    frame(400, 300);
+    EXPECT_LT(ImGui::GetDrawData()->CmdListsCount, lists);
+    EXPECT_EQ(filter_->cached_mesh_count(), static_cast<std::size_t>(lists));
+}
+
+}  // namespace
+}  // namespace velmar::imgui

@@ -1,0 +1,216 @@
+// The editor layer on a window under Xvfb, worked from outside with xdotool and photographed
+// with ImageMagick's import.
+#include "support/editor_harness.hpp"
+#include "ui/clipboard.hpp"
+#include "ui/dock_placement.hpp"
+#include "utils/image_codec.hpp"
+#include "platform/win32/windows.hpp"
+#include "support/xvfb_server.hpp"
+
+#include <gtest/gtest.h>
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+#include <imgui.h>
+#include <clocale>
+#include <malloc.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace velmar::test {
+namespace {
+
+const int trim_threshold_set = mallopt(M_TRIM_THRESHOLD, 1 << 30);
+
+constexpr int width = 1024, height = 700;
+
+// Gives the keysym a spare key code of the server's own map, so xdotool types it without
+// remapping a key just for that moment (a window that reads the key after the map went back
+// would see no character).
+void map_spare_key(KeySym sym) {
+    Display* d = XOpenDisplay(xvfb_display().c_str());
+    ASSERT_TRUE(d);
+    if (XKeysymToKeycode(d, sym) == 0) {
+        int low = 0, high = 0, per = 0;
+        XDisplayKeycodes(d, &low, &high);
+        KeySym* map = XGetKeyboardMapping(d, KeyCode(low), high - low + 1, &per);
+        for (int code = high; code >= low; --code) {
+            bool empty = true;
+            for (int k = 0; k < per; ++k) empty = empty && map[(code - low) * per + k] == NoSymbol;
+            if (!empty) continue;
+            KeySym syms[2] = {sym, sym};
+            XChangeKeyboardMapping(d, code, 2, syms, 1);
+            break;
+        }
+        XFree(map);
+        XSync(d, False);
+    }
+    XCloseDisplay(d);
+}
+
+class HarnessTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(xvfb_display().empty());
+        // SDL's X11 text input hands over non-ASCII characters only under a UTF-8 character type.
+        ASSERT_TRUE(std::setlocale(LC_CTYPE, "C.UTF-8"));
+        ASSERT_TRUE(win32::init_video());
+        map_spare_key(XK_eacute);
+        harness = std::make_unique<EditorHarness>(width, height);
+        harness->run_frames(10);
+    }
+    void TearDown() override { harness.reset(); }
+
+    void xdotool(std::vector<std::string> args) {
+        args.insert(args.begin(), "xdotool");
+        ASSERT_EQ(run_program(args), 0);
+        harness->settle();
+    }
+    // A press and a release a few frames apart, as a hand does.
+    void click_at(int x, int y) {
+        xdotool({"mousemove", std::to_string(x), std::to_string(y)});
+        xdotool({"mousedown", "1"});
+        xdotool({"mouseup", "1"});
+    }
+    // Opens the test menu and clicks one of its entries.
+    void choose(const std::string& item) {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            click_at(harness->menu_item("Test").centre_x(), harness->menu_item("Test").centre_y());
+            if (!harness->run_until([&] { return harness->menu_item(item).width > 0; }, std::chrono::seconds(2)))
+                continue;
+            click_at(harness->menu_item(item).centre_x(), harness->menu_item(item).centre_y());
+            return;
+        }
+        FAIL() << "the test menu did not open";
+    }
+    bool popup_shown(const char* name) {
+        return harness->run_until([&] { return harness->popup_body(name).width > 0; });
+    }
+    // The centre of the first button below `rows_above` text lines in a popup's body.
+    std::pair<int, int> first_button(const char* popup, int text_rows, int field_rows) {
+        const ScreenRect body = harness->popup_body(popup);
+        const float y = ImGui::GetTextLineHeightWithSpacing() * float(text_rows) +
+                        ImGui::GetFrameHeightWithSpacing() * float(field_rows) + ImGui::GetFrameHeight() / 2;
+        return {body.x + 10, body.y + int(y)};
+    }
+    utils::Image screenshot() {
+        harness->finish_gpu();
+        const auto shot = std::filesystem::temp_directory_path() / ("velmar_editor_" + std::to_string(getpid()) + ".png");
+        EXPECT_EQ(run_program({"import", "-window", "root", shot.string()}), 0);
+        std::ifstream in(shot, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const auto out_dir = std::filesystem::path(VELMAR_BINARY_DIR) / "test-output";
+        std::filesystem::create_directories(out_dir);
+        std::filesystem::copy_file(shot, out_dir / "editor_harness.png", std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::remove(shot);
+        return utils::decode_image_rgba(bytes);
+    }
+    static std::array<int, 3> rgb(const utils::Image& image, int x, int y) {
+        const std::uint8_t* p = &image.data[(std::size_t(y) * image.meta.size.width + std::size_t(x)) * 4];
+        return {p[0], p[1], p[2]};
+    }
+
+    std::unique_ptr<EditorHarness> harness;
+};
+
+TEST_F(HarnessTest, TheScreenShowsTheMenuBarAndTheWindowsAtTheirTablePlaces) {
+    struct Shown {
+        const char* layout;
+        std::vector<std::pair<const char*, std::array<int, 3>>> windows;
+    };
+    const Shown cases[] = {
+        {"Standard Minimal",
+         {{"Screen Display", {40, 200, 40}}, {"Camera Move Widget", {200, 40, 200}}, {"Video Player", {240, 140, 40}}}},
+        {"Creator",
+         {{"Screen Display", {40, 200, 40}},
+          {"SceneGraph", {200, 40, 40}},
+          {"Workspace Assets", {40, 40, 200}},
+          {"Object Properties", {200, 200, 40}},
+          {"Camera Move Widget", {200, 40, 200}},
+          {"Video Player", {240, 140, 40}}}},
+    };
+    const float menu = ImGui::GetFrameHeight();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.layout);
+        if (std::string(c.layout) == "Creator") {
+            choose("Creator Layout");
+            ASSERT_TRUE(harness->run_until([&] { return harness->layouts().current_layout() == "Creator"; }));
+            harness->run_frames(6);
+        }
+        const ScreenRect client = harness->client_rect();
+        // The X server shows a present a little later: photograph until the display window shows.
+        const auto centre_of = [&](const char* name) {
+            const auto cell = ui::dock_placement(c.layout, name, width, height, menu);
+            return std::pair{client.x + int(cell->x + cell->width / 2), client.y + int(cell->y + cell->height / 2)};
+        };
+        const auto all_shown = [&](const utils::Image& shot) {
+            for (const auto& [name, colour] : c.windows) {
+                const auto [cx, cy] = centre_of(name);
+                if (rgb(shot, cx, cy) != colour) return false;
+            }
+            return true;
+        };
+        utils::Image image;
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            harness->run_frames(2);
+            image = screenshot();
+            if (all_shown(image)) break;
+        }
+        // The menu bar across the top in the style's menu-bar colour.
+        for (const int x : {width - 20, width / 2}) {
+            const auto bar = rgb(image, client.x + x, client.y + int(menu / 2));
+            const ImVec4 want = ImGui::GetStyle().Colors[ImGuiCol_MenuBarBg];
+            for (int k = 0; k < 3; ++k)
+                EXPECT_NEAR(bar[k], (&want.x)[k] * 255.0f, 3.0f) << "menu bar at " << x << " channel " << k;
+        }
+        for (const auto& [name, colour] : c.windows) {
+            SCOPED_TRACE(name);
+            const auto cell = ui::dock_placement(c.layout, name, width, height, menu);
+            ASSERT_TRUE(cell);
+            EXPECT_EQ(harness->layouts().find_widget(name)->last_rect(), *cell);
+            // The window's own colour fills its content, so the middle of its cell shows it.
+            const auto [cx, cy] = centre_of(name);
+            const auto seen = rgb(image, cx, cy);
+            EXPECT_EQ(seen, colour);
+        }
+    }
+}
+
+TEST_F(HarnessTest, AMenuItemOpensAMessageBoxWhoseOkAnswersTrue) {
+    choose("Notify");
+    ASSERT_TRUE(popup_shown("Notice"));
+    harness->run_frames(4);
+    const auto [x, y] = first_button("Notice", 1, 0);
+    click_at(x, y);
+    ASSERT_TRUE(harness->run_until([&] { return !harness->answers().empty(); }));
+    EXPECT_EQ(harness->answers(), (std::vector<std::string>{"true"}));
+    EXPECT_EQ(harness->popups().size(), 0u);
+}
+
+TEST_F(HarnessTest, TypedTextAndTheClipboardRoundTripNonAsciiText) {
+    choose("Ask Name");
+    ASSERT_TRUE(popup_shown("Name Box"));
+    harness->run_frames(4);
+    const ScreenRect body = harness->popup_body("Name Box");
+    click_at(body.x + 20, body.y + int(ImGui::GetFrameHeight() / 2));  // into the field
+    xdotool({"type", "--delay", "30", "h\xC3\xA9llo"});
+    xdotool({"key", "ctrl+a"});
+    xdotool({"key", "ctrl+c"});
+    std::string copied;
+    auto system = imgui::make_system_clipboard();
+    ASSERT_TRUE(imgui::get_clipboard_text(*system, copied));
+    EXPECT_EQ(copied, "h\xC3\xA9llo");
+    xdotool({"key", "BackSpace"});
+    xdotool({"key", "ctrl+v"});
+    xdotool({"key", "ctrl+v"});
+    harness->run_frames(4);
+    const auto [x, y] = first_button("Name Box", 0, 1);
+    click_at(x, y);
+    ASSERT_TRUE(harness->run_until([&] { return !harness->answers().empty(); }));
+    EXPECT_EQ(harness->answers(), (std::vector<std::string>{"h\xC3\xA9llo" "h\xC3\xA9llo"}));
+}
+
+}  // namespace
+}  // namespace velmar::test
