@@ -5,7 +5,7 @@
 #include "ui/dock_placement.hpp"
 #include "utils/image_codec.hpp"
 #include "platform/win32/windows.hpp"
-#include "xvfb_server.hpp"
+#include "support/xvfb_server.hpp"
 
 #include <gtest/gtest.h>
 #include <X11/Xlib.h>
