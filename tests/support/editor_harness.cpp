@@ -17,6 +17,7 @@
 #include "engine/translation_component.hpp"
 #include "model_io/scene_model.hpp"
 #include "platform/win32/windows.hpp"
+#include "support/cube_model.hpp"
 #include "support/temp_dir.hpp"
 #include "ui/context_wrap.hpp"
 #include "ui/docking_shim.hpp"
@@ -29,7 +30,6 @@
 #include <unistd.h>
 
 #include <cmath>
-#include <fstream>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -39,29 +39,10 @@ namespace velmar::test {
 
 namespace {
 
-// A cube of half extent 1, faces wound counter-clockwise seen from outside (the generated normals
-// point outwards), with one material: diffuse only, so the lit colour is its diffuse colour where
-// the light meets a face head-on.
+// The cube's material: diffuse only, so the lit colour is its diffuse colour where the light
+// meets a face head-on.
 constexpr std::array<float, 3> cube_diffuse{0.1f, 0.2f, 0.9f};
-constexpr const char* cube_obj = R"(mtllib cube.mtl
-o Cube
-v -1 -1 -1
-v 1 -1 -1
-v 1 1 -1
-v -1 1 -1
-v -1 -1 1
-v 1 -1 1
-v 1 1 1
-v -1 1 1
-usemtl Blue
-f 4 3 2 1
-f 6 7 8 5
-f 2 6 5 1
-f 3 7 6 2
-f 4 8 7 3
-f 8 4 1 5
-)";
-constexpr const char* cube_mtl = R"(newmtl Blue
+constexpr const char* cube_mtl = R"(newmtl Paint
 Ka 0 0 0
 Kd 0.1 0.2 0.9
 Ks 0 0 0
@@ -243,10 +224,8 @@ struct EditorHarness::Impl {
     }
 
     void import_cube() {
-        std::ofstream(files.path() / "cube.obj", std::ios::binary) << cube_obj;
-        std::ofstream(files.path() / "cube.mtl", std::ios::binary) << cube_mtl;
         vosk::SceneModel model(*scene, nullptr);
-        cube = model.import_3d_model((files.path() / "cube.obj").string());
+        cube = model.import_3d_model(write_cube_model(files.path(), cube_mtl).string());
         if (!cube) throw std::runtime_error("The harness's cube was not imported");
         component_of<engine::TranslationComponent>(*cube)->translate = {0.0f, 0.0f, cube_distance};
     }
