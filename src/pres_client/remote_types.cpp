@@ -1,0 +1,22 @@
+#include "pres_client/remote_types.hpp"
+
+#include <nlohmann/json.hpp>
+
+namespace velmar::pres_client {
+
+nlohmann::json host_info_json(const HostInfo& info) {
+    nlohmann::json json{{"host", info.host}, {"port", info.port}, {"https_", info.https_}};
+    if (info.prefix) json["prefix"] = *info.prefix;
+    return json;
+}
+
+HostInfo host_info_from_json(const nlohmann::json& json) {
+    HostInfo info;
+    info.host = json.at("host").get<std::string>();
+    info.port = json.at("port").get<std::string>();
+    info.https_ = json.at("https_").get<bool>();
+    if (json.contains("prefix")) info.prefix = json.at("prefix").get<std::string>();
+    return info;
+}
+
+}  // namespace velmar::pres_client
