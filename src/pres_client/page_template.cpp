@@ -245,6 +245,7 @@ private:
             if (v.is_boolean()) result = v.get<bool>();
             else if (v.is_number()) result = v != 0;
             else if (v.is_null()) result = false;
+            else if (v.is_string()) result = !v.get_ref<const std::string&>().empty();
             else result = !v.empty();
         }
         return result != cond.negate;
