@@ -1,5 +1,6 @@
 #include "pres_client/client_connection.hpp"
 
+#include "pres_client/fifo.hpp"
 #include "pres_client/pres_logger.hpp"
 #include "pres_client/thumbnail.hpp"
 #include "pres_client/upload_body.hpp"
@@ -8,8 +9,6 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
-#include <cmath>
-#include <limits>
 #include <stdexcept>
 
 namespace velmar::pres_client {
@@ -20,13 +19,6 @@ using nlohmann::json;
 
 // Null, {} and [] all mean "nothing waiting".
 bool nothing(const json& reply) { return reply.is_null() || ((reply.is_object() || reply.is_array()) && reply.empty()); }
-
-std::int32_t index_from(const json& value) {
-    const double d = std::trunc(value.get<double>());  // throws for a value that is not a number
-    constexpr double lo = std::numeric_limits<std::int32_t>::min();
-    constexpr double hi = std::numeric_limits<std::int32_t>::max();
-    return static_cast<std::int32_t>(d < lo ? lo : d > hi ? hi : d);
-}
 
 json lists_to_json(const std::vector<std::string>& names) { return names.empty() ? json() : json(names); }
 
@@ -72,7 +64,7 @@ std::string ClientConnection::post_json(const std::string& route, const json& bo
 void ClientConnection::poll() {
     const json control = json::parse(post_json("/vosk/pop_current_control", json()));
     if (!nothing(control)) {
-        CurrentControl record{index_from(control.at("index")), control.at("command").get<std::string>()};
+        CurrentControl record{control_index(control.at("index")), control.at("command").get<std::string>()};
         std::lock_guard lock(queue_lock_);
         current_controls_.push_back(std::move(record));
     }
@@ -144,18 +136,12 @@ std::deque<WinControl> ClientConnection::take_win_controls() {
 
 std::optional<std::string> ClientConnection::pop_model_link() {
     std::lock_guard lock(queue_lock_);
-    if (model_links_.empty()) return std::nullopt;
-    std::optional<std::string> link(std::move(model_links_.front()));
-    model_links_.pop_front();
-    return link;
+    return pop_front(model_links_);
 }
 
 std::optional<OnlineModelLink> ClientConnection::pop_online_link() {
     std::lock_guard lock(queue_lock_);
-    if (online_model_links_.empty()) return std::nullopt;
-    std::optional<OnlineModelLink> link(std::move(online_model_links_.front()));
-    online_model_links_.pop_front();
-    return link;
+    return pop_front(online_model_links_);
 }
 
 }  // namespace velmar::pres_client

@@ -6,8 +6,6 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
-#include <cmath>
-#include <limits>
 #include <stdexcept>
 
 namespace velmar::pres_client {
@@ -35,15 +33,6 @@ NameList text_list(const json& body, const char* key) {
     names.reserve(value.size());
     for (const json& item : value) names.push_back(item.get<std::string>());
     return names;
-}
-
-// A JSON number as a 32-bit index: fractions truncated toward zero, values beyond the range clamped.
-std::int32_t index_of(const json& value) {
-    if (!value.is_number()) throw std::runtime_error("\"index\" is not a number");
-    const double d = std::trunc(value.get<double>());
-    constexpr double lo = std::numeric_limits<std::int32_t>::min();
-    constexpr double hi = std::numeric_limits<std::int32_t>::max();
-    return static_cast<std::int32_t>(d < lo ? lo : d > hi ? hi : d);
 }
 
 }  // namespace
@@ -144,7 +133,7 @@ void PageController::user_lists(network::HttpResponse& response) {
 
 void PageController::add_current_control(const std::string& body) {
     const json control = json::parse(body);
-    CurrentControl record{index_of(control.at("index")), control.at("command").get<std::string>()};
+    CurrentControl record{control_index(control.at("index")), control.at("command").get<std::string>()};
     store_access_->add_current_control(record);
 }
 

@@ -1,20 +1,9 @@
 #include "pres_client/remote_store.hpp"
 
+#include "pres_client/fifo.hpp"
 #include "utils/uuid.hpp"
 
 namespace velmar::pres_client {
-
-namespace {
-
-template <typename T>
-std::optional<T> pop_front(std::deque<T>& queue) {
-    if (queue.empty()) return std::nullopt;
-    std::optional<T> front(std::move(queue.front()));
-    queue.pop_front();
-    return front;
-}
-
-}  // namespace
 
 bool Accessor::set_lists_and_windows(NameList jump, NameList move, NameList slowmo, const NameList& windows) {
     store_.jump_names = std::move(jump);

@@ -29,6 +29,10 @@ struct WinControl {
     std::string command;
 };
 
+// A tap's "index": any JSON number, a fraction truncated toward zero, clamped to the 32-bit range.
+// Throws std::runtime_error for a value that is not a number.
+std::int32_t control_index(const nlohmann::json& value);
+
 // The "host_info" form: {"host", "port", "https_", "prefix" only when there is one}.
 nlohmann::json host_info_json(const HostInfo& info);
 // Throws nlohmann::json::exception on a missing or mistyped member.
