@@ -1,7 +1,7 @@
 #pragma once
 // The small standard popups: a message, a question with one or two answers, a box of text
 // fields, and the texture rename dialog. All are modal.
-#include "app/interfaces/ui_requests.hpp"
+#include "app/interfaces/ui_service.hpp"
 #include "ui/input_text_buf.hpp"
 #include "ui/popup.hpp"
 
@@ -17,6 +17,11 @@ class ITextureWrapper;
 }
 
 namespace velmar::ui {
+
+// The requests are declared below the editor UI, where the back end shows them from.
+using vosk::ui::InputBoxInfo;
+using vosk::ui::InputField;
+using vosk::ui::NotificationInfo;
 
 namespace std_popups {
 
