@@ -55,7 +55,6 @@ WindowService::WindowService(PrimarySurfaceContext& surface) : context_(surface)
             if (input_callbacks_.on_cursor) input_callbacks_.on_cursor(x, y);
         };
         forward.on_mouse_button = [this](input::Mouse_Code button, input::Key_action action) {
-            utils::app_logger()->info("DEBUG mouse {} {}", int(button), int(action));
             if (input_callbacks_.on_mouse_button) input_callbacks_.on_mouse_button(button, action);
         };
         forward.on_scroll = [this](double x, double y) {

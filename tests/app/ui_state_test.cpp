@@ -112,6 +112,12 @@ TEST_F(UiStateTest, TheMenuBarHasItsSevenMenusInOrderAndTakesTheMouse) {
     ImGuiWindow* hovered = ImGui::GetCurrentContext()->HoveredWindow;
     ASSERT_TRUE(hovered);
     EXPECT_STREQ(hovered->Name, "##MainMenuBar");
+    // A click on "File" opens its menu, which stays open after the release.
+    ImGui::GetIO().MouseDown[0] = true;
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(frame());
+    ImGui::GetIO().MouseDown[0] = false;
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(frame());
+    EXPECT_EQ(ImGui::GetCurrentContext()->OpenPopupStack.Size, 1);
 }
 
 TEST_F(UiStateTest, NotificationsFromAnotherThreadQueueAndSaveStateMakesItsFolder) {
