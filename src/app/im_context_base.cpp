@@ -181,7 +181,6 @@ void ImContextBase::push_full_screen_popup(std::function<void()> callback) {
 }
 
 void ImContextBase::draw_frame() {
-    if (++frames % 10 == 0) utils::app_logger()->info("DEBUG frame {} mouse {} {} down {} hovered {} display {} {}", frames, ImGui::GetIO().MousePos.x, ImGui::GetIO().MousePos.y, ImGui::GetIO().MouseDown[0], GImGui->HoveredWindow ? GImGui->HoveredWindow->Name : "none", ImGui::GetIO().DisplaySize.x, ImGui::GetIO().DisplaySize.y);
     if (screen_pinned) {
         if (auto screen = layout.find_widget("Screen Display")) {
             const ImGuiViewport* viewport = ImGui::GetMainViewport();
