@@ -8,12 +8,17 @@
 #include "engine/light_component.hpp"
 #include "engine/material_component.hpp"
 #include "engine/mesh_component.hpp"
+#include "backend/render_system_impl.hpp"
+#include "backend/screen_renderer.hpp"
+#include "engine/engine_render_system.hpp"
+#include "engine/pipe_component.hpp"
 #include "engine/render_backend_holder.hpp"
 #include "engine/scene.hpp"
 #include "engine/screen_component.hpp"
 #include "engine/skybox_component.hpp"
 #include "engine/translation_component.hpp"
 #include "support/temp_dir.hpp"
+#include "support/test_output.hpp"
 #include "workspace/workspace_holder.hpp"
 
 #include <gtest/gtest.h>
@@ -21,7 +26,10 @@
 #include <malloc.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 namespace velmar::workspace {
@@ -40,6 +48,19 @@ utils::Image pattern(std::uint64_t side, std::uint8_t seed) {
     return image;
 }
 
+std::shared_ptr<engine::TranslationComponent> placed(glm::vec3 translate, glm::vec3 rotate = {}) {
+    auto translation = std::make_shared<engine::TranslationComponent>();
+    translation->translate = translate;
+    translation->rotate = rotate;
+    return translation;
+}
+
+std::uint32_t pixel_at(const utils::Image& image, std::uint64_t x, std::uint64_t y) {
+    std::uint32_t rgba = 0;
+    std::memcpy(&rgba, image.data.data() + y * image.meta.row_step + x * 4, 4);
+    return rgba;
+}
+
 class WorkspaceRoundTrip : public test::BackendTest {
 protected:
     struct Session {
@@ -50,25 +71,32 @@ protected:
         WorkSpaceHolder holder;
     };
 
-    test::TempDir dir;
-};
-
-TEST_F(WorkspaceRoundTrip, DeviceObjectsLightsCameraAndHierarchySaveLoadAndSaveToTheSameBytes) {
-    auto& backend = *engine::render_backend();
-    std::string first_save;
-    {
-        Session session;
+    // The scene both tests save, made in `session`: three meshes (one of lines), a flat texture
+    // and a cube map with mips, two samplers, two materials, a spot and a directional light, a
+    // camera and a screen below a lamp below the root, and a sky box. The camera looks along +z
+    // at the root's meshes.
+    struct Made {
+        std::weak_ptr<backend::Material> red, blue;
+        std::shared_ptr<engine::CameraComponent> camera;
+        std::shared_ptr<engine::ScreenComponent> screen;
+    };
+    void build_scene(Session& session, Made& made) {
+        auto& backend = *engine::render_backend();
         auto triangles = backend.create_mesh();
         triangles->mesh()->name = "tri";
         backend::set_mesh_vertices(*triangles, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
+        backend::set_mesh_normals(*triangles, {{0, 0, -1}, {0, 0, -1}, {0, 0, -1}});
         backend::set_mesh_tex_coords(*triangles, {{0, 0}, {1, 0}, {0, 1}});
         backend::set_mesh_indices(*triangles, {{0, 1, 2}});
         auto lines = backend.create_mesh(backend::Mesh::Lines);
         lines->mesh()->name = "edges";
-        backend::set_mesh_vertices(*lines, {{0, 0, 0}, {3, 3, 3}});
+        backend::set_mesh_vertices(*lines, {{-0.3f, 1.3f, 0}, {1.3f, 1.3f, 0}});
+        backend::set_mesh_normals(*lines, {{0, 0, -1}, {0, 0, -1}});
+        backend::set_mesh_tex_coords(*lines, {{0, 0}, {1, 1}});
         auto quad = backend.create_mesh();
-        backend::set_mesh_vertices(*quad, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}});
-        backend::set_mesh_normals(*quad, {{0, 0, 1}, {0, 0, 1}, {0, 0, 1}, {0, 0, 1}});
+        backend::set_mesh_vertices(*quad, {{0, 0, 0.5f}, {1, 0, 0.5f}, {1, 1, 0.5f}, {0, 1, 0.5f}});
+        backend::set_mesh_normals(*quad, {{0, 0, -1}, {0, 0, -1}, {0, 0, -1}, {0, 0, -1}});
+        backend::set_mesh_tex_coords(*quad, {{0, 0}, {1, 0}, {1, 1}, {0, 1}});
         backend::set_mesh_indices(*quad, {{0, 1, 2}, {0, 2, 3}});
 
         const auto flat_image = pattern(4, 1);
@@ -96,15 +124,16 @@ TEST_F(WorkspaceRoundTrip, DeviceObjectsLightsCameraAndHierarchySaveLoadAndSaveT
 
         auto& scene = session.scene;
         auto root = scene.create_object("Root", nullptr);
-        root->add_component(std::make_shared<engine::TranslationComponent>());
+        root->add_component(placed({-0.5f, -0.5f, 4}, {0, 0, 0.2f}));
         root->add_component(std::make_shared<engine::GraphicsComponent>());
         auto meshes = std::make_shared<engine::MeshComponent>();
         meshes->meshes->assign({triangles, lines, quad});
         root->add_component(meshes);
         auto material_list = std::make_shared<engine::MaterialComponent>();
-        material_list->materials = {red, blue, red};
+        material_list->materials = {red, blue, blue};
         root->add_component(material_list);
         auto lamp = scene.create_object("Lamp", root);
+        lamp->add_component(placed({0, 0, -1}));
         auto light = std::make_shared<engine::LightComponent>();
         light->set_type(2);
         light->set_color({0.5f, 0.25f, 1});
@@ -112,20 +141,52 @@ TEST_F(WorkspaceRoundTrip, DeviceObjectsLightsCameraAndHierarchySaveLoadAndSaveT
         light->set_shadow_enabled(true);
         lamp->add_component(light);
         auto directional = std::make_shared<engine::LightComponent>();
-        directional->set_direction({0, -1, 0});
+        directional->set_direction({0.3f, -0.5f, 1});
         scene.create_object("Sun", nullptr)->add_component(directional);
-        auto camera = std::make_shared<engine::CameraComponent>(640, 360);
+        auto camera = std::make_shared<engine::CameraComponent>(256, 128);
         camera->set_far_plane(500);
-        scene.create_object("Camera", lamp)->add_component(camera);
+        auto eye = scene.create_object("Camera", lamp);
+        eye->add_component(camera);
+        eye->add_component(placed({0.5f, 0.5f, -0.8f}));
         scene.create_object("Sky", nullptr)->add_component(std::make_shared<engine::SkyboxComponent>(cube));
-        lamp->add_component(std::make_shared<engine::ScreenComponent>(256.0f, 128.0f));
+        auto screen = std::make_shared<engine::ScreenComponent>(256.0f, 128.0f);
+        lamp->add_component(screen);
+        made = {red, blue, camera, screen};
+    }
 
+    // The camera's view through a pipe into the screen, through the engine's render system in the
+    // application's back-end configuration (asynchronous recording, triple buffering).
+    utils::Image render_view(Session& session, const Made& made) {
+        engine::PipeComponent pipe(made.camera, made.screen);
+        std::int64_t now = 0;
+        // A second a tick: the camera and light lists are built after the first tick.
+        engine::RenderSystem system(session.scene.scene().controller().systems().object_query(),
+                                    [&now] { return now += 1'000'000'000; });
+        // The buffering counts frames, not time: the first frame seen from the synced camera is in
+        // the screen's output after the sixth tick. Two more for margin.
+        for (int tick = 0; tick < 8; ++tick) system.update();
+        for (const auto& renderer : engine::render_backend()->render_system().core().screen_renderers)
+            renderer->wait_copies();
+        auto images = made.screen->texture()->read();
+        return std::move(*images.at(0));
+    }
+
+    test::TempDir dir;
+};
+
+TEST_F(WorkspaceRoundTrip, DeviceObjectsLightsCameraAndHierarchySaveLoadAndSaveToTheSameBytes) {
+    std::string first_save;
+    {
+        Session session;
+        Made made;
+        ASSERT_NO_FATAL_FAILURE(build_scene(session, made));
         const auto result = session.holder.save((dir / "a").string());
         ASSERT_TRUE(result.ok) << result.message;
         first_save = file_text(dir / "a" / "bin_data");
         // The application has one workspace manager; this test's second one must not find the
         // first one's materials in the shared material manager.
-        for (const auto& material : {red, blue}) materials.remove_material(material.lock()->id());
+        for (const auto& material : {made.red, made.blue})
+            engine::render_backend()->material_manager().remove_material(material.lock()->id());
     }
 
     Session session;
@@ -150,7 +211,7 @@ TEST_F(WorkspaceRoundTrip, DeviceObjectsLightsCameraAndHierarchySaveLoadAndSaveT
     const auto screen = engine::get_components<engine::ScreenComponent>(*lamp).at(0);
     EXPECT_EQ(screen->size(), (std::pair<float, float>{256.0f, 128.0f}));
     const auto camera = engine::get_components<engine::CameraComponent>(*lamp->children().at(0)).at(0);
-    EXPECT_EQ(camera->dimension(), (std::pair<std::uint32_t, std::uint32_t>{640, 360}));
+    EXPECT_EQ(camera->dimension(), (std::pair<std::uint32_t, std::uint32_t>{256, 128}));
     EXPECT_FLOAT_EQ(camera->far_plane(), 500);
     const auto sky = engine::get_components<engine::SkyboxComponent>(*roots[2]).at(0);
     ASSERT_TRUE(sky->skybox().texture);
@@ -160,6 +221,55 @@ TEST_F(WorkspaceRoundTrip, DeviceObjectsLightsCameraAndHierarchySaveLoadAndSaveT
     EXPECT_EQ(faces[3]->data, pattern(8, 90).data);
     const auto meshes = engine::get_components<engine::MeshComponent>(*roots[0]).at(0)->meshes;
     EXPECT_EQ(std::get<backend::Mesh::draw_mode_std>((*meshes)[1]->draw_mode()), backend::Mesh::Lines);
+}
+
+// The loaded workspace, in a fresh render back end, shows the camera's view exactly as the
+// original scene did.
+TEST_F(WorkspaceRoundTrip, TheLoadedSceneRendersTheSameFrame) {
+    utils::Image original;
+    {
+        Session session;
+        Made made;
+        ASSERT_NO_FATAL_FAILURE(build_scene(session, made));
+        original = render_view(session, made);
+        const auto result = session.holder.save((dir / "a").string());
+        ASSERT_TRUE(result.ok) << result.message;
+    }
+    velmar::test::write_test_png("workspace_frame_original", original);
+    engine::release_render_backend();
+    auto fresh = backend::create_render_backend({});
+    engine::install_render_backend(fresh);
+
+    Session session;
+    const auto loaded = session.holder.load((dir / "a").string(), {});
+    ASSERT_TRUE(loaded.ok) << loaded.message;
+    const auto lamp = session.holder.scene().root_objects().at(0)->children().at(0);
+    const Made made{{}, {}, engine::get_components<engine::CameraComponent>(*lamp->children().at(0)).at(0),
+                    engine::get_components<engine::ScreenComponent>(*lamp).at(0)};
+    const auto reloaded = render_view(session, made);
+    velmar::test::write_test_png("workspace_frame_loaded", reloaded);
+
+    ASSERT_EQ(original.meta.size, (utils::ImgSize{256, 128}));
+    ASSERT_EQ(reloaded.meta.size, original.meta.size);
+    // The view is worth comparing: the blue quad and the red-tinted textured triangle fill a good
+    // part of it, over the grey sky box.
+    std::uint64_t differing = 0, blue = 0, reddish = 0, sky = 0;
+    std::set<std::uint32_t> colours;
+    for (std::uint64_t y = 0; y < 128; ++y)
+        for (std::uint64_t x = 0; x < 256; ++x) {
+            const std::uint32_t rgba = pixel_at(original, x, y);
+            const int r = rgba & 0xff, g = rgba >> 8 & 0xff, b = rgba >> 16 & 0xff;
+            differing += pixel_at(reloaded, x, y) != rgba;
+            blue += b > 200 && r < 60 && g < 60;
+            reddish += r > g + 60;
+            sky += r > 60 && std::abs(r - g) < 10 && std::abs(g - b) < 10;
+            colours.insert(rgba);
+        }
+    EXPECT_GT(blue, 800U);
+    EXPECT_GT(reddish, 1500U);
+    EXPECT_GT(sky, 10000U);
+    EXPECT_GT(colours.size(), 1000U);
+    EXPECT_EQ(differing, 0U) << "see test-output/workspace_frame_original.png and _loaded.png";
 }
 
 }  // namespace
