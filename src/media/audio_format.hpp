@@ -21,6 +21,16 @@ struct AudioFormat {
 
 // Stereo, 32-bit float, planar: what the mixer, splitters, speakers and microphone carry.
 inline constexpr AudioFormat StereoFloatPlanar{1, 8, 2, 1, 1, {32, 32}, 2, 1};
+inline constexpr AudioFormat StereoFloatInterleaved{1, 8, 2, 1, 1, {32, 32}, 2, 0};
+inline constexpr AudioFormat StereoS16Planar{1, 4, 2, 0, 1, {16, 16}, 2, 1};
+inline constexpr AudioFormat StereoS16Interleaved{1, 4, 2, 0, 1, {16, 16}, 2, 0};
+inline constexpr AudioFormat MonoFloat{0, 4, 1, 1, 1, {32}, 1, 1};
+inline constexpr AudioFormat MonoS16{0, 2, 1, 0, 1, {16}, 1, 1};
+inline constexpr AudioFormat MonoU8{0, 1, 1, 0, 0, {8}, 1, 1};
+
+// The working format's rate and frame length.
+inline constexpr std::uint64_t working_sample_rate = 48000;
+inline constexpr std::uint32_t working_frame_samples = 1024;
 
 struct AudioParams {
     AudioFormat format;
@@ -28,7 +38,14 @@ struct AudioParams {
 
     AudioParams() = default;
     AudioParams(const AudioFormat& format, std::uint64_t sample_rate) : format(format), sample_rate(sample_rate) {}
+
+    bool operator==(const AudioParams& other) const {
+        return format == other.format && sample_rate == other.sample_rate;
+    }
 };
+
+// The working format at the working rate.
+inline AudioParams working_audio_params() { return AudioParams(StereoFloatPlanar, working_sample_rate); }
 
 // The description of an audio buffer, and the key of the audio pool.
 struct AudioMetaData {

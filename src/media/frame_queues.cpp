@@ -18,18 +18,6 @@ void BinarySemaphore::release() {
     }
 }
 
-namespace {
-
-// Holds a queue's permit for a scope.
-template <class Q>
-struct Held {
-    explicit Held(Q& q) : q(q) { q.acquire(); }
-    ~Held() { q.release(); }
-    Q& q;
-};
-
-}  // namespace
-
 FramesBuffer::FramesBuffer(std::uint32_t video_capacity, std::uint32_t audio_capacity) {
     video_.capacity = video_capacity;
     audio_.capacity = audio_capacity;
@@ -52,7 +40,7 @@ void FramesBuffer::push(Kind<F>& kind, F&& frame, std::uint32_t index, bool is_v
         target = kind.queues[index];
     }
     {
-        Held held(*target);
+        QueueHold hold(*target);
         if (target->buffer.capacity() > 0) target->buffer.push_back(std::move(frame));
     }
     if (on_push_) on_push_(is_video, index);
@@ -66,14 +54,14 @@ std::size_t FramesBuffer::size(const Kind<F>& kind, std::uint32_t index) const {
         if (index >= kind.queues.size()) return 0;
         target = kind.queues[index];
     }
-    Held held(*target);
+    QueueHold hold(*target);
     return target->buffer.size();
 }
 
 template <class F>
 std::uint64_t FramesBuffer::front(const Kind<F>& kind, std::uint32_t index) const {
     auto target = queue(kind, index);
-    Held held(*target);
+    QueueHold hold(*target);
     if (target->buffer.empty()) throw std::out_of_range("Frame Queue Empty");
     return target->buffer.front().meta.timestamp;
 }
@@ -81,9 +69,24 @@ std::uint64_t FramesBuffer::front(const Kind<F>& kind, std::uint32_t index) cons
 template <class F>
 F FramesBuffer::pop(Kind<F>& kind, std::uint32_t index) {
     auto target = queue(kind, index);
-    Held held(*target);
+    QueueHold hold(*target);
     if (target->buffer.empty()) throw std::out_of_range("Frame Queue Empty");
     F frame = std::move(target->buffer.front());
+    target->buffer.pop_front();
+    return frame;
+}
+
+template <class F>
+std::optional<F> FramesBuffer::pop_before(Kind<F>& kind, std::uint32_t index, std::uint64_t limit) {
+    std::shared_ptr<LockBuffer<F>> target;
+    {
+        std::shared_lock lock(growth_);
+        if (index >= kind.queues.size()) return std::nullopt;
+        target = kind.queues[index];
+    }
+    QueueHold hold(*target);
+    if (target->buffer.empty() || target->buffer.front().meta.timestamp >= limit) return std::nullopt;
+    std::optional<F> frame(std::move(target->buffer.front()));
     target->buffer.pop_front();
     return frame;
 }
@@ -103,6 +106,12 @@ std::uint64_t FramesBuffer::video_front(std::uint32_t index) const { return fron
 std::uint64_t FramesBuffer::audio_front(std::uint32_t index) const { return front(audio_, index); }
 VideoFrame FramesBuffer::pop_video(std::uint32_t index) { return pop(video_, index); }
 AudioFrame FramesBuffer::pop_audio(std::uint32_t index) { return pop(audio_, index); }
+std::optional<VideoFrame> FramesBuffer::pop_video_before(std::uint32_t index, std::uint64_t limit) {
+    return pop_before(video_, index, limit);
+}
+std::optional<AudioFrame> FramesBuffer::pop_audio_before(std::uint32_t index, std::uint64_t limit) {
+    return pop_before(audio_, index, limit);
+}
 void FramesBuffer::reset_video(std::uint32_t capacity) { reset(video_, capacity); }
 void FramesBuffer::reset_audio(std::uint32_t capacity) { reset(audio_, capacity); }
 

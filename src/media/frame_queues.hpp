@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <shared_mutex>
 #include <vector>
 
@@ -42,6 +43,45 @@ private:
     BinarySemaphore lock_;
 };
 
+using AudioQueue = LockBuffer<AudioFrame>;
+using VideoQueue = LockBuffer<VideoFrame>;
+
+// Holds a queue's permit for a scope.
+template <class Q>
+class QueueHold {
+public:
+    explicit QueueHold(Q& queue) : queue_(queue) { queue_.acquire(); }
+    ~QueueHold() { queue_.release(); }
+    QueueHold(const QueueHold&) = delete;
+    QueueHold& operator=(const QueueHold&) = delete;
+
+private:
+    Q& queue_;
+};
+
+// Appends under the queue's permit; a full queue loses its oldest frame.
+template <class F>
+void append_frame(LockBuffer<F>& queue, F&& frame) {
+    QueueHold hold(queue);
+    if (queue.buffer.capacity() > 0) queue.buffer.push_back(std::move(frame));
+}
+
+// The oldest frame, removed, or nothing.
+template <class F>
+std::optional<F> take_oldest(LockBuffer<F>& queue) {
+    QueueHold hold(queue);
+    if (queue.buffer.empty()) return std::nullopt;
+    std::optional<F> frame(std::move(queue.buffer.front()));
+    queue.buffer.pop_front();
+    return frame;
+}
+
+template <class F>
+std::size_t frames_held(LockBuffer<F>& queue) {
+    QueueHold hold(queue);
+    return queue.buffer.size();
+}
+
 class FramesBuffer {
 public:
     using OnPush = std::function<void(bool is_video, unsigned index)>;
@@ -61,6 +101,10 @@ public:
     std::uint64_t audio_front(std::uint32_t index) const;
     VideoFrame pop_video(std::uint32_t index);
     AudioFrame pop_audio(std::uint32_t index);
+    // The oldest frame when its timestamp is below `limit`, checked and taken in one step (a
+    // push that drops the oldest frame cannot slip in between); nothing without a queue.
+    std::optional<VideoFrame> pop_video_before(std::uint32_t index, std::uint64_t limit = UINT64_MAX);
+    std::optional<AudioFrame> pop_audio_before(std::uint32_t index, std::uint64_t limit = UINT64_MAX);
 
     // Replaces every queue of that kind by an empty one of `capacity`; later queues get it too.
     void reset_video(std::uint32_t capacity);
@@ -85,6 +129,8 @@ private:
     F pop(Kind<F>& kind, std::uint32_t index);
     template <class F>
     void reset(Kind<F>& kind, std::uint32_t capacity);
+    template <class F>
+    std::optional<F> pop_before(Kind<F>& kind, std::uint32_t index, std::uint64_t limit);
 
     OnPush on_push_;
     Kind<VideoFrame> video_;

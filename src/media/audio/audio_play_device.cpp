@@ -1,0 +1,116 @@
+#include "media/audio/audio_play_device.hpp"
+
+#include "media/audio/device_spec.hpp"
+#include "media/audio/sdl_system.hpp"
+#include "media/audio/stereo_planes.hpp"
+#include "media/media_logger.hpp"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
+
+namespace velmar::media {
+
+namespace {
+
+constexpr std::uint16_t device_samples = 4096;
+constexpr std::size_t staging_samples = 4096;
+
+}  // namespace
+
+class AudioPlayDevice::Impl {
+public:
+    explicit Impl(const AudioParams& params)
+        : params_(params),
+          sdl_(audio::SDLSystem::get()),
+          staging_(static_cast<std::size_t>(params.format.bytes_per_frame) * staging_samples) {
+        SDL_AudioSpec desired = audio::desired_spec(params, device_samples);
+        SDL_AudioSpec obtained;
+        id_ = SDL_OpenAudioDevice(nullptr, 0, &desired, &obtained, 0);
+        if (id_ < 2) throw std::runtime_error("Cannot Open Audio Device");
+        media_logger()->debug("Audio Device {}", id_);
+    }
+    ~Impl() { SDL_CloseAudioDevice(id_); }
+
+    void set_paused(bool paused) { SDL_PauseAudioDevice(id_, paused ? 1 : 0); }
+    std::uint32_t queued() const { return SDL_GetQueuedAudioSize(id_); }
+
+    // Queues one payload in pieces of at most the staging size, interleaving planar stereo.
+    void write(const AudioSample& sample) {
+        const AudioFormat& format = params_.format;
+        const std::size_t frame_bytes = format.bytes_per_frame;
+        if (frame_bytes == 0) return;
+        const std::size_t samples = sample.data.size() / frame_bytes;
+        const bool planar = format.planar != 0 && format.channels >= 2;
+        if (planar && !audio::is_rearranged_stereo(format)) throw std::invalid_argument("Case Not Handled");
+        const std::size_t sample_bytes = frame_bytes / 2;
+        const std::uint8_t* left = sample.data.data();
+        const std::uint8_t* right = left + samples * sample_bytes;
+        for (std::size_t done = 0; done < samples;) {
+            const std::size_t n = std::min(staging_samples, samples - done);
+            if (planar)
+                audio::interleave_stereo(left + done * sample_bytes, right + done * sample_bytes, n, sample_bytes,
+                                         staging_.data());
+            else
+                std::memcpy(staging_.data(), sample.data.data() + done * frame_bytes, n * frame_bytes);
+            SDL_QueueAudio(id_, staging_.data(), static_cast<Uint32>(n * frame_bytes));
+            done += n;
+        }
+    }
+
+private:
+    AudioParams params_;
+    std::shared_ptr<audio::SDLSystem> sdl_;
+    SDL_AudioDeviceID id_ = 0;
+    std::vector<std::uint8_t> staging_;
+};
+
+AudioPlayDevice::AudioPlayDevice(const AudioParams& format) : impl_(std::make_unique<Impl>(format)) {}
+
+AudioPlayDevice::~AudioPlayDevice() = default;
+
+void AudioPlayDevice::set_input(std::shared_ptr<AudioQueue> input) {
+    std::lock_guard lock(input_mutex_);
+    input_ = std::move(input);
+}
+
+std::shared_ptr<AudioQueue> AudioPlayDevice::input() const {
+    std::lock_guard lock(input_mutex_);
+    return input_;
+}
+
+void AudioPlayDevice::resume() {
+    if (playing_.exchange(true)) return;
+    impl_->set_paused(false);
+}
+
+void AudioPlayDevice::pause() {
+    if (!playing_.exchange(false)) return;
+    impl_->set_paused(true);
+}
+
+std::uint32_t AudioPlayDevice::queued_bytes() const { return impl_->queued(); }
+
+bool AudioPlayDevice::skip_process() const {
+    auto queue = input();
+    return !queue || frames_held(*queue) == 0;
+}
+
+void AudioPlayDevice::process() {
+    auto queue = input();
+    if (!queue) return;
+    {
+        QueueHold hold(*queue);
+        for (auto& frame : queue->buffer) taken_.push_back(std::move(frame));
+        queue->buffer.clear();
+    }
+    if (playing_) {
+        for (const auto& frame : taken_)
+            if (frame.payload) impl_->write(*frame.payload);
+    }
+    taken_.clear();
+}
+
+}  // namespace velmar::media

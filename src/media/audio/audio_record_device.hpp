@@ -1,0 +1,44 @@
+#pragma once
+// A microphone: SDL captures 1024-sample chunks on its audio thread into a small ring; `pull`
+// moves them into the output queue as frames stamped by the device's clock.
+#include "media/audio_format.hpp"
+#include "media/frame_pools.hpp"
+#include "media/frame_queues.hpp"
+#include "media/media_clock.hpp"
+
+#include <memory>
+#include <mutex>
+#include <string_view>
+
+namespace velmar::media {
+
+class AudioRecordDevice {
+public:
+    // Opens the named capture device, paused. Throws the format errors of `desired_spec` and
+    // std::runtime_error "Cannot Open Audio Device".
+    AudioRecordDevice(const AudioParams& format, std::string_view device_name);
+    ~AudioRecordDevice();
+    AudioRecordDevice(const AudioRecordDevice&) = delete;
+    AudioRecordDevice& operator=(const AudioRecordDevice&) = delete;
+
+    void set_output(std::shared_ptr<AudioQueue> output);
+    void pull();
+
+    void play();
+    void pause();
+    void stop();
+    bool is_running() const { return clock_.is_running(); }
+    bool is_paused() const { return clock_.is_paused(); }
+    bool is_stopped() const { return clock_.is_stopped(); }
+
+    class Impl;
+
+private:
+    std::unique_ptr<Impl> impl_;
+    std::shared_ptr<AudioQueue> output_;
+    std::mutex output_mutex_;
+    MediaClock clock_;
+    AudioFramePool pool_;
+};
+
+}  // namespace velmar::media

@@ -1,0 +1,47 @@
+#pragma once
+// Runs a player's video frames from the fetch buffer through the filter chain (and an optional
+// vertical flip) into the output buffer on three serial queues; audio passes straight through.
+#include "media/filter_chain.hpp"
+#include "media/frame_queues.hpp"
+#include "media/task_queue2.hpp"
+
+#include <array>
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace velmar::media {
+
+class FramesProcessor {
+public:
+    FramesProcessor(TaskScheduler* scheduler, FramesBuffer* fetch_buffer, FramesBuffer* output_buffer);
+    ~FramesProcessor();
+    FramesProcessor(const FramesProcessor&) = delete;
+    FramesProcessor& operator=(const FramesProcessor&) = delete;
+
+    // Posts one processing run of video stream `index`, round robin over the queues.
+    void schedule_video_frame(unsigned index);
+    void set_flip_vertical(bool flip) { flip_frames_ = flip; }
+    FilterChain& chain() { return chain_; }
+    const FilterChain& chain() const { return chain_; }
+    // Waits until no processing run is queued or running.
+    void wait_idle();
+
+private:
+    void on_fetch_push(bool is_video, unsigned index);
+    VideoFrame take_video_frame(unsigned index);
+    void process_video_frame(unsigned index);
+
+    FramesBuffer* fetch_buffer_;
+    FramesBuffer* output_buffer_;
+    // The last frame of each video stream, re-sent while its fetch queue is empty.
+    std::vector<VideoFrame> last_frames_;
+    std::mutex last_mutex_;
+    FilterChain chain_;
+    std::atomic<bool> flip_frames_{false};
+    std::atomic<std::uint32_t> next_queue_{0};
+    std::array<std::unique_ptr<TaskQueue2>, 3> queues_;
+};
+
+}  // namespace velmar::media

@@ -1,0 +1,163 @@
+// The devices over SDL's disk driver, which plays into a file and captures from one, so the
+// bytes that reach SDL can be checked exactly.
+#include "media/audio/audio_play_device.hpp"
+#include "media/audio/audio_record_device.hpp"
+#include "media/audio/sdl_system.hpp"
+#include "media/fake_media.hpp"
+#include "support/temp_dir.hpp"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <thread>
+#include <vector>
+
+using namespace velmar::media;
+using namespace std::chrono_literals;
+using velmar::test::ScopedEnv;
+using velmar::test::TempDir;
+using velmar::test::eventually;
+
+namespace {
+
+const AudioParams working = working_audio_params();
+
+std::vector<float> floats_in(const std::string& bytes) {
+    std::vector<float> values(bytes.size() / 4);
+    std::memcpy(values.data(), bytes.data(), values.size() * 4);
+    return values;
+}
+
+// Planar stereo frame: left k + base, right -(k + base), k = 1..1024.
+AudioFrame numbered_frame(float base) {
+    AudioFramePool pool;
+    auto payload = pool.get_frame(AudioMetaData(working, 1024));
+    std::vector<float> values(2048);
+    for (std::size_t k = 0; k < 1024; ++k) {
+        values[k] = base + static_cast<float>(k + 1);
+        values[1024 + k] = -(base + static_cast<float>(k + 1));
+    }
+    std::memcpy(payload->data.data(), values.data(), 8192);
+    return AudioFrame{{0, StereoFloatPlanar}, std::move(payload)};
+}
+
+struct DiskDriver {
+    TempDir dir;
+    ScopedEnv driver{"SDL_AUDIODRIVER", "disk"};
+    ScopedEnv out{"SDL_DISKAUDIOFILE", (dir / "out.raw").string()};
+    ScopedEnv in{"SDL_DISKAUDIOFILEIN", (dir / "in.raw").string()};
+    ScopedEnv delay{"SDL_DISKAUDIODELAY", "1"};
+};
+
+}  // namespace
+
+TEST(AudioPlayDevice, InterleavesPlanarFramesIntoWhatSdlPlays) {
+    DiskDriver disk;
+    {
+        AudioPlayDevice device(working);
+        EXPECT_FALSE(device.is_playing());
+        auto input = std::make_shared<AudioQueue>(5);
+        device.set_input(input);
+        EXPECT_TRUE(device.skip_process());
+        append_frame(*input, numbered_frame(0));
+        append_frame(*input, numbered_frame(1024));
+        EXPECT_FALSE(device.skip_process());
+        device.resume();
+        device.resume();  // once is enough
+        device.process();
+        EXPECT_EQ(frames_held(*input), 0u);
+        ASSERT_TRUE(eventually([&] { return device.queued_bytes() == 0; }));
+    }
+    // A paused device writes silence first; the played samples follow as left/right pairs.
+    const auto played = floats_in(velmar::test::slurp(disk.dir / "out.raw"));
+    std::size_t start = 0;
+    while (start < played.size() && played[start] == 0.0F) ++start;
+    ASSERT_GE(played.size(), start + 4096);
+    for (std::size_t k = 0; k < 2048; ++k) {
+        ASSERT_EQ(played[start + 2 * k], static_cast<float>(k + 1)) << k;
+        ASSERT_EQ(played[start + 2 * k + 1], -static_cast<float>(k + 1)) << k;
+    }
+}
+
+TEST(AudioPlayDevice, DropsFramesWhilePausedInsteadOfQueueingThem) {
+    DiskDriver disk;
+    AudioPlayDevice device(working);
+    auto input = std::make_shared<AudioQueue>(5);
+    device.set_input(input);
+    append_frame(*input, numbered_frame(0));
+    device.process();
+    EXPECT_EQ(frames_held(*input), 0u);
+    EXPECT_EQ(device.queued_bytes(), 0u);
+    device.resume();
+    device.pause();
+    EXPECT_FALSE(device.is_playing());
+}
+
+TEST(AudioRecordDevice, CapturesPlanarChunksAndKeepsTheNewestTen) {
+    DiskDriver disk;
+    {
+        std::vector<float> interleaved;
+        for (int k = 1; k <= 1024 * 2; ++k) {
+            interleaved.push_back(static_cast<float>(k));
+            interleaved.push_back(-static_cast<float>(k));
+        }
+        std::ofstream(disk.dir / "in.raw", std::ios::binary)
+            .write(reinterpret_cast<const char*>(interleaved.data()), static_cast<std::streamsize>(interleaved.size() * 4));
+    }
+    const auto names = list_audio_capture_devices();
+    ASSERT_FALSE(names.empty());
+    AudioRecordDevice device(working, names.front());
+    EXPECT_TRUE(device.is_stopped());
+    auto output = std::make_shared<AudioQueue>(20);
+    device.pull();  // no output yet: nothing happens
+    device.set_output(output);
+    device.play();
+    EXPECT_TRUE(device.is_running());
+    // The first chunk with sound (SDL may hand over silence first, under load) is a whole
+    // 1024-sample piece of the file, in planes.
+    std::vector<float> chunk;
+    std::uint64_t last_timestamp = 0;
+    ASSERT_TRUE(eventually([&] {
+        device.pull();
+        while (auto frame = take_oldest(*output)) {
+            EXPECT_EQ(frame->meta.format, StereoFloatPlanar);
+            EXPECT_GE(frame->meta.timestamp, last_timestamp);
+            last_timestamp = frame->meta.timestamp;
+            chunk = floats_in(std::string(frame->payload->data.begin(), frame->payload->data.end()));
+            if (!chunk.empty() && chunk[0] != 0.0F) return true;
+        }
+        return false;
+    }));
+    ASSERT_EQ(chunk.size(), 2048u);
+    const float first = chunk[0];
+    EXPECT_EQ(static_cast<int>(first - 1) % 1024, 0);
+    for (std::size_t k = 0; k < 1024; ++k) {
+        ASSERT_EQ(chunk[k], first + static_cast<float>(k));
+        ASSERT_EQ(chunk[1024 + k], -(first + static_cast<float>(k)));
+    }
+
+    // Chunks that are not pulled in time: only the newest ten are kept.
+    while (take_oldest(*output)) {
+    }
+    std::this_thread::sleep_for(80ms);  // at 1 ms per chunk SDL delivers dozens
+    device.pull();
+    EXPECT_EQ(frames_held(*output), 10u);
+
+    device.pause();
+    EXPECT_TRUE(device.is_paused());
+    device.stop();
+    EXPECT_TRUE(device.is_stopped());
+}
+
+TEST(AudioDevices, OpenFailuresAndTheDummyDriver) {
+    // The test environment's dummy driver: the default output opens, an unknown microphone not.
+    auto devices = list_audio_capture_devices();
+    AudioPlayDevice speakers(working);
+    EXPECT_THROW(AudioRecordDevice(working, "no such microphone"), std::runtime_error);
+    EXPECT_THROW(AudioPlayDevice(AudioParams(AudioFormat{2, 8, 2, 1, 1, {32, 32}, 2, 1}, 48000)),
+                 std::invalid_argument);
+    // One holder while anything holds it.
+    EXPECT_EQ(audio::SDLSystem::get(), audio::SDLSystem::get());
+}
