@@ -49,7 +49,7 @@ PresetList VideoFilterPresets::list_presets() {
     }
     result.names.reserve(entries.size());
     for (const auto& entry : entries) result.names.push_back(std::filesystem::path(entry).stem().string());
-    // A negative index is out of range too: it would otherwise pick an element before the list.
+    // A negative index (from a large unsigned "id") is out of range too.
     if (result.has_default &&
         (result.default_index < 0 || static_cast<std::size_t>(result.default_index) >= result.names.size())) {
         utils::app_logger()->error("Preset Index Size >= Paths Size");
