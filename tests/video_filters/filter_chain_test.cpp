@@ -103,23 +103,15 @@ TEST_F(ChainService, RunsFirstElementFirstAndNothingWithoutAPicture) {
 
 // Two plug-in filters: the second crop shrinks 8 × 6 to (2, 1, 5, 4), then the first crop blanks
 // all but (1, 1, 3, 2) of that.
-class PluginChain : public ::testing::Test {
+class PluginChain : public WithLoadedPlugins {
 protected:
-    static void SetUpTestSuite() { loaded_ = new LoadedHost; }
-    static void TearDownTestSuite() {
-        delete loaded_;
-        loaded_ = nullptr;
-    }
 
     std::unique_ptr<vosk::vid::TVideoFilter> element(const char* name, int x, int y, int w, int h) {
-        auto reader = loaded_->creator->deserializer(name);
+        auto reader = creator()->deserializer(name);
         reader->from_json({{"Top_Left_x", x}, {"Top_Left_y", y}, {"Crop_Dim_x", w}, {"Crop_Dim_y", h}});
         return std::make_unique<vosk::vid::TVideoFilter>(name, reader->take_filter(), true);
     }
-
-    static LoadedHost* loaded_;
 };
-LoadedHost* PluginChain::loaded_ = nullptr;
 
 void expect_frame(const utils::Image& frame, std::uint64_t width, std::uint64_t height,
                   const std::function<Pixel(std::uint64_t, std::uint64_t)>& expected) {

@@ -58,13 +58,8 @@ json crop_json(int x, int y, int w, int h) {
     return {{"Crop_Dim_x", w}, {"Crop_Dim_y", h}, {"Top_Left_x", x}, {"Top_Left_y", y}};
 }
 
-class Presets : public ::testing::Test {
+class Presets : public WithLoadedPlugins {
 protected:
-    static void SetUpTestSuite() { loaded_ = new LoadedHost; }
-    static void TearDownTestSuite() {
-        delete loaded_;
-        loaded_ = nullptr;
-    }
 
     // An object named `name` under `parent` showing a new template.
     I2DSourceTemplate& surface(const char* name, const std::shared_ptr<engine::IGameObject>& parent = nullptr) {
@@ -92,18 +87,13 @@ protected:
         return list;
     }
 
-    static std::shared_ptr<vosk::vid::IFltCreator> creator() { return loaded_->creator; }
-
     // The templates outlive the scene's components that point at them, and the filters die
     // with the templates while the plug-ins are still loaded.
     vosk::SurfTemplateCont templates;
     engine_system::GameScene scene{engine::create_scene({})};
     std::shared_ptr<MemoryResources> resources = std::make_shared<MemoryResources>();
     vosk::VideoFilterPresets presets{resources, [] { return creator(); }, &scene.scene()};
-
-    static LoadedHost* loaded_;
 };
-LoadedHost* Presets::loaded_ = nullptr;
 
 // An element that is not a plug-in filter: never saved.
 class OtherFilter final : public I2DSourceTemplate::IFilterService::IFilter {

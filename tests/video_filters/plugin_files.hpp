@@ -3,6 +3,8 @@
 #include "video_filters/filter_plugin_host.hpp"
 #include "video_filters/flt_creator.hpp"
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <memory>
 
@@ -18,6 +20,19 @@ struct LoadedHost {
     std::unique_ptr<vosk::FilterPluginHost> host =
         std::make_unique<vosk::FilterPluginHost>(nullptr, built_plugin_dir.string());
     std::shared_ptr<vosk::vid::IFltCreator> creator = vosk::vid::make_flt_creator(host.get());
+};
+
+// A suite whose tests share one host over the built plug-ins, loaded once per suite.
+class WithLoadedPlugins : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { loaded_ = new LoadedHost; }
+    static void TearDownTestSuite() {
+        delete loaded_;
+        loaded_ = nullptr;
+    }
+    static const std::shared_ptr<vosk::vid::IFltCreator>& creator() { return loaded_->creator; }
+
+    static inline LoadedHost* loaded_ = nullptr;
 };
 
 }  // namespace velmar::test

@@ -202,22 +202,11 @@ TEST(PluginManager, LibraryFilesAreKnownByTheirExactExtension) {
     for (const auto& [path, expected] : cases) EXPECT_EQ(PluginManager::is_dll(path), expected) << path;
 }
 
-class Creator : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { loaded_ = new LoadedHost; }
-    static void TearDownTestSuite() {
-        delete loaded_;
-        loaded_ = nullptr;
-    }
-    vosk::vid::IFltCreator& creator() { return *loaded_->creator; }
-
-    static LoadedHost* loaded_;
-};
-LoadedHost* Creator::loaded_ = nullptr;
+using Creator = WithLoadedPlugins;
 
 TEST_F(Creator, ListsOnePanelPerPluginInHostOrderAndEachCallMakesNewOnes) {
-    auto first = creator().exec_uis();
-    auto second = creator().exec_uis();
+    auto first = creator()->exec_uis();
+    auto second = creator()->exec_uis();
     ASSERT_EQ(first.size(), 3u);
     ASSERT_EQ(second.size(), 3u);
     std::vector<std::string> names;
@@ -245,7 +234,7 @@ TEST_F(Creator, MakesTheNamedPluginsFilterEnabledUnderThatName) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        auto element = creator().filter(c.name);
+        auto element = creator()->filter(c.name);
         ASSERT_TRUE(element);
         EXPECT_EQ(element->name, c.name);
         EXPECT_TRUE(element->enabled);
@@ -261,13 +250,13 @@ TEST_F(Creator, MakesTheNamedPluginsFilterEnabledUnderThatName) {
 }
 
 TEST_F(Creator, ConvertersComeFromThePluginOfThatPanelName) {
-    auto element = creator().filter("Crop Filter 2");
-    auto writer = creator().serializer("Crop Filter 2");
+    auto element = creator()->filter("Crop Filter 2");
+    auto writer = creator()->serializer("Crop Filter 2");
     writer->filter = element->filter.get();
     const auto written = writer->to_json();
     EXPECT_EQ(written, (nlohmann::json{{"Top_Left_x", 0}, {"Top_Left_y", 0}, {"Crop_Dim_x", 100}, {"Crop_Dim_y", 100}}));
 
-    auto reader = creator().deserializer("Color Filter");
+    auto reader = creator()->deserializer("Color Filter");
     reader->from_json({{"lower_color", {{"R", 0}, {"G", 255}, {"B", 0}}}, {"tolerance", 0}});
     EXPECT_TRUE(reader->take_filter());
 }
@@ -275,9 +264,9 @@ TEST_F(Creator, ConvertersComeFromThePluginOfThatPanelName) {
 TEST_F(Creator, NamesMatchExactly) {
     for (const char* name : {"crop filter", "Crop Filter ", "Crop", "Crop Filter 3", ""}) {
         SCOPED_TRACE(name);
-        EXPECT_THROW(creator().filter(name), std::runtime_error);
-        EXPECT_THROW(creator().serializer(name), std::runtime_error);
-        EXPECT_THROW(creator().deserializer(name), std::runtime_error);
+        EXPECT_THROW(creator()->filter(name), std::runtime_error);
+        EXPECT_THROW(creator()->serializer(name), std::runtime_error);
+        EXPECT_THROW(creator()->deserializer(name), std::runtime_error);
     }
 }
 
