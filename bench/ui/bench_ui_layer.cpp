@@ -1,6 +1,7 @@
-// The editor layer's cost per frame: the editor harness (menu bar, the standard dock windows)
-// plus 2,000 text items at 1920 x 1080, beside the same frame without the layer (a plain texture
-// copied and presented). Each frame waits for its present. Counts heap allocations per frame
+// The editor layer's cost per frame: the editor harness (menu bar, the standard dock windows, the
+// display camera's image of the cube) plus 2,000 text items at 1920 x 1080, beside the same frame
+// without the layer (the editor camera's pipe without a filter: its image is presented). Each
+// frame is one tick of the engine's render system and waits for its present. Counts heap allocations per frame
 // (operator new and Dear ImGui's allocator), on all threads and on the main thread alone.
 //
 //   bench_ui_layer [--frames N] [--items N]     (SDL offscreen driver unless SDL_VIDEODRIVER is set)
@@ -93,11 +94,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     counting_thread = true;
-    velmar::test::EditorHarness harness(1920, 1080);
-    ImGui::SetAllocatorFunctions(counted_imgui_alloc, counted_imgui_free, nullptr);
     std::vector<std::string> labels;
     for (int i = 0; i < items; ++i) labels.push_back("Item " + std::to_string(i));
-    harness.set_extra_ui([&] {
+    const auto text_grid = [&] {
         // All items on screen: a grid over a window the size of the display.
         ImGui::SetNextWindowPos(ImVec2(0, 20));
         ImGui::SetNextWindowSize(ImVec2(1920, 1060));
@@ -108,12 +107,18 @@ int main(int argc, char** argv) {
             ImGui::TextUnformatted(labels[static_cast<std::size_t>(i)].c_str());
         }
         ImGui::End();
-    });
+    };
 
-    harness.set_layer_enabled(false);
-    const Figures without = measure(harness, frames);
-    harness.set_layer_enabled(true);
-    const Figures with = measure(harness, frames);
+    // The same scene, cameras and window each time; only the editor camera's pipe differs.
+    const auto run = [&](bool layer) {
+        velmar::test::EditorHarness harness(1920, 1080, {layer});
+        ImGui::SetAllocatorFunctions(counted_imgui_alloc, counted_imgui_free, nullptr);
+        harness.set_extra_ui(text_grid);
+        const Figures figures = measure(harness, frames);
+        return figures;
+    };
+    const Figures without = run(false);
+    const Figures with = run(true);
 
     std::printf("1920 x 1080, %d frames each, %d text items, each frame waits for its present\n", frames, items);
     std::printf("%-22s %9s %9s %9s %14s %14s %14s\n", "", "mean ms", "p50 ms", "p95 ms", "allocs/frame", "main thread",

@@ -94,4 +94,10 @@ std::vector<std::string> MaterialManager::material_names() const {
     return names;
 }
 
+bool MaterialManager::remove_material(std::int32_t id) {
+    return std::erase_if(impl_->materials, [id](const auto& entry) {
+               return entry.second->id() == id && entry.second->name() != "default_material";
+           }) > 0;
+}
+
 }  // namespace velmar::backend

@@ -1,6 +1,7 @@
 #pragma once
 // The registry of render materials: unique names (ignoring case), renames and look-ups. Always
 // holds "default_material".
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,6 +27,8 @@ public:
     // Exact, case-sensitive; the first in creation order.
     std::optional<std::weak_ptr<Material>> find_material(const std::string& name) const;
     std::vector<std::string> material_names() const;
+    // Drops the material of that id; "default_material" stays. False when none has the id.
+    bool remove_material(std::int32_t id);
 
     struct Impl;
 

@@ -130,8 +130,9 @@ void PassAssembler::order_textures(const PassBuilder& builder, const PassTable& 
     }
 
     std::vector<TextureBucket> colour, depth;
-    for (const auto& [token, use] : lifetimes) {
-        const auto& desc = descs.at(token);
+    for (const auto& entry : lifetimes) {
+        const auto& use = entry.second;  // a named reference: clang 14 cannot capture bindings
+        const auto& desc = descs.at(entry.first);
         std::vector<TextureBucket>* set = nullptr;
         if (desc.kind == AttachmentKind::color)
             set = &colour;

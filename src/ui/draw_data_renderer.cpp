@@ -3,6 +3,7 @@
 #include "backend/descriptor_set.hpp"
 #include "backend/device_context.hpp"
 #include "backend/mesh.hpp"
+#include "ui/texture_id.hpp"
 
 #include <imgui.h>
 
@@ -55,7 +56,7 @@ void render_draw_data(const ImDrawData& data, backend::IDeviceContext<1>& contex
         const std::uint32_t mesh = meshes.fill(n, list);
         for (const ImDrawCmd& cmd : list.CmdBuffer) {
             if (cmd.ElemCount == 0) continue;
-            binder.texture->set_texture_by_id(0, static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(cmd.TextureId)));
+            binder.texture->set_texture_by_id(0, device_texture_id(cmd.TextureId));
             binder.texture->set_sampler(1, sampler);
             context.bind_descriptor_set(0, binder.texture);
             ScissorBox box;

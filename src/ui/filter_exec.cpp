@@ -5,6 +5,7 @@
 #include "backend/device_context.hpp"
 #include "backend/render_pass_system.hpp"
 #include "ui/imui_logger.hpp"
+#include "ui/texture_id.hpp"
 #include "utils/image.hpp"
 #include "utils/png_file.hpp"
 
@@ -66,7 +67,7 @@ FilterExec::FilterExec(PipelineForSize pipeline_for_size, backend::Device& devic
     context->update_texture(font_texture, atlas);
     utils::write_png_file("Font_img.png", atlas);
     font_sampler = context->create_sampler(font_sampler_desc());
-    io.Fonts->SetTexID(reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(font_texture->id)));
+    io.Fonts->SetTexID(texture_id(*font_texture));
     backend->font_texture = font_texture;
     backend->font_sampler = font_sampler;
 

@@ -32,14 +32,14 @@ NotificationBox::NotificationBox(NotificationInfo info, std::function<void(bool)
 
 void NotificationBox::exec_code() {
     plain_text(info_.message);
-    if (ImGui::Button(info_.ok_label.c_str())) {
+    if (ImGui::Button(info_.first_button.c_str())) {
         close_popup();
         if (on_answer_) on_answer_(true);
         return;
     }
-    if (info_.cancel_label) {
+    if (info_.second_button) {
         ImGui::SameLine(0.0f, 10.0f);
-        if (ImGui::Button(info_.cancel_label->c_str())) {
+        if (ImGui::Button(info_.second_button->c_str())) {
             close_popup();
             if (on_answer_) on_answer_(false);
         }

@@ -1,6 +1,7 @@
 #pragma once
 // The small standard popups: a message, a question with one or two answers, a box of text
 // fields, and the texture rename dialog. All are modal.
+#include "app/interfaces/ui_service.hpp"
 #include "ui/input_text_buf.hpp"
 #include "ui/popup.hpp"
 
@@ -17,24 +18,10 @@ class ITextureWrapper;
 
 namespace velmar::ui {
 
-struct NotificationInfo {
-    std::string title;
-    std::string message;
-    std::string ok_label;
-    std::optional<std::string> cancel_label;
-};
-
-struct InputField {
-    std::string label;
-    int kind = 0;  // 1 masks the typed characters
-};
-
-struct InputBoxInfo {
-    std::string title;
-    std::vector<InputField> fields;
-    std::string ok_label;
-    std::optional<std::string> cancel_label;
-};
+// The requests are declared below the editor UI, where the back end shows them from.
+using vosk::ui::InputBoxInfo;
+using vosk::ui::InputField;
+using vosk::ui::NotificationInfo;
 
 namespace std_popups {
 

@@ -62,8 +62,8 @@ public:
             }
             ++out;
         }
-        items_.resize(out);
-        extra_.resize(out);
+        items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(out), items_.end());
+        extra_.erase(extra_.begin() + static_cast<std::ptrdiff_t>(out), extra_.end());
         return before - out;
     }
 
@@ -82,6 +82,10 @@ protected:
         for (const auto& stored : items_) {
             if (key_of(stored) == key) return;
         }
+        append(item, std::move(extra)...);
+    }
+    // Without the key check: for entries that must keep their position whatever they hold.
+    void append(const T& item, Extra... extra) {
         items_.push_back(item);
         extra_.emplace_back(std::move(extra)...);
     }

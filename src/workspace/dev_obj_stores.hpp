@@ -4,6 +4,9 @@
 #include "backend/mesh_wrapper.hpp"
 #include "backend/texture_handles.hpp"
 #include "workspace/dev_obj_store.hpp"
+#include "workspace/json_serialize.hpp"
+
+#include <filesystem>
 
 #include <cstdint>
 #include <memory>
@@ -35,29 +38,42 @@ public:
     void add(const TextureHandle& item) override;
     std::uint64_t key_of(const TextureHandle& item) const override { return item->id(); }
     workspace::IResources* resources() const { return resources_; }
+    // The "Textures" entries of "textures.json", their images in `folder`; anything but an object
+    // holding "Textures" adds nothing.
+    void load_json(const nlohmann::json& document, const std::filesystem::path& folder);
 
 private:
     workspace::IResources* resources_;
 };
 
-class SamplerStore final : public workspace::UniqueIndexStore<SamplerHandle> {
+class SamplerStore final : public workspace::IJsonSerialize,
+                           public workspace::IJsonDeserialize,
+                           public workspace::UniqueIndexStore<SamplerHandle> {
 public:
     explicit SamplerStore(workspace::IResources* resources) : resources_(resources) {}
     void add(const SamplerHandle& item) override;
     std::uint64_t key_of(const SamplerHandle& item) const override { return item->id(); }
+    // Null for an empty store.
+    nlohmann::json to_json() override;
+    void from_json(const nlohmann::json& document) override;
     workspace::IResources* resources() const { return resources_; }
 
 private:
     workspace::IResources* resources_;
 };
 
-class MeshStore final : public workspace::UniqueIndexStore<MeshHandle> {
+class MeshStore final : public workspace::IJsonSerialize,
+                        public workspace::IJsonDeserialize,
+                        public workspace::UniqueIndexStore<MeshHandle> {
 public:
     explicit MeshStore(workspace::IResources* resources) : resources_(resources) {}
     void add(const MeshHandle& item) override;
     std::uint64_t key_of(const MeshHandle& item) const override {
         return static_cast<std::uint32_t>(item->id());
     }
+    // Null for an empty store.
+    nlohmann::json to_json() override;
+    void from_json(const nlohmann::json& document) override;
     workspace::IResources* resources() const { return resources_; }
 
 private:

@@ -3,6 +3,7 @@
 #include "utils/app_logger.hpp"
 #include "workspace/material_records.hpp"
 #include "workspace/record_fields.hpp"
+#include "workspace/resources.hpp"
 
 #include <fmt/format.h>
 
@@ -36,6 +37,22 @@ void expect_end(std::string_view seen, std::string_view table) {
 
 }  // namespace
 
+DeviceFactories resource_factories(IResources& resources) {
+    return {[&resources](const backend::Mesh::DrawMode& mode) { return resources.create_mesh(mode); },
+            [&resources](const std::string& name, const backend::TextureDesc& desc) {
+                return resources.create_texture(name, desc);
+            },
+            [&resources](const backend::SamplerDesc& desc) { return resources.create_sampler(desc); }};
+}
+
+void drop_workspace_materials(vosk::DevObjStores& stores) {
+    auto* manager = stores.materials->materials();
+    if (manager == nullptr) return;
+    for (const auto& reference : stores.materials->items()) {
+        if (const auto material = reference.lock()) manager->remove_material(material->id());
+    }
+}
+
 WorkspaceResult write_dev_obj_tables(vosk::DevObjStores& stores, utils::writer::IOutputStream& out) {
     line(out, "Mesh_Table;Version=0.0.1");
     write_mesh_records(*stores.meshes, out);
@@ -58,6 +75,7 @@ WorkspaceResult write_dev_obj_tables(vosk::DevObjStores& stores, utils::writer::
 WorkspaceResult read_dev_obj_tables(vosk::DevObjStores& stores, utils::reader::IInputStream& in,
                                     const DeviceFactories& factories) {
     auto& log = *utils::app_logger();
+    drop_workspace_materials(stores);
     stores.clear_all();
 
     expect_header(in, "Mesh_Table");

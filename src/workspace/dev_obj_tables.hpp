@@ -21,13 +21,21 @@ struct DeviceFactories {
     SamplerFactory sampler = backend_sampler_factory();
 };
 
+class IResources;
+// Creation through the workspace's resource facade.
+DeviceFactories resource_factories(IResources& resources);
+
 // Record and stream errors are exceptions.
 WorkspaceResult write_dev_obj_tables(vosk::DevObjStores& stores, utils::writer::IOutputStream& out);
 
-// Empties the stores first. A table whose header or end line is not where it belongs fails the read
+// Empties the stores first, dropping the previous workspace's materials from the material
+// manager so names read back are not renamed against them. A table whose header or end line is not where it belongs fails the read
 // with std::runtime_error "Table Not Found {}" or "Table End Not Found {}" naming the table.
 WorkspaceResult read_dev_obj_tables(vosk::DevObjStores& stores, utils::reader::IInputStream& in,
                                     const DeviceFactories& factories = {});
+
+// Removes the materials of the material store from the material manager (the store keeps them).
+void drop_workspace_materials(vosk::DevObjStores& stores);
 
 void write_template_block(utils::writer::IOutputStream& out, std::string_view text);
 // None, with nothing consumed, when the stream does not start with the block's header. The stored

@@ -72,6 +72,20 @@ void read_material(const nlohmann::json& entry, vosk::MaterialStore& materials, 
 
 }  // namespace
 
+void add_material_textures(vosk::MaterialStore& materials, vosk::TextureStore& textures,
+                           workspace::IDevObjStore<vosk::SamplerHandle>& samplers) {
+    for (const auto& reference : materials.items()) {
+        const auto material = reference.lock();
+        if (!material) continue;
+        for (const auto& slot : texture_slots) {
+            const auto texture = ((*material).*slot.get)();
+            if (!texture || !*texture) continue;
+            textures.add(*texture);
+            if (auto sampler = (*texture)->get_sampler()) samplers.add(sampler);
+        }
+    }
+}
+
 nlohmann::json write_materials_document(vosk::MaterialStore& materials, vosk::TextureStore& textures,
                                         workspace::IDevObjStore<vosk::SamplerHandle>& samplers) {
     nlohmann::json document;

@@ -10,6 +10,11 @@
 
 namespace velmar::workspace {
 
+// Adds the textures of the stored materials, and their samplers, to those stores, so the materials
+// written next find their indices.
+void add_material_textures(vosk::MaterialStore& materials, vosk::TextureStore& textures,
+                           workspace::IDevObjStore<vosk::SamplerHandle>& samplers);
+
 // Null when no stored material lives.
 nlohmann::json write_materials_document(vosk::MaterialStore& materials, vosk::TextureStore& textures,
                                         workspace::IDevObjStore<vosk::SamplerHandle>& samplers);

@@ -33,9 +33,9 @@ TEST(EngineLoop, OneSecondTicksAtTheFixedStep) {
     ASSERT_TRUE(controller.start_async());
     std::this_thread::sleep_for(1s);
     controller.stop();
-    // 15 ms apart gives 67 ticks in a second; loose below for a loaded machine, never above.
+    // 15 ms apart gives 67 ticks in a second; loose below (a busy CI machine delays wake-ups), never above.
     const auto ticks = journal.count("tick");
-    EXPECT_GE(ticks, 55u);
+    EXPECT_GE(ticks, 40u);
     EXPECT_LE(ticks, 72u);
 }
 

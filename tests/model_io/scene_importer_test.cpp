@@ -12,7 +12,7 @@
 #include "model_io/scene_importer.hpp"
 #include "support/capture_sink.hpp"
 #include "support/temp_dir.hpp"
-#include "cube_model.hpp"
+#include "support/cube_model.hpp"
 #include "fake_mesh.hpp"
 #include "gltf_model.hpp"
 
@@ -57,7 +57,7 @@ protected:
 };
 
 TEST_F(SceneImporterTest, ObjCubeGetsMeshGraphicsAndMaterial) {
-    auto root = import(write_cube_model(dir.path()));
+    auto root = import(velmar::test::write_cube_model(dir.path()));
     ASSERT_TRUE(root);
 
     std::shared_ptr<IGameObject> mesh_node;

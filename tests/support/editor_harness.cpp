@@ -1,30 +1,67 @@
 #include "support/editor_harness.hpp"
 
-#include "backend/device.hpp"
 #include "backend/device_context.hpp"
-#include "backend/render_records.hpp"
+#include "backend/render_system_impl.hpp"
+#include "backend/screen_service.hpp"
 #include "backend/swap_chain.hpp"
-#include "backend/texture_copy_pass.hpp"
+#include "backend/texture_wraps.hpp"
 #include "backend/window_surface.hpp"
+#include "engine/camera_component.hpp"
+#include "engine/engine_controller.hpp"
+#include "engine/engine_render_system.hpp"
+#include "engine/engine_systems.hpp"
+#include "engine/light_component.hpp"
+#include "engine/pipe_component.hpp"
+#include "engine/render_backend_holder.hpp"
+#include "engine/screen_component.hpp"
+#include "engine/translation_component.hpp"
+#include "model_io/scene_model.hpp"
 #include "platform/win32/windows.hpp"
-#include "support/catalogue_filter_common.hpp"
+#include "support/cube_model.hpp"
+#include "support/temp_dir.hpp"
 #include "ui/context_wrap.hpp"
 #include "ui/docking_shim.hpp"
 #include "ui/im_filter.hpp"
 #include "ui/std_popups.hpp"
+#include "ui/texture_id.hpp"
 
 #include <imgui.h>
 #include <imgui_internal.h>
+#include <unistd.h>
 
-#include <thread>
+#include <cmath>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <stdexcept>
 
 namespace velmar::test {
 
 namespace {
 
+// The cube's material: diffuse only, so the lit colour is its diffuse colour where the light
+// meets a face head-on.
+constexpr std::array<float, 3> cube_diffuse{0.1f, 0.2f, 0.9f};
+constexpr const char* cube_mtl = R"(newmtl Paint
+Ka 0 0 0
+Kd 0.1 0.2 0.9
+Ks 0 0 0
+d 1
+)";
+// The cube's centre in front of the display camera (at the origin, looking along +z).
+constexpr float cube_distance = 4.0f;
+
+// The display camera's image: the texture screen "Screen Display" shows.
+constexpr std::uint32_t display_width = 320, display_height = 240;
+
+template <class T>
+std::shared_ptr<T> component_of(engine::IGameObject& object) {
+    return std::static_pointer_cast<T>(object.get_component(typeid(T)));
+}
+
 // A dock window standing in for the editor's widget of that name: its name, then its content
 // area filled with its own colour, so a screenshot shows where it is.
-class TestDockWindow final : public ui::WidgetInterface {
+class TestDockWindow : public ui::WidgetInterface {
 public:
     TestDockWindow(const char* name, std::uint32_t colour) : WidgetInterface(name), colour_(colour) {}
     void run_widgets() override {
@@ -32,10 +69,38 @@ public:
         const ImVec2 a = ImGui::GetCursorScreenPos();
         const ImVec2 avail = ImGui::GetContentRegionAvail();
         ImGui::GetWindowDrawList()->AddRectFilled(a, ImVec2(a.x + avail.x, a.y + avail.y), colour_);
+        content(a, avail);
     }
+
+protected:
+    virtual void content(ImVec2, ImVec2) {}
 
 private:
     std::uint32_t colour_;
+};
+
+// "Screen Display": the display camera's texture screen over the window's colour, stretched
+// over the content area (the image's clear background lets the colour through).
+class ScreenDisplayWindow final : public TestDockWindow {
+public:
+    using Found = std::function<std::shared_ptr<backend::Texture>()>;
+    using Drawn = std::function<void(const ScreenRect&)>;
+    ScreenDisplayWindow(const char* name, std::uint32_t colour, Found texture, Drawn drawn)
+        : TestDockWindow(name, colour), texture_(std::move(texture)), drawn_(std::move(drawn)) {}
+
+private:
+    void content(ImVec2 at, ImVec2 size) override {
+        const auto texture = texture_();
+        if (!texture || size.x < 1 || size.y < 1) {
+            drawn_({});
+            return;
+        }
+        ImGui::Image(imgui::texture_id(*texture), size);
+        drawn_({int(at.x), int(at.y), int(size.x), int(size.y)});
+    }
+
+    Found texture_;
+    Drawn drawn_;
 };
 
 struct Entry {
@@ -57,38 +122,124 @@ constexpr Entry standard_set[] = {
     {"FPS Meter", "Debug", false, IM_COL32(140, 40, 240, 255)},
 };
 
+// The process-wide render back end for the harness's lifetime.
+struct InstalledBackend {
+    InstalledBackend() {
+        if (::chdir(VELMAR_BINARY_DIR) != 0) throw std::runtime_error("Cannot enter the build folder");
+        auto made = backend::create_render_backend({});
+        engine::install_render_backend(made);
+    }
+    ~InstalledBackend() { engine::release_render_backend(); }
+    InstalledBackend(const InstalledBackend&) = delete;
+    InstalledBackend& operator=(const InstalledBackend&) = delete;
+};
+
+// A camera on a scene object, its screen and the pipe between them.
+struct CameraRoad {
+    std::shared_ptr<engine::CameraComponent> camera;
+    std::shared_ptr<engine::ScreenComponent> screen;
+    std::shared_ptr<engine::PipeComponent> pipe;
+
+    backend::Screen& record() const {
+        return engine::require_render_backend().render_system().screen_service().find(screen->id)->get();
+    }
+};
+
+CameraRoad camera_road(engine_system::GameScene& scene, const char* name, std::uint32_t width, std::uint32_t height,
+                       std::int32_t screen_mode) {
+    auto object = scene.create_object(name, nullptr);
+    CameraRoad road;
+    road.camera = std::make_shared<engine::CameraComponent>(width, height);
+    road.screen = std::make_shared<engine::ScreenComponent>(float(width), float(height));
+    road.screen->set_screen_type(screen_mode);
+    road.pipe = std::make_shared<engine::PipeComponent>(road.camera, road.screen);
+    object->add_component(road.camera);
+    object->add_component(road.screen);
+    object->add_component(road.pipe);
+    return road;
+}
+
 }  // namespace
 
 struct EditorHarness::Impl {
-    Impl(int width, int height)
-        : device(std::make_unique<backend::DeviceDX11>()),
-          surface(backend::create_window_surface({"Editor Harness", static_cast<std::uint32_t>(width),
-                                                   static_cast<std::uint32_t>(height), std::nullopt})),
-          chain(device->create_swap_chain(surface.get())),
-          copier(std::make_unique<backend::tex_utils::TextureCopyPass>(*device)),
-          wrap(std::make_shared<imgui::ContextWrap>()),
+    Impl(int width, int height, const HarnessOptions& options)
+        : wrap(std::make_shared<imgui::ContextWrap>()),
           service(std::make_shared<RecordingAppService>()),
           popups(service) {
         ImGui::GetIO().IniFilename = nullptr;  // no saved settings: the placement table applies
         imgui::dock::enable_docking(ImGui::GetIO());
-        filter = std::make_unique<imgui::ImFilter>(wrap);
-        surface->add_input_callbacks(filter->get_surface_callback());
-        filter->init(std::make_unique<CatalogueFilterCommon>(*device));
+        scene.emplace(engine::create_scene({}));
+
+        // Created first, so its screen shows the previous tick's image when the layer draws.
+        display = camera_road(*scene, "Display Camera", display_width, display_height, backend::Screen::TextureOutput);
+        editor = camera_road(*scene, "Editor Camera", std::uint32_t(width), std::uint32_t(height),
+                             backend::Screen::WindowOutput);
+        if (options.layer) {
+            auto layer = std::make_unique<imgui::ImFilter>(wrap);
+            filter = layer.get();
+            filter->set_draw_callback([this] { draw(); });
+            editor.pipe->add_filter(std::move(layer));  // the pipe's filter context initialises it
+            editor.record().on_surface(
+                [this](backend::ISurfaceContext* surface) { surface->add_input_callbacks(filter->get_surface_callback()); });
+        }
+        import_cube();
+        auto sun = scene->create_object("Sun", nullptr);
+        auto light = std::make_shared<engine::LightComponent>();
+        light->set_type(backend::Light::Directional);
+        light->set_direction({0.0f, 0.0f, 1.0f});  // along the display camera's view
+        light->set_color({1.0f, 1.0f, 1.0f});
+        light->set_intensity(1.0f);
+        light->set_shadow_enabled(false);
+        sun->add_component(light);
+
         for (const Entry& e : standard_set) {
-            auto widget = std::make_shared<TestDockWindow>(e.name, e.colour);
+            std::shared_ptr<TestDockWindow> widget;
+            if (std::string_view(e.name) == "Screen Display")
+                widget = std::make_shared<ScreenDisplayWindow>(
+                    e.name, e.colour, [this] { return display_texture(); },
+                    [this](const ScreenRect& r) {
+                        std::lock_guard lock(mutex);
+                        image_rect = r;
+                    });
+            else
+                widget = std::make_shared<TestDockWindow>(e.name, e.colour);
             widget->popups = &popups;
             widget->app_service = service;
             layouts.add_widget(widget, e.branch);
             widget->find_widget = [this](const std::type_info& type) { return layouts.find_widget_by_type(type); };
             if (!e.shown) widget->set_open(false);
         }
-        filter->set_draw_callback([this] { draw(); });
+        // Made last: its object list is built at once from the scene as it now stands.
+        render.emplace(scene->scene().controller().systems().object_query());
     }
 
     ~Impl() {
-        // The layer's pass first, then the window's resources.
-        filter.reset();
-        copier->wait();
+        render.reset();
+        // The scene's objects hold the components; each pipe (the layer goes with the editor's)
+        // holds its camera and screen, so it goes before them.
+        editor = {};
+        display = {};
+        cube.reset();
+        scene.reset();
+    }
+
+    void import_cube() {
+        vosk::SceneModel model(*scene, nullptr);
+        cube = model.import_3d_model(write_cube_model(files.path(), cube_mtl).string());
+        if (!cube) throw std::runtime_error("The harness's cube was not imported");
+        component_of<engine::TranslationComponent>(*cube)->translate = {0.0f, 0.0f, cube_distance};
+    }
+
+    std::shared_ptr<backend::Texture> display_texture() const {
+        const auto handle = display.screen->texture();
+        return handle ? backend::gpu_texture(handle) : nullptr;
+    }
+
+    std::shared_ptr<backend::ScreenRenderer> window_renderer() const {
+        const std::uint32_t id = editor.screen->id;
+        for (const auto& r : engine::require_render_backend().render_system().core().screen_renderers)
+            if (r->screen().id() == id) return r;
+        return nullptr;
     }
 
     void draw() {
@@ -137,60 +288,59 @@ struct EditorHarness::Impl {
         ImGui::EndMainMenuBar();
     }
 
-    void frame() {
-        // One window message per frame, as the application pumps them: a press and its release
-        // then reach the UI in different frames.
-        backend::pump_window_messages();
-        const backend::SurfaceSize size = chain->back_buffer_size();
-        std::shared_ptr<backend::Texture> shown;
-        if (layer_enabled) {
-            shown = filter->process(camera, SizedScreen(float(size.width), float(size.height)), {}).colors.at(0);
-        } else {
-            const utils::ImgSize wanted{size.width, size.height};
-            if (!plain || plain->views.at(0).meta.size != wanted)
-                plain = device->create_immediate_context()->create_texture(
-                    "Harness Plain", backend::TextureDesc{false, utils::ImageMetaData(wanted, utils::pixel::RGBA8)},
-                    false);
-            shown = plain;
-        }
-        copier->wait();
-        copier->copy_into(shown, chain->replace_back_buffer());
-        copier->wait();
-        chain->present();
+    ScreenRect to_root(ScreenRect r) const {
+        if (r.width == 0) return r;
+        win32::RECT w{};
+        win32::GetWindowRect(static_cast<win32::HWND>(native_window()), &w);
+        r.x += w.left;
+        r.y += w.top;
+        return r;
     }
 
-    std::unique_ptr<backend::DeviceDX11> device;
-    std::unique_ptr<backend::ISurfaceContext> surface;
-    std::shared_ptr<backend::ISwapChain> chain;
-    std::unique_ptr<backend::tex_utils::TextureCopyPass> copier;
+    void* native_window() const {
+        auto* surface = dynamic_cast<backend::SurfaceContext*>(editor.record().surface());
+        return surface ? surface->native_handle() : nullptr;
+    }
+
+    // Declared in the order they are made; the destructor takes the scene apart before the
+    // members go.
+    InstalledBackend installed;
+    TempDir files;
     std::shared_ptr<imgui::ContextWrap> wrap;
     std::shared_ptr<RecordingAppService> service;
     ui::PopupContext popups;
     ui::LayoutManager layouts;
-    std::unique_ptr<imgui::ImFilter> filter;
-    backend::Camera camera;
+    std::optional<engine_system::GameScene> scene;
+    CameraRoad display, editor;
+    std::shared_ptr<engine::IGameObject> cube;
+    imgui::ImFilter* filter = nullptr;  // owned by the editor camera's pipe
+    std::optional<engine::RenderSystem> render;
     std::function<void()> extra;
-    bool layer_enabled = true;
-    std::shared_ptr<backend::Texture> plain;
 
     mutable std::mutex mutex;
     std::map<std::string, ScreenRect> items;
+    ScreenRect image_rect;
     std::vector<std::string> given;
 };
 
-EditorHarness::EditorHarness(int width, int height) : impl_(std::make_unique<Impl>(width, height)) {}
+EditorHarness::EditorHarness(int width, int height, HarnessOptions options)
+    : impl_(std::make_unique<Impl>(width, height, options)) {}
 EditorHarness::~EditorHarness() = default;
 
 void EditorHarness::frame() {
-    impl_->frame();
+    impl_->render->update();
     // Presents queue on the GPU thread; waiting here keeps frames in step with the screen.
     finish_gpu();
 }
 
 void EditorHarness::finish_gpu() {
+    const auto renderer = impl_->window_renderer();
+    if (!renderer || !renderer->swap_chain()) return;
+    renderer->wait_copies();
     // A read of the back buffer waits for the work that last used it: the copy and the present.
-    const auto back = impl_->chain->replace_back_buffer();
-    impl_->device->create_immediate_context()->read_sub_image_view(back->views.at(0), {}, 1, 1, 1);
+    const auto back = renderer->swap_chain()->replace_back_buffer();
+    engine::require_render_backend().device->create_immediate_context()->read_sub_image_view(back->views.at(0), {}, 1,
+                                                                                            1, 1);
 }
 
 void EditorHarness::settle() {
@@ -216,7 +366,6 @@ ui::LayoutManager& EditorHarness::layouts() { return impl_->layouts; }
 ui::PopupContext& EditorHarness::popups() { return impl_->popups; }
 RecordingAppService& EditorHarness::service() { return *impl_->service; }
 void EditorHarness::set_extra_ui(std::function<void()> ui) { impl_->extra = std::move(ui); }
-void EditorHarness::set_layer_enabled(bool on) { impl_->layer_enabled = on; }
 
 ScreenRect EditorHarness::client_rect() const {
     win32::RECT r{};
@@ -227,22 +376,27 @@ ScreenRect EditorHarness::client_rect() const {
 ScreenRect EditorHarness::menu_item(const std::string& label) const {
     std::lock_guard lock(impl_->mutex);
     const auto found = impl_->items.find(label);
-    if (found == impl_->items.end()) return {};
-    const ScreenRect origin = client_rect();
-    ScreenRect r = found->second;
-    r.x += origin.x;
-    r.y += origin.y;
-    return r;
+    return found == impl_->items.end() ? ScreenRect{} : impl_->to_root(found->second);
 }
 
 ScreenRect EditorHarness::popup_body(const std::string& popup) const {
     ImGuiWindow* window = ImGui::FindWindowByName(popup.c_str());
     if (!window) return {};
     const ImGuiStyle& style = ImGui::GetStyle();
-    const ScreenRect origin = client_rect();
-    return {origin.x + int(window->Pos.x + style.WindowPadding.x),
-            origin.y + int(window->Pos.y + window->TitleBarHeight() + style.WindowPadding.y), int(window->Size.x),
-            int(window->Size.y)};
+    return impl_->to_root({int(window->Pos.x + style.WindowPadding.x),
+                           int(window->Pos.y + window->TitleBarHeight() + style.WindowPadding.y), int(window->Size.x),
+                           int(window->Size.y)});
+}
+
+ScreenRect EditorHarness::display_image() const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->to_root(impl_->image_rect);
+}
+
+std::array<int, 3> EditorHarness::lit_cube_colour() const {
+    std::array<int, 3> rgb{};
+    for (int k = 0; k < 3; ++k) rgb[k] = int(std::lround(cube_diffuse[k] * 255.0f));
+    return rgb;
 }
 
 std::vector<std::string> EditorHarness::answers() const {
@@ -250,8 +404,6 @@ std::vector<std::string> EditorHarness::answers() const {
     return impl_->given;
 }
 
-void* EditorHarness::native_window() const {
-    return dynamic_cast<backend::SurfaceContext&>(*impl_->surface).native_handle();
-}
+void* EditorHarness::native_window() const { return impl_->native_window(); }
 
 }  // namespace velmar::test

@@ -9,7 +9,7 @@
 #include "support/capture_sink.hpp"
 #include "utils/image_codec.hpp"
 #include "backend/window/gpu_idle.hpp"
-#include "xvfb_server.hpp"
+#include "support/xvfb_server.hpp"
 
 #include <gtest/gtest.h>
 

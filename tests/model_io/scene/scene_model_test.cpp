@@ -9,7 +9,7 @@
 #include "sub_modules/surface_2d_template/template_3d_component.hpp"
 #include "support/capture_sink.hpp"
 #include "support/temp_dir.hpp"
-#include "../cube_model.hpp"
+#include "support/cube_model.hpp"
 #include "scene_ops_fixture.hpp"
 
 #include <gtest/gtest.h>
@@ -137,7 +137,7 @@ protected:
 };
 
 TEST_F(ModelImportTest, ModelsComeInAsSceneRootsWithDeviceMeshes) {
-    const auto path = modelIO::test::write_cube_model(dir.path());
+    const auto path = velmar::test::write_cube_model(dir.path());
     using Import = std::function<std::shared_ptr<IGameObject>()>;
     const std::pair<const char*, Import> entries[] = {
         {"scene model", [&] { return model->import_3d_model(path.string()); }},

@@ -5,7 +5,7 @@
 #include "ui/dock_placement.hpp"
 #include "utils/image_codec.hpp"
 #include "platform/win32/windows.hpp"
-#include "xvfb_server.hpp"
+#include "support/xvfb_server.hpp"
 
 #include <gtest/gtest.h>
 #include <X11/Xlib.h>
@@ -15,6 +15,7 @@
 #include <malloc.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -115,7 +116,10 @@ protected:
     std::unique_ptr<EditorHarness> harness;
 };
 
-TEST_F(HarnessTest, TheScreenShowsTheMenuBarAndTheWindowsAtTheirTablePlaces) {
+// Each window at its table cell in its own colour, and in "Screen Display" the display camera's
+// image: the lit cube in the middle, the clear background around it letting the window's colour
+// through.
+TEST_F(HarnessTest, TheScreenShowsTheMenuBarTheWindowsAtTheirTablePlacesAndTheCube) {
     struct Shown {
         const char* layout;
         std::vector<std::pair<const char*, std::array<int, 3>>> windows;
@@ -132,6 +136,12 @@ TEST_F(HarnessTest, TheScreenShowsTheMenuBarAndTheWindowsAtTheirTablePlaces) {
           {"Video Player", {240, 140, 40}}}},
     };
     const float menu = ImGui::GetFrameHeight();
+    const auto cube = harness->lit_cube_colour();
+    const auto near = [](const std::array<int, 3>& a, const std::array<int, 3>& b) {
+        for (int k = 0; k < 3; ++k)
+            if (std::abs(a[k] - b[k]) > 4) return false;
+        return true;
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.layout);
         if (std::string(c.layout) == "Creator") {
@@ -139,18 +149,30 @@ TEST_F(HarnessTest, TheScreenShowsTheMenuBarAndTheWindowsAtTheirTablePlaces) {
             ASSERT_TRUE(harness->run_until([&] { return harness->layouts().current_layout() == "Creator"; }));
             harness->run_frames(6);
         }
+        ASSERT_TRUE(harness->run_until([&] { return harness->display_image().width > 0; }));
         const ScreenRect client = harness->client_rect();
-        // The X server shows a present a little later: photograph until the display window shows.
-        const auto centre_of = [&](const char* name) {
+        // Where each window shows its own colour: the middle of its cell, or for "Screen
+        // Display" a corner of the camera's image, outside the cube.
+        const auto place_of = [&](const char* name) {
+            if (std::string(name) == "Screen Display") {
+                const ScreenRect image = harness->display_image();
+                return std::pair{image.x + 6, image.y + 6};
+            }
             const auto cell = ui::dock_placement(c.layout, name, width, height, menu);
             return std::pair{client.x + int(cell->x + cell->width / 2), client.y + int(cell->y + cell->height / 2)};
         };
+        const auto cube_at = [&] {
+            const ScreenRect image = harness->display_image();
+            return std::pair{image.centre_x(), image.centre_y()};
+        };
+        // The X server shows a present a little later: photograph until everything shows.
         const auto all_shown = [&](const utils::Image& shot) {
             for (const auto& [name, colour] : c.windows) {
-                const auto [cx, cy] = centre_of(name);
-                if (rgb(shot, cx, cy) != colour) return false;
+                const auto [x, y] = place_of(name);
+                if (rgb(shot, x, y) != colour) return false;
             }
-            return true;
+            const auto [x, y] = cube_at();
+            return near(rgb(shot, x, y), cube);
         };
         utils::Image image;
         for (int attempt = 0; attempt < 20; ++attempt) {
@@ -170,11 +192,19 @@ TEST_F(HarnessTest, TheScreenShowsTheMenuBarAndTheWindowsAtTheirTablePlaces) {
             const auto cell = ui::dock_placement(c.layout, name, width, height, menu);
             ASSERT_TRUE(cell);
             EXPECT_EQ(harness->layouts().find_widget(name)->last_rect(), *cell);
-            // The window's own colour fills its content, so the middle of its cell shows it.
-            const auto [cx, cy] = centre_of(name);
-            const auto seen = rgb(image, cx, cy);
-            EXPECT_EQ(seen, colour);
+            const auto [x, y] = place_of(name);
+            EXPECT_EQ(rgb(image, x, y), colour);
         }
+        // The cube's face lit head-on, in the middle of the image inside the display window.
+        const ScreenRect shown = harness->display_image();
+        const auto cell = ui::dock_placement(c.layout, "Screen Display", width, height, menu);
+        EXPECT_GE(shown.x, client.x + int(cell->x));
+        EXPECT_LE(shown.x + shown.width, client.x + int(cell->x + cell->width));
+        EXPECT_GE(shown.y, client.y + int(cell->y));
+        EXPECT_LE(shown.y + shown.height, client.y + int(cell->y + cell->height));
+        const auto [cx, cy] = cube_at();
+        const auto seen = rgb(image, cx, cy);
+        EXPECT_TRUE(near(seen, cube)) << "cube centre shows " << seen[0] << ", " << seen[1] << ", " << seen[2];
     }
 }
 

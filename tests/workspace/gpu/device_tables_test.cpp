@@ -1,3 +1,4 @@
+#include "backend_fixture.hpp"
 #include "backend/material_manager.hpp"
 #include "engine/render_backend_holder.hpp"
 #include "utils/image.hpp"
@@ -13,19 +14,7 @@
 namespace velmar::workspace {
 namespace {
 
-// llvmpipe's threads make glibc trim the heap over and over; keep it.
-const int trim_threshold_set = mallopt(M_TRIM_THRESHOLD, 1 << 30);
-
-class DeviceTables : public ::testing::Test {
-protected:
-    void SetUp() override {
-        (void)trim_threshold_set;
-        ASSERT_EQ(::chdir(VELMAR_BINARY_DIR), 0);
-        auto made = backend::create_render_backend({});
-        engine::install_render_backend(made);
-    }
-    void TearDown() override { engine::release_render_backend(); }
-};
+using DeviceTables = test::BackendTest;
 
 std::string save(vosk::DevObjStores& stores) {
     std::ostringstream text;

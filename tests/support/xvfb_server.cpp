@@ -1,6 +1,6 @@
 // Starts `Xvfb -displayfd` (it picks a free display number itself) before the first test and
 // ends when this process ends; DISPLAY points at it for this process and its children.
-#include "xvfb_server.hpp"
+#include "support/xvfb_server.hpp"
 
 #include <gtest/gtest.h>
 

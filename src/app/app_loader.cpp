@@ -1,0 +1,86 @@
+#include "app/app_loader.hpp"
+
+#include "app/command_line.hpp"
+#include "app/engine_config_read.hpp"
+#include "app/hal_runtime.hpp"
+#include "engine/render_backend_holder.hpp"
+#include "platform/win32/windows.hpp"
+#include "utils/app_folders.hpp"
+#include "utils/app_logger.hpp"
+#include "utils/log_setup.hpp"
+
+#include <spdlog/spdlog.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <malloc.h>
+
+namespace velmar::vosk {
+
+AppController::StartConfig make_start_config(std::string_view command_line) {
+    std::filesystem::current_path(std::filesystem::path(utils::executable_dir()));
+    AppController::StartConfig config;
+    const auto entries = parse_command_line(command_line);
+    if (!entries.empty()) config.workspace = std::filesystem::path(entries.front());
+    return config;
+}
+
+Application::HalRuntime::HalRuntime() { init_hal_runtime(); }
+Application::HalRuntime::~HalRuntime() { shutdown_hal_runtime(); }
+Application::BackendRelease::~BackendRelease() {
+    if (backend) engine::release_render_backend();
+}
+
+void build_application(Application& app, const AppController::StartConfig& config) {
+    const utils::EngineConfig engine_config = read_engine_config();
+    // A device made before the video layer gets a context that cannot present.
+    if (!win32::init_video()) throw std::runtime_error("Video Init Failed");
+    auto backend = backend::create_render_backend(
+        {engine_config.fb_style, engine_config.async_scheduling, engine_config.max_threads});
+    app.backend.backend = backend.get();
+    engine::install_render_backend(backend);
+    app.primary_surface = create_primary_window(*app.backend.backend);
+    auto window_service = std::make_shared<internal::WindowService>(app.primary_surface);
+    app.controller = std::make_unique<AppController>(std::move(window_service), config);
+}
+
+AppLoader::AppLoader(const AppController::StartConfig& config) : workspace(config.workspace) {
+    utils::setup_logs();
+    utils::app_logger()->info("Application Loader Start");
+    if (workspace) utils::app_logger()->info("Workspace Path {}", workspace->string());
+}
+
+void AppLoader::run() {
+    Application app;
+    build_application(app, {workspace});
+    app.controller->run();
+}
+
+int run_gui_program(int argc, const char* const* argv) {
+    // Large frames are freed and made again every tick; returning them to the system each time costs more than the frame.
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    std::atexit(hal_runtime_atexit);
+    AppController::StartConfig config;
+    try {
+        config = make_start_config(join_arguments(argc, argv));
+    } catch (const std::exception& e) {
+        // Logging does not exist yet.
+        std::fprintf(stderr, "Cannot change to the program folder: %s\n", e.what());
+        return 2;
+    }
+    try {
+        AppLoader loader(config);
+        loader.run();
+    } catch (const std::exception& e) {
+        utils::app_logger()->info("Exception e {}", e.what());
+        spdlog::default_logger()->flush();
+        return 1;
+    } catch (...) {
+        spdlog::default_logger()->info("Unknown exception Occurred");
+        spdlog::default_logger()->flush();
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace velmar::vosk

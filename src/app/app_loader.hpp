@@ -1,0 +1,47 @@
+#pragma once
+// The GUI program's path from its entry point to the running editor and back: the process-wide
+// objects are built in a fixed order and torn down in reverse.
+#include "app/app_controller.hpp"
+#include "app/window_service.hpp"
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string_view>
+
+namespace velmar::vosk {
+
+// Makes the program's own folder the working folder (throws std::filesystem::filesystem_error
+// when it cannot), then reads the start workspace from the command-line text.
+AppController::StartConfig make_start_config(std::string_view command_line);
+
+struct Application {
+    struct HalRuntime {
+        HalRuntime();
+        ~HalRuntime();
+    } hal;
+    // Owned by the process-wide holder; releasing it frees the window and the editor's filter.
+    struct BackendRelease {
+        ~BackendRelease();
+        backend::RenderBackend* backend = nullptr;
+    } backend;
+    PrimarySurfaceContext primary_surface;
+    std::unique_ptr<AppController> controller;
+};
+
+void build_application(Application& app, const AppController::StartConfig& config);
+
+class AppLoader {
+public:
+    // Sets up logging first.
+    explicit AppLoader(const AppController::StartConfig& config);
+    void run();
+
+private:
+    std::optional<std::filesystem::path> workspace;
+};
+
+// The whole program: 0 after a normal close, 1 when an exception ended it.
+int run_gui_program(int argc, const char* const* argv);
+
+}  // namespace velmar::vosk

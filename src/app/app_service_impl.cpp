@@ -1,0 +1,197 @@
+#include "app/app_service_impl.hpp"
+
+#include "app/backend/app_backend.hpp"
+#include "app/im_context_base.hpp"
+#include "app/ui_context.hpp"
+#include "utils/app_logger.hpp"
+#include "utils/win_settings.hpp"
+
+namespace velmar::vosk {
+
+namespace {
+
+// Commands whose popups or back-end operations land with later work.
+void not_yet(std::string_view what) { utils::app_logger()->debug("{} Not Available Yet", what); }
+
+template <class Make>
+void add_primitive(AppBackend* backend, Make make, std::string_view message) {
+    auto factory = backend->make_primitive_factory();
+    const auto object = make(*factory);
+    utils::app_logger()->info(fmt::runtime(message), object ? object->name() : std::string());
+}
+
+}  // namespace
+
+void CreationTasks::add_cube() {
+    add_primitive(backend_, [](PrimitiveFactory& f) { return f.create_cube(); }, "Cube {} Add");
+}
+void CreationTasks::add_sphere() {
+    add_primitive(backend_, [](PrimitiveFactory& f) { return f.create_sphere(); }, "Sphere {} Add");
+}
+void CreationTasks::add_cone() {
+    add_primitive(backend_, [](PrimitiveFactory& f) { return f.create_cone(); }, "Cone {} Add");
+}
+void CreationTasks::add_plane() {
+    add_primitive(backend_, [](PrimitiveFactory& f) { return f.create_plane(); }, "Plane {} Add");
+}
+void CreationTasks::add_dir_light() {
+    add_primitive(backend_, [](PrimitiveFactory& f) { return f.create_dir_light(); }, "Dir Light {} Add");
+}
+void CreationTasks::add_spot_light() {
+    add_primitive(backend_, [](PrimitiveFactory& f) { return f.create_spot_light(); }, "Spot Light {} Add");
+}
+
+void CreationTasks::add_game_object() {
+    const auto object = backend_->engine_controller->scene().create_object("GameObj", {});
+    utils::app_logger()->info("Game Obj {} Add", object->name());
+}
+
+void CreationTasks::create_skybox() {
+    if (ui_state.lock()) not_yet("SkyBox Create");
+}
+
+void CreationTasks::import_3d_object() {
+    utils::app_logger()->debug("Import 3D Object Implmentation Pending");
+    if (ui_state.lock()) not_yet("Import 3D");
+}
+
+void CreationTasks::add_3d_surface(const std::shared_ptr<engine::IGameObject>&, const MediaAssetEntry&) {
+    not_yet("Add 3D Surface");
+}
+
+void ModificationTasks::add_file_recorder(const std::shared_ptr<engine::PipeComponent>&, std::string_view,
+                                          const media::VideoInfo&, const std::vector<media::AudioInfo>&, bool) {
+    not_yet("File Recorder");
+}
+
+void ModificationTasks::add_file_recorder_on_selection(std::string_view, const media::VideoInfo&,
+                                                       const std::vector<media::AudioInfo>&, bool) {
+    not_yet("File Recorder");
+}
+
+void PresentationTasks::start_virtual_camera() { not_yet("Virtual Camera"); }
+void PresentationTasks::start_recording() { not_yet("Recording"); }
+void PresentationTasks::stop_virtual_camera() { not_yet("Virtual Camera"); }
+void PresentationTasks::stop_recording() { not_yet("Recording"); }
+
+void SettingsTasks::enable_audio_callback(bool) { not_yet("Audio Playback"); }
+void SettingsTasks::show_configurations() {
+    if (ui_state.lock()) not_yet("Configurations");
+}
+void SettingsTasks::show_display_information() {
+    if (ui_state.lock()) not_yet("Displays Information");
+}
+
+namespace ui {
+
+void SelectionTasks::set_selected_object(const std::shared_ptr<engine::IGameObject>& object) {
+    backend_->editor_canvas.selected_object = object;
+    if (auto* filter = backend_->editor_canvas.selection_filter) filter->select_object(object);
+    if (!callbacks_installed_) init_callbacks_();
+}
+
+std::weak_ptr<engine::IGameObject> SelectionTasks::selected_object() { return backend_->editor_canvas.selected_object; }
+
+void SelectionTasks::set_secondary_button(bool down) {
+    if (!callbacks_installed_) init_callbacks_();
+    secondary_ = down;
+}
+
+void SelectionTasks::init_callbacks_() {
+    engine::SelectionInput input;
+    input.mouse_position = [this] { return std::pair<std::uint32_t, std::uint32_t>(cursor_[0], cursor_[1]); };
+    input.button_held = [this] { return primary_; };
+    // True once per press, however long the button is held.
+    input.clicked = [this, last = false]() mutable {
+        const bool press = secondary_ && !last;
+        last = secondary_;
+        return press;
+    };
+    backend_->set_selection_callbacks(input);
+    callbacks_installed_ = true;
+}
+
+void SelectionTasks::set_move_mode() { backend_->set_gizmo_mode(0); }
+void SelectionTasks::set_rotate_mode() { backend_->set_gizmo_mode(2); }
+void SelectionTasks::set_scale_mode() { backend_->set_gizmo_mode(1); }
+bool SelectionTasks::is_move_mode() { return backend_->get_gizmo_mode() == 0; }
+bool SelectionTasks::is_rotate_mode() { return backend_->get_gizmo_mode() == 2; }
+bool SelectionTasks::is_scale_mode() { return backend_->get_gizmo_mode() == 1; }
+
+std::optional<std::string> UserProfileService::user_name() { return backend_->get_user_name(); }
+
+std::string DisplayService::current_display() { return handler_->current_display_name(); }
+std::vector<std::string> DisplayService::list_displays() { return handler_->list_displays(); }
+void DisplayService::move_to_display(std::string_view name) { handler_->move_to_display(std::string(name)); }
+
+}  // namespace ui
+
+void WorkspaceTasks::open_workspace() {
+    if (!ui_state.lock()) return utils::app_logger()->debug("IMContext Not Lock");
+    not_yet("Open Workspace");
+}
+
+void WorkspaceTasks::save_workspace() {
+    if (!ui_state.lock()) return utils::app_logger()->debug("IMContext Not Lock");
+    not_yet("Save WorkSpace");
+}
+
+void WorkspaceTasks::export_sub_group() {
+    if (!ui_state.lock()) return utils::app_logger()->debug("IM Context Not Lock");
+    not_yet("Export Object SubGroup");
+}
+
+void WorkspaceTasks::import_sub_group() {
+    if (!ui_state.lock()) return utils::app_logger()->debug("IM Context Not Lock");
+    not_yet("Load SubGroup");
+}
+
+void WorkspaceTasks::show_current_workspace() {
+    const auto folder = backend_->current_workspace;
+    const std::string message =
+        folder ? "Current Workspace is " + folder->generic_string() : std::string("No Workspace Load");
+    backend_->ui_service().show_notification({"Current Workspace", message, "ok", std::nullopt}, {});
+}
+
+AppServiceImpl::AppServiceImpl(AppBackend* backend, std::shared_ptr<ui_context::InputHandler> input_handler)
+    : backend_(backend),
+      input_handler_(input_handler),
+      action_tasks_(backend),
+      user_profile_(backend),
+      display_service_(std::move(input_handler)),
+      workspace_tasks_(backend) {}
+
+void AppServiceImpl::set_im_context(const std::weak_ptr<ImContextBase>& context) {
+    workspace_tasks_.ui_state = context;
+    action_tasks_.presentation_tasks().ui_state = context;
+    action_tasks_.settings_tasks().ui_state = context;
+    action_tasks_.creation_tasks().ui_state = context;
+    ui_state_ = context;
+}
+
+std::filesystem::path AppServiceImpl::default_dir() { return backend_->get_default_dir(); }
+void AppServiceImpl::set_default_dir(const std::filesystem::path& dir) { backend_->set_default_dir(dir); }
+void AppServiceImpl::set_dx_capture(bool on) { utils::write_win_settings(on); }
+bool AppServiceImpl::dx_capture() { return utils::read_win_settings(); }
+std::optional<std::filesystem::path> AppServiceImpl::workspace_ui_dir() { return backend_->get_workspace_ui_dir(); }
+
+void AppServiceImpl::select_file(const ui::FileSelectCreateInfo&, const std::function<void(ui::FileRetInfo&&)>&) {
+    not_yet("File Dialog");
+}
+
+bool AppServiceImpl::is_full_screen() { return input_handler_->is_full_screen(); }
+
+void AppServiceImpl::full_screen(bool on) {
+    const auto context = ui_state_.lock();
+    if (context && on) {
+        context->enter_full_screen_layout();
+        context->push_full_screen_popup([handler = input_handler_] { handler->set_full_screen(true); });
+        return;
+    }
+    if (context) context->leave_full_screen_layout();
+    input_handler_->set_full_screen(on);
+}
+
+void AppServiceImpl::check_for_updates() { not_yet("Update Check"); }
+
+}  // namespace velmar::vosk

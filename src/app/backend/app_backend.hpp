@@ -1,0 +1,95 @@
+#pragma once
+// The application's back end: the services behind the editor's commands, and the commands that
+// change the scene or the files on disk. Built once, after the engine controller; main thread only.
+#include "app/backend/default_directory.hpp"
+#include "app/backend/editor_canvas.hpp"
+#include "app/backend/filter_preset_store.hpp"
+#include "app/interfaces/ui_service.hpp"
+#include "engine/engine_wrapper.hpp"
+#include "model_io/default_material_provider.hpp"
+#include "model_io/primitive_factory.hpp"
+#include "model_io/scene_model.hpp"
+#include "sub_modules/surface_2d_template/surf_template_cont.hpp"
+#include "utils/background_task_manager.hpp"
+#include "utils/image.hpp"
+#include "video_filters/flt_creator.hpp"
+#include "workspace/assets_manager.hpp"
+#include "workspace/media_assets.hpp"
+#include "workspace/template_2d.hpp"
+#include "workspace/workspace_holder.hpp"
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace velmar::vosk {
+
+class AppBackend {
+public:
+    // Needs an installed render back end; builds the editor's objects and the default scene.
+    AppBackend(engine_system::EngineController* engine_controller, const std::shared_ptr<vid::IFltCreator>& flt_creator);
+    ~AppBackend();
+    AppBackend(const AppBackend&) = delete;
+    AppBackend& operator=(const AppBackend&) = delete;
+
+    void set_ui_service(const std::function<ui::IService&()>& getter);
+    // Throws std::bad_function_call before set_ui_service.
+    ui::IService& ui_service() { return ui_service_getter(); }
+
+    // Asks the user; "Yes" stops the engine loop.
+    void close_button_triggered();
+
+    std::filesystem::path get_default_dir() const { return default_dir.get(); }
+    void set_default_dir(const std::filesystem::path& path);
+    std::optional<std::string> get_user_name() const { return user_name; }
+    // "<current workspace>/tool_ui" once a workspace was opened or saved through a pointer file.
+    std::optional<std::filesystem::path> get_workspace_ui_dir() const;
+    // 0 move, 1 scale, 2 rotate; the gizmo exists once the editor pipe has drawn its first frame,
+    // and before that the mode is move and a new one is not kept.
+    std::uint32_t get_gizmo_mode();
+    std::uint32_t set_gizmo_mode(const std::uint32_t& mode);
+    void set_selection_callbacks(const engine::SelectionInput& input);
+    std::unique_ptr<PrimitiveFactory> make_primitive_factory();
+
+    // A root folder (its first ".wbkt" entry), a workspace folder (with "master.json") or a pointer
+    // file. Failures are shown as "Load Failed"; only a path whose status cannot be read at all (a
+    // symlink loop, no permission) throws std::filesystem::filesystem_error.
+    void load_workspace_(std::string_view path);
+    // Writes "<root stem>.wbkt", "workspace/" and "tool_ui/" into the root (made when missing, its
+    // parent must exist). Failures are shown as "Save Failed".
+    void save_worskpace(std::string_view root);
+    // "Imported Object Done" or "Import Object Failed"; an exception is shown as "Import Failed".
+    void import_3D_obj(const std::filesystem::path& file);
+    // Front, back, left, right, top, bottom. A new "SkyBox" object every call.
+    void create_skybox(const std::array<utils::Image, 6>& faces);
+
+    engine_system::EngineController* engine_controller;
+    // No media engine yet: workspaces carry no media assets.
+    workspace::NoMediaAssets media_assets;
+    Editor3DCanvas editor_canvas;
+    SurfTemplateCont surf_templates;
+    // The 2D-template block kept as text until the template manager reads it.
+    workspace::TextTemplate2DContainer template_2d;
+    workspace::WorkSpaceHolder workspace_holder;
+    std::function<vid::IFltCreator*()> flt_creator_getter;
+    SceneModel creation_context;
+    DefaultMaterialProvider default_material;
+    std::unique_ptr<assets::AssetsManager> assets_manager;
+    std::shared_ptr<FltSaveResource> filter_preset_files;
+    std::function<ui::IService&()> ui_service_getter;
+    std::optional<std::string> user_name;
+    std::optional<std::filesystem::path> current_workspace;
+    DefaultDirectory default_dir;
+    BackgroundTaskManager background_tasks;
+
+private:
+    void load_pointer_file(const std::filesystem::path& file);
+    void notify(ui::NotificationInfo info);
+};
+
+}  // namespace velmar::vosk

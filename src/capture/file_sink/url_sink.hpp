@@ -1,0 +1,111 @@
+#pragma once
+// The file sink: one video stream and one stream per audio format, recorded into a new file at
+// one path each time the sink starts, finalized when it stops.
+#include "capture/file_sink/video_writer.hpp"
+#include "media/media_sink.hpp"
+
+#include <gsl/span>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <semaphore>
+#include <string_view>
+#include <vector>
+
+namespace velmar::vosk::win {
+
+
+// What the sink and its streams share: the current writer and the guard that keeps replacing it
+// apart from writes. Streams may outlive the sink; they then find no writer.
+struct WriterSlot {
+    std::binary_semaphore guard{1};
+    std::unique_ptr<VideoWriter> writer;
+
+    // Runs `use` with the current writer (null while stopped) under the guard.
+    template <class F>
+    auto with_writer(F&& use) {
+        guard.acquire();
+        struct Release {
+            std::binary_semaphore& g;
+            ~Release() { g.release(); }
+        } release{guard};
+        return use(writer.get());
+    }
+};
+
+class UrlSinkStream final : public media::IVideoSinkStream {
+public:
+    UrlSinkStream(media::VideoInfo info, std::shared_ptr<WriterSlot> slot);
+    std::int32_t index() const override { return 0; }
+    // Red and blue trade places on the way when the frame is in RGBA8; false without a file.
+    bool write(media::VideoFrame&& frame) override;
+    bool write(const media::VideoFrame& frame) override;
+    media::VideoInfo info() const override { return info_; }
+
+private:
+    media::VideoInfo info_;
+    std::shared_ptr<WriterSlot> slot_;
+};
+
+class ASinkStream final : public media::IAudioSinkStream {
+public:
+    ASinkStream(std::uint32_t index, media::AudioInfo info, std::shared_ptr<WriterSlot> slot);
+    std::int32_t index() const override { return static_cast<std::int32_t>(index_); }
+    // Takes 16-bit stereo interleaved or float stereo planar frames, else throws
+    // std::invalid_argument "Audio Frame Format not supported". Always answers false.
+    bool write(media::AudioFrame&& frame) override;
+    bool write(const media::AudioFrame& frame) override;
+    std::uint32_t samples_per_frame() const override { return 1024; }
+    media::AudioInfo info() const override { return info_; }
+
+private:
+    std::uint32_t index_;
+    media::AudioInfo info_;
+    std::shared_ptr<WriterSlot> slot_;
+    std::vector<std::uint8_t> pcm_;  // converted samples, reused; only touched under the guard
+};
+
+class UrlSink final : public media::IMediaSink {
+public:
+    using WriterFactory = std::function<std::unique_ptr<VideoWriter>()>;
+
+    // Throws mf::HrError when the media layer cannot start.
+    UrlSink(WriterFactory factory, const media::VideoInfo& video, const std::vector<media::AudioInfo>& audio);
+    ~UrlSink() override;
+
+    std::uint32_t video_stream_count() const override { return 1; }
+    std::uint32_t audio_stream_count() const override { return static_cast<std::uint32_t>(audio_.size()); }
+    std::shared_ptr<media::IVideoSinkStream> video_stream(std::uint32_t index) override;
+    // Throws std::out_of_range past the last audio stream.
+    std::shared_ptr<media::IAudioSinkStream> audio_stream(std::uint32_t index) override;
+    void update() override {}
+    std::vector<std::int32_t> kinds() const override { return {1}; }
+    // Running opens a new file at the path; any other state finalizes the current one. An
+    // exception from opening leaves the state as it was.
+    bool set_state(const media::MediaState& state) override;
+    media::MediaState state() const override;
+
+private:
+    WriterFactory factory_;
+    std::shared_ptr<WriterSlot> slot_ = std::make_shared<WriterSlot>();
+    std::shared_ptr<UrlSinkStream> video_;
+    std::vector<std::shared_ptr<ASinkStream>> audio_;
+    mutable std::mutex state_mutex_;
+    int state_ = 1;
+};
+
+// Writes "Win File Sink" to standard output. Each start records RGBA8 video and 16-bit stereo
+// interleaved audio (at most 160000 bits per second) into a new file at `path`.
+std::shared_ptr<UrlSink> create_file_sink(std::string_view path, const media::VideoInfo& video,
+                                          const std::vector<media::AudioInfo>& audio);
+std::shared_ptr<media::IMediaSink> make_file_sink(std::string_view path, const media::VideoInfo& video,
+                                                  const std::vector<media::AudioInfo>& audio);
+
+// Float stereo planar bytes (left plane, then right) → 16-bit stereo interleaved, each sample
+// × 32767 truncated toward zero.
+void to_s16_interleaved(gsl::span<const std::uint8_t> planar, std::vector<std::uint8_t>& out);
+
+// The 16-bit stereo interleaved format the file takes.
+inline constexpr media::AudioFormat StereoS16Interleaved{1, 4, 2, 0, 1, {16, 16}, 2, 0};
+
+}  // namespace velmar::vosk::win

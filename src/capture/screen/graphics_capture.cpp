@@ -1,0 +1,209 @@
+#include "capture/screen/graphics_capture.hpp"
+
+#include "capture/screen/screen_logger.hpp"
+
+#include <cstring>
+
+namespace velmar::screen {
+
+using namespace velmar::capture;
+
+namespace {
+
+utils::Image empty_image() { return utils::Image(utils::ImgSize{0, 0}, utils::pixel::RGBA8); }
+
+// The frame's pixels as a new RGBA8 image (one block when the rows line up).
+utils::Image copy_frame(const Direct3D11CaptureFrame& frame) {
+    utils::Image image(utils::ImgSize{static_cast<std::uint64_t>(frame.Width), static_cast<std::uint64_t>(frame.Height)},
+                       utils::pixel::RGBA8);
+    const std::size_t step = image.meta.row_step;
+    if (step == frame.pitch) {
+        std::memcpy(image.data.data(), frame.pixels, step * frame.Height);
+    } else {
+        for (std::int32_t r = 0; r < frame.Height; ++r)
+            std::memcpy(image.data.data() + r * step, frame.pixels + r * frame.pitch, std::min(step, frame.pitch));
+    }
+    return image;
+}
+
+}  // namespace
+
+std::shared_ptr<GraphicsCaptureItem> create_monitor_item(HMONITOR monitor) {
+    if (!monitor) {
+        screen_logger()->error("Monitor Handle NULL");
+        throw std::runtime_error("Monitor Handle NULL");
+    }
+    return GraphicsCaptureItem::CreateForMonitor(monitor);
+}
+
+std::shared_ptr<GraphicsCaptureItem> create_window_item(HWND window) {
+    if (!window) {
+        screen_logger()->error("Window Handle NULL");
+        throw std::runtime_error("Window Handle NULL");
+    }
+    return GraphicsCaptureItem::CreateForWindow(window);
+}
+
+DXCapture2::DXCapture2(std::shared_ptr<GraphicsCaptureItem> item) : item_(std::move(item)) {
+    make_pool_and_session();
+    item_->Closed([this] {
+        std::function<void()> callback;
+        {
+            std::lock_guard lock(callback_lock_);
+            callback = closed_callback_;
+        }
+        if (callback) callback();
+    });
+}
+
+void DXCapture2::make_pool_and_session() {
+    last_size_ = item_->Size();
+    frame_pool_ = Direct3D11CaptureFramePool::CreateFreeThreaded(DirectXPixelFormat::R8G8B8A8UIntNormalized, 2, last_size_);
+    capture_session_ = frame_pool_->CreateCaptureSession(item_);
+    capture_session_->IsCursorCaptureEnabled(false);
+    // Each pool counts its own frames.
+    // The pool runs a copy of the handler each time, so the count lives outside it.
+    frame_pool_->FrameArrived([this, counter = std::make_shared<std::uint32_t>(0)](Direct3D11CaptureFramePool& pool) {
+        on_frame(pool);
+        if (*counter % 5 == 4) {
+            SizeInt32 now{};
+            try {
+                now = item_->Size();
+            } catch (const hresult_error&) {
+                now = last_size_;  // the item's Closed event reports the window's end
+            }
+            if (now.Width != last_size_.Width || now.Height != last_size_.Height) reinitiate_frame_pool();
+        }
+        ++*counter;
+    });
+}
+
+DXCapture2::~DXCapture2() {
+    item_->Closed(nullptr);
+    {
+        std::lock_guard lock(callback_lock_);
+        closed_callback_ = nullptr;
+    }
+    try {
+        close_session();
+    } catch (const std::exception& e) {
+        screen_logger()->error("{}", e.what());
+    }
+}
+
+void DXCapture2::start_session() {
+    std::shared_ptr<GraphicsCaptureSession> session;
+    {
+        std::lock_guard lock(session_lock_);
+        session = capture_session_;
+        started_ = true;
+    }
+    if (!session) throw hresult_error(RO_E_CLOSED);
+    session->StartCapture();
+    screen_logger()->info("DX Capture Session Start");
+}
+
+void DXCapture2::close_session() {
+    std::shared_ptr<GraphicsCaptureSession> session;
+    std::shared_ptr<Direct3D11CaptureFramePool> pool;
+    {
+        std::lock_guard lock(session_lock_);
+        session = capture_session_;
+        pool = frame_pool_;
+        started_ = false;
+    }
+    // Closed outside the lock: the pool's worker may be waiting for it.
+    if (session) session->Close();
+    if (pool) pool->Close();
+    screen_logger()->info("DX Capture Session Close");
+}
+
+utils::Image DXCapture2::take_frame() {
+    std::lock_guard lock(queue_lock_);
+    if (frame_queue_.empty()) return empty_image();
+    utils::Image image = std::move(frame_queue_.front());
+    frame_queue_.pop_front();
+    return image;
+}
+
+utils::ImgSize DXCapture2::item_size() const {
+    const SizeInt32 s = item_->Size();
+    return {static_cast<std::uint64_t>(s.Width), static_cast<std::uint64_t>(s.Height)};
+}
+
+void DXCapture2::set_closed_callback(std::function<void()> callback) {
+    std::lock_guard lock(callback_lock_);
+    closed_callback_ = std::move(callback);
+}
+
+void DXCapture2::on_frame(Direct3D11CaptureFramePool& pool) {
+    auto frame = pool.TryGetNextFrame();
+    if (!frame) return;
+    utils::Image image = copy_frame(*frame);
+    std::lock_guard lock(queue_lock_);
+    if (frame_queue_.size() > 2) frame_queue_.pop_front();
+    frame_queue_.push_back(std::move(image));
+}
+
+void DXCapture2::reinitiate_frame_pool() {
+    // Runs on the old pool's worker: this pool may be closed from its own handler, so no other
+    // thread is needed for it.
+    std::lock_guard lock(session_lock_);
+    if (!frame_pool_) return;
+    if (started_) capture_session_->Close();
+    frame_pool_->Close();
+    make_pool_and_session();
+    if (started_) capture_session_->StartCapture();
+    screen_logger()->info("Screen Capture Resize");
+}
+
+WinCaptureDX::~WinCaptureDX() {
+    std::lock_guard lock(lock_);
+    if (started_ && capturer_) {
+        try {
+            capturer_->close_session();
+        } catch (const std::exception& e) {
+            screen_logger()->error("{}", e.what());
+        }
+    }
+    capturer_.reset();
+}
+
+utils::ImgSize WinCaptureDX::size() {
+    std::lock_guard lock(lock_);
+    return capturer_ ? capturer_->item_size() : utils::ImgSize{0, 0};
+}
+
+utils::Image WinCaptureDX::grab_frame() {
+    std::lock_guard lock(lock_);
+    return capturer_ ? capturer_->take_frame() : empty_image();
+}
+
+void WinCaptureDX::start() {
+    std::lock_guard lock(lock_);
+    if (!capturer_) return;
+    capturer_->start_session();
+    started_ = true;
+}
+
+void WinCaptureDX::stop() {
+    std::lock_guard lock(lock_);
+    if (!capturer_) return;
+    capturer_->close_session();
+    started_ = false;
+}
+
+void WinCaptureDX::set_closed_callback(std::function<void()> callback) {
+    std::lock_guard lock(lock_);
+    if (capturer_) capturer_->set_closed_callback(std::move(callback));
+}
+
+void WinCaptureDX::drop_capturer() {
+    std::unique_ptr<DXCapture2> dropped;
+    {
+        std::lock_guard lock(lock_);
+        dropped = std::move(capturer_);
+    }
+}
+
+}  // namespace velmar::screen

@@ -1,0 +1,67 @@
+#pragma once
+// What the program captures, drives and shows: a screen (monitor or window), a window of its own,
+// the frame grabber of a screen and the frame writer of a window.
+#include "backend/input_codes.hpp"
+#include "media/media_types.hpp"
+#include "utils/image.hpp"
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace velmar::screen {
+
+class IScreenCapture {
+public:
+    virtual ~IScreenCapture() = default;
+    virtual utils::ImgSize size() = 0;
+    // The next frame in RGBA8; an image of size 0 × 0 when there is none.
+    virtual utils::Image grab_frame() = 0;
+    virtual void start() = 0;
+    virtual void stop() = 0;
+    virtual bool is_started() const = 0;
+};
+
+class IScreenWriter {
+public:
+    virtual ~IScreenWriter() = default;
+    virtual void enable() = 0;
+    virtual void disable() = 0;
+    virtual bool is_enabled() const = 0;
+    virtual void write(const utils::Image& image) = 0;
+    virtual int write_status() const = 0;
+    virtual void flush() = 0;
+};
+
+class IScreen {
+public:
+    // Never invoked by any screen; the new size is passed for whoever would.
+    using DimChangeCallback = std::function<void(utils::ImgSize)>;
+
+    virtual ~IScreen() = default;
+    // {0, 0} when it cannot be had.
+    virtual utils::ImgSize size() = 0;
+    virtual void set_dim_change_callback(DimChangeCallback callback) = 0;
+    virtual void set_close_callback(std::function<void()> callback) = 0;
+    virtual bool is_open() const = 0;
+    virtual bool is_closed() const = 0;
+    // Position relative to the window's outer rectangle; true when acted on.
+    virtual bool mouse_click(bool right_button, media::ScreenPoint position) = 0;
+    virtual bool key_press(input::Key_code key) = 0;
+    virtual std::chrono::milliseconds response_time() const = 0;
+    virtual void set_response_time(std::chrono::milliseconds time) = 0;
+    virtual std::string name() const = 0;
+    virtual std::shared_ptr<IScreenCapture> capture() { return nullptr; }
+    virtual std::shared_ptr<IScreenWriter> writer() { return nullptr; }
+};
+
+class IWindow : public IScreen {
+public:
+    virtual void pump_events() = 0;
+    virtual std::string title() const = 0;
+    virtual int window_status() const = 0;
+    virtual void window_idle() = 0;
+};
+
+}  // namespace velmar::screen

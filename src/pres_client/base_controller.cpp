@@ -1,0 +1,52 @@
+#include "pres_client/base_controller.hpp"
+
+#include "pres_client/controller_utils.hpp"
+#include "pres_client/page_controller.hpp"
+#include "pres_client/target_path.hpp"
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+namespace velmar::pres_client {
+
+namespace http = boost::beast::http;
+
+BaseController::BaseController(HostInfo catalogue, std::optional<std::string> url_prefix, ConnectionRegistry::Clock clock)
+    : registry_(std::move(clock)), catalogue_(std::move(catalogue)), url_prefix_(std::move(url_prefix)) {}
+
+TextReplacements BaseController::link_rewrites(const std::string& base) {
+    return {{"<a href=\"/", fmt::format("<a href=\"{}/", base)}, {"<img src=\"/", fmt::format("<img src=\"{}/", base)}};
+}
+
+TextReplacements BaseController::connection_rewrites(const std::string& id_text) const {
+    return link_rewrites(url_prefix_ ? fmt::format("{}/{}", *url_prefix_, id_text) : "/" + id_text);
+}
+
+TextReplacements BaseController::prefix_rewrites() const {
+    return url_prefix_ ? link_rewrites(*url_prefix_) : TextReplacements{};
+}
+
+bool BaseController::operator()(const network::HttpRequest& request, network::HttpResponse& response) {
+    const std::string_view target(request.target().data(), request.target().size());
+    if (target == "/Create_New_Connection") {
+        response.set(http::field::content_type, "application/json");
+        response.body() = nlohmann::json{{"url", registry_.new_connection()}}.dump();
+        response.result(http::status::ok);
+        return true;
+    }
+
+    network::HttpRequest inner = request;
+    inner.target(cut_first_segment(target));
+    const auto id = first_segment(target);
+    if (!id || !registry_.has(*id)) return false;
+
+    // The connection's model search pages take their targets first once they are built; what they
+    // leave goes to the control pages.
+    auto utils = std::make_shared<ControllerUtils>(prefix_rewrites());
+    std::vector<ImportLink> links{{fmt::format("{}/Local_3D_Import", *id), "Local 3D Models"},
+                                  {fmt::format("{}/Online_3D_Import", *id), "Online 3D Models"}};
+    PageController pages(registry_.accessor(*id), catalogue_, std::move(utils), std::move(links));
+    return pages(inner, response);
+}
+
+}  // namespace velmar::pres_client

@@ -1,0 +1,11 @@
+#include "pres_client/pres_logger.hpp"
+
+#include "utils/module_logger.hpp"
+
+namespace velmar::pres_client {
+
+std::shared_ptr<spdlog::logger> pres_client_logger() {
+    return utils::module_logger("PresClient", utils::LoggerFallback::Console);
+}
+
+}  // namespace velmar::pres_client

@@ -1,0 +1,44 @@
+#include "pres_client/remote_store.hpp"
+
+#include "pres_client/fifo.hpp"
+#include "utils/uuid.hpp"
+
+namespace velmar::pres_client {
+
+bool Accessor::set_lists_and_windows(NameList jump, NameList move, NameList slowmo, const NameList& windows) {
+    store_.jump_names = std::move(jump);
+    store_.move_names = std::move(move);
+    store_.slowmo_names = std::move(slowmo);
+    store_.window_names = windows;
+    return true;
+}
+
+bool Accessor::set_lists(NameList jump, NameList move, NameList slowmo) {
+    return set_lists_and_windows(std::move(jump), std::move(move), std::move(slowmo), {});
+}
+
+ListsSnapshot Accessor::get_lists() const {
+    return {store_.window_names, store_.jump_names, store_.move_names, store_.slowmo_names};
+}
+
+void Accessor::add_current_control(const CurrentControl& control) { store_.current_controls.push_back(control); }
+
+std::optional<CurrentControl> Accessor::pop_current_control() { return pop_front(store_.current_controls); }
+
+void Accessor::add_win_control(const std::string& win_name, const std::string& command) {
+    store_.win_controls.push_back({win_name, command});
+}
+
+std::optional<WinControl> Accessor::pop_win_control() { return pop_front(store_.win_controls); }
+
+void Accessor::add_uploaded_asset(std::unique_ptr<UploadedAsset> asset) {
+    if (!asset) return;
+    auto copy = std::make_unique<UploadedAsset>(*asset);
+    store_.uploaded_assets.push_back({std::move(copy), utils::generate_uuid()});
+}
+
+std::optional<std::string> Accessor::pop_model_link() { return pop_front(store_.model_links); }
+
+std::optional<std::string> Accessor::pop_online_model_link() { return pop_front(store_.online_model_links); }
+
+}  // namespace velmar::pres_client

@@ -1,0 +1,85 @@
+#pragma once
+// What the local phone-remote server keeps for one connection: the lists the desktop last sent,
+// the phone's taps and model choices not yet fetched, and the assets the desktop uploaded.
+#include "pres_client/remote_types.hpp"
+
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace velmar::pres_client {
+
+using NameList = std::vector<std::string>;
+
+struct UploadedAsset {
+    std::string image_key;
+    std::string package_key;
+    std::string png;  // the thumbnail's PNG bytes
+};
+
+struct StoredAsset {
+    std::unique_ptr<UploadedAsset> asset;
+    std::string uuid;
+};
+
+struct ListsSnapshot {
+    NameList windows;
+    NameList jump;
+    NameList move;
+    NameList slowmo;
+};
+
+struct RemoteStore {
+    std::string id_text;
+    NameList jump_names;
+    NameList move_names;
+    NameList slowmo_names;
+    NameList window_names;
+    std::deque<CurrentControl> current_controls;
+    std::deque<WinControl> win_controls;
+    std::vector<StoredAsset> uploaded_assets;
+    std::deque<std::string> model_links;
+    std::deque<std::string> online_model_links;
+};
+
+// The page controller's view of one connection's store.
+class IPtAccessor {
+public:
+    virtual ~IPtAccessor() = default;
+    virtual bool set_lists_and_windows(NameList jump, NameList move, NameList slowmo, const NameList& windows) = 0;
+    // As above with no window names: the stored ones are emptied.
+    virtual bool set_lists(NameList jump, NameList move, NameList slowmo) = 0;
+    virtual ListsSnapshot get_lists() const = 0;
+    virtual void add_current_control(const CurrentControl& control) = 0;
+    virtual std::optional<CurrentControl> pop_current_control() = 0;
+    virtual void add_win_control(const std::string& win_name, const std::string& command) = 0;
+    virtual std::optional<WinControl> pop_win_control() = 0;
+    // Files a copy under a new random UUID.
+    virtual void add_uploaded_asset(std::unique_ptr<UploadedAsset> asset) = 0;
+    virtual std::optional<std::string> pop_model_link() = 0;
+    virtual std::optional<std::string> pop_online_model_link() = 0;
+};
+
+// Over a store it does not own; lives for one request.
+class Accessor : public IPtAccessor {
+public:
+    explicit Accessor(RemoteStore& store) : store_(store) {}
+
+    bool set_lists_and_windows(NameList jump, NameList move, NameList slowmo, const NameList& windows) override;
+    bool set_lists(NameList jump, NameList move, NameList slowmo) override;
+    ListsSnapshot get_lists() const override;
+    void add_current_control(const CurrentControl& control) override;
+    std::optional<CurrentControl> pop_current_control() override;
+    void add_win_control(const std::string& win_name, const std::string& command) override;
+    std::optional<WinControl> pop_win_control() override;
+    void add_uploaded_asset(std::unique_ptr<UploadedAsset> asset) override;
+    std::optional<std::string> pop_model_link() override;
+    std::optional<std::string> pop_online_model_link() override;
+
+private:
+    RemoteStore& store_;
+};
+
+}  // namespace velmar::pres_client

@@ -1,0 +1,65 @@
+#include "ui/scene_walks.hpp"
+
+#include "engine/camera_component.hpp"
+#include "engine/game_object.hpp"
+#include "engine/pipe_component.hpp"
+#include "engine/scene.hpp"
+#include "engine/screen_component.hpp"
+
+namespace velmar::ui {
+
+namespace {
+
+template <class Visit>
+void walk(const GameObjects& objects, const Visit& visit) {
+    for (const auto& object : objects) {
+        if (!object) continue;
+        visit(object);
+        walk(object->children(), visit);
+    }
+}
+
+template <class T>
+std::shared_ptr<T> first_of(engine::IGameObject& object) {
+    return std::dynamic_pointer_cast<T>(object.get_component(typeid(T)));
+}
+
+}  // namespace
+
+void find_camera_objects(const GameObjects& objects, GameObjects& out) {
+    walk(objects, [&](const auto& object) {
+        if (!engine::get_components<engine::CameraComponent>(*object).empty()) out.push_back(object);
+    });
+}
+
+void find_screen_objects(const GameObjects& objects, GameObjects& out) {
+    walk(objects, [&](const auto& object) {
+        if (!engine::get_components<engine::ScreenComponent>(*object).empty()) out.push_back(object);
+    });
+}
+
+void find_pipe_components(const GameObjects& objects, std::vector<std::shared_ptr<engine::PipeComponent>>& out) {
+    walk(objects, [&](const auto& object) {
+        if (auto pipe = first_of<engine::PipeComponent>(*object)) out.push_back(std::move(pipe));
+    });
+}
+
+std::shared_ptr<engine::IGameObject> find_screen_camera(engine::IScene& scene,
+                                                        const std::shared_ptr<engine::IGameObject>& screen_object) {
+    if (!screen_object) return {};
+    const auto screen = first_of<engine::ScreenComponent>(*screen_object);
+    if (!screen) return {};
+    const GameObjects roots = scene.root_objects();
+    std::vector<std::shared_ptr<engine::PipeComponent>> pipes;
+    find_pipe_components(roots, pipes);
+    for (const auto& pipe : pipes) {
+        if (pipe->screen() != screen) continue;
+        GameObjects cameras;
+        find_camera_objects(roots, cameras);
+        for (const auto& camera : cameras)
+            if (first_of<engine::CameraComponent>(*camera) == pipe->camera()) return camera;
+    }
+    return {};
+}
+
+}  // namespace velmar::ui

@@ -1,0 +1,68 @@
+#pragma once
+// The components of a workspace being saved or loaded, numbered by position; their table in the
+// table stream and their JSON form ("components.json").
+#include "utils/input_stream.hpp"
+#include "utils/output_stream.hpp"
+#include "workspace/component_serializers.hpp"
+#include "workspace/dev_obj_store.hpp"
+#include "workspace/json_serialize.hpp"
+#include "workspace/media_assets.hpp"
+
+#include <filesystem>
+#include <memory>
+
+namespace velmar::vosk {
+
+class ObjStore;
+
+class ComponentStore final : public ICompStore,
+                             public workspace::IJsonSerialize,
+                             public workspace::IJsonDeserialize,
+                             public workspace::UniqueIndexStore<CompStorePack> {
+public:
+    // Records that cannot be read are reported through `on_error` (may be empty) and the log.
+    explicit ComponentStore(workspace::ComponentSerializerContainer& registry, workspace::ErrorCallback on_error = {});
+
+    // A type without a serializer throws std::out_of_range "invalid map<K, T> key". A pack without
+    // a component keeps its position as an empty placeholder.
+    void add(const CompStorePack& pack) override;
+    std::optional<std::uint32_t> index_of(const CompStorePack& pack) override {
+        return UniqueIndexStore::index_of(pack);
+    }
+    CompStorePack get(std::uint32_t index) override { return UniqueIndexStore::get(index); }
+    std::uint64_t key_of(const CompStorePack& pack) const override {
+        return reinterpret_cast<std::uintptr_t>(pack.component.get());
+    }
+
+    // {"Components": [{"data": ..., "key": serializer name}, ...]}, an empty array when empty.
+    nlohmann::json to_json() override;
+    // Null reads as no component; anything else but an object holding "Components" throws
+    // std::runtime_error "No Components in Val".
+    void from_json(const nlohmann::json& document) override;
+
+    // Fills the store from a table document; a record that cannot be read takes its position as
+    // an empty placeholder, so later records keep their indices.
+    void read_document(const nlohmann::json& document);
+
+private:
+    void read_record(const nlohmann::json& record);
+    void placeholder() { append({std::type_index(typeid(void)), nullptr}); }
+
+    workspace::ComponentSerializerContainer& registry_;
+    workspace::ErrorCallback on_error_;
+};
+
+// The components of the stored objects, in object order and each object's component order.
+std::unique_ptr<ComponentStore> make_component_store(workspace::ComponentSerializerContainer& registry, ObjStore& objects,
+                                                     workspace::ErrorCallback on_error = {});
+
+// "Size=n", n bytes of compact JSON, "End_Components".
+void write_components_table(utils::writer::IOutputStream& out, ComponentStore& store);
+// "Size=" must not exceed the bytes present ("Unexpected End of Data").
+void read_components_table(utils::reader::IInputStream& in, ComponentStore& store);
+
+// Null, after the info line "Path doesn't exist {}", for a missing file; text after the first
+// value is ignored.
+nlohmann::json read_json_file(const std::filesystem::path& path);
+
+}  // namespace velmar::vosk

@@ -1,0 +1,25 @@
+#include "workspace/json_values.hpp"
+
+#include <cmath>
+#include <stdexcept>
+
+namespace velmar::workspace {
+
+namespace {
+
+std::int64_t json_integer(const nlohmann::json& value) {
+    if (value.is_number_unsigned()) return static_cast<std::int64_t>(value.get<std::uint64_t>());
+    if (value.is_number_integer()) return value.get<std::int64_t>();
+    if (value.is_boolean()) return value.get<bool>() ? 1 : 0;
+    const auto number = value.get<double>();  // the library's type error for anything else
+    if (!std::isfinite(number) || std::fabs(number) >= 9.2e18) throw std::out_of_range("Number Out of Range");
+    return static_cast<std::int64_t>(number);
+}
+
+}  // namespace
+
+std::uint32_t json_u32(const nlohmann::json& value) { return static_cast<std::uint32_t>(json_integer(value)); }
+
+std::int32_t json_i32(const nlohmann::json& value) { return static_cast<std::int32_t>(json_integer(value)); }
+
+}  // namespace velmar::workspace

@@ -1,0 +1,34 @@
+#pragma once
+// The Components and Objs tables of the table stream, and the scene and serializers they use.
+#include "utils/input_stream.hpp"
+#include "utils/output_stream.hpp"
+#include "workspace/app_3d_scene.hpp"
+#include "workspace/component_serializers.hpp"
+#include "workspace/media_assets.hpp"
+#include "workspace/workspace_result.hpp"
+
+#include <nlohmann/json.hpp>
+
+namespace velmar::workspace {
+
+struct ComponentPack {
+    IApp3DScene& scene;
+    ComponentSerializerContainer registry;
+};
+
+// The two table documents of the scene's saved objects. Serializing adds the meshes, materials and
+// textures the components use to the device-object stores, so this runs before those tables are
+// written. A saved object with a component that has no serializer throws "invalid map<K, T> key".
+struct ObjectTableDocuments {
+    nlohmann::json components;
+    nlohmann::json objects;
+};
+ObjectTableDocuments prepare_object_tables(ComponentPack& pack);
+void write_object_tables(const ObjectTableDocuments& documents, utils::writer::IOutputStream& out);
+WorkspaceResult write_object_tables(ComponentPack& pack, utils::writer::IOutputStream& out);
+// Clears the scene's workspace objects first. Components that cannot be read are reported through
+// `on_error` and left out; a table not where it belongs fails the read ("Table Not Found {}").
+WorkspaceResult read_object_tables(ComponentPack& pack, utils::reader::IInputStream& in,
+                                   const ErrorCallback& on_error = {});
+
+}  // namespace velmar::workspace

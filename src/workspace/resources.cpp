@@ -1,0 +1,48 @@
+#include "workspace/resources.hpp"
+
+#include "backend/render_backend.hpp"
+#include "engine/render_backend_holder.hpp"
+
+#include <stdexcept>
+#include <string>
+
+namespace velmar::vosk {
+
+namespace {
+
+backend::RenderBackend& backend() {
+    auto* installed = engine::render_backend();
+    if (installed == nullptr) throw std::runtime_error("No Render Backend");
+    return *installed;
+}
+
+}  // namespace
+
+std::shared_ptr<backend::ITextureWrapper> IResources::create_texture(std::string_view name,
+                                                                     const backend::TextureDesc& desc) {
+    return backend().create_texture(std::string(name), desc);
+}
+
+std::shared_ptr<backend::MeshWrapper> IResources::create_mesh(const backend::Mesh::DrawMode& mode) {
+    return backend().create_mesh(mode);
+}
+
+std::shared_ptr<backend::ISamplerWrap> IResources::create_sampler(const backend::SamplerDesc& desc) {
+    return backend().create_sampler(desc);
+}
+
+}  // namespace velmar::vosk
+
+namespace velmar::workspace {
+
+void HandleResources::update_cube_texture(const std::shared_ptr<backend::ITextureWrapper>& texture,
+                                          const std::array<utils::Image, 6>& faces) {
+    if (auto cube = std::dynamic_pointer_cast<backend::ITextureCubeMapWrap>(texture)) cube->update(faces);
+}
+
+void HandleResources::update_texture_2d(const std::shared_ptr<backend::ITextureWrapper>& texture,
+                                        const utils::Image& image) {
+    if (auto flat = std::dynamic_pointer_cast<backend::ITexture2DWrap>(texture)) flat->update(image);
+}
+
+}  // namespace velmar::workspace

@@ -1,0 +1,42 @@
+#include "workspace/workspace_holder.hpp"
+
+#include "backend/render_backend.hpp"
+#include "engine/render_backend_holder.hpp"
+#include "workspace/surface_serializer.hpp"
+
+#include <stdexcept>
+
+namespace velmar::workspace {
+
+namespace {
+
+backend::MaterialManager& installed_materials() {
+    auto* installed = engine::render_backend();
+    if (installed == nullptr) throw std::runtime_error("No Render Backend");
+    return installed->material_manager();
+}
+
+}  // namespace
+
+WorkSpaceHolder::WorkSpaceHolder(IMediaAssets& media, engine_system::GameScene& scene, const Template2DWrap& templates,
+                                 const std::vector<ObjectHandle>& keep)
+    : scene_(std::make_unique<App3DScene>(scene, keep)), resources_(std::make_unique<vosk::IResources>()) {
+    manager_ = std::make_unique<WorkSpaceManager>(*scene_, *resources_, installed_materials(), media, templates);
+    // The template surfaces' own serializers come with the template manager.
+    std::unique_ptr<IComponentSerializer> surface = std::make_unique<SurfCompSerializer>();
+    manager_->serializer_registry().register_serializer(surface, typeid(vosk::SurfaceComponent));
+}
+
+// The manager goes first: it refers to the facade and the scene adapter.
+WorkSpaceHolder::~WorkSpaceHolder() {
+    manager_.reset();
+    resources_.reset();
+    scene_.reset();
+}
+
+WorkSpaceHolder::StoreView WorkSpaceHolder::dev_obj_stores() {
+    auto& stores = manager_->dev_obj_stores();
+    return {stores.meshes.get(), stores.textures.get(), stores.samplers.get(), stores.materials.get()};
+}
+
+}  // namespace velmar::workspace

@@ -1,0 +1,216 @@
+#include "workspace/workspace_manager.hpp"
+
+#include "backend/material.hpp"
+#include "utils/app_logger.hpp"
+#include "utils/file_io.hpp"
+#include "utils/input_stream.hpp"
+#include "workspace/atomic_file.hpp"
+#include "workspace/dev_obj_tables.hpp"
+#include "workspace/json_workspace.hpp"
+#include "workspace/material_records.hpp"
+#include "workspace/standard_serializers.hpp"
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+#include <stdexcept>
+
+namespace velmar::workspace {
+
+namespace fs = std::filesystem;
+
+const std::string_view binary_marker_text =
+    "{\r\n    \"Save_Type\": \"binary_1\",\r\n    \"Spec_Ver\": \"0.0.1\"\r\n}\r\n";
+
+namespace {
+
+// The failure the log and the result both carry.
+WorkspaceResult refused(std::string message) {
+    utils::app_logger()->warn(message);
+    return {false, std::move(message)};
+}
+
+}  // namespace
+
+WorkSpaceManager::WorkSpaceManager(IApp3DScene& scene, IResources& resources, backend::MaterialManager& materials,
+                                   IMediaAssets& media, const Template2DWrap& templates)
+    : scene_(scene),
+      resources_(resources),
+      materials_(materials),
+      media_(media),
+      templates_(templates),
+      stores_(std::make_unique<vosk::DevObjStores>(vosk::make_dev_obj_stores(&resources, &materials))),
+      pack_{scene, ComponentSerializerContainer([this](ComponentSerializerContainer& registry) {
+                register_workspace_serializers(registry, stores_->meshes.get(), stores_->textures.get(),
+                                               stores_->materials.get());
+            })} {
+    if (templates_.container == nullptr) throw std::invalid_argument("No 2D Template Container");
+}
+
+WorkSpaceManager::~WorkSpaceManager() { utils::app_logger()->debug("Workspace Manager Destruct"); }
+
+WorkspaceResult WorkSpaceManager::load(std::string_view folder_text, const ErrorCallback& on_error) {
+    auto& log = *utils::app_logger();
+    try {
+        const fs::path folder(folder_text);
+        const auto status = fs::status(folder);
+        if (!fs::exists(status)) {
+            return refused(fmt::format("Given path \"{}\" does not exist. Not Loading Workspace", folder_text));
+        }
+        if (!fs::is_directory(status)) {
+            return refused(fmt::format("Given path \"{}\" is not a directory. Not Loading Workspace", folder_text));
+        }
+        if (!fs::exists(folder / "bin_data")) {
+            log.info("Load Using JSON");
+            return load_json(folder, on_error);
+        }
+        const auto marker = nlohmann::json::parse(utils::read_file((folder / "master.json").c_str()));
+        const bool binary = marker.is_object() && marker.contains("Save_Type") &&
+                            marker["Save_Type"].get_ref<const std::string&>() == "binary_1";
+        if (!binary) return refused(fmt::format("Given path \"{}\" Workspace is corrupted", folder_text));
+        log.info("Load Using JSON and BINARY");
+        return load_binary(folder, on_error);
+    } catch (const std::exception& e) {
+        log.error("Error in Loading Workspace {}", e.what());
+        return {false, e.what()};
+    } catch (...) {
+        log.error("Unknown error in Loading Workspace");
+        return {false, "Unknown error"};
+    }
+}
+
+WorkspaceResult WorkSpaceManager::load_binary(const fs::path& folder, const ErrorCallback& on_error) {
+    std::ifstream file(folder / "bin_data", std::ios::binary);
+    if (!file) throw std::runtime_error("Cannot Open File");
+    utils::reader::InputStream in(file);
+
+    templates().reset_manager();
+    media_.load(folder, on_error);
+    if (const auto text = read_template_block(in)) {
+        if (!templates().load_text(*text)) utils::app_logger()->error("Error in Loading Template 2D");
+    }
+    if (auto result = read_dev_obj_tables(*stores_, in, resource_factories(resources_)); !result.ok) return result;
+    if (auto result = read_object_tables(pack_, in, on_error); !result.ok) return result;
+    load_extensions(folder);
+    return {true, "Load Successful"};
+}
+
+WorkspaceResult WorkSpaceManager::load_json(const fs::path& folder, const ErrorCallback& on_error) {
+    templates().reset_manager();
+    media_.load(folder, on_error);
+    if (auto result = read_dev_obj_json(*stores_, folder); !result.ok) return result;
+    if (auto result = read_objects_json(pack_, folder, on_error); !result.ok) return result;
+    load_extensions(folder);
+    return {true, "Load Successful"};
+}
+
+void WorkSpaceManager::load_extensions(const fs::path& folder) {
+    for (const auto& extension : extensions_) {
+        utils::app_logger()->info("Ext Load {}", extension->name);
+        const auto path = folder / "ext" / extension->name;
+        if (fs::exists(path)) extension->load(path);
+    }
+}
+
+WorkspaceResult WorkSpaceManager::save(std::string_view folder) {
+    try {
+        return save_binary(fs::path(folder));
+    } catch (const std::exception& e) {
+        utils::app_logger()->error("Error in Saving Workspace {}", e.what());
+        return {false, e.what()};
+    }
+}
+
+WorkspaceResult WorkSpaceManager::save_binary(const fs::path& folder) {
+    auto& log = *utils::app_logger();
+    fs::create_directories(folder);
+
+    // Serializing the components first puts every mesh, material and texture they use into the
+    // stores, and the materials' textures go in next: the tables then hold all they refer to.
+    const auto objects = prepare_object_tables(pack_);
+    add_material_textures(*stores_->materials, *stores_->textures, *stores_->samplers);
+
+    AtomicFileWriter bin(folder / "bin_data");
+    write_template_block(bin, templates().save_text());
+    if (auto result = write_dev_obj_tables(*stores_, bin); !result.ok) {
+        log.error(result.message);
+        return result;
+    }
+    write_object_tables(objects, bin);
+    bin.finish();
+
+    log.info("Saving {}", (folder / "master.json").string());
+    AtomicFileWriter marker(folder / "master.json");
+    marker.write(binary_marker_text);
+    marker.finish();
+
+    media_.save(folder);
+    for (const auto& extension : extensions_) {
+        log.info("Ext Save {}", extension->name);
+        const auto path = folder / "ext" / extension->name;
+        fs::create_directories(path);
+        extension->save(path);
+    }
+
+    bin.commit();
+    marker.commit();
+    log.debug("Workpace Saved");
+    return {true, "Save Successful"};
+}
+
+void WorkSpaceManager::add_material(const std::string& name) {
+    if (const auto made = materials_.create_default_material(name); made.lock()) {
+        stores_->materials->add(made);
+        utils::app_logger()->info("{} added to Material", name);
+    } else {
+        utils::app_logger()->warn("Material {} not added", name);
+    }
+}
+
+void WorkSpaceManager::add_texture(const std::shared_ptr<backend::ITextureWrapper>& texture) {
+    if (!texture) {
+        utils::app_logger()->error("Texture Added is Empty");
+        return;
+    }
+    stores_->textures->add(texture);
+}
+
+std::shared_ptr<backend::ISamplerWrap> WorkSpaceManager::create_texture_sampler(
+    const std::weak_ptr<backend::Material>& reference, const std::shared_ptr<backend::ITextureWrapper>& texture) {
+    auto& log = *utils::app_logger();
+    const auto material = reference.lock();
+    if (!material) {
+        log.debug("Material Not Available to Create Sampler");
+        return nullptr;
+    }
+    // The default description is the standard one: linear, wrap, lod 0 to 0.25, border colour 3.
+    auto sampler = resources_.create_sampler(backend::SamplerDesc{});
+    if (!sampler) {
+        log.debug("Problem creating sampler for texture {} in material {}. Not creating sampler", texture->name(),
+                  material->name());
+        return nullptr;
+    }
+    texture->set_sampler(sampler);
+    log.debug("Sampler Create for Texture {} in material {}", texture->name(), material->name());
+    return sampler;
+}
+
+void WorkSpaceManager::remove_material(const std::weak_ptr<backend::Material>& reference) {
+    if (const auto material = reference.lock()) {
+        utils::app_logger()->info("Remove Material {} from Assets", material->name());
+    }
+    stores_->materials->remove(reference);
+}
+
+void WorkSpaceManager::remove_texture(const std::shared_ptr<backend::ITextureWrapper>& texture) {
+    if (!texture) return;
+    utils::app_logger()->info("Texture {} Removing From Assets", texture->name());
+    stores_->textures->remove(texture);
+}
+
+void WorkSpaceManager::rename_material(const std::weak_ptr<backend::Material>& reference, std::string_view name) {
+    if (const auto material = reference.lock()) materials_.rename_material(*material, std::string(name));
+}
+
+}  // namespace velmar::workspace

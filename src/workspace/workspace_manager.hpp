@@ -1,0 +1,70 @@
+#pragma once
+// Saves the scene with its GPU resources, components, media assets and 2D templates into a
+// workspace folder, and loads such a folder back into the running scene.
+#include "backend/material_manager.hpp"
+#include "workspace/app_3d_scene.hpp"
+#include "workspace/dev_obj_stores.hpp"
+#include "workspace/media_assets.hpp"
+#include "workspace/object_tables.hpp"
+#include "workspace/resources.hpp"
+#include "workspace/template_2d.hpp"
+#include "workspace/workspace_ext.hpp"
+#include "workspace/workspace_result.hpp"
+
+#include <filesystem>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+namespace velmar::workspace {
+
+// "master.json" of the binary form, CR LF line ends.
+extern const std::string_view binary_marker_text;
+
+class WorkSpaceManager {
+public:
+    // Registers the standard component serializers.
+    WorkSpaceManager(IApp3DScene& scene, IResources& resources, backend::MaterialManager& materials,
+                     IMediaAssets& media, const Template2DWrap& templates);
+    ~WorkSpaceManager();
+    WorkSpaceManager(const WorkSpaceManager&) = delete;
+    WorkSpaceManager& operator=(const WorkSpaceManager&) = delete;
+
+    // Never throws a standard exception: failures come back as `ok` false with their text. A folder
+    // or marker that is not right changes nothing, the 2D templates included.
+    WorkspaceResult load(std::string_view folder, const ErrorCallback& on_error);
+    // Writes "bin_data" and "master.json" beside their places and renames them in only when both
+    // are complete; a failed save leaves the previous files as they were.
+    WorkspaceResult save(std::string_view folder);
+
+    ComponentSerializerContainer& serializer_registry() { return pack_.registry; }
+    vosk::DevObjStores& dev_obj_stores() { return *stores_; }
+    IMediaAssets& media_assets() { return media_; }
+    ITemplate2DContainer& templates() { return *templates_.container; }
+
+    void add_material(const std::string& name);
+    void add_texture(const std::shared_ptr<backend::ITextureWrapper>& texture);
+    // A sampler of the standard description, attached to the texture; empty when the material is gone.
+    std::shared_ptr<backend::ISamplerWrap> create_texture_sampler(const std::weak_ptr<backend::Material>& material,
+                                                                  const std::shared_ptr<backend::ITextureWrapper>& texture);
+    void remove_material(const std::weak_ptr<backend::Material>& material);
+    void remove_texture(const std::shared_ptr<backend::ITextureWrapper>& texture);
+    void rename_material(const std::weak_ptr<backend::Material>& material, std::string_view name);
+
+private:
+    WorkspaceResult load_binary(const std::filesystem::path& folder, const ErrorCallback& on_error);
+    WorkspaceResult load_json(const std::filesystem::path& folder, const ErrorCallback& on_error);
+    WorkspaceResult save_binary(const std::filesystem::path& folder);
+    void load_extensions(const std::filesystem::path& folder);
+
+    IApp3DScene& scene_;
+    IResources& resources_;
+    backend::MaterialManager& materials_;
+    IMediaAssets& media_;
+    Template2DWrap templates_;
+    std::unique_ptr<vosk::DevObjStores> stores_;
+    ComponentPack pack_;
+    std::vector<std::unique_ptr<WorkspaceExt>> extensions_;
+};
+
+}  // namespace velmar::workspace

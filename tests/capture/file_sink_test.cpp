@@ -1,0 +1,202 @@
+// The file sink records H.264 + AAC files that the media reader reads back.
+#include "capture/file_sink/url_sink.hpp"
+#include "media/ffmpeg/video_reader.hpp"
+#include "support/temp_dir.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+
+using namespace velmar;
+using namespace velmar::media;
+using velmar::vosk::win::make_file_sink;
+
+namespace {
+
+namespace px = utils::pixel;
+
+VideoInfo video_info(std::uint64_t w, std::uint64_t h) {
+    VideoInfo v;
+    v.bit_rate = 400000;
+    v.time_base_num = 1;
+    v.time_base_den = 30;
+    v.dimension = {w, h};
+    v.format = px::RGBA8;
+    return v;
+}
+
+AudioInfo audio_info(std::uint32_t bit_rate = 128000) {
+    AudioInfo a;
+    a.bit_rate = bit_rate;
+    a.time_base_num = 1;
+    a.time_base_den = 48000;
+    a.sample_rate = 48000;
+    a.format = StereoFloatPlanar;
+    return a;
+}
+
+VideoFrame solid_frame(std::uint64_t w, std::uint64_t h, std::array<std::uint8_t, 4> rgba, std::uint64_t timestamp) {
+    auto image = std::make_unique<utils::Image>(utils::ImgSize{w, h}, px::RGBA8);
+    for (std::size_t i = 0; i < image->data.size(); i += 4) std::memcpy(&image->data[i], rgba.data(), 4);
+    VideoFrame frame;
+    frame.meta.timestamp = timestamp;
+    frame.meta.format = px::RGBA8;
+    frame.payload = make_default_clone_resource(std::move(image));
+    return frame;
+}
+
+AudioFrame float_frame(const std::vector<float>& left, const std::vector<float>& right, std::uint64_t timestamp,
+                       const AudioFormat& format = StereoFloatPlanar) {
+    auto sample = std::make_unique<AudioSample>();
+    sample->meta = AudioMetaData(AudioParams(format, 48000), left.size());
+    sample->data.resize((left.size() + right.size()) * sizeof(float));
+    std::memcpy(sample->data.data(), left.data(), left.size() * sizeof(float));
+    if (!right.empty())
+        std::memcpy(sample->data.data() + left.size() * sizeof(float), right.data(), right.size() * sizeof(float));
+    AudioFrame frame;
+    frame.meta.timestamp = timestamp;
+    frame.meta.format = format;
+    frame.payload = make_default_clone_resource(std::move(sample));
+    return frame;
+}
+
+struct Readback {
+    std::size_t frames = 0;
+    utils::ImgSize size;
+    std::array<int, 4> first_pixel{};
+    std::uint32_t audio_streams = 0;
+    std::size_t audio_frames = 0;
+};
+
+Readback read_back(const std::string& path) {
+    auto vpool = std::make_shared<VideoFramePool>();
+    auto apool = std::make_shared<AudioFramePool>();
+    VideoReader reader(vpool, apool, path, px::RGBA8);
+    Readback r;
+    r.size = reader.image_size();
+    r.audio_streams = reader.audio_stream_count();
+    while (auto frame = reader.next_video_frame()) {
+        if (r.frames++ == 0) {
+            const auto& px = frame->payload->data;
+            r.first_pixel = {px[0], px[1], px[2], px[3]};
+        }
+    }
+    if (r.audio_streams)
+        while (reader.next_audio_frame(0)) ++r.audio_frames;
+    return r;
+}
+
+// Writes `count` frames of one colour (and a second of audio when asked) into a started sink.
+void record(IMediaSink& sink, std::size_t count, std::array<std::uint8_t, 4> rgba, bool audio, std::size_t first = 0) {
+    auto video = sink.video_stream(0);
+    for (std::size_t i = first; i < first + count; ++i) EXPECT_TRUE(video->write(solid_frame(64, 48, rgba, i * 33333)));
+    if (!audio) return;
+    const std::vector<float> tone(1024, 0.25f);
+    for (std::uint64_t i = 0; i < 47; ++i) EXPECT_FALSE(sink.audio_stream(0)->write(float_frame(tone, tone, i * 21333)));
+}
+
+}  // namespace
+
+TEST(FileSink, RecordsVideoAndAudioThatReadBackWithTheirColourSizeAndCount) {
+    struct Case {
+        const char* file;
+        bool audio;
+    };
+    for (const Case c : {Case{"clip.mp4", true}, Case{"clip.mkv", false}}) {
+        SCOPED_TRACE(c.file);
+        test::TempDir dir;
+        const std::string path = (dir / c.file).string();
+        auto sink = make_file_sink(path, video_info(64, 48), c.audio ? std::vector{audio_info()} : std::vector<AudioInfo>{});
+        EXPECT_EQ(sink->audio_stream_count(), c.audio ? 1u : 0u);
+        ASSERT_TRUE(sink->set_state(MediaState::running));
+        record(*sink, 30, {220, 40, 30, 255}, c.audio);
+        ASSERT_TRUE(sink->set_state(MediaState::stopped));  // finalizes
+
+        const Readback r = read_back(path);
+        EXPECT_EQ(r.frames, 30u);
+        EXPECT_EQ(r.size, (utils::ImgSize{64, 48}));
+        // Red stays red: the sink trades red and blue for the encoder's blue-first input.
+        EXPECT_NEAR(r.first_pixel[0], 220, 12);
+        EXPECT_NEAR(r.first_pixel[1], 40, 12);
+        EXPECT_NEAR(r.first_pixel[2], 30, 12);
+        EXPECT_EQ(r.audio_streams, c.audio ? 1u : 0u);
+        if (c.audio) {
+            EXPECT_GE(r.audio_frames, 40u);
+        }
+    }
+}
+
+TEST(FileSink, WritesBeforeStartAreDroppedAndEachStartMakesANewFile) {
+    test::TempDir dir;
+    const std::string path = (dir / "again.mp4").string();
+    auto sink = make_file_sink(path, video_info(64, 48), {});
+    EXPECT_EQ(sink->state(), MediaState::paused);
+    EXPECT_FALSE(sink->video_stream(0)->write(solid_frame(64, 48, {0, 0, 255, 255}, 0)));
+    EXPECT_FALSE(std::filesystem::exists(path));
+
+    ASSERT_TRUE(sink->set_state(MediaState::running));
+    record(*sink, 5, {0, 0, 255, 255}, false);
+    ASSERT_TRUE(sink->set_state(MediaState::running));  // already running: the same file goes on
+    record(*sink, 5, {0, 0, 255, 255}, false, 5);
+    sink->set_state(MediaState::paused);
+    EXPECT_EQ(read_back(path).frames, 10u);
+
+    ASSERT_TRUE(sink->set_state(MediaState::running));
+    record(*sink, 3, {0, 255, 0, 255}, false);
+    sink.reset();  // destroying a running sink finalizes its file
+    const Readback second = read_back(path);
+    EXPECT_EQ(second.frames, 3u);
+    EXPECT_NEAR(second.first_pixel[1], 255, 12);
+    EXPECT_NEAR(second.first_pixel[0], 0, 12);
+}
+
+TEST(FileSink, LeavesTheCallersImageAsItWas) {
+    test::TempDir dir;
+    auto sink = make_file_sink((dir / "keep.mkv").string(), video_info(64, 48), {});
+    sink->set_state(MediaState::running);
+    const VideoFrame frame = solid_frame(64, 48, {1, 2, 3, 4}, 0);
+    EXPECT_TRUE(sink->video_stream(0)->write(frame));
+    EXPECT_EQ(frame.payload->data[0], 1);
+    EXPECT_EQ(frame.payload->data[2], 3);
+}
+
+TEST(FileSink, AudioFormatsOtherThanStereoAreRefused) {
+    test::TempDir dir;
+    auto sink = make_file_sink((dir / "mono.mp4").string(), video_info(64, 48), {audio_info()});
+    sink->set_state(MediaState::running);
+    AudioFormat mono{0, 4, 1, 1, 1, {32}, 1, 0};
+    const std::vector<float> samples(1024, 0.1f);
+    try {
+        sink->audio_stream(0)->write(float_frame(samples, {}, 0, mono));
+        FAIL() << "no error";
+    } catch (const std::invalid_argument& e) {
+        EXPECT_STREQ(e.what(), "Audio Frame Format not supported");
+    }
+    EXPECT_THROW(sink->audio_stream(1), std::out_of_range);
+    EXPECT_EQ(sink->video_stream(1), nullptr);
+}
+
+TEST(FileSink, APathWithoutAContainerDropsTheWrites) {
+    test::TempDir dir;
+    auto sink = make_file_sink((dir / "clip.unknownext").string(), video_info(64, 48), {audio_info()});
+    ASSERT_TRUE(sink->set_state(MediaState::running));
+    EXPECT_FALSE(sink->video_stream(0)->write(solid_frame(64, 48, {9, 9, 9, 255}, 0)));
+    const std::vector<float> tone(1024, 0.5f);
+    EXPECT_NO_THROW(sink->audio_stream(0)->write(float_frame(tone, tone, 0)));
+}
+
+TEST(FileSink, FloatPlanarSamplesBecomeTruncated16BitPairs) {
+    const std::vector<float> left{1.0f, -0.5f, 0.0f, -1.0f};
+    const std::vector<float> right{0.25f, 0.999f, -0.00001f, 0.5f};
+    std::vector<std::uint8_t> planar((left.size() + right.size()) * 4);
+    std::memcpy(planar.data(), left.data(), 16);
+    std::memcpy(planar.data() + 16, right.data(), 16);
+    std::vector<std::uint8_t> out;
+    vosk::win::to_s16_interleaved(planar, out);
+    ASSERT_EQ(out.size(), 16u);
+    std::int16_t pcm[8];
+    std::memcpy(pcm, out.data(), 16);
+    const std::int16_t expected[8] = {32767, 8191, -16383, 32734, 0, 0, -32767, 16383};
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(pcm[i], expected[i]) << i;
+}
