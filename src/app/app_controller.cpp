@@ -9,7 +9,7 @@ AppController::AppController(std::shared_ptr<IWindowService> service, const Star
     : window_service(std::move(service)),
       imgui_context(create_imgui_context()),
       plugin_host(imgui_context->context),
-      flt_creator(make_flt_creator(plugin_host)),
+      flt_creator(vid::make_flt_creator(&plugin_host)),
       backend(&engine_controller, flt_creator) {
     ui_context = std::make_unique<UIContext>(*imgui_context, flt_creator, window_service->primary_pipe(), backend,
                                              std::make_shared<SurfaceInpHandler>(window_service.get()));

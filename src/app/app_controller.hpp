@@ -2,9 +2,10 @@
 // Owns the running editor: the Dear ImGui context, the filter plug-ins, the engine, the back end
 // and the UI context, built in that order and released in reverse.
 #include "app/backend/app_backend.hpp"
-#include "app/filter_plugin_host.hpp"
 #include "app/ui_context.hpp"
 #include "engine/engine_wrapper.hpp"
+#include "video_filters/filter_plugin_host.hpp"
+#include "video_filters/flt_creator.hpp"
 
 #include <filesystem>
 #include <memory>

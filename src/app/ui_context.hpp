@@ -17,7 +17,7 @@ class TransformPipe;
 namespace velmar::imgui {
 class ContextWrap;
 }
-namespace velmar::vid {
+namespace velmar::vosk::vid {
 class IFltCreator;
 }
 

@@ -28,7 +28,7 @@ void later(std::string_view name) { utils::app_logger()->debug("Widget {} Not Av
 class StdWidgetLoader final : public ImWidgetLoader {
 public:
     void load_widgets(const std::shared_ptr<vosk::IAppService>& app_service, LayoutManager& layouts,
-                      PopupContext& popups, const std::shared_ptr<vid::IFltCreator>& flt_creator) override {
+                      PopupContext& popups, const std::shared_ptr<vosk::vid::IFltCreator>& flt_creator) override {
         (void)flt_creator;
         const auto service = app_service;
         later("SceneGraph");

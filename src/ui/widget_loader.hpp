@@ -5,7 +5,7 @@
 namespace velmar::vosk {
 class IAppService;
 }
-namespace velmar::vid {
+namespace velmar::vosk::vid {
 class IFltCreator;
 }
 
@@ -18,7 +18,7 @@ class ImWidgetLoader {
 public:
     virtual ~ImWidgetLoader() = default;
     virtual void load_widgets(const std::shared_ptr<vosk::IAppService>& app_service, LayoutManager& layouts,
-                              PopupContext& popups, const std::shared_ptr<vid::IFltCreator>& flt_creator) = 0;
+                              PopupContext& popups, const std::shared_ptr<vosk::vid::IFltCreator>& flt_creator) = 0;
 };
 
 // Registers the standard widgets in their fixed order; the ones whose panels land later are

@@ -1,5 +1,7 @@
 #include "sub_modules/surface_2d_template/surf_template_cont.hpp"
 
+#include "sub_modules/surface_2d_template/filter_service.hpp"
+
 #include <string>
 
 namespace velmar::vosk {
@@ -10,9 +12,13 @@ class NamedTemplate final : public I2DSourceTemplate {
 public:
     explicit NamedTemplate(std::string_view name) : name_(name) {}
     const std::string& name() const override { return name_; }
+    IFilterService& filter_service() override { return filter_service_; }
 
 private:
     std::string name_;
+    // The chain goes before its view and outlives it.
+    FilterChain filters_;
+    ImplFilterService filter_service_{&filters_};
 };
 
 }  // namespace
