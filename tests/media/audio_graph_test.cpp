@@ -64,12 +64,12 @@ TEST(AudioDeviceSpec, SampleWidthsAndLayoutsMapToSdlFormats) {
         {MonoU8, AUDIO_U8, 1},
     };
     for (const auto& c : cases) {
-        const SDL_AudioSpec spec = audio::desired_spec(AudioParams(c.format, 44100), 512);
-        EXPECT_EQ(spec.format, c.sdl);
-        EXPECT_EQ(spec.channels, c.channels);
-        EXPECT_EQ(spec.freq, 44100);
-        EXPECT_EQ(spec.samples, 512);
-        EXPECT_EQ(spec.silence, 0);
+        const SDL_AudioSpec wanted = audio::desired_spec(AudioParams(c.format, 44100), 512);
+        EXPECT_EQ(wanted.format, c.sdl);
+        EXPECT_EQ(wanted.channels, c.channels);
+        EXPECT_EQ(wanted.freq, 44100);
+        EXPECT_EQ(wanted.samples, 512);
+        EXPECT_EQ(wanted.silence, 0);
     }
     const auto message = [](const AudioFormat& format) {
         try {

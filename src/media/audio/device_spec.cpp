@@ -23,18 +23,18 @@ SDL_AudioFormat sdl_format(const AudioFormat& format) {
 }  // namespace
 
 SDL_AudioSpec desired_spec(const AudioParams& params, std::uint16_t samples) {
-    SDL_AudioSpec spec;
-    std::memset(&spec, 0, sizeof(spec));
-    spec.freq = static_cast<int>(params.sample_rate);
-    spec.format = sdl_format(params.format);
+    SDL_AudioSpec wanted;
+    std::memset(&wanted, 0, sizeof(wanted));
+    wanted.freq = static_cast<int>(params.sample_rate);
+    wanted.format = sdl_format(params.format);
     switch (params.format.layout) {
-        case 0: spec.channels = 1; break;
-        case 1: spec.channels = 2; break;
+        case 0: wanted.channels = 1; break;
+        case 1: wanted.channels = 2; break;
         default: throw std::invalid_argument("Format Type not Supported");
     }
-    spec.silence = 0;
-    spec.samples = samples;
-    return spec;
+    wanted.silence = 0;
+    wanted.samples = samples;
+    return wanted;
 }
 
 }  // namespace velmar::media::audio
