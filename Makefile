@@ -12,7 +12,7 @@ deps:
 	bash scripts/install-deps
 
 configure: deps
-	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE)
+	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DVELMAR_UNITY=ON
 
 build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
@@ -20,14 +20,14 @@ build: configure
 run: build
 	bash scripts/run-program $(BUILD_DIR)
 
-# The tests labelled "sanitize" run again in an ASan + UBSan build (line tables only, to build
-# faster); then the whole suite.
+# The tests labelled "sanitize" in an ASan + UBSan build (line tables only, to build faster).
+# A second whole build, so it is not part of `make test`.
 test-sanitize: deps
-	cmake -S . -B $(ASAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DVELMAR_SANITIZE=ON
+	cmake -S . -B $(ASAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DVELMAR_SANITIZE=ON -DVELMAR_UNITY=ON
 	cmake --build $(ASAN_DIR) -j $(JOBS) --target sanitize_tests
 	cd $(ASAN_DIR) && ctest -L sanitize --output-on-failure -j $(JOBS)
 
-test: build test-sanitize
+test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 
 clean:

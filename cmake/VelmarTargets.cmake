@@ -4,6 +4,15 @@
 set(VELMAR_STD_PCH <vector> <string> <string_view> <memory> <functional> <optional> <map>
     <unordered_map> <mutex> <cstdint> <cstring> <stdexcept> <algorithm>)
 
+# Unity builds (VELMAR_UNITY): a target's sources compile in batches, so the heavy headers are
+# parsed once per batch instead of once per file; a clean build takes about a third of the time.
+set(VELMAR_UNITY_BATCH 8)
+function(velmar_unity target)
+  if(VELMAR_UNITY)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VELMAR_UNITY_BATCH})
+  endif()
+endfunction()
+
 # velmar_library(<target> [DIRS d...] [LINKS l...] [PRIVATE_LINKS l...] [NO_PCH])
 # A static library over the .cpp files of the listed folders (default: this folder, not recursive),
 # with src/ on the include path so headers read "utils/image.hpp".
@@ -23,12 +32,13 @@ function(velmar_library target)
   if(NOT A_NO_PCH)
     target_precompile_headers(${target} PRIVATE ${VELMAR_STD_PCH})
   endif()
+  velmar_unity(${target})
 endfunction()
 
-# velmar_test(<target> [DIRS d...] [LINKS l...] [LABELS l...] [ENV "K=V"])  (one ENV entry)
+# velmar_test(<target> [DIRS d...] [LINKS l...] [LABELS l...] [ENV "K=V"] [PROPERTIES k v...])  (one ENV entry)
 # A GoogleTest executable over the .cpp files of the listed folders, registered with CTest.
 function(velmar_test target)
-  cmake_parse_arguments(A "" "" "DIRS;LINKS;LABELS;ENV" ${ARGN})
+  cmake_parse_arguments(A "" "" "DIRS;LINKS;LABELS;ENV;PROPERTIES" ${ARGN})
   if(NOT A_DIRS)
     set(A_DIRS .)
   endif()
@@ -40,6 +50,7 @@ function(velmar_test target)
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE ${A_LINKS} velmar_test_support GTest::gtest GTest::gmock GTest::gtest_main)
   target_precompile_headers(${target} PRIVATE ${VELMAR_STD_PCH} <gtest/gtest.h>)
+  velmar_unity(${target})
   # The tests' environment is set inside each executable, so a test run by hand sees it too.
   target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/test_env.cpp)
   target_compile_definitions(${target} PRIVATE
@@ -52,6 +63,7 @@ function(velmar_test target)
   if(A_ENV)
     list(APPEND props ENVIRONMENT "${A_ENV}")
   endif()
+  list(APPEND props ${A_PROPERTIES})
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60

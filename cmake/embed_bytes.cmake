@@ -15,13 +15,13 @@ file(WRITE "${OUTPUT}.tmp" "// Generated from ${INPUT}; do not edit.
 namespace ${NAMESPACE} {
 namespace {
 
-constexpr unsigned char kBytes[${size}] = {
+constexpr unsigned char ${FUNCTION}_bytes[${size}] = {
 ${bytes}
 };
 
 }  // namespace
 
-std::string ${FUNCTION}() { return std::string(reinterpret_cast<const char*>(kBytes), sizeof kBytes); }
+std::string ${FUNCTION}() { return std::string(reinterpret_cast<const char*>(${FUNCTION}_bytes), sizeof ${FUNCTION}_bytes); }
 
 }  // namespace ${NAMESPACE}
 ")

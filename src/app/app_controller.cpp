@@ -1,5 +1,6 @@
 #include "app/app_controller.hpp"
 
+#include "app/stop_signals.hpp"
 #include "app/window_service.hpp"
 #include "utils/app_logger.hpp"
 
@@ -14,12 +15,18 @@ AppController::AppController(std::shared_ptr<IWindowService> service, const Star
     ui_context = std::make_unique<UIContext>(*imgui_context, flt_creator, window_service->primary_pipe(), backend,
                                              std::make_shared<SurfaceInpHandler>(window_service.get()));
     start_workspace = config.workspace;
+    set_global_engine_controller(&engine_controller);
     window_service->set_window_callbacks({{}, {}, [this] { backend.close_button_triggered(); }});
     backend.set_ui_service([this]() -> ui::IService& { return ui_context->ui_service(); });
+    auto& systems = engine_controller.scene().scene().controller().systems();
+    systems.add(typeid(StopSignalSystem),
+                std::make_unique<StopSignalSystem>(systems.object_query(), [this] { backend.close_application(); }));
 }
 
 AppController::~AppController() {
     start_workspace.reset();
+    // The start-up update check may still show its answer through the UI service.
+    backend.finish_background_tasks();
     ui_context.reset();
     // The remaining members go in reverse order; the window service's close callback must not
     // reach the back end once it is gone.

@@ -3,6 +3,7 @@
 #include "app/command_line.hpp"
 #include "app/engine_config_read.hpp"
 #include "app/hal_runtime.hpp"
+#include "app/stop_signals.hpp"
 #include "engine/render_backend_holder.hpp"
 #include "platform/win32/windows.hpp"
 #include "utils/app_folders.hpp"
@@ -44,8 +45,8 @@ void build_application(Application& app, const AppController::StartConfig& confi
     app.controller = std::make_unique<AppController>(std::move(window_service), config);
 }
 
-AppLoader::AppLoader(const AppController::StartConfig& config) : workspace(config.workspace) {
-    utils::setup_logs();
+AppLoader::AppLoader(const AppController::StartConfig& config, LogSetup setup_logs) : workspace(config.workspace) {
+    setup_logs();
     utils::app_logger()->info("Application Loader Start");
     if (workspace) utils::app_logger()->info("Workspace Path {}", workspace->string());
 }
@@ -56,10 +57,31 @@ void AppLoader::run() {
     app.controller->run();
 }
 
-int run_gui_program(int argc, const char* const* argv) {
+void prepare_process() {
     // Large frames are freed and made again every tick; returning them to the system each time costs more than the frame.
     mallopt(M_TRIM_THRESHOLD, 1 << 30);
     std::atexit(hal_runtime_atexit);
+    install_stop_signals();
+}
+
+int run_application(const AppController::StartConfig& config, AppLoader::LogSetup setup_logs) {
+    try {
+        AppLoader loader(config, setup_logs);
+        loader.run();
+    } catch (const std::exception& e) {
+        utils::app_logger()->info("Exception e {}", e.what());
+        spdlog::default_logger()->flush();
+        return 1;
+    } catch (...) {
+        utils::app_logger()->info("Unknown exception Occurred");
+        spdlog::default_logger()->flush();
+        return 1;
+    }
+    return 0;
+}
+
+int run_gui_program(int argc, const char* const* argv) {
+    prepare_process();
     AppController::StartConfig config;
     try {
         config = make_start_config(join_arguments(argc, argv));
@@ -68,19 +90,7 @@ int run_gui_program(int argc, const char* const* argv) {
         std::fprintf(stderr, "Cannot change to the program folder: %s\n", e.what());
         return 2;
     }
-    try {
-        AppLoader loader(config);
-        loader.run();
-    } catch (const std::exception& e) {
-        utils::app_logger()->info("Exception e {}", e.what());
-        spdlog::default_logger()->flush();
-        return 1;
-    } catch (...) {
-        spdlog::default_logger()->info("Unknown exception Occurred");
-        spdlog::default_logger()->flush();
-        return 1;
-    }
-    return 0;
+    return run_application(config, utils::setup_logs);
 }
 
 }  // namespace velmar::vosk

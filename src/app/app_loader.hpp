@@ -3,6 +3,7 @@
 // objects are built in a fixed order and torn down in reverse.
 #include "app/app_controller.hpp"
 #include "app/window_service.hpp"
+#include "utils/log_setup.hpp"
 
 #include <filesystem>
 #include <memory>
@@ -33,13 +34,21 @@ void build_application(Application& app, const AppController::StartConfig& confi
 
 class AppLoader {
 public:
-    // Sets up logging first.
-    explicit AppLoader(const AppController::StartConfig& config);
+    using LogSetup = void (*)();
+    // Sets up logging first: the GUI program's log file, or the console program's console.
+    explicit AppLoader(const AppController::StartConfig& config, LogSetup setup_logs = utils::setup_logs);
     void run();
 
 private:
     std::optional<std::filesystem::path> workspace;
 };
+
+// What both programs do first: the allocator set-up, the exit-time runtime release and the stop
+// signals (SIGTERM, SIGINT close the program as a confirmed close does).
+void prepare_process();
+// Sets up logging, builds and runs the application and tears it down: 0 after a normal close, 1
+// when an exception ended it (logged as "Exception e {}").
+int run_application(const AppController::StartConfig& config, AppLoader::LogSetup setup_logs);
 
 // The whole program: 0 after a normal close, 1 when an exception ended it.
 int run_gui_program(int argc, const char* const* argv);

@@ -1,10 +1,21 @@
 #include "app/app_service_impl.hpp"
 
 #include "app/backend/app_backend.hpp"
+#include "app/engine_recorder_media.hpp"
 #include "app/im_context_base.hpp"
 #include "app/ui_context.hpp"
+#include "sub_modules/surface_2d_template/template_media_source.hpp"
+#include "ui/configurations_popup.hpp"
+#include "ui/display_popups.hpp"
+#include "ui/import_3d_popup.hpp"
+#include "ui/skybox_popup.hpp"
+#include "ui/workspace_popups.hpp"
 #include "utils/app_logger.hpp"
 #include "utils/win_settings.hpp"
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace velmar::vosk {
 
@@ -12,6 +23,12 @@ namespace {
 
 // Commands whose popups or back-end operations land with later work.
 void not_yet(std::string_view what) { utils::app_logger()->debug("{} Not Available Yet", what); }
+
+// Queued only while the editor's UI state is alive.
+template <class Popup, class... Args>
+void push_popup(const std::weak_ptr<ImContextBase>& ui_state, Args&&... args) {
+    if (auto context = ui_state.lock()) context->popup_queue().push_popup(std::make_unique<Popup>(std::forward<Args>(args)...));
+}
 
 template <class Make>
 void add_primitive(AppBackend* backend, Make make, std::string_view message) {
@@ -46,41 +63,26 @@ void CreationTasks::add_game_object() {
     utils::app_logger()->info("Game Obj {} Add", object->name());
 }
 
-void CreationTasks::create_skybox() {
-    if (ui_state.lock()) not_yet("SkyBox Create");
-}
+void CreationTasks::create_skybox() { push_popup<velmar::ui::SkyboxUIPopUp>(ui_state, "SkyBox Create"); }
 
 void CreationTasks::import_3d_object() {
     utils::app_logger()->debug("Import 3D Object Implmentation Pending");
-    if (ui_state.lock()) not_yet("Import 3D");
+    push_popup<velmar::ui::Import3DPopUp>(ui_state);
 }
 
-void CreationTasks::add_3d_surface(const std::shared_ptr<engine::IGameObject>&, const MediaAssetEntry&) {
-    not_yet("Add 3D Surface");
+// On the UI thread, where the other creations change the scene too.
+void CreationTasks::apply_media_source(const std::shared_ptr<engine::IGameObject>& object, const MSourceType& source) {
+    if (!object) return;
+    try {
+        vosk::apply_media_source(backend_->surf_templates, *object, source);
+    } catch (const std::exception& e) {
+        utils::app_logger()->error("Media Source {} Not Applied to {} {}", source.name, object->name(), e.what());
+    }
 }
-
-void ModificationTasks::add_file_recorder(const std::shared_ptr<engine::PipeComponent>&, std::string_view,
-                                          const media::VideoInfo&, const std::vector<media::AudioInfo>&, bool) {
-    not_yet("File Recorder");
-}
-
-void ModificationTasks::add_file_recorder_on_selection(std::string_view, const media::VideoInfo&,
-                                                       const std::vector<media::AudioInfo>&, bool) {
-    not_yet("File Recorder");
-}
-
-void PresentationTasks::start_virtual_camera() { not_yet("Virtual Camera"); }
-void PresentationTasks::start_recording() { not_yet("Recording"); }
-void PresentationTasks::stop_virtual_camera() { not_yet("Virtual Camera"); }
-void PresentationTasks::stop_recording() { not_yet("Recording"); }
 
 void SettingsTasks::enable_audio_callback(bool) { not_yet("Audio Playback"); }
-void SettingsTasks::show_configurations() {
-    if (ui_state.lock()) not_yet("Configurations");
-}
-void SettingsTasks::show_display_information() {
-    if (ui_state.lock()) not_yet("Displays Information");
-}
+void SettingsTasks::show_configurations() { push_popup<velmar::ui::ConfigurationsPopup>(ui_state); }
+void SettingsTasks::show_display_information() { push_popup<velmar::ui::DisplayInfoPopUp>(ui_state); }
 
 namespace ui {
 
@@ -128,22 +130,22 @@ void DisplayService::move_to_display(std::string_view name) { handler_->move_to_
 
 void WorkspaceTasks::open_workspace() {
     if (!ui_state.lock()) return utils::app_logger()->debug("IMContext Not Lock");
-    not_yet("Open Workspace");
+    push_popup<velmar::ui::LoadWorkspacePopup>(ui_state);
 }
 
 void WorkspaceTasks::save_workspace() {
     if (!ui_state.lock()) return utils::app_logger()->debug("IMContext Not Lock");
-    not_yet("Save WorkSpace");
+    push_popup<velmar::ui::SaveWorkspacePopup>(ui_state);
 }
 
 void WorkspaceTasks::export_sub_group() {
     if (!ui_state.lock()) return utils::app_logger()->debug("IM Context Not Lock");
-    not_yet("Export Object SubGroup");
+    push_popup<velmar::ui::ExportSubGroupPopUp>(ui_state);
 }
 
 void WorkspaceTasks::import_sub_group() {
     if (!ui_state.lock()) return utils::app_logger()->debug("IM Context Not Lock");
-    not_yet("Load SubGroup");
+    push_popup<velmar::ui::ImportSubGroupPopUp>(ui_state);
 }
 
 void WorkspaceTasks::show_current_workspace() {
@@ -153,13 +155,20 @@ void WorkspaceTasks::show_current_workspace() {
     backend_->ui_service().show_notification({"Current Workspace", message, "ok", std::nullopt}, {});
 }
 
-AppServiceImpl::AppServiceImpl(AppBackend* backend, std::shared_ptr<ui_context::InputHandler> input_handler)
+AppServiceImpl::AppServiceImpl(AppBackend* backend, std::shared_ptr<ui_context::InputHandler> input_handler,
+                               std::unique_ptr<IFileDialog> file_dialog)
     : backend_(backend),
       input_handler_(input_handler),
       action_tasks_(backend),
       user_profile_(backend),
       display_service_(std::move(input_handler)),
-      workspace_tasks_(backend) {}
+      workspace_tasks_(backend),
+      file_explorer_(std::make_shared<FileExplorer>(file_dialog ? std::move(file_dialog) : make_zenity_file_dialog())) {
+    if (backend && backend->media && backend->streamer_store) {
+        recorder_media_ = std::make_unique<EngineRecorderMedia>(*backend->media, *backend->streamer_store);
+        action_tasks_.modification_tasks().media = recorder_media_.get();
+    }
+}
 
 void AppServiceImpl::set_im_context(const std::weak_ptr<ImContextBase>& context) {
     workspace_tasks_.ui_state = context;
@@ -175,8 +184,31 @@ void AppServiceImpl::set_dx_capture(bool on) { utils::write_win_settings(on); }
 bool AppServiceImpl::dx_capture() { return utils::read_win_settings(); }
 std::optional<std::filesystem::path> AppServiceImpl::workspace_ui_dir() { return backend_->get_workspace_ui_dir(); }
 
-void AppServiceImpl::select_file(const ui::FileSelectCreateInfo&, const std::function<void(ui::FileRetInfo&&)>&) {
-    not_yet("File Dialog");
+void AppServiceImpl::select_file(const ui::FileSelectCreateInfo& request,
+                                 const std::function<void(ui::FileRetInfo&&)>& on_choice) {
+    // One dialog at a time: its handler and result must not be swapped while it is open.
+    if (file_explorer_->dialog_open()) return utils::app_logger()->info("File Explorer Busy");
+    file_explorer_->set_title(request.title);
+    file_explorer_->set_filters(request.filters);
+    file_explorer_->set_pick_file(request.pick_file);
+    file_explorer_->set_file_kind(request.kind);
+    if (request.initial_folder) file_explorer_->set_initial_folder(*request.initial_folder);
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    file_explorer_->set_on_result([on_choice, done](const std::optional<std::string>& path) {
+        if (path) on_choice(ui::FileRetInfo{true, "OK", *path});
+        *done = true;
+    });
+    if (!file_explorer_->open_file_explorer()) return;
+    if (file_poll_.joinable()) file_poll_.join();  // the previous dialog's poller has finished
+    file_poll_ = std::jthread([explorer = file_explorer_, done](std::stop_token stop) {
+        while (!*done && !stop.stop_requested()) {
+            const auto wake = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
+            explorer->poll_result();
+            if (*done) break;
+            std::this_thread::sleep_until(wake);
+        }
+        utils::app_logger()->debug("File Run Over");
+    });
 }
 
 bool AppServiceImpl::is_full_screen() { return input_handler_->is_full_screen(); }
@@ -192,6 +224,6 @@ void AppServiceImpl::full_screen(bool on) {
     input_handler_->set_full_screen(on);
 }
 
-void AppServiceImpl::check_for_updates() { not_yet("Update Check"); }
+void AppServiceImpl::check_for_updates() { backend_->check_for_updates(); }
 
 }  // namespace velmar::vosk

@@ -1,12 +1,15 @@
 #pragma once
 // The application service: the editor's one door to the back end, the window and the popups,
 // with the task objects it hands out.
+#include "app/file_explorer.hpp"
 #include "app/interfaces/app_service.hpp"
 #include "app/interfaces/task_interfaces.hpp"
+#include "app/recorder_media.hpp"
 
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <thread>
 
 namespace velmar::vosk {
 
@@ -29,7 +32,7 @@ public:
     void add_game_object() override;
     void create_skybox() override;
     void import_3d_object() override;
-    void add_3d_surface(const std::shared_ptr<engine::IGameObject>& object, const MediaAssetEntry& source) override;
+    void apply_media_source(const std::shared_ptr<engine::IGameObject>& object, const MSourceType& source) override;
 
     std::weak_ptr<ImContextBase> ui_state;
 
@@ -37,17 +40,27 @@ private:
     AppBackend* backend_;
 };
 
-// Recording lands with the media engine; until then the commands are logged only.
+// Sets up file recorders on pipes: a "File Sink" sink, its streamer and a "Video Recorder" filter.
 class ModificationTasks final : public ui::IObjectModification {
 public:
-    void add_file_recorder(const std::shared_ptr<engine::PipeComponent>&, std::string_view, const media::VideoInfo&,
-                           const std::vector<media::AudioInfo>&, bool) override;
-    void add_file_recorder_on_selection(std::string_view, const media::VideoInfo&,
-                                        const std::vector<media::AudioInfo>&, bool) override;
+    explicit ModificationTasks(AppBackend* backend) : backend_(backend) {}
+    void add_file_recorder(const std::shared_ptr<engine::PipeComponent>& pipe, std::string_view destination,
+                           const media::VideoInfo& video, const std::vector<media::AudioInfo>& audio,
+                           bool start) override;
+    void add_file_recorder_on_selection(std::string_view destination, const media::VideoInfo& video,
+                                        const std::vector<media::AudioInfo>& audio, bool start) override;
+
+    // The media engine's creators and streamer store; without them no recorder is made.
+    IRecorderMedia* media = nullptr;
+
+private:
+    AppBackend* backend_;
 };
 
+// Starts and stops the recorders of the editor pipe from the "Presentation" menu.
 class PresentationTasks final : public ui::IPresentation {
 public:
+    explicit PresentationTasks(AppBackend* backend) : backend_(backend) {}
     void start_virtual_camera() override;
     void start_recording() override;
     void stop_virtual_camera() override;
@@ -57,6 +70,7 @@ public:
     std::weak_ptr<ImContextBase> ui_state;
 
 private:
+    AppBackend* backend_;
     bool recording_ = false;
 };
 
@@ -102,7 +116,8 @@ private:
 
 class ActionTasks final : public IActionTasks {
 public:
-    explicit ActionTasks(AppBackend* backend) : creation_(backend), selection_(backend) {}
+    explicit ActionTasks(AppBackend* backend)
+        : creation_(backend), modification_(backend), presentation_(backend), selection_(backend) {}
     ICreation* creation() override { return &creation_; }
     IObjectModification* object_modification() override { return &modification_; }
     IPresentation* presentation() override { return &presentation_; }
@@ -110,6 +125,7 @@ public:
     ISelectionTasks* selection() override { return &selection_; }
 
     CreationTasks& creation_tasks() { return creation_; }
+    ModificationTasks& modification_tasks() { return modification_; }
     PresentationTasks& presentation_tasks() { return presentation_; }
     SettingsTasks& settings_tasks() { return settings_; }
 
@@ -160,7 +176,9 @@ private:
 
 class AppServiceImpl final : public IAppService {
 public:
-    AppServiceImpl(AppBackend* backend, std::shared_ptr<ui_context::InputHandler> input_handler);
+    // Without a dialog: zenity's.
+    AppServiceImpl(AppBackend* backend, std::shared_ptr<ui_context::InputHandler> input_handler,
+                   std::unique_ptr<IFileDialog> file_dialog = nullptr);
 
     // Once, right after the UI state exists.
     void set_im_context(const std::weak_ptr<ImContextBase>& context);
@@ -184,11 +202,17 @@ public:
 private:
     AppBackend* backend_;
     std::shared_ptr<ui_context::InputHandler> input_handler_;
+    // The recorders' door to the back end's media engine; none when it could not start.
+    std::unique_ptr<IRecorderMedia> recorder_media_;
     ui::ActionTasks action_tasks_;
     ui::UserProfileService user_profile_;
     ui::DisplayService display_service_;
     WorkspaceTasks workspace_tasks_;
     std::weak_ptr<ImContextBase> ui_state_;
+    std::shared_ptr<FileExplorer> file_explorer_;
+    // Polls an open dialog; stopped and joined before anything above goes, so nothing it
+    // touches (the logger, the caller's handler) is used after the service.
+    std::jthread file_poll_;
 };
 
 }  // namespace velmar::vosk

@@ -2,6 +2,7 @@
 
 #include "app/interfaces/app_service.hpp"
 #include "backend/input_codes.hpp"
+#include "ui/display_popups.hpp"
 #include "ui/docking_shim.hpp"
 #include "utils/app_logger.hpp"
 #include "utils/app_folders.hpp"
@@ -175,9 +176,7 @@ void ImContextBase::leave_full_screen_layout() {
 }
 
 void ImContextBase::push_full_screen_popup(std::function<void()> callback) {
-    // The display chooser lands with the display popups; until then the choice is the current display.
-    utils::app_logger()->debug("Full Screen Popup Not Available Yet");
-    if (callback) callback();
+    popups.push_popup(velmar::ui::make_full_screen_popup(std::move(callback)));
 }
 
 void ImContextBase::draw_frame() {

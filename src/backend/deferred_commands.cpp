@@ -31,12 +31,6 @@ namespace {
     throw excpt::InvalidConfigError(message);
 }
 
-D3D11_TEXTURE2D_DESC desc_of(ID3D11Texture2D* texture) {
-    D3D11_TEXTURE2D_DESC d{};
-    texture->GetDesc(&d);
-    return d;
-}
-
 // An upload whose image size differs from the texture's: the new texture is made now, the upload
 // is recorded into it, and only the swap into the texture's record waits for the submission
 // (before the command list executes), so neither the upload nor the old contents are lost for

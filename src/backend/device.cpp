@@ -8,6 +8,7 @@
 #include "backend/render_graph.hpp"
 #include "backend/render_pass_system.hpp"
 #include "backend/result_check.hpp"
+#include "platform/gpu/device.hpp"
 
 #include <algorithm>
 #include <cwchar>
@@ -151,5 +152,9 @@ std::shared_ptr<IRenderPassSystem> DeviceDX11::create_pass_system() {
 }
 
 std::unique_ptr<Device> create_device() { return std::make_unique<DeviceDX11>(); }
+
+void DeviceDX11::drop_queued_drawing() {
+    if (group.device) gpu::to_impl(group.device.get())->gl().drop_drawing();
+}
 
 }  // namespace velmar::backend

@@ -110,6 +110,10 @@ public:
     std::shared_ptr<void> first_reserved_factory() override { return {}; }
     std::shared_ptr<void> second_reserved_factory() override { return {}; }
 
+    // For a device being torn down: the draws, clears and presents still queued on the GPU are
+    // skipped (nobody will see them), while copies and read-backs still run.
+    void drop_queued_drawing();
+
     gpu::ComPtr<gpu::IDXGIFactory> factory;
     gpu::ComPtr<gpu::IDXGIAdapter> adapter;
     DevGroup group;

@@ -8,6 +8,18 @@
 
 namespace velmar::backend {
 
+inline gpu::UINT byte_width_of(gpu::ID3D11Buffer* buffer) {
+    gpu::D3D11_BUFFER_DESC desc{};
+    buffer->GetDesc(&desc);
+    return desc.ByteWidth;
+}
+
+inline gpu::D3D11_TEXTURE2D_DESC desc_of(gpu::ID3D11Texture2D* texture) {
+    gpu::D3D11_TEXTURE2D_DESC desc{};
+    texture->GetDesc(&desc);
+    return desc;
+}
+
 // Buffers: excpt::ResourceAllocationError with a fixed message when creation fails.
 gpu::ComPtr<gpu::ID3D11Buffer> create_constant_buffer(gpu::ID3D11Device* device, std::uint32_t byte_width);
 gpu::ComPtr<gpu::ID3D11Buffer> create_vertex_buffer(gpu::ID3D11Device* device, std::uint32_t byte_width,

@@ -10,12 +10,6 @@ using namespace velmar::gpu;
 
 namespace {
 
-UINT byte_width_of(ID3D11Buffer* buffer) {
-    D3D11_BUFFER_DESC desc{};
-    buffer->GetDesc(&desc);
-    return desc.ByteWidth;
-}
-
 std::uint32_t components_of(std::uint64_t element_size, std::uint64_t element_bytes) {
     return element_size == 0 ? 0 : static_cast<std::uint32_t>(element_bytes / element_size);
 }

@@ -16,12 +16,6 @@ using namespace velmar::gpu;
 
 namespace {
 
-UINT byte_width_of(ID3D11Buffer* buffer) {
-    D3D11_BUFFER_DESC desc{};
-    buffer->GetDesc(&desc);
-    return desc.ByteWidth;
-}
-
 [[noreturn]] void missing_key() { throw std::out_of_range("invalid map<K, T> key"); }
 
 }  // namespace

@@ -9,6 +9,10 @@ namespace velmar::backend {
 RenderBackend::RenderBackend(std::unique_ptr<Device> device, const RenderSystem::StartConfig& config)
     : device(std::move(device)), render_system_(*this->device, config) {}
 
+RenderBackend::~RenderBackend() {
+    if (auto* dx11 = dynamic_cast<DeviceDX11*>(device.get())) dx11->drop_queued_drawing();
+}
+
 std::shared_ptr<ITextureWrapper> RenderBackend::create_texture(const std::string& name, const TextureDesc& desc) {
     auto context = device->create_immediate_context();
     auto texture = context->create_texture(name, desc, false);

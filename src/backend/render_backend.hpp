@@ -20,6 +20,8 @@ class MeshWrapper;
 
 struct RenderBackend {
     RenderBackend(std::unique_ptr<Device> device, const RenderSystem::StartConfig& config);
+    // The frames still queued are not drawn: their screens and windows go with the back end.
+    ~RenderBackend();
 
     backend::RenderSystem& render_system() { return render_system_; }
     MaterialManager& material_manager() { return material_manager_; }

@@ -12,16 +12,6 @@ namespace velmar::backend {
 
 using namespace velmar::gpu;
 
-namespace {
-
-D3D11_TEXTURE2D_DESC desc_of(ID3D11Texture2D* texture) {
-    D3D11_TEXTURE2D_DESC d{};
-    texture->GetDesc(&d);
-    return d;
-}
-
-}  // namespace
-
 AsyncTextureUpdater::AsyncTextureUpdater(ReallocationQueue* reallocations, ResourceTank* tank, DevGroup& group,
                                          TextureManager& textures, std::uint32_t id, const utils::Image* images,
                                          texture::target_type target)

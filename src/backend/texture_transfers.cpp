@@ -19,12 +19,6 @@ using namespace velmar::gpu;
 
 namespace {
 
-D3D11_TEXTURE2D_DESC desc_of(ID3D11Texture2D* texture) {
-    D3D11_TEXTURE2D_DESC d{};
-    texture->GetDesc(&d);
-    return d;
-}
-
 ComPtr<ID3D11DeviceContext> immediate_of(ID3D11Device* device) {
     ComPtr<ID3D11DeviceContext> context;
     device->GetImmediateContext(context.put());

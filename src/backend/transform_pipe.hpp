@@ -21,6 +21,9 @@ public:
     // Index equal to the length appends. Past the end: logged, std::invalid_argument
     // "Insert Filter Index > Fiters Size", and the filter stays with the caller.
     virtual void insert_filter(std::unique_ptr<Filter>&& filter, std::uint32_t index) = 0;
+    // Takes the filter out of the chain under the lock and hands it back; empty when the chain
+    // does not hold it. It must outlive any use of a copy of the chain taken before.
+    virtual std::unique_ptr<Filter> remove_filter(const Filter* filter) = 0;
     // A copy of the chain taken under the lock; filters must not be removed while it is used.
     virtual std::vector<const Filter*> filters() const = 0;
     virtual std::vector<Filter*> filters() = 0;

@@ -3,6 +3,7 @@
 #include "backend/backend_logger.hpp"
 #include "backend/screen.hpp"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace velmar::backend::transform_pipe {
@@ -32,6 +33,15 @@ void DataRef::insert_filter(std::unique_ptr<Filter>&& filter, std::uint32_t inde
     }
     filter->init(make_common());
     list.insert(list.begin() + index, std::move(filter));
+}
+
+std::unique_ptr<Filter> DataRef::remove_filter(const Filter* filter) {
+    std::lock_guard lock(mutex);
+    const auto found = std::find_if(list.begin(), list.end(), [filter](const auto& held) { return held.get() == filter; });
+    if (found == list.end()) return nullptr;
+    auto removed = std::move(*found);
+    list.erase(found);
+    return removed;
 }
 
 std::vector<const Filter*> DataRef::filters() const {

@@ -20,6 +20,7 @@ public:
         virtual std::uint32_t screen_id() const = 0;
         virtual void add_filter(std::unique_ptr<Filter>&& filter) = 0;
         virtual void insert_filter(std::unique_ptr<Filter>&& filter, std::uint32_t index) = 0;
+        virtual std::unique_ptr<Filter> remove_filter(const Filter* filter) = 0;
         virtual std::vector<const Filter*> filters() const = 0;
         virtual std::vector<Filter*> filters() = 0;
     };
@@ -35,6 +36,7 @@ public:
     void insert_filter(std::unique_ptr<Filter>&& filter, std::uint32_t index) override {
         data->insert_filter(std::move(filter), index);
     }
+    std::unique_ptr<Filter> remove_filter(const Filter* filter) override { return data->remove_filter(filter); }
     std::vector<const Filter*> filters() const override { return std::as_const(*data).filters(); }
     std::vector<Filter*> filters() override { return data->filters(); }
     std::uint32_t id() const override { return id_; }
@@ -57,6 +59,7 @@ public:
     std::uint32_t screen_id() const override { return screen_id_; }
     void add_filter(std::unique_ptr<Filter>&& filter) override;
     void insert_filter(std::unique_ptr<Filter>&& filter, std::uint32_t index) override;
+    std::unique_ptr<Filter> remove_filter(const Filter* filter) override;
     std::vector<const Filter*> filters() const override;
     std::vector<Filter*> filters() override;
 

@@ -78,7 +78,9 @@ std::pair<bool, input::Key_code> translate_virtual_key(win32::WPARAM virtual_key
 // VK_SHIFT, VK_CONTROL or VK_MENU; other keys come back unchanged.
 win32::WPARAM resolve_modifier_side(win32::WPARAM virtual_key, win32::LPARAM lparam);
 
-// Handles at most one message of the thread's windows; 0 when there was none. Never waits.
+// Handles the pending messages of the thread's windows in order, up to a bound, stopping early
+// where the next frame must see a button or key state; the last dispatch result, 0 when there
+// was none. Never waits.
 int pump_window_messages();
 
 }  // namespace velmar::backend

@@ -41,6 +41,12 @@ public:
     virtual std::vector<ComponentEntry> components() const = 0;
 };
 
+// The first component registered as a T, or none.
+template <class T>
+std::shared_ptr<T> component_of(IGameObject& object) {
+    return std::static_pointer_cast<T>(object.get_component(typeid(T)));
+}
+
 // The components of `object` that are a T, in the object's order.
 template <class T>
 std::vector<std::shared_ptr<T>> get_components(const IGameObject& object) {

@@ -30,14 +30,9 @@ Srt to_srt(const EulerTransform& t) {
     return {{t.translate.x, t.translate.y, t.translate.z}, {t.scale.x, t.scale.y, t.scale.z}, {q.x, q.y, q.z, q.w}};
 }
 
-template <class C>
-std::shared_ptr<C> first(IGameObject& object) {
-    return std::static_pointer_cast<C>(object.get_component(typeid(C)));
-}
-
 void pose_of(const std::shared_ptr<IGameObject>& object, PoseSRT& slot) {
     if (!object) return;
-    auto translation = first<TranslationComponent>(*object);
+    auto translation = component_of<TranslationComponent>(*object);
     if (!translation) {
         logger()->error("bone has no translation component");
         return;
@@ -86,12 +81,12 @@ void ObjectRenderSystem::process() {
         const auto& object = list_[place];
         // A pick of any of the object's meshes answers with the object's place in the list.
         const auto pick_owner = static_cast<std::uint32_t>(place);
-        auto graphics = first<GraphicsComponent>(*object);
-        auto materials = first<MaterialComponent>(*object);
-        auto meshes = first<MeshComponent>(*object);
-        auto translation = first<TranslationComponent>(*object);
+        auto graphics = component_of<GraphicsComponent>(*object);
+        auto materials = component_of<MaterialComponent>(*object);
+        auto meshes = component_of<MeshComponent>(*object);
+        auto translation = component_of<TranslationComponent>(*object);
         if (!graphics || !materials || !meshes || !translation || !graphics->enabled()) continue;
-        auto skeleton = first<SkeletonComponent>(*object);
+        auto skeleton = component_of<SkeletonComponent>(*object);
 
         const auto& material_list = materials->materials;
         const auto& mesh_list = *meshes->meshes;

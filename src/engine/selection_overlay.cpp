@@ -8,15 +8,6 @@
 
 namespace velmar::engine {
 
-namespace {
-
-template <class C>
-std::shared_ptr<C> first(IGameObject& object) {
-    return std::static_pointer_cast<C>(object.get_component(typeid(C)));
-}
-
-}  // namespace
-
 SelectionOverlay::SelectionOverlay(backend::Device& device)
     : highlight(device), gizmo(std::make_shared<CreateHandle>(), device), copy_pass(device) {
     highlight.set_pipeline_state(backend::pass_flags::alpha_blend_state(true, false));
@@ -33,12 +24,12 @@ void SelectionOverlay::set_target(const std::shared_ptr<backend::Texture>& color
 void SelectionOverlay::draw(const backend::Camera& camera, const utils::ImgSize& image_size) {
     auto object = selected.lock();
     if (!object) return;
-    auto translation = first<TranslationComponent>(*object);
+    auto translation = component_of<TranslationComponent>(*object);
     if (!translation) return;
     auto gizmo_image = gizmo.output();
 
     auto commands = std::make_shared<backend::CmdData>();
-    if (auto meshes = first<MeshComponent>(*object)) {
+    if (auto meshes = component_of<MeshComponent>(*object)) {
         commands->add(backend::draw_cmds::Material{{0.0f, 1.0f, 0.0f, 0.3f}});
         if (auto world = translation->world_transform()) {
             const glm::quat q(world->rotate);

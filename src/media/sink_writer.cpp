@@ -6,15 +6,15 @@ namespace velmar::media {
 
 namespace {
 
-constexpr std::uint32_t max_queued_passes = 15;
-constexpr std::int64_t max_pending_passes = 2;
+constexpr std::uint32_t max_queued_writes = 15;
+constexpr std::int64_t max_pending_writes = 2;
 constexpr std::size_t video_share = 2;  // frames per stream and sweep
 constexpr std::size_t audio_share = 3;
 
 }  // namespace
 
 SinkWriter::SinkWriter(FramesBuffer* frames, TaskScheduler* scheduler)
-    : frames_(frames), tasks_(scheduler, max_queued_passes) {}
+    : frames_(frames), tasks_(scheduler, max_queued_writes) {}
 
 SinkWriter::~SinkWriter() {
     std::lock_guard lock(control_);
@@ -60,7 +60,7 @@ void SinkWriter::stop() {
 
 // Under control_.
 void SinkWriter::post_async() {
-    if (tasks_.pending_count() < max_pending_passes) tasks_.post([this] { write_pass(); });
+    if (tasks_.pending_count() < max_pending_writes) tasks_.post([this] { write_pass(); });
 }
 
 // The sink does not change while a pass runs (set_sink waits for it).

@@ -4,13 +4,13 @@ namespace velmar::media {
 
 namespace {
 
-constexpr std::uint32_t max_queued_passes = 15;
-constexpr std::int64_t max_pending_passes = 2;
+constexpr std::uint32_t max_queued_fetches = 15;
+constexpr std::int64_t max_pending_fetches = 2;
 
 }  // namespace
 
 SourceFetcher::SourceFetcher(FramesBuffer* fetch_buffer, TaskScheduler* scheduler)
-    : fetch_buffer_(fetch_buffer), tasks_(scheduler, max_queued_passes) {}
+    : fetch_buffer_(fetch_buffer), tasks_(scheduler, max_queued_fetches) {}
 
 SourceFetcher::~SourceFetcher() {
     shutdown();
@@ -94,7 +94,7 @@ void SourceFetcher::stop() {
 // Under control_.
 void SourceFetcher::post_async() {
     const std::uint64_t target = clock_.elapsed();
-    if (tasks_.pending_count() < max_pending_passes) tasks_.post([this, target] { fetch(target); });
+    if (tasks_.pending_count() < max_pending_fetches) tasks_.post([this, target] { fetch(target); });
 }
 
 // One pass on the pool. The source, cursors and converters change only while no pass runs.

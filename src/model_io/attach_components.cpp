@@ -12,11 +12,6 @@ namespace velmar::modelIO {
 
 namespace {
 
-template <class T>
-std::shared_ptr<T> component_of(engine::IGameObject& object) {
-    return std::static_pointer_cast<T>(object.get_component(typeid(T)));
-}
-
 void attach_meshes(ImportContext& context, const aiScene* model, const aiNode* node, engine::IGameObject& object) {
     object.add_component(std::make_shared<engine::MeshComponent>());
     object.add_component(std::make_shared<engine::GraphicsComponent>());
@@ -42,21 +37,21 @@ void attach_meshes(ImportContext& context, const aiScene* model, const aiNode* n
         meshes->push_back(context.meshes->mesh_by_name(name));
     }
     auto log = importer_logger();
-    if (auto mesh_component = component_of<engine::MeshComponent>(object)) {
+    if (auto mesh_component = engine::component_of<engine::MeshComponent>(object)) {
         mesh_component->meshes = meshes;
         log->debug("igame_node {} has meshcomponent", object.name());
         log->debug("igame_node mesh size {}", mesh_component->meshes->size());
         for (const auto& m : *mesh_component->meshes) log->debug("igame_node {} mesh id: {} ", object.name(), m->id());
     }
-    if (component_of<engine::GraphicsComponent>(object)) log->debug("igame_node {} has graphicscomponent", object.name());
+    if (engine::component_of<engine::GraphicsComponent>(object)) log->debug("igame_node {} has graphicscomponent", object.name());
     if (!skeletons.empty()) {
         object.add_component(std::make_shared<engine::SkeletonComponent>());
-        auto& list = component_of<engine::SkeletonComponent>(object)->bones;
+        auto& list = engine::component_of<engine::SkeletonComponent>(object)->bones;
         for (auto& entry : skeletons) list.push_back(std::move(entry));
     }
     if (!materials.empty()) {
         object.add_component(std::make_shared<engine::MaterialComponent>());
-        auto& list = component_of<engine::MaterialComponent>(object)->materials;
+        auto& list = engine::component_of<engine::MaterialComponent>(object)->materials;
         list.insert(list.end(), materials.begin(), materials.end());
         log->debug("igame_node {} has materialcomponent", object.name());
         log->debug("igame_node material size {}", list.size());

@@ -7,8 +7,10 @@
 #include "engine/material_component.hpp"
 #include "sub_modules/surface_2d_template/surf_template_cont.hpp"
 
+#include <filesystem>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 namespace velmar::vosk {
 
@@ -28,6 +30,16 @@ public:
     void remove_scene_object(const std::shared_ptr<engine::IGameObject>& object);
     // No copy is made: the same object comes back and the scene is unchanged.
     std::shared_ptr<engine::IGameObject> duplicate_scene_object(const std::shared_ptr<engine::IGameObject>& object);
+
+    // The objects, their descendants and everything they use, as a sub-group file; false when the
+    // file cannot be opened or not every byte could be written.
+    bool export_sub_group_to_file(const std::filesystem::path& path,
+                                  const std::vector<std::shared_ptr<engine::IGameObject>>& objects);
+    // Reads the sub-group into the scene and places its roots under the scene's 3D-template objects.
+    // Throws std::runtime_error "Cannot Open File"; the reader's errors pass through, leaving what
+    // was read so far in the scene.
+    bool import_sub_group_from_file(const std::filesystem::path& path);
+    bool import_sub_group(std::string_view bytes);
 
     // The model's root object, a new root of the scene; empty when the file cannot be read.
     std::shared_ptr<engine::IGameObject> import_3d_model(std::string_view path);

@@ -1,6 +1,10 @@
 #include "pres_client/base_controller.hpp"
 
 #include "pres_client/controller_utils.hpp"
+#include "pres_client/online_search_access.hpp"
+#include "pres_client/pres_logger.hpp"
+#include "pres_client/search_controller.hpp"
+#include "pres_client/stored_access_search.hpp"
 #include "pres_client/page_controller.hpp"
 #include "pres_client/target_path.hpp"
 
@@ -40,8 +44,21 @@ bool BaseController::operator()(const network::HttpRequest& request, network::Ht
     const auto id = first_segment(target);
     if (!id || !registry_.has(*id)) return false;
 
-    // The connection's model search pages take their targets first once they are built; what they
-    // leave goes to the control pages.
+    // The connection's model search pages take their targets first; what they leave goes to the
+    // control pages.
+    RemoteStore& store = registry_.store(*id);
+    SearchController local("Local", std::make_shared<StoredAccessSearch>(store),
+                           std::make_shared<ControllerUtils>(connection_rewrites(*id)));
+    if (local(inner, response)) return true;
+
+    auto online_access = std::make_shared<OnlineSearchAccess>(catalogue_);
+    online_access->set_download_click_callback([&store](std::string_view link) {
+        store.online_model_links.emplace_back(link);
+        pres_client_logger()->debug("Online Search Model Link Click {}", link);
+    });
+    SearchController online("Online", online_access, std::make_shared<ControllerUtils>(connection_rewrites(*id)));
+    if (online(inner, response)) return true;
+
     auto utils = std::make_shared<ControllerUtils>(prefix_rewrites());
     std::vector<ImportLink> links{{fmt::format("{}/Local_3D_Import", *id), "Local 3D Models"},
                                   {fmt::format("{}/Online_3D_Import", *id), "Online 3D Models"}};

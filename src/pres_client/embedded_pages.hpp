@@ -5,6 +5,7 @@
 namespace velmar::pres_client::embedded {
 
 std::string control_page_html();
+std::string search_page_html();
 std::string style_css();
 std::string mobile_screens_css();
 std::string tab_screens_css();

@@ -2,7 +2,10 @@
 
 #include "app/backend/app_backend.hpp"
 #include "app/interfaces/app_service.hpp"
+#include "ui/about_popup.hpp"
 #include "ui/layout_manager.hpp"
+#include "ui/models_3d_popup.hpp"
+#include "ui/popup.hpp"
 #include "ui/screen_display.hpp"
 #include "utils/app_logger.hpp"
 
@@ -14,9 +17,6 @@
 namespace velmar::ui {
 
 namespace {
-
-// Items whose popups or commands land with later work.
-void not_yet(std::string_view item) { utils::app_logger()->debug("Menu Item {} Not Available Yet", item); }
 
 // A check item over several windows: drawn only when one of them exists, marked by the first.
 void toggle_item(LayoutManager& layouts, const char* label, std::initializer_list<std::string_view> names) {
@@ -150,7 +150,7 @@ void WidgetsMenu::draw_items() {
         toggle_item(layouts, "InfoCard", {"InfoCard Create", "InfoCard Properties"});
         ImGui::EndMenu();
     }
-    if (ImGui::MenuItem("Download 3D Models")) not_yet("Download 3D Models");
+    if (ImGui::MenuItem("Download 3D Models") && context.popups) context.popups->push_popup(make_models_3d_popup());
     if (ImGui::BeginMenu("Debug")) {
         toggle_item(layouts, "FPS Meter", {"FPS Meter"});
         ImGui::EndMenu();
@@ -166,7 +166,7 @@ void SettingsMenu::draw_items() {
 }
 
 void HelpMenu::draw_items() {
-    if (ImGui::MenuItem("About")) not_yet("About");
+    if (ImGui::MenuItem("About")) context.popups->push_popup(std::make_unique<AboutPopUp>());
     if (ImGui::MenuItem("Check for Updates")) context.app_service->check_for_updates();
 }
 

@@ -10,15 +10,6 @@ namespace velmar::ui {
 
 namespace {
 
-template <class Visit>
-void walk(const GameObjects& objects, const Visit& visit) {
-    for (const auto& object : objects) {
-        if (!object) continue;
-        visit(object);
-        walk(object->children(), visit);
-    }
-}
-
 template <class T>
 std::shared_ptr<T> first_of(engine::IGameObject& object) {
     return std::dynamic_pointer_cast<T>(object.get_component(typeid(T)));
@@ -27,19 +18,19 @@ std::shared_ptr<T> first_of(engine::IGameObject& object) {
 }  // namespace
 
 void find_camera_objects(const GameObjects& objects, GameObjects& out) {
-    walk(objects, [&](const auto& object) {
+    walk_objects(objects, [&](const auto& object) {
         if (!engine::get_components<engine::CameraComponent>(*object).empty()) out.push_back(object);
     });
 }
 
 void find_screen_objects(const GameObjects& objects, GameObjects& out) {
-    walk(objects, [&](const auto& object) {
+    walk_objects(objects, [&](const auto& object) {
         if (!engine::get_components<engine::ScreenComponent>(*object).empty()) out.push_back(object);
     });
 }
 
 void find_pipe_components(const GameObjects& objects, std::vector<std::shared_ptr<engine::PipeComponent>>& out) {
-    walk(objects, [&](const auto& object) {
+    walk_objects(objects, [&](const auto& object) {
         if (auto pipe = first_of<engine::PipeComponent>(*object)) out.push_back(std::move(pipe));
     });
 }

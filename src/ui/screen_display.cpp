@@ -9,6 +9,7 @@
 #include "engine/screen_component.hpp"
 #include "engine/translation_component.hpp"
 #include "ui/scene_walks.hpp"
+#include "ui/steady_clock.hpp"
 #include "utils/app_logger.hpp"
 
 #include <glm/geometric.hpp>
@@ -20,11 +21,6 @@ namespace velmar::ui {
 namespace {
 
 using input::Key_code;
-
-std::int64_t steady_ns() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
 
 bool key_down(Key_code key) { return ImGui::IsKeyDown(static_cast<int>(key)); }
 bool key_pressed(Key_code key) { return ImGui::IsKeyPressed(static_cast<int>(key), true); }

@@ -1,15 +1,36 @@
 #include "ui/std_popups.hpp"
 
 #include "backend/texture_handles.hpp"
+#include "ui/plain_text.hpp"
+#include "utils/app_logger.hpp"
 
+#include <fmt/format.h>
 #include <imgui.h>
 
 namespace velmar::ui {
 
 namespace {
 
-// Data from users and files is never a format string.
-void plain_text(const std::string& text) { ImGui::TextUnformatted(text.c_str(), text.c_str() + text.size()); }
+std::string source_name(const MediaSourceEntry& entry) {
+    const auto record = entry.read_source ? entry.read_source() : std::nullopt;
+    return record ? record->name : std::string();
+}
+
+// One text property: its field and "Del" while it holds a text, else its key and "+".
+void edit_text_property(const std::string& key, vosk::property::Text& text) {
+    ImGui::PushID(key.c_str());
+    if (text.value) {
+        im::InputTextBuf<200> buffer(*text.value);
+        if (ImGui::InputText(key.c_str(), buffer.data(), buffer.size())) text.value = buffer.str();
+        ImGui::SameLine();
+        if (ImGui::Button("Del")) text.value.reset();
+    } else {
+        plain_text(key);
+        ImGui::SameLine();
+        if (ImGui::Button("+")) text.value = std::string();
+    }
+    ImGui::PopID();
+}
 
 }  // namespace
 
@@ -80,6 +101,23 @@ void EditTexturePopUp::exec_code() {
         if (ImGui::InputText("Texture ", buffer_.data(), buffer_.size())) texture_->rename(buffer_.view());
     }
     if (ImGui::Button("Done")) close_popup();
+}
+
+EditMSourcePopUp::EditMSourcePopUp(MediaSourceEntry entry)
+    : IPopUp(fmt::format("Edit Source {}", source_name(entry)), true), entry_(std::move(entry)) {}
+
+void EditMSourcePopUp::exec_code() {
+    auto record = entry_.read_source ? entry_.read_source() : std::nullopt;
+    if (!record) {
+        // Deleted or rebuilt elsewhere while the editor was open: nothing left to edit.
+        utils::app_logger()->warn("Edited Source Gone");
+        close_popup();
+        return;
+    }
+    for (auto& [key, value] : record->properties)
+        if (auto* text = std::get_if<vosk::property::Text>(&value)) edit_text_property(key, *text);
+    if (entry_.write_source) entry_.write_source(*record);
+    if (ImGui::Button("Close")) close_popup();
 }
 
 }  // namespace velmar::ui

@@ -1,7 +1,8 @@
 #pragma once
 // The small standard popups: a message, a question with one or two answers, a box of text
-// fields, and the texture rename dialog. All are modal.
+// fields, the texture rename dialog and the property editor of a media source. All are modal.
 #include "app/interfaces/ui_service.hpp"
+#include "media/creator.hpp"
 #include "ui/input_text_buf.hpp"
 #include "ui/popup.hpp"
 
@@ -70,6 +71,22 @@ public:
 private:
     std::shared_ptr<backend::ITextureWrapper> texture_;
     im::InputTextBuf<100> buffer_;
+};
+
+// How a property editor reaches one media source. The read gives nothing once the source is gone.
+struct MediaSourceEntry {
+    std::function<std::optional<vosk::MSourceType>()> read_source;
+    std::function<void(const vosk::MSourceType&)> write_source;
+};
+
+// Edits the text properties of the source's record and writes the record back every frame.
+class EditMSourcePopUp final : public IPopUp {
+public:
+    explicit EditMSourcePopUp(MediaSourceEntry entry);
+    void exec_code() override;
+
+private:
+    MediaSourceEntry entry_;
 };
 
 }  // namespace velmar::ui

@@ -2,20 +2,25 @@
 
 #include "app/backend/app_backend.hpp"
 #include "app/interfaces/app_service.hpp"
+#include "ui/assets_ui.hpp"
 #include "ui/camera_move_widget.hpp"
+#include "ui/fps_meter.hpp"
+#include "ui/graph_widget.hpp"
 #include "ui/layout_manager.hpp"
+#include "ui/property_ui.hpp"
 #include "ui/screen_display.hpp"
-#include "utils/app_logger.hpp"
+#include "ui/skybox_ui.hpp"
+#include "ui/template_player_ui.hpp"
 
 namespace velmar::ui {
 
 namespace {
 
-template <class T>
+template <class T, class... Args>
 std::shared_ptr<T> register_widget(LayoutManager& layouts, PopupContext& popups,
                                    const std::shared_ptr<vosk::IAppService>& service, std::string_view name,
-                                   std::string_view branch) {
-    auto widget = std::make_shared<T>(name);
+                                   std::string_view branch, Args&&... args) {
+    auto widget = std::make_shared<T>(name, std::forward<Args>(args)...);
     widget->popups = &popups;
     widget->app_service = service;
     layouts.add_widget(widget, branch);
@@ -23,24 +28,22 @@ std::shared_ptr<T> register_widget(LayoutManager& layouts, PopupContext& popups,
     return widget;
 }
 
-void later(std::string_view name) { utils::app_logger()->debug("Widget {} Not Available Yet", name); }
-
 class StdWidgetLoader final : public ImWidgetLoader {
 public:
     void load_widgets(const std::shared_ptr<vosk::IAppService>& app_service, LayoutManager& layouts,
                       PopupContext& popups, const std::shared_ptr<vosk::vid::IFltCreator>& flt_creator) override {
-        (void)flt_creator;
         const auto service = app_service;
-        later("SceneGraph");
+        register_widget<GraphWidget>(layouts, popups, service, "SceneGraph", "")->set_open(false);
         auto display = register_widget<ScreenDisplay>(layouts, popups, service, "Screen Display", "");
         vosk::IAppService* raw = service.get();
         display->set_scene_source([raw]() -> engine::IScene* { return raw->backend().editor_canvas.scene; });
-        later("Workspace Assets");
-        later("Object Properties");
+        register_widget<AssetsUI>(layouts, popups, service, "Workspace Assets", "")->set_open(false);
+        register_widget<PropertyUI>(layouts, popups, service, "Object Properties", "")->set_open(false);
         register_widget<CameraMove2Widget>(layouts, popups, service, "Camera Move Widget", "screen");
-        later("Skybox");
-        later("Video Player");
-        later("FPS Meter");
+        register_widget<SkyboxUI>(layouts, popups, service, "Skybox", "")->set_open(false);
+        auto player = register_widget<TemplatePlayerUI>(layouts, popups, service, "Video Player", "", flt_creator);
+        player->set_scene_source([raw]() -> engine::IScene* { return raw->backend().editor_canvas.scene; });
+        register_widget<FPSMeter>(layouts, popups, service, "FPS Meter", "Debug")->set_open(false);
     }
 };
 

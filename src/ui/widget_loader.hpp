@@ -21,8 +21,7 @@ public:
                               PopupContext& popups, const std::shared_ptr<vosk::vid::IFltCreator>& flt_creator) = 0;
 };
 
-// Registers the standard widgets in their fixed order; the ones whose panels land later are
-// only logged.
+// Registers the standard widgets in their fixed order.
 std::unique_ptr<ImWidgetLoader> make_std_widget_loader();
 
 }  // namespace velmar::ui

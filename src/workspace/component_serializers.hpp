@@ -49,11 +49,12 @@ private:
     const std::string name_;
 };
 
-// T must be the component's dynamic type: serialize does not check it.
-template <class T>
-class ITemplateSerializer : public IComponentSerializer {
+// T must be the component's dynamic type: serialize does not check it. `Base` lets another set of
+// serializers add what its serializers share.
+template <class T, class Base = IComponentSerializer>
+class ITemplateSerializer : public Base {
 public:
-    using IComponentSerializer::IComponentSerializer;
+    using Base::Base;
 
     nlohmann::json serialize(const std::shared_ptr<engine::IComponent>& component) override {
         return write(std::static_pointer_cast<T>(component));

@@ -1,4 +1,5 @@
 #include "workspace/dev_obj_tables.hpp"
+#include "workspace/record_writers.hpp"
 
 #include "utils/app_logger.hpp"
 #include "workspace/material_records.hpp"
@@ -16,13 +17,9 @@ namespace {
 
 constexpr std::string_view template_header = "2D_Template_Table;Version=0.0.1";
 
-void check(bool ok) {
-    if (!ok) throw std::runtime_error("Error in Writing Data");
-}
-
 void line(utils::writer::IOutputStream& out, std::string_view text) {
-    check(out.write(text));
-    check(out.write(std::string_view("\n")));
+    check_written(out.write(text));
+    check_written(out.write(std::string_view("\n")));
 }
 
 void expect_header(utils::reader::IInputStream& in, std::string_view table) {
@@ -110,8 +107,8 @@ WorkspaceResult read_dev_obj_tables(vosk::DevObjStores& stores, utils::reader::I
 void write_template_block(utils::writer::IOutputStream& out, std::string_view text) {
     line(out, template_header);
     const std::uint64_t size = text.size();
-    check(out.write(gsl::as_bytes(gsl::span<const std::uint64_t>(&size, 1))));
-    check(out.write(text));
+    check_written(out.write(gsl::as_bytes(gsl::span<const std::uint64_t>(&size, 1))));
+    check_written(out.write(text));
     utils::app_logger()->info("2D_Templates Save");
     line(out, "2D_Template_Table_End");
 }

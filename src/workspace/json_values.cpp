@@ -7,7 +7,7 @@ namespace velmar::workspace {
 
 namespace {
 
-std::int64_t json_integer(const nlohmann::json& value) {
+std::int64_t integer_of(const nlohmann::json& value) {
     if (value.is_number_unsigned()) return static_cast<std::int64_t>(value.get<std::uint64_t>());
     if (value.is_number_integer()) return value.get<std::int64_t>();
     if (value.is_boolean()) return value.get<bool>() ? 1 : 0;
@@ -18,8 +18,10 @@ std::int64_t json_integer(const nlohmann::json& value) {
 
 }  // namespace
 
-std::uint32_t json_u32(const nlohmann::json& value) { return static_cast<std::uint32_t>(json_integer(value)); }
+std::int64_t json_i64(const nlohmann::json& value) { return integer_of(value); }
 
-std::int32_t json_i32(const nlohmann::json& value) { return static_cast<std::int32_t>(json_integer(value)); }
+std::uint32_t json_u32(const nlohmann::json& value) { return static_cast<std::uint32_t>(integer_of(value)); }
+
+std::int32_t json_i32(const nlohmann::json& value) { return static_cast<std::int32_t>(integer_of(value)); }
 
 }  // namespace velmar::workspace

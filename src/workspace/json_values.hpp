@@ -10,6 +10,7 @@ namespace velmar::workspace {
 // A number or a boolean; a float is truncated toward zero, a negative value wraps. Other types
 // raise the library's "type must be number, but is ..." error; a float beyond 64 bits throws
 // std::out_of_range "Number Out of Range".
+std::int64_t json_i64(const nlohmann::json& value);
 std::uint32_t json_u32(const nlohmann::json& value);
 std::int32_t json_i32(const nlohmann::json& value);
 

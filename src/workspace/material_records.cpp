@@ -39,35 +39,14 @@ Material::Color read_color(const nlohmann::json& value) {
 }
 
 template <class T>
-T stored(workspace::IDevObjStore<T>& store, const nlohmann::json& index) {
-    const auto value = index.get<std::uint64_t>();
-    if (value >= store.size()) throw std::out_of_range("invalid vector subscript");
-    return store.get(static_cast<std::uint32_t>(value));
+T stored(workspace::IDevObjStore<T>& store, std::uint64_t index) {
+    if (index >= store.size()) throw std::out_of_range("invalid vector subscript");
+    return store.get(static_cast<std::uint32_t>(index));
 }
 
-void read_material(const nlohmann::json& entry, vosk::MaterialStore& materials, vosk::TextureStore& textures,
-                   workspace::IDevObjStore<vosk::SamplerHandle>& samplers, backend::MaterialManager& manager) {
-    const auto& name = entry.at("Name").get_ref<const std::string&>();
-    const auto& kind = entry.at("Type").get_ref<const std::string&>();
-    const auto reference = manager.create_material(kind, name);
-    const auto material = reference.lock();
-    if (!material) throw std::runtime_error("Material Creation Failed");
-
-    if (entry.contains("Ambient")) material->set_ambient(read_color(entry["Ambient"]));
-    if (entry.contains("Diffuse")) material->set_diffuse(read_color(entry["Diffuse"]));
-    if (entry.contains("Specular")) material->set_specular(read_color(entry["Specular"]));
-    for (const auto& slot : texture_slots) {
-        if (!entry.contains(slot.tex_key)) continue;
-        const auto texture = stored<vosk::TextureHandle>(textures, entry[slot.tex_key]);
-        ((*material).*slot.set)(texture);
-        if (entry.contains(slot.sampler_key)) {
-            backend::set_texture_sampler(*material, texture, stored(samplers, entry[slot.sampler_key]));
-        }
-    }
-    if (entry.contains("Shineness")) material->set_shininess(entry["Shineness"].get<float>());
-    material->set_alpha_discard(is_on(entry, "AlphaDiscard"));
-    material->set_transparency(is_on(entry, "Transparency"));
-    materials.add(reference);
+MaterialIdsIn store_lookups(vosk::TextureStore& textures, workspace::IDevObjStore<vosk::SamplerHandle>& samplers) {
+    return {[&textures](std::uint64_t i) { return stored<vosk::TextureHandle>(textures, i); },
+            [&samplers](std::uint64_t i) { return stored(samplers, i); }};
 }
 
 }  // namespace
@@ -86,32 +65,61 @@ void add_material_textures(vosk::MaterialStore& materials, vosk::TextureStore& t
     }
 }
 
+nlohmann::json material_to_json(const Material& material, const MaterialIdsOut& ids) {
+    nlohmann::json object = nlohmann::json::object();
+    object["Name"] = material.name();
+    object["Type"] = material.kind();
+    if (const auto c = material.get_ambient()) write_color_json(object, "Ambient", *c);
+    if (const auto c = material.get_diffuse()) write_color_json(object, "Diffuse", *c);
+    if (const auto c = material.get_specular()) write_color_json(object, "Specular", *c);
+    if (const auto s = material.get_shininess()) object["Shineness"] = *s;
+    object["AlphaDiscard"] = on_off(material.get_alpha_discard());
+    object["Transparency"] = on_off(material.get_transparency());
+    for (const auto& slot : texture_slots) {
+        const auto texture = (material.*slot.get)();
+        if (!texture || !*texture) continue;
+        if (const auto id = ids.texture(*texture)) object[slot.tex_key] = *id;
+        if (const auto sampler = backend::texture_sampler(material, *texture)) {
+            if (const auto id = ids.sampler(sampler)) object[slot.sampler_key] = *id;
+        }
+    }
+    return object;
+}
+
+std::shared_ptr<Material> material_from_json(const nlohmann::json& entry, backend::MaterialManager& manager,
+                                             const MaterialIdsIn& ids) {
+    const auto name = entry.at("Name").get<std::string>();
+    const auto kind = entry.at("Type").get<std::string>();
+    const auto material = manager.create_material(kind, name).lock();
+    if (!material) throw std::runtime_error("Material Creation Failed");
+
+    if (entry.contains("Ambient")) material->set_ambient(read_color(entry["Ambient"]));
+    if (entry.contains("Diffuse")) material->set_diffuse(read_color(entry["Diffuse"]));
+    if (entry.contains("Specular")) material->set_specular(read_color(entry["Specular"]));
+    for (const auto& slot : texture_slots) {
+        if (!entry.contains(slot.tex_key)) continue;
+        const auto texture = ids.texture(entry[slot.tex_key].get<std::uint64_t>());
+        ((*material).*slot.set)(texture);
+        if (entry.contains(slot.sampler_key)) {
+            backend::set_texture_sampler(*material, texture, ids.sampler(entry[slot.sampler_key].get<std::uint64_t>()));
+        }
+    }
+    if (entry.contains("Shineness")) material->set_shininess(entry["Shineness"].get<float>());
+    material->set_alpha_discard(is_on(entry, "AlphaDiscard"));
+    material->set_transparency(is_on(entry, "Transparency"));
+    return material;
+}
+
 nlohmann::json write_materials_document(vosk::MaterialStore& materials, vosk::TextureStore& textures,
                                         workspace::IDevObjStore<vosk::SamplerHandle>& samplers) {
+    const MaterialIdsOut ids{
+        [&textures](const vosk::TextureHandle& t) -> std::optional<std::uint64_t> { return textures.index_of(t); },
+        [&samplers](const vosk::SamplerHandle& s) -> std::optional<std::uint64_t> { return samplers.index_of(s); }};
     nlohmann::json document;
     for (std::uint32_t i = 0; i < materials.size(); ++i) {
         const auto material = materials.get(i).lock();
         if (!material) continue;
-        nlohmann::json object = nlohmann::json::object();
-        object["Name"] = material->name();
-        object["Type"] = material->kind();
-        if (const auto c = material->get_ambient()) write_color_json(object, "Ambient", *c);
-        if (const auto c = material->get_diffuse()) write_color_json(object, "Diffuse", *c);
-        if (const auto c = material->get_specular()) write_color_json(object, "Specular", *c);
-        if (const auto s = material->get_shininess()) object["Shineness"] = *s;
-        object["AlphaDiscard"] = on_off(material->get_alpha_discard());
-        object["Transparency"] = on_off(material->get_transparency());
-        const auto write_texture = write_store_index<vosk::TextureHandle>(textures, object);
-        const auto write_sampler = write_store_index<vosk::SamplerHandle>(samplers, object);
-        for (const auto& slot : texture_slots) {
-            const auto texture = ((*material).*slot.get)();
-            if (!texture || !*texture) continue;
-            write_texture(slot.tex_key, *texture);
-            if (const auto sampler = backend::texture_sampler(*material, *texture)) {
-                write_sampler(slot.sampler_key, sampler);
-            }
-        }
-        document["materials"].push_back(std::move(object));
+        document["materials"].push_back(material_to_json(*material, ids));
     }
     return document;
 }
@@ -129,7 +137,8 @@ void read_materials_document(const nlohmann::json& document, vosk::MaterialStore
                              vosk::TextureStore& textures, workspace::IDevObjStore<vosk::SamplerHandle>& samplers,
                              backend::MaterialManager& manager) {
     if (!document.is_object() || !document.contains("materials")) return;
-    for (const auto& entry : document["materials"]) read_material(entry, materials, textures, samplers, manager);
+    const auto ids = store_lookups(textures, samplers);
+    for (const auto& entry : document["materials"]) materials.add(material_from_json(entry, manager, ids));
 }
 
 void read_material_records(utils::reader::IInputStream& in, vosk::MaterialStore& materials,

@@ -8,7 +8,29 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+
 namespace velmar::workspace {
+
+// How one material's entry names its textures and samplers: writing asks for an id (none leaves the
+// key out), reading for the handle of an id (throwing for an id it does not hold).
+struct MaterialIdsOut {
+    std::function<std::optional<std::uint64_t>(const vosk::TextureHandle&)> texture;
+    std::function<std::optional<std::uint64_t>(const vosk::SamplerHandle&)> sampler;
+};
+struct MaterialIdsIn {
+    std::function<vosk::TextureHandle(std::uint64_t)> texture;
+    std::function<vosk::SamplerHandle(std::uint64_t)> sampler;
+};
+
+nlohmann::json material_to_json(const backend::Material& material, const MaterialIdsOut& ids);
+// Creates the material through the manager (which may rename it) and sets what the entry holds.
+// Missing keys and wrong types raise the JSON library's errors.
+std::shared_ptr<backend::Material> material_from_json(const nlohmann::json& entry, backend::MaterialManager& manager,
+                                                      const MaterialIdsIn& ids);
 
 // Adds the textures of the stored materials, and their samplers, to those stores, so the materials
 // written next find their indices.

@@ -1,4 +1,5 @@
 #include "workspace/mesh_records.hpp"
+#include "workspace/record_writers.hpp"
 
 #include "engine/render_backend_holder.hpp"
 #include "workspace/record_fields.hpp"
@@ -15,10 +16,6 @@ namespace velmar::workspace {
 namespace {
 
 using backend::Mesh;
-
-void check(bool ok) {
-    if (!ok) throw std::runtime_error("Error in Writing Data");
-}
 
 std::string_view draw_mode_name(const Mesh::DrawMode& mode) {
     if (std::holds_alternative<Mesh::Patch>(mode)) return "patch";
@@ -39,10 +36,10 @@ Mesh::DrawMode draw_mode_of(std::string_view name) {
 template <class E>
 void write_block(utils::writer::IOutputStream& out, std::string_view name, const std::vector<E>& elements) {
     if (elements.empty()) return;
-    check(out.write(fmt::format("Data={};Count={};Element_Size={}\n", name, elements.size(), sizeof(E))));
-    check(out.write(std::string_view("Begin(")));
-    check(out.write(gsl::as_bytes(gsl::span<const E>(elements.data(), elements.size()))));
-    check(out.write(std::string_view(")End\n")));
+    check_written(out.write(fmt::format("Data={};Count={};Element_Size={}\n", name, elements.size(), sizeof(E))));
+    check_written(out.write(std::string_view("Begin(")));
+    check_written(out.write(gsl::as_bytes(gsl::span<const E>(elements.data(), elements.size()))));
+    check_written(out.write(std::string_view(")End\n")));
 }
 
 // Count elements filled from the block's bytes; elements the bytes do not reach stay zero.
@@ -82,8 +79,8 @@ MeshFactory backend_mesh_factory() {
 
 void write_mesh_record(const MeshHandle& mesh, std::uint32_t index, utils::writer::IOutputStream& out) {
     const auto mode = draw_mode_name(mesh->draw_mode());
-    check(out.write(fmt::format("Begin_Mesh {}\n", index)));
-    check(out.write(fmt::format("Dynamic_Mesh={};Draw_Mode={};Name={};\n", mesh->is_dynamic() ? 1 : 0, mode,
+    check_written(out.write(fmt::format("Begin_Mesh {}\n", index)));
+    check_written(out.write(fmt::format("Dynamic_Mesh={};Draw_Mode={};Name={};\n", mesh->is_dynamic() ? 1 : 0, mode,
                                 mesh->mesh()->name)));
     {
         std::vector<backend::Float3> values;
@@ -114,7 +111,7 @@ void write_mesh_record(const MeshHandle& mesh, std::uint32_t index, utils::write
         backend::get_mesh_indices(*mesh, values);
         write_block(out, "Indices", values);
     }
-    check(out.write(std::string_view("End_Mesh\n")));
+    check_written(out.write(std::string_view("End_Mesh\n")));
 }
 
 void write_mesh_records(IDevObjStore<MeshHandle>& meshes, utils::writer::IOutputStream& out) {

@@ -8,17 +8,13 @@ namespace velmar::workspace {
 
 namespace {
 
-void check(bool ok) {
-    if (!ok) throw std::runtime_error("Error in Writing Data");
-}
-
 template <class E>
 void write_array(utils::writer::IOutputStream& out, std::string_view name, const std::vector<E>& elements) {
     static_assert(sizeof(E) == 12);
-    check(out.write(fmt::format("Data={};Count={};Element_Size={}\n", name, elements.size(), sizeof(E))));
-    check(out.write(std::string_view("Begin(")));
-    check(out.write(gsl::as_bytes(gsl::span<const E>(elements.data(), elements.size()))));
-    check(out.write(std::string_view(")End\n")));
+    check_written(out.write(fmt::format("Data={};Count={};Element_Size={}\n", name, elements.size(), sizeof(E))));
+    check_written(out.write(std::string_view("Begin(")));
+    check_written(out.write(gsl::as_bytes(gsl::span<const E>(elements.data(), elements.size()))));
+    check_written(out.write(std::string_view(")End\n")));
 }
 
 }  // namespace

@@ -7,11 +7,17 @@
 
 #include <array>
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace velmar::workspace {
+
+// Throws std::runtime_error "Error in Writing Data" when a write has failed.
+inline void check_written(bool ok) {
+    if (!ok) throw std::runtime_error("Error in Writing Data");
+}
 
 // "Data={};Count={};Element_Size=12", "Begin(", the raw elements, ")End". Throws
 // std::runtime_error "Error in Writing Data" once the stream has failed.

@@ -1,4 +1,5 @@
 #include "workspace/sampler_records.hpp"
+#include "workspace/record_writers.hpp"
 
 #include "engine/render_backend_holder.hpp"
 #include "utils/app_logger.hpp"
@@ -17,10 +18,6 @@ namespace {
 constexpr std::size_t record_size = 48;
 static_assert(sizeof(backend::SamplerDesc) == 40);
 
-void check(bool ok) {
-    if (!ok) throw std::runtime_error("Error in Writing Data");
-}
-
 }  // namespace
 
 SamplerFactory backend_sampler_factory() {
@@ -31,21 +28,24 @@ SamplerFactory backend_sampler_factory() {
     };
 }
 
-void write_sampler_records(IDevObjStore<SamplerHandle>& samplers, utils::writer::IOutputStream& out) {
-    std::vector<std::uint8_t> block;
-    for (std::uint32_t i = 0; i < samplers.size(); ++i) {
-        const auto desc = samplers.get(i)->desc();
-        const auto at = block.size();
-        block.resize(at + record_size, 0);
-        std::memcpy(block.data() + at, &desc, sizeof(desc));
+void write_sampler_block(const std::vector<backend::SamplerDesc>& descs, utils::writer::IOutputStream& out) {
+    std::vector<std::uint8_t> block(descs.size() * record_size, 0);
+    for (std::size_t i = 0; i < descs.size(); ++i) {
+        std::memcpy(block.data() + i * record_size, &descs[i], sizeof(descs[i]));
     }
-    check(out.write(fmt::format("Begin_Samplers;count={}\n", block.size() / record_size)));
-    check(out.write(gsl::as_bytes(gsl::span<const std::uint8_t>(block))));
-    check(out.write(std::string_view("End_Samplers\n")));
+    check_written(out.write(fmt::format("Begin_Samplers;count={}\n", descs.size())));
+    check_written(out.write(gsl::as_bytes(gsl::span<const std::uint8_t>(block))));
+    check_written(out.write(std::string_view("End_Samplers\n")));
 }
 
-void read_sampler_records(IDevObjStore<SamplerHandle>& samplers, utils::reader::IInputStream& in,
-                          const SamplerFactory& make_sampler) {
+void write_sampler_records(IDevObjStore<SamplerHandle>& samplers, utils::writer::IOutputStream& out) {
+    std::vector<backend::SamplerDesc> descs;
+    for (std::uint32_t i = 0; i < samplers.size(); ++i) descs.push_back(samplers.get(i)->desc());
+    write_sampler_block(descs, out);
+}
+
+void read_sampler_block(utils::reader::IInputStream& in, const SamplerFactory& make_sampler,
+                        const std::function<void(const SamplerHandle&)>& take) {
     const auto line = in.read_line();
     if (line.size() < 14 || line.rfind("Begin_Samplers", 0) != 0) return;
     const auto count = find_count(parse_key_values(line), "count");
@@ -53,12 +53,17 @@ void read_sampler_records(IDevObjStore<SamplerHandle>& samplers, utils::reader::
     for (std::uint64_t i = 0; i < count; ++i) {
         backend::SamplerDesc desc;
         std::memcpy(&desc, block.data() + i * record_size, sizeof(desc));
-        samplers.add(make_sampler(desc));
+        take(make_sampler(desc));
     }
     if (in.read_line() != "End_Samplers") {
         utils::app_logger()->error("Error in Reading Samplers");
         throw std::runtime_error("Error in Reading Samplers");
     }
+}
+
+void read_sampler_records(IDevObjStore<SamplerHandle>& samplers, utils::reader::IInputStream& in,
+                          const SamplerFactory& make_sampler) {
+    read_sampler_block(in, make_sampler, [&samplers](const SamplerHandle& sampler) { samplers.add(sampler); });
 }
 
 }  // namespace velmar::workspace

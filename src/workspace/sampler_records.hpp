@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace velmar::workspace {
 
@@ -18,11 +19,16 @@ using SamplerFactory = std::function<SamplerHandle(const backend::SamplerDesc&)>
 SamplerFactory backend_sampler_factory();
 
 void write_sampler_records(IDevObjStore<SamplerHandle>& samplers, utils::writer::IOutputStream& out);
+// The block itself: the count line, one 48-byte record per description, the end line.
+void write_sampler_block(const std::vector<backend::SamplerDesc>& descs, utils::writer::IOutputStream& out);
 
 // A first line other than "Begin_Samplers..." is consumed and nothing is read. The records must be
 // present in full ("Unexpected End of Data") and followed by "End_Samplers"
 // ("Error in Reading Samplers", logged).
 void read_sampler_records(IDevObjStore<SamplerHandle>& samplers, utils::reader::IInputStream& in,
                           const SamplerFactory& make_sampler);
+// Calls `take` with each sampler made, in record order.
+void read_sampler_block(utils::reader::IInputStream& in, const SamplerFactory& make_sampler,
+                        const std::function<void(const SamplerHandle&)>& take);
 
 }  // namespace velmar::workspace

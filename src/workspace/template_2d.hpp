@@ -4,6 +4,10 @@
 #include <string>
 #include <string_view>
 
+namespace velmar::interf_2D {
+class Template2DSourceManager;
+}
+
 namespace velmar::workspace {
 
 class ITemplate2DContainer {
@@ -14,6 +18,9 @@ public:
     virtual std::string save_text() = 0;
     // Replaces the templates with those of the block; false when the block is not valid.
     virtual bool load_text(std::string_view text) = 0;
+    // The current manager, which the template surfaces' serializer matches names in; null when
+    // the container keeps no templates of its own.
+    virtual interf_2D::Template2DSourceManager* template_manager() { return nullptr; }
 };
 
 // A handle of the application's one container; never null.

@@ -1,4 +1,5 @@
 #include "workspace/texture_records.hpp"
+#include "workspace/record_writers.hpp"
 
 #include "engine/render_backend_holder.hpp"
 #include "utils/app_logger.hpp"
@@ -17,10 +18,6 @@ namespace {
 
 constexpr std::size_t header_size = 272;
 constexpr std::uint32_t cube_target = 1;
-
-void check(bool ok) {
-    if (!ok) throw std::runtime_error("Error in Writing Data");
-}
 
 template <class T>
 void put(std::array<std::uint8_t, header_size>& out, std::size_t offset, T value) {
@@ -61,33 +58,35 @@ TextureFactory backend_texture_factory() {
     };
 }
 
-void write_texture_record(const TextureHandle& texture, std::uint32_t index, utils::writer::IOutputStream& out) {
-    check(out.write(fmt::format("Begin_Texture {}\n", index)));
-    check(out.write(fmt::format("Name={}\n", texture->name())));
+void write_texture_record(const TextureHandle& texture, std::uint32_t index, utils::writer::IOutputStream& out,
+                          const TextureRecordRules& rules) {
+    check_written(out.write(fmt::format("Begin_Texture {}\n", index)));
+    check_written(out.write(fmt::format("Name={}\n", texture->name())));
     const auto views = texture->read();
     if (views.empty()) throw std::out_of_range("invalid vector subscript");
 
     std::array<std::uint8_t, header_size> header{};
-    put<std::uint32_t>(header, 0, 1);
+    put<std::uint32_t>(header, 0, rules.first_word);
     put<std::uint32_t>(header, 4, texture->is_cube_map() ? 1 : 0);
     const auto meta = encode_image_meta(texture->metadata());
     std::memcpy(header.data() + 16, meta.data(), meta.size());
     put<std::uint64_t>(header, 264, views[0]->data.size());
-    check(out.write(gsl::as_bytes(gsl::span<const std::uint8_t>(header))));
+    check_written(out.write(gsl::as_bytes(gsl::span<const std::uint8_t>(header))));
 
     const auto count = static_cast<std::uint32_t>(views.size());
-    check(out.write(gsl::as_bytes(gsl::span<const std::uint32_t>(&count, 1))));
+    check_written(out.write(gsl::as_bytes(gsl::span<const std::uint32_t>(&count, 1))));
     for (const auto& view : views) {
-        check(out.write(gsl::as_bytes(gsl::span<const std::uint8_t>(view->data))));
+        check_written(out.write(gsl::as_bytes(gsl::span<const std::uint8_t>(view->data))));
     }
-    check(out.write(std::string_view("\nEnd_Texture\n")));
+    check_written(out.write(std::string_view("\nEnd_Texture\n")));
 }
 
 void write_texture_records(IDevObjStore<TextureHandle>& textures, utils::writer::IOutputStream& out) {
     for (std::uint32_t i = 0; i < textures.size(); ++i) write_texture_record(textures.get(i), i, out);
 }
 
-TextureHandle read_texture_record(utils::reader::IInputStream& in, const TextureFactory& make_texture) {
+TextureHandle read_texture_record(utils::reader::IInputStream& in, const TextureFactory& make_texture,
+                                  const TextureRecordRules& rules) {
     auto& log = *utils::app_logger();
     const auto name = find_value(parse_key_values(in.read_line()), "Name");
     log.info("Reading Texture {}", name);
@@ -99,18 +98,28 @@ TextureHandle read_texture_record(utils::reader::IInputStream& in, const Texture
     backend::TextureDesc desc;
     desc.mip_maps = take<std::uint32_t>(header, 0) > 1;
     const auto target = take<std::uint32_t>(header, 4);
-    if (target > cube_target) throw std::invalid_argument(fmt::format("Texture Target {}", target));
-    desc.target = static_cast<backend::texture::target_type>(target);
-    desc.meta = decode_image_meta(header.data() + 16);
+    if (rules.exact_views && target > cube_target) {
+        throw std::invalid_argument(fmt::format("Texture Target {}", target));
+    }
     const bool cube = target == cube_target;
-    if (count != (cube ? 6U : 1U)) throw std::invalid_argument(fmt::format("Texture View Count {}", count));
+    desc.target = cube ? backend::texture::target_type::cube_map : backend::texture::target_type::texture_2d;
+    desc.meta = decode_image_meta(header.data() + 16);
+    const std::uint32_t wanted = cube ? 6U : 1U;
+    if (rules.exact_views ? count != wanted : count < wanted) {
+        if (!rules.exact_views && !cube) throw std::out_of_range("invalid vector subscript");
+        throw std::invalid_argument(fmt::format("Texture View Count {}", count));
+    }
 
     const auto view_size = take<std::uint64_t>(header, 264);
     if (view_size < desc.meta.buffer_size()) throw std::invalid_argument("Texture View Too Small");
     std::vector<utils::Image> views;
-    views.reserve(count);
+    views.reserve(wanted);
     for (std::uint32_t i = 0; i < count; ++i) {
-        views.emplace_back(desc.meta, read_exact(in, view_size));
+        // Empty views past those taken would only spin through a forged count.
+        if (i >= wanted && view_size == 0) break;
+        auto bytes = read_exact(in, view_size);
+        // Views the texture does not take are read past, never kept.
+        if (i < wanted) views.emplace_back(desc.meta, std::move(bytes));
         log.info("Read Image Cpu");
     }
 
@@ -120,19 +129,26 @@ TextureHandle read_texture_record(utils::reader::IInputStream& in, const Texture
     return texture;
 }
 
-std::string read_texture_records(IDevObjStore<TextureHandle>& textures, utils::reader::IInputStream& in,
-                                 const TextureFactory& make_texture) {
+std::string read_texture_blocks(utils::reader::IInputStream& in, const TextureFactory& make_texture,
+                                const TextureRecordRules& rules,
+                                const std::function<void(const TextureHandle&)>& take) {
     for (;;) {
         auto next = in.read_line();
         if (next.rfind("Begin_Texture", 0) != 0) return next;
-        auto texture = read_texture_record(in, make_texture);
-        utils::app_logger()->info("Texture Name {}", texture->name());
-        textures.add(texture);
+        take(read_texture_record(in, make_texture, rules));
         for (;;) {
             if (in.eof()) throw std::runtime_error("Unexpected End of Data");
             if (in.read_line() == "End_Texture") break;
         }
     }
+}
+
+std::string read_texture_records(IDevObjStore<TextureHandle>& textures, utils::reader::IInputStream& in,
+                                 const TextureFactory& make_texture) {
+    return read_texture_blocks(in, make_texture, workspace_texture_rules, [&textures](const TextureHandle& texture) {
+        utils::app_logger()->info("Texture Name {}", texture->name());
+        textures.add(texture);
+    });
 }
 
 }  // namespace velmar::workspace

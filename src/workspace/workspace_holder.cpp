@@ -3,6 +3,7 @@
 #include "backend/render_backend.hpp"
 #include "engine/render_backend_holder.hpp"
 #include "workspace/surface_serializer.hpp"
+#include "workspace/template_serializers.hpp"
 
 #include <stdexcept>
 
@@ -22,9 +23,15 @@ WorkSpaceHolder::WorkSpaceHolder(IMediaAssets& media, engine_system::GameScene& 
                                  const std::vector<ObjectHandle>& keep)
     : scene_(std::make_unique<App3DScene>(scene, keep)), resources_(std::make_unique<vosk::IResources>()) {
     manager_ = std::make_unique<WorkSpaceManager>(*scene_, *resources_, installed_materials(), media, templates);
-    // The template surfaces' own serializers come with the template manager.
+    auto& registry = manager_->serializer_registry();
+    auto* container = templates.container;
+    std::unique_ptr<IComponentSerializer> template_surface =
+        std::make_unique<TemplateCompSerializer>([container] { return container->template_manager(); });
+    registry.register_serializer(template_surface, typeid(vosk::TemplateSurfaceComponent));
     std::unique_ptr<IComponentSerializer> surface = std::make_unique<SurfCompSerializer>();
-    manager_->serializer_registry().register_serializer(surface, typeid(vosk::SurfaceComponent));
+    registry.register_serializer(surface, typeid(vosk::SurfaceComponent));
+    std::unique_ptr<IComponentSerializer> template_3d = std::make_unique<Template3DCompSerializer>();
+    registry.register_serializer(template_3d, typeid(vosk::Template3DComponent));
 }
 
 // The manager goes first: it refers to the facade and the scene adapter.

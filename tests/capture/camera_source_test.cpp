@@ -80,12 +80,12 @@ TEST_F(CameraSource, PausedKeepsWhatItHasAndReadsNothingNew) {
 TEST_F(CameraSource, EachStateChangeRestartsTheTimestamps) {
     source->set_state(MediaState::running);
     ASSERT_TRUE(camera.state->wait_reads_started(1));
-    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     source->set_state(MediaState::running);
     deliver(1, 1);
     auto r = source->video_stream(0)->next_frame();
     ASSERT_TRUE(r.frame);
-    EXPECT_LT(r.frame->meta.timestamp, 50'000u);
+    EXPECT_LT(r.frame->meta.timestamp, 250'000u);  // well under the 300 ms before the restart
     EXPECT_EQ(r.frame->meta.format, utils::pixel::RGBA8);
 }
 

@@ -1,6 +1,6 @@
 #include "media/audio/audio_mixer.hpp"
 #include "media/audio/audio_splitter.hpp"
-#include "media/audio/device_spec.hpp"
+#include "media/audio/device_request.hpp"
 #include "media/audio/sample_converter.hpp"
 #include "media/audio/stereo_planes.hpp"
 #include "support/capture_sink.hpp"
@@ -64,7 +64,7 @@ TEST(AudioDeviceSpec, SampleWidthsAndLayoutsMapToSdlFormats) {
         {MonoU8, AUDIO_U8, 1},
     };
     for (const auto& c : cases) {
-        const SDL_AudioSpec wanted = audio::desired_spec(AudioParams(c.format, 44100), 512);
+        const SDL_AudioSpec wanted = audio::device_request(AudioParams(c.format, 44100), 512);
         EXPECT_EQ(wanted.format, c.sdl);
         EXPECT_EQ(wanted.channels, c.channels);
         EXPECT_EQ(wanted.freq, 44100);
@@ -73,7 +73,7 @@ TEST(AudioDeviceSpec, SampleWidthsAndLayoutsMapToSdlFormats) {
     }
     const auto message = [](const AudioFormat& format) {
         try {
-            audio::desired_spec(AudioParams(format, 48000), 1024);
+            audio::device_request(AudioParams(format, 48000), 1024);
         } catch (const std::invalid_argument& e) {
             return std::string(e.what());
         }

@@ -153,6 +153,23 @@ struct Written {
     std::uint64_t timestamp;
 };
 
+// A sink that takes nothing: `video_streams` video streams, all empty.
+class NullSink final : public IMediaSink {
+public:
+    explicit NullSink(std::uint32_t video_streams = 0) : video_streams_(video_streams) {}
+    std::uint32_t video_stream_count() const override { return video_streams_; }
+    std::uint32_t audio_stream_count() const override { return 0; }
+    std::shared_ptr<IVideoSinkStream> video_stream(std::uint32_t) override { return nullptr; }
+    std::shared_ptr<IAudioSinkStream> audio_stream(std::uint32_t) override { return nullptr; }
+    void update() override {}
+    std::vector<std::int32_t> kinds() const override { return {}; }
+    bool set_state(const MediaState&) override { return true; }
+    MediaState state() const override { return MediaState::stopped; }
+
+private:
+    std::uint32_t video_streams_;
+};
+
 class RecordingSink final : public IMediaSink {
 public:
     class VideoStream final : public IVideoSinkStream {

@@ -12,14 +12,14 @@ using namespace std::chrono_literals;
 
 namespace {
 
-VideoFrame video(std::uint64_t ts) { return VideoFrame{{ts, {}}, {}}; }
-AudioFrame audio(std::uint64_t ts) { return AudioFrame{{ts, {}}, {}}; }
+VideoFrame video_at(std::uint64_t ts) { return VideoFrame{{ts, {}}, {}}; }
+AudioFrame audio_at(std::uint64_t ts) { return AudioFrame{{ts, {}}, {}}; }
 
 }  // namespace
 
 TEST(FramesBuffer, FullQueuesDropTheirOldestFrame) {
     FramesBuffer frames(3, 3);
-    for (std::uint64_t ts : {1, 2, 3, 4}) frames.push_video(video(ts), 0);
+    for (std::uint64_t ts : {1, 2, 3, 4}) frames.push_video(video_at(ts), 0);
     EXPECT_EQ(frames.video_size(0), 3u);
     EXPECT_EQ(frames.video_front(0), 2u);
     EXPECT_EQ(frames.pop_video(0).meta.timestamp, 2u);
@@ -28,30 +28,30 @@ TEST(FramesBuffer, FullQueuesDropTheirOldestFrame) {
     EXPECT_THROW(frames.pop_video(0), std::out_of_range);  // never pops an empty queue
 
     FramesBuffer none(0, 0);  // capacity 0 drops everything
-    none.push_audio(audio(1), 0);
+    none.push_audio(audio_at(1), 0);
     EXPECT_EQ(none.audio_size(0), 0u);
 }
 
 TEST(FramesBuffer, QueuesAreMadeOnePerIndexOnFirstPush) {
     FramesBuffer frames(4, 4);
-    EXPECT_THROW(frames.push_audio(audio(1), 1), std::out_of_range);  // makes queue 0 only
+    EXPECT_THROW(frames.push_audio(audio_at(1), 1), std::out_of_range);  // makes queue 0 only
     EXPECT_EQ(frames.audio_size(0), 0u);
-    frames.push_audio(audio(1), 1);
+    frames.push_audio(audio_at(1), 1);
     EXPECT_EQ(frames.audio_size(1), 1u);
-    frames.push_video(video(1), 0);
-    frames.push_video(video(1), 1);
+    frames.push_video(video_at(1), 0);
+    frames.push_video(video_at(1), 1);
     EXPECT_EQ(frames.video_size(7), 0u);
     EXPECT_THROW(frames.video_front(7), std::out_of_range);
 
     std::vector<std::pair<bool, unsigned>> pushes;
     frames.set_on_push([&](bool v, unsigned i) { pushes.emplace_back(v, i); });
-    frames.push_video(video(2), 1);
-    frames.push_audio(audio(2), 0);
+    frames.push_video(video_at(2), 1);
+    frames.push_audio(audio_at(2), 0);
     EXPECT_EQ(pushes, (std::vector<std::pair<bool, unsigned>>{{true, 1}, {false, 0}}));
 
     FramesBuffer empty(3, 3);
     empty.reset_audio(12);  // nothing to replace yet, but later queues take the new capacity
-    for (int i = 0; i < 20; ++i) empty.push_audio(audio(i), 0);
+    for (int i = 0; i < 20; ++i) empty.push_audio(audio_at(i), 0);
     EXPECT_EQ(empty.audio_size(0), 12u);
     empty.reset_audio(2);
     EXPECT_EQ(empty.audio_size(0), 0u);
@@ -64,7 +64,7 @@ TEST(FramesBuffer, ProducersOnSeveralThreadsShareOneQueue) {
     std::vector<std::thread> producers;
     for (int t = 0; t < 3; ++t)
         producers.emplace_back([&] {
-            for (int i = 0; i < 1000; ++i) frames.push_video(video(i), 0);
+            for (int i = 0; i < 1000; ++i) frames.push_video(video_at(i), 0);
         });
     for (auto& p : producers) p.join();
     EXPECT_EQ(notified, 3000);

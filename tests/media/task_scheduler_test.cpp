@@ -1,6 +1,7 @@
 #include "media/media_logger.hpp"
 #include "media/remove_task_scheduler.hpp"
 #include "media/task_scheduler.hpp"
+#include "fake_media.hpp"
 
 #include <gtest/gtest.h>
 #include <spdlog/sinks/null_sink.h>
@@ -49,14 +50,7 @@ struct SkipNode {
 };
 using NodeScheduler = IRemoveTaskScheduler<Node, ProcessNode, SkipNode>;
 
-template <class Pred>
-bool eventually(Pred pred) {
-    for (int i = 0; i < 400; ++i) {
-        if (pred()) return true;
-        std::this_thread::sleep_for(5ms);
-    }
-    return pred();
-}
+using velmar::test::eventually;
 
 }  // namespace
 

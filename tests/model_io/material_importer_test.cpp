@@ -25,9 +25,9 @@ public:
 
 // Material 0 "Mat": ambient (0.2, 0.2, 0.2, 0.5), shininess 12, diffuse textures "a.png" and
 // "b.png", specular "c.png". Material 1 "Mat" has no keys beyond its name.
-struct Model {
+struct MaterialsModel {
     aiScene scene;
-    Model() {
+    MaterialsModel() {
         scene.mNumMaterials = 2;
         scene.mMaterials = new aiMaterial*[2]{new aiMaterial, new aiMaterial};
         aiMaterial& m = *scene.mMaterials[0];
@@ -47,7 +47,7 @@ struct Model {
 
 TEST(MaterialImporter, ColoursShininessAndTextures) {
     velmar::test::ScopedCapture cap("importer");
-    Model model;
+    MaterialsModel model;
     backend::MaterialManager manager;
     auto a = std::make_shared<FakeTexture>(), b = std::make_shared<FakeTexture>(), c = std::make_shared<FakeTexture>();
     TextureMap map{{a, "a.png"}, {b, "b.png"}};
@@ -78,7 +78,7 @@ TEST(MaterialImporter, ColoursShininessAndTextures) {
 
 TEST(MaterialImporter, EmptyMapAndLoaderWarnOncePerTexture) {
     velmar::test::ScopedCapture cap("importer");
-    Model model;
+    MaterialsModel model;
     backend::MaterialManager manager;
     TextureMap map;
     MaterialImporter step(&model.scene, &map, &manager, {});

@@ -12,9 +12,9 @@ namespace {
 
 // Root node "Root" holding mesh 0 "M": four vertices, a triangle, a line and one bone "Root"
 // weighing vertex 0; one material.
-struct Model {
+struct CheckedModel {
     aiScene scene;
-    Model() {
+    CheckedModel() {
         scene.mRootNode = new aiNode("Root");
         scene.mRootNode->mNumMeshes = 1;
         scene.mRootNode->mMeshes = new unsigned[1]{0};
@@ -44,22 +44,22 @@ struct Model {
 TEST(CheckScene, RefusesIndicesOutOfRange) {
     struct Case {
         const char* what;
-        std::function<void(Model&)> corrupt;
+        std::function<void(CheckedModel&)> corrupt;
     };
     const Case cases[] = {
-        {"face index", [](Model& m) { m.mesh().mFaces[0].mIndices[2] = 4; }},
-        {"node mesh index", [](Model& m) { m.scene.mRootNode->mMeshes[0] = 1; }},
-        {"bone vertex index", [](Model& m) { m.mesh().mBones[0]->mWeights[0].mVertexId = 9; }},
-        {"material index", [](Model& m) { m.mesh().mMaterialIndex = 1; }},
-        {"incomplete with other flags", [](Model& m) { m.scene.mFlags = AI_SCENE_FLAGS_INCOMPLETE | 0x8; }},
+        {"face index", [](CheckedModel& m) { m.mesh().mFaces[0].mIndices[2] = 4; }},
+        {"node mesh index", [](CheckedModel& m) { m.scene.mRootNode->mMeshes[0] = 1; }},
+        {"bone vertex index", [](CheckedModel& m) { m.mesh().mBones[0]->mWeights[0].mVertexId = 9; }},
+        {"material index", [](CheckedModel& m) { m.mesh().mMaterialIndex = 1; }},
+        {"incomplete with other flags", [](CheckedModel& m) { m.scene.mFlags = AI_SCENE_FLAGS_INCOMPLETE | 0x8; }},
     };
     {
-        Model sound;
+        CheckedModel sound;
         EXPECT_EQ(check_scene(&sound.scene), "");
     }
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        Model model;
+        CheckedModel model;
         c.corrupt(model);
         EXPECT_NE(check_scene(&model.scene), "");
     }
@@ -67,7 +67,7 @@ TEST(CheckScene, RefusesIndicesOutOfRange) {
 }
 
 TEST(MeshImporter, SkipsShortFacesAndZeroesUnweightedVertices) {
-    Model model;
+    CheckedModel model;
     auto scene = engine::create_scene({});
     NodeTreeBuilder nodes(&model.scene, scene.get());
     SkeletonRegistry skeletons;
@@ -94,7 +94,7 @@ TEST(MeshImporter, SkipsShortFacesAndZeroesUnweightedVertices) {
 }
 
 TEST(MeshImporter, FaceOfFourThrows) {
-    Model model;
+    CheckedModel model;
     auto& face = model.mesh().mFaces[1];
     delete[] face.mIndices;
     face.mNumIndices = 4;

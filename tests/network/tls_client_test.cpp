@@ -28,7 +28,7 @@ protected:
     ScopedEnv no_cert_dir{"SSL_CERT_DIR", std::nullopt};
 };
 
-const ClientTimeouts kShort{std::chrono::milliseconds(1000), std::chrono::milliseconds(1000)};
+const ClientTimeouts kTlsShort{std::chrono::milliseconds(1000), std::chrono::milliseconds(1000)};
 
 }  // namespace
 
@@ -55,7 +55,7 @@ TEST_F(TlsTest, ServerIsTrustedOnlyThroughItsCaAndForItsOwnName) {
         if (c.trust_test_ca) trust.emplace("SSL_CERT_FILE", pki.ca_file().string());
         velmar::test::ScopedCapture cap("VelmarNet");
         NetworkContext ctx;
-        auto client = create_http_client(ctx, "127.0.0.1", std::to_string(server.port()), true, 11, std::nullopt, kShort);
+        auto client = create_http_client(ctx, "127.0.0.1", std::to_string(server.port()), true, 11, std::nullopt, kTlsShort);
         EXPECT_EQ(static_cast<bool>(client), c.accepted) << c.name;
         if (client) {
             EXPECT_EQ(client->get("/secure"), "tls ok");

@@ -54,11 +54,6 @@ constexpr float cube_distance = 4.0f;
 // The display camera's image: the texture screen "Screen Display" shows.
 constexpr std::uint32_t display_width = 320, display_height = 240;
 
-template <class T>
-std::shared_ptr<T> component_of(engine::IGameObject& object) {
-    return std::static_pointer_cast<T>(object.get_component(typeid(T)));
-}
-
 // A dock window standing in for the editor's widget of that name: its name, then its content
 // area filled with its own colour, so a screenshot shows where it is.
 class TestDockWindow : public ui::WidgetInterface {
@@ -227,7 +222,7 @@ struct EditorHarness::Impl {
         vosk::SceneModel model(*scene, nullptr);
         cube = model.import_3d_model(write_cube_model(files.path(), cube_mtl).string());
         if (!cube) throw std::runtime_error("The harness's cube was not imported");
-        component_of<engine::TranslationComponent>(*cube)->translate = {0.0f, 0.0f, cube_distance};
+        engine::component_of<engine::TranslationComponent>(*cube)->translate = {0.0f, 0.0f, cube_distance};
     }
 
     std::shared_ptr<backend::Texture> display_texture() const {

@@ -1,20 +1,22 @@
 #include "support/recording_app_service.hpp"
 
+#include "app/backend/app_backend.hpp"
+#include "engine/game_object.hpp"
+#include "media/creator.hpp"
+
 #include <stdexcept>
 
 namespace velmar::test {
 
-namespace ui = vosk::ui;
-
-struct RecordingAppService::Tasks final : ui::IWorkspace,
-                                          ui::IActionTasks,
-                                          ui::ICreation,
-                                          ui::IObjectModification,
-                                          ui::IPresentation,
-                                          ui::ISettings,
-                                          ui::ISelectionTasks,
-                                          ui::IUserProfile,
-                                          ui::IDisplayService {
+struct RecordingAppService::Tasks final : vosk::ui::IWorkspace,
+                                          vosk::ui::IActionTasks,
+                                          vosk::ui::ICreation,
+                                          vosk::ui::IObjectModification,
+                                          vosk::ui::IPresentation,
+                                          vosk::ui::ISettings,
+                                          vosk::ui::ISelectionTasks,
+                                          vosk::ui::IUserProfile,
+                                          vosk::ui::IDisplayService {
     explicit Tasks(RecordingAppService& owner) : owner(owner) {}
     void r(std::string call) { owner.record(std::move(call)); }
 
@@ -24,11 +26,11 @@ struct RecordingAppService::Tasks final : ui::IWorkspace,
     void import_sub_group() override { r("workspace.import_sub_group"); }
     void show_current_workspace() override { r("workspace.show_current_workspace"); }
 
-    ui::ICreation* creation() override { return this; }
-    ui::IObjectModification* object_modification() override { return this; }
-    ui::IPresentation* presentation() override { return this; }
-    ui::ISettings* settings() override { return this; }
-    ui::ISelectionTasks* selection() override { return this; }
+    vosk::ui::ICreation* creation() override { return this; }
+    vosk::ui::IObjectModification* object_modification() override { return this; }
+    vosk::ui::IPresentation* presentation() override { return this; }
+    vosk::ui::ISettings* settings() override { return this; }
+    vosk::ui::ISelectionTasks* selection() override { return this; }
 
     void add_cube() override { r("creation.add_cube"); }
     void add_sphere() override { r("creation.add_sphere"); }
@@ -40,8 +42,8 @@ struct RecordingAppService::Tasks final : ui::IWorkspace,
     void add_game_object() override { r("creation.add_game_object"); }
     void create_skybox() override { r("creation.create_skybox"); }
     void import_3d_object() override { r("creation.import_3d_object"); }
-    void add_3d_surface(const std::shared_ptr<engine::IGameObject>&, const vosk::MediaAssetEntry&) override {
-        r("creation.add_3d_surface");
+    void apply_media_source(const std::shared_ptr<engine::IGameObject>& object, const vosk::MSourceType& source) override {
+        r("creation.apply_media_source " + (object ? object->name() : std::string("-")) + " " + source.name);
     }
 
     void add_file_recorder(const std::shared_ptr<engine::PipeComponent>&, std::string_view destination,
@@ -76,9 +78,13 @@ struct RecordingAppService::Tasks final : ui::IWorkspace,
 
     void set_selected_object(const std::shared_ptr<engine::IGameObject>& object) override {
         r("selection.set_selected_object");
-        selected = object;
+        if (auto* backend = owner.attached_backend()) backend->editor_canvas.selected_object = object;
+        else selected = object;
     }
-    std::weak_ptr<engine::IGameObject> selected_object() override { return selected; }
+    std::weak_ptr<engine::IGameObject> selected_object() override {
+        if (auto* backend = owner.attached_backend()) return backend->editor_canvas.selected_object;
+        return selected;
+    }
     void set_cursor_position(const std::array<std::uint32_t, 2>& p) override {
         r("selection.set_cursor_position " + std::to_string(p[0]) + " " + std::to_string(p[1]));
     }
@@ -124,13 +130,19 @@ void RecordingAppService::record(std::string call) {
     calls_.push_back(std::move(call));
 }
 
-vosk::AppBackend& RecordingAppService::backend() { throw std::logic_error("No Back End In Recording Service"); }
-std::filesystem::path RecordingAppService::default_dir() { return "/tmp"; }
+vosk::AppBackend& RecordingAppService::backend() {
+    if (!backend_) throw std::logic_error("No Back End In Recording Service");
+    return *backend_;
+}
+std::filesystem::path RecordingAppService::default_dir() { return default_folder; }
 void RecordingAppService::set_default_dir(const std::filesystem::path& dir) {
     record("set_default_dir " + dir.string());
 }
-void RecordingAppService::set_dx_capture(bool on) { record(std::string("set_dx_capture ") + (on ? "true" : "false")); }
-bool RecordingAppService::dx_capture() { return true; }
+void RecordingAppService::set_dx_capture(bool on) {
+    record(std::string("set_dx_capture ") + (on ? "true" : "false"));
+    dx_capture_state = on;
+}
+bool RecordingAppService::dx_capture() { return dx_capture_state; }
 vosk::ui::IWorkspace* RecordingAppService::workspace() { return tasks_.get(); }
 std::optional<std::filesystem::path> RecordingAppService::workspace_ui_dir() { return std::nullopt; }
 vosk::ui::IActionTasks* RecordingAppService::action_tasks() { return tasks_.get(); }
@@ -140,7 +152,17 @@ vosk::ui::IDisplayService* RecordingAppService::display_service() { return tasks
 void RecordingAppService::select_file(const vosk::ui::FileSelectCreateInfo& request,
                                       const std::function<void(vosk::ui::FileRetInfo&&)>& on_choice) {
     record("select_file " + request.title);
+    {
+        std::lock_guard lock(mutex_);
+        requests_.push_back(request);
+    }
     if (chosen_path && on_choice) on_choice(vosk::ui::FileRetInfo{true, "OK", *chosen_path});
+    else if (dialog_cancelled && on_choice) on_choice(vosk::ui::FileRetInfo{false, "Cancelled", "/cancelled/choice.png"});
+}
+
+std::vector<vosk::ui::FileSelectCreateInfo> RecordingAppService::file_requests() const {
+    std::lock_guard lock(mutex_);
+    return requests_;
 }
 
 bool RecordingAppService::is_full_screen() { return full_screen_state; }

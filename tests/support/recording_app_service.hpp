@@ -24,8 +24,18 @@ public:
     std::vector<std::string> displays{"Display 1"};
     // Delivered to select_file's function at once (on the calling thread) when set.
     std::optional<std::string> chosen_path;
+    // Without a chosen path: the dialog reports a cancel (a completion without the ok flag).
+    bool dialog_cancelled = false;
+    std::filesystem::path default_folder = "/tmp";
+    bool dx_capture_state = true;
 
-    vosk::AppBackend& backend() override;  // std::logic_error: the fake has no back end
+    std::vector<vosk::ui::FileSelectCreateInfo> file_requests() const;
+
+    // A real back end for panels that edit the scene; the selection is then the back end's own.
+    void attach_backend(vosk::AppBackend* backend) { backend_ = backend; }
+    vosk::AppBackend* attached_backend() const { return backend_; }
+
+    vosk::AppBackend& backend() override;  // std::logic_error without an attached back end
     std::filesystem::path default_dir() override;
     void set_default_dir(const std::filesystem::path& dir) override;
     void set_dx_capture(bool on) override;
@@ -46,7 +56,9 @@ public:
 private:
     mutable std::mutex mutex_;
     std::vector<std::string> calls_;
+    std::vector<vosk::ui::FileSelectCreateInfo> requests_;
     std::unique_ptr<Tasks> tasks_;
+    vosk::AppBackend* backend_ = nullptr;
 };
 
 }  // namespace velmar::test

@@ -1,10 +1,18 @@
 #pragma once
 // Test fixtures: a temporary folder removed at the end, and an environment variable set for a scope.
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace velmar::test {
+
+// Writes the text as the whole file, making its folder first.
+inline void write_text(const std::filesystem::path& file, std::string_view text) {
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << text;
+}
 
 class TempDir {
 public:

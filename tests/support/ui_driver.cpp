@@ -11,7 +11,10 @@
 namespace velmar::test {
 
 UiDriver::UiDriver(float width, float height)
-    : context_(std::make_shared<imgui::ContextWrap>()), width_(width), height_(height) {
+    : previous_(ImGui::GetCurrentContext()), width_(width), height_(height) {
+    ImGui::SetCurrentContext(nullptr);
+    context_ = std::make_shared<imgui::ContextWrap>();
+    own_ = ImGui::GetCurrentContext();
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;  // tests never read or leave a layout file
     io.DisplaySize = ImVec2(width_, height_);
@@ -20,7 +23,11 @@ UiDriver::UiDriver(float width, float height)
     io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
 }
 
-UiDriver::~UiDriver() = default;
+UiDriver::~UiDriver() {
+    ImGui::SetCurrentContext(static_cast<ImGuiContext*>(own_));
+    context_.reset();
+    ImGui::SetCurrentContext(static_cast<ImGuiContext*>(previous_));
+}
 
 bool UiDriver::frame(const std::function<void()>& ui) {
     ImGuiIO& io = ImGui::GetIO();

@@ -37,6 +37,9 @@ public:
     const std::shared_ptr<imgui::ContextWrap>& context() const { return context_; }
 
 private:
+    // A driver made while another's context is current gets its own and gives the other back.
+    void* previous_ = nullptr;
+    void* own_ = nullptr;
     std::shared_ptr<imgui::ContextWrap> context_;
     float width_;
     float height_;

@@ -1,5 +1,7 @@
 // Starts `Xvfb -displayfd` (it picks a free display number itself) before the first test and
-// ends when this process ends; DISPLAY points at it for this process and its children.
+// ends when this process ends; DISPLAY points at it for this process and its children. Under a
+// ctest fixture that already runs one (VELMAR_TEST_XVFB_DIR names its folder, see
+// xvfb_fixture.sh), that server is used instead.
 #include "support/xvfb_server.hpp"
 
 #include <gtest/gtest.h>
@@ -8,36 +10,40 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <thread>
-
-extern char** environ;
 
 namespace velmar::test {
 namespace {
 
 std::string display_name;
 
-pid_t spawn(const std::vector<std::string>& argv, posix_spawn_file_actions_t* actions) {
-    std::vector<char*> args;
-    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    pid_t pid = -1;
-    if (posix_spawnp(&pid, args[0], actions, nullptr, args.data(), environ) != 0) return -1;
-    return pid;
-}
-
 pid_t server = -1;
+
+// The display the fixture's server wrote into its folder; empty when there is none.
+std::string shared_display(const std::string& dir) {
+    std::ifstream in(dir + "/display");
+    std::string name;
+    std::getline(in, name);
+    return name;
+}
 
 class XvfbEnvironment final : public ::testing::Environment {
 public:
     void SetUp() override {
+        if (const char* dir = std::getenv("VELMAR_TEST_XVFB_DIR"); dir && *dir) {
+            display_name = shared_display(dir);
+            ASSERT_FALSE(display_name.empty()) << "no shared Xvfb in " << dir;
+            setenv("DISPLAY", display_name.c_str(), 1);
+            setenv("SDL_VIDEODRIVER", "x11", 1);
+            return;
+        }
         int fds[2];
         ASSERT_EQ(pipe2(fds, O_CLOEXEC), 0);
         server = fork();
@@ -76,17 +82,5 @@ const auto* const registered = ::testing::AddGlobalTestEnvironment(new XvfbEnvir
 }  // namespace
 
 const std::string& xvfb_display() { return display_name; }
-
-int run_program(const std::vector<std::string>& argv) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    const pid_t pid = spawn(argv, &actions);
-    posix_spawn_file_actions_destroy(&actions);
-    if (pid <= 0) return -1;
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 }  // namespace velmar::test

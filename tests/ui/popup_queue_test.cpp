@@ -262,5 +262,93 @@ TEST_F(PopupTest, TypedTextReachesTheResultAndMessagesAreShownAsPlainText) {
     }
 }
 
+// A source record held by the test, read and written as the assets window and the template panel do.
+struct SourceRecord {
+    vosk::MSourceType record;
+    bool gone = false;
+    int writes = 0;
+    MediaSourceEntry entry() {
+        return {[this]() -> std::optional<vosk::MSourceType> {
+                    if (gone) return std::nullopt;
+                    return record;
+                },
+                [this](const vosk::MSourceType& r) {
+                    record = r;
+                    ++writes;
+                }};
+    }
+    std::optional<std::string> text(const std::string& key) const {
+        return std::get<vosk::property::Text>(record.properties.at(key)).value;
+    }
+};
+
+TEST_F(PopupTest, SourceEditorEditsOnlyTextPropertiesAndWritesBackEveryFrame) {
+    SourceRecord source;
+    source.record.name = "Cam {0} 100%";
+    source.record.properties = {{"title", vosk::property::Text{"Intro"}},
+                                {"note", vosk::property::Text{}},
+                                {"link", vosk::property::URL{"http://cam"}},
+                                {"file", vosk::property::FilePath{"/clips/a.mp4"}}};
+    popups.push_popup(std::make_unique<EditMSourcePopUp>(source.entry()));
+    const std::string title = "Edit Source Cam {0} 100%";
+    driver.frame(ui());
+    driver.frame(ui());
+    ASSERT_TRUE(driver.window_active(title));
+    const ImGuiID window = ImGui::FindWindowByName(title.c_str())->ID;
+    const auto item = [&](const char* key, const char* label) { return ImHashStr(label, 0, ImHashStr(key, 0, window)); };
+
+    ImGui::ActivateItem(item("title", "title"));
+    GImGui->NavNextActivateFlags = ImGuiActivateFlags_PreferInput;
+    driver.frame(ui());
+    ImGui::GetIO().AddInputCharactersUTF8("Outro");
+    driver.frame(ui());
+    ImGui::ClearActiveID();
+    driver.frame(ui());
+    EXPECT_EQ(source.text("title"), "Outro");
+
+    ImGui::ActivateItem(item("note", "+"));
+    driver.frame(ui());
+    EXPECT_EQ(source.text("note"), "");
+    ImGui::ActivateItem(item("title", "Del"));
+    driver.frame(ui());
+    EXPECT_EQ(source.text("title"), std::nullopt);
+    // URL and file-path properties are neither shown nor changed.
+    EXPECT_EQ(std::get<vosk::property::URL>(source.record.properties.at("link")).value, "http://cam");
+    EXPECT_EQ(std::get<vosk::property::FilePath>(source.record.properties.at("file")).value, "/clips/a.mp4");
+
+    const int before = source.writes;
+    driver.frame(ui());
+    driver.frame(ui());
+    EXPECT_EQ(source.writes, before + 2);
+    ASSERT_TRUE(driver.click(title, "Close", ui()));
+    EXPECT_EQ(popups.size(), 0u);
+}
+
+TEST_F(PopupTest, SourceEditorWithoutTextPropertiesShowsCloseAndClosesWhenTheSourceGoes) {
+    SourceRecord source;
+    source.record.name = "Screen";
+    source.record.properties = {{"link", vosk::property::URL{}}};
+    popups.push_popup(std::make_unique<EditMSourcePopUp>(source.entry()));
+    driver.frame(ui());
+    driver.frame(ui());
+    std::string logged;
+    driver.frame([&] {
+        ImGui::Begin("probe");
+        ImGui::LogToBuffer();
+        EditMSourcePopUp(source.entry()).exec_code();
+        logged = GImGui->LogBuffer.c_str();
+        ImGui::LogFinish();
+        ImGui::End();
+        popups.run_popups();
+    });
+    EXPECT_NE(logged.find("Close"), std::string::npos) << logged;
+    EXPECT_EQ(logged.find("link"), std::string::npos) << logged;
+    EXPECT_GT(source.writes, 2);
+
+    source.gone = true;
+    driver.frame(ui());
+    EXPECT_EQ(popups.size(), 0u);
+}
+
 }  // namespace
 }  // namespace velmar::ui

@@ -20,10 +20,7 @@ using velmar::test::UserHome;
 
 namespace {
 
-void write_text(const fs::path& file, const std::string& text) {
-    std::ofstream out(file, std::ios::binary);
-    out << text;
-}
+using velmar::test::write_text;
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 // Decoding image files and bytes to RGBA8, encoding RGBA8/RGB24 as PNG.
 // Fixtures are made here with stb_image_write rather than stored.
 #include "utils/image_codec.hpp"
+#include "utils/file_io.hpp"
 
 #include <gtest/gtest.h>
 #include <stb_image_write.h>
@@ -44,11 +45,6 @@ Image rgba_image(std::uint64_t w, std::uint64_t h) {
     Image img(ImgSize{w, h}, pixel::RGBA8);
     img.data = pattern(img.data.size());
     return img;
-}
-
-void write_file(const std::filesystem::path& p, const std::string& bytes) {
-    std::ofstream f(p, std::ios::binary);
-    f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 std::string decode_reason(const std::string& bytes) {
@@ -187,7 +183,7 @@ TEST(ImageCodec, UndecodableBytesCarryTheReason) {
 TEST(ImageCodec, LoadsFilesAndReportsFailures) {
     velmar::test::TempDir dir;
     const Image src = rgba_image(6, 5);
-    write_file(dir / "ok.png", encode_png(src));
+    velmar::utils::write_file(dir / "ok.png", encode_png(src));
     const Image loaded = load_image_file_rgba((dir / "ok.png").string());
     EXPECT_EQ(loaded.meta.size, (ImgSize{6, 5}));
     EXPECT_EQ(loaded.data, src.data);
@@ -201,15 +197,15 @@ TEST(ImageCodec, LoadsFilesAndReportsFailures) {
     }
 
     const std::string png = encode_png(src);
-    write_file(dir / "cut.png", png.substr(0, png.size() / 2));
+    velmar::utils::write_file(dir / "cut.png", png.substr(0, png.size() / 2));
     EXPECT_THROW((void)load_image_file_rgba((dir / "cut.png").string()), ImageDecodeError);
-    write_file(dir / "text.png", "hello");
+    velmar::utils::write_file(dir / "text.png", "hello");
     try {
         (void)load_image_file_rgba((dir / "text.png").string());
         FAIL() << "no exception";
     } catch (const ImageDecodeError& e) {
         EXPECT_EQ(e.reason(), "unknown image type");
     }
-    write_file(dir / "empty.png", "");
+    velmar::utils::write_file(dir / "empty.png", "");
     EXPECT_THROW((void)load_image_file_rgba((dir / "empty.png").string()), ImageDecodeError);
 }

@@ -1,4 +1,5 @@
 #include "utils/app_logger.hpp"
+#include "support/temp_dir.hpp"
 #include "utils/engine_config.hpp"
 
 #include "support/user_home.hpp"
@@ -19,11 +20,7 @@ namespace {
 
 constexpr const char* default_file = R"({"fb_style":{"async_scheduling":true,"fb_style":"triple_"}})";
 
-void write_text(const fs::path& file, const std::string& text) {
-    fs::create_directories(file.parent_path());
-    std::ofstream out(file, std::ios::binary);
-    out << text;
-}
+using velmar::test::write_text;
 
 }  // namespace
 

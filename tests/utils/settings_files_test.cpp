@@ -1,4 +1,5 @@
 #include "utils/app_logger.hpp"
+#include "support/temp_dir.hpp"
 #include "utils/offline_models.hpp"
 #include "utils/win_settings.hpp"
 
@@ -17,11 +18,7 @@ using velmar::test::UserHome;
 
 namespace {
 
-void write_text(const fs::path& file, const std::string& text) {
-    fs::create_directories(file.parent_path());
-    std::ofstream out(file, std::ios::binary);
-    out << text;
-}
+using velmar::test::write_text;
 
 }  // namespace
 

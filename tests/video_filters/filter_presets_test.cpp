@@ -5,6 +5,7 @@
 #include "support/capture_sink.hpp"
 #include "utils/app_logger.hpp"
 #include "video_filters/filter_presets.hpp"
+#include "video_filters/memory_resources.hpp"
 #include "video_filters/plugin_files.hpp"
 
 #include <gtest/gtest.h>
@@ -17,42 +18,6 @@ namespace {
 using nlohmann::json;
 using vosk::I2DSourceTemplate;
 using vosk::vid::TVideoFilter;
-
-// A preset folder in memory; listing keeps the order in which files were first written.
-class MemoryResources final : public v_filter::IResourceSave {
-public:
-    v_filter::ResourceResult save(std::string_view name, std::string_view data) override {
-        auto found = find(name);
-        if (found != files.end()) found->second = data;
-        else files.emplace_back(name, data);
-        return {true, ""};
-    }
-    std::vector<std::string> list() override {
-        std::vector<std::string> names;
-        for (auto& file : files) names.push_back(file.first);
-        return names;
-    }
-    v_filter::LoadResult load(std::string_view name) override {
-        auto found = find(name);
-        if (found == files.end()) return {false, "", "Error in getting Load"};
-        return {true, found->second, ""};
-    }
-    v_filter::ResourceResult remove(std::string_view name) override {
-        auto found = find(name);
-        if (found == files.end()) return {false, "Error in Removing File " + std::string(name)};
-        files.erase(found);
-        return {true, ""};
-    }
-    std::string text(std::string_view name) { return load(name).value; }
-
-    std::vector<std::pair<std::string, std::string>> files;
-
-private:
-    using Files = std::vector<std::pair<std::string, std::string>>;
-    Files::iterator find(std::string_view name) {
-        return std::find_if(files.begin(), files.end(), [&](auto& file) { return file.first == name; });
-    }
-};
 
 json crop_json(int x, int y, int w, int h) {
     return {{"Crop_Dim_x", w}, {"Crop_Dim_y", h}, {"Top_Left_x", x}, {"Top_Left_y", y}};

@@ -12,7 +12,7 @@ namespace {
 
 using backend::Mesh;
 
-MeshFactory fake_factory() {
+MeshFactory fake_mesh_factory() {
     return [](const Mesh::DrawMode& mode) { return std::make_shared<test::FakeMesh>(mode); };
 }
 
@@ -24,7 +24,7 @@ MeshHandle read_back(const std::string& text) {
     std::istringstream stream(text);
     auto in = utils::reader::make_input_stream(stream);
     EXPECT_EQ(in->read_line().rfind("Begin_Mesh", 0), 0U);
-    return read_mesh_record(*in, fake_factory());
+    return read_mesh_record(*in, fake_mesh_factory());
 }
 
 std::string written(const MeshHandle& mesh, std::uint32_t index = 0) {

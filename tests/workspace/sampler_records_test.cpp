@@ -11,7 +11,7 @@
 namespace velmar::workspace {
 namespace {
 
-SamplerFactory fake_factory() {
+SamplerFactory fake_sampler_factory() {
     return [next = std::uint32_t{1}](const backend::SamplerDesc& desc) mutable -> SamplerHandle {
         return std::make_shared<test::FakeSampler>(desc, next++);
     };
@@ -27,7 +27,7 @@ std::string written(vosk::SamplerStore& store) {
 void read_into(vosk::SamplerStore& store, const std::string& text) {
     std::istringstream stream(text);
     auto in = utils::reader::make_input_stream(stream);
-    read_sampler_records(store, *in, fake_factory());
+    read_sampler_records(store, *in, fake_sampler_factory());
 }
 
 TEST(SamplerRecords, GoldenBytesAndRoundTripInOrder) {

@@ -11,7 +11,7 @@
 namespace velmar::workspace {
 namespace {
 
-TextureFactory fake_factory() {
+TextureFactory id_one_texture_factory() {
     return [](const std::string& name, const backend::TextureDesc& desc) -> TextureHandle {
         if (desc.target == backend::texture::target_type::cube_map)
             return std::make_shared<test::FakeTextureCube>(name, desc, 1);
@@ -42,7 +42,7 @@ protected:
 TEST_F(StoredTexture, CubeMapTakesSixFacesInOrderWithoutMips) {
     auto images = load_texture_images(names(6), dir.path());
     StoredTextureInfo info{"sky", true, true};
-    const auto texture = std::dynamic_pointer_cast<test::FakeTextureCube>(make_stored_texture(images, info, fake_factory()));
+    const auto texture = std::dynamic_pointer_cast<test::FakeTextureCube>(make_stored_texture(images, info, id_one_texture_factory()));
     ASSERT_TRUE(texture);
     EXPECT_FALSE(info.mip_maps);
     EXPECT_FALSE(texture->desc().mip_maps);
@@ -50,20 +50,20 @@ TEST_F(StoredTexture, CubeMapTakesSixFacesInOrderWithoutMips) {
     for (std::size_t i = 0; i < 6; ++i) EXPECT_EQ(texture->images[i].data[0], i * 10);
 
     auto five = load_texture_images(names(5), dir.path());
-    EXPECT_EQ(make_stored_texture(five, info, fake_factory()), nullptr);
+    EXPECT_EQ(make_stored_texture(five, info, id_one_texture_factory()), nullptr);
 }
 
 TEST_F(StoredTexture, FlatTextureUsesFirstImage) {
     auto images = load_texture_images(names(3), dir.path());
     StoredTextureInfo info{"flat", false, true};
-    const auto texture = std::dynamic_pointer_cast<test::FakeTexture2D>(make_stored_texture(images, info, fake_factory()));
+    const auto texture = std::dynamic_pointer_cast<test::FakeTexture2D>(make_stored_texture(images, info, id_one_texture_factory()));
     ASSERT_TRUE(texture);
     EXPECT_TRUE(texture->desc().mip_maps);
     EXPECT_EQ(texture->images.at(0).data[0], 0U);
     EXPECT_EQ(texture->metadata().size, (utils::ImgSize{2, 1}));
 
     std::vector<utils::Image> none;
-    EXPECT_THROW(make_stored_texture(none, info, fake_factory()), std::out_of_range);
+    EXPECT_THROW(make_stored_texture(none, info, id_one_texture_factory()), std::out_of_range);
 }
 
 TEST_F(StoredTexture, BadImageNamesFailWithMessage) {

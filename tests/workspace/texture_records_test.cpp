@@ -14,7 +14,7 @@ namespace {
 
 namespace px = utils::pixel;
 
-TextureFactory fake_factory() {
+TextureFactory numbered_texture_factory() {
     return [next = std::uint32_t{1}](const std::string& name, const backend::TextureDesc& desc) mutable
            -> TextureHandle {
         if (desc.target == backend::texture::target_type::cube_map)
@@ -49,7 +49,7 @@ TextureHandle read_back(const std::string& text) {
     std::istringstream stream(text);
     auto in = utils::reader::make_input_stream(stream);
     EXPECT_EQ(in->read_line(), "Begin_Texture 0");
-    return read_texture_record(*in, fake_factory());
+    return read_texture_record(*in, numbered_texture_factory());
 }
 
 TEST(ImageMetaRecord, RoundTripsEveryFormatWithZeroPadding) {
@@ -128,14 +128,14 @@ TEST(TextureRecords, TableReadsRecordsUntilOtherLine) {
     const auto b = written(texture_2d("b"));
     std::istringstream stream(a + b + "Texture_Table_End\nNext\n");
     auto in = utils::reader::make_input_stream(stream);
-    read_texture_records(store, *in, fake_factory());
+    read_texture_records(store, *in, numbered_texture_factory());
     ASSERT_EQ(store.size(), 2U);
     EXPECT_EQ(store.get(1)->name(), "b");
     EXPECT_EQ(in->read_line(), "Next");
 
     std::istringstream empty("Texture_Table_End\n");
     auto none = utils::reader::make_input_stream(empty);
-    read_texture_records(store, *none, fake_factory());
+    read_texture_records(store, *none, numbered_texture_factory());
     EXPECT_EQ(store.size(), 2U);
 }
 

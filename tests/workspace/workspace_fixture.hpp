@@ -37,8 +37,4 @@ inline std::string file_text(const std::filesystem::path& path) {
     return text.str();
 }
 
-inline void write_text(const std::filesystem::path& path, std::string_view text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
-
 }  // namespace velmar::test

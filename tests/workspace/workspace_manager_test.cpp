@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 using test::file_text;
 using test::write_text;
 
-utils::Image pattern(std::uint64_t width, std::uint64_t height, std::uint8_t seed) {
+utils::Image stepped_pattern(std::uint64_t width, std::uint64_t height, std::uint8_t seed) {
     utils::Image image({width, height}, utils::pixel::RGBA8);
     for (std::size_t i = 0; i < image.data.size(); ++i) image.data[i] = static_cast<std::uint8_t>(seed + i * 3);
     return image;
@@ -44,14 +44,14 @@ void populate(test::WorkspaceRig& rig) {
     backend::set_mesh_colors(*coloured, {{1, 0, 0}});
 
     backend::TextureDesc flat_desc;
-    flat_desc.meta = pattern(2, 2, 0).meta;
+    flat_desc.meta = stepped_pattern(2, 2, 0).meta;
     auto flat = res.create_texture("flat", flat_desc);
-    res.update_texture_2d(flat, pattern(2, 2, 7));
+    res.update_texture_2d(flat, stepped_pattern(2, 2, 7));
     backend::TextureDesc cube_desc = flat_desc;
     cube_desc.target = backend::texture::target_type::cube_map;
     auto cube = res.create_texture("sky", cube_desc);
     std::array<utils::Image, 6> faces;
-    for (std::uint8_t i = 0; i < 6; ++i) faces[i] = pattern(2, 2, static_cast<std::uint8_t>(40 * i));
+    for (std::uint8_t i = 0; i < 6; ++i) faces[i] = stepped_pattern(2, 2, static_cast<std::uint8_t>(40 * i));
     res.update_cube_texture(cube, faces);
     flat->set_sampler(res.create_sampler(backend::SamplerDesc{0, 0, 1, 2, 2, 2, 0, 4, 0, 1}));
     cube->set_sampler(res.create_sampler(backend::SamplerDesc{}));

@@ -1,5 +1,7 @@
 #include "app/backend/app_backend.hpp"
 
+#include "app/backend/creator_query.hpp"
+
 #include "engine/axis_draw.hpp"
 #include "engine/render_backend_holder.hpp"
 #include "utils/app_logger.hpp"
@@ -8,7 +10,16 @@ namespace velmar::vosk {
 
 AppBackend::AppBackend(engine_system::EngineController* controller, const std::shared_ptr<vid::IFltCreator>& flt_creator)
     : engine_controller(controller),
+      media(make_media_assets_or_none()),
+      media_creator_wrap(media ? std::optional<IMediaObjCreatorWrap>(std::in_place, media->source_creators, media->sources)
+                               : std::nullopt),
+      streamer_store(media ? std::optional<assets::StreamerStore2>(std::in_place, *media) : std::nullopt),
+      media_assets(media.get()),
       editor_canvas(&controller->scene().scene()),
+      surf_templates(media.get(), media ? &media->source_creators : nullptr,
+                     std::make_shared<CreatorQuery>([this]() -> const IMediaObjCreatorWrap* {
+                         return media_creator_wrap ? &*media_creator_wrap : nullptr;
+                     })),
       workspace_holder(media_assets, controller->scene(), workspace::Template2DWrap{&template_2d},
                        {editor_canvas.camera_object, editor_canvas.pipe_object, editor_canvas.screen_object}),
       flt_creator_getter([flt_creator]() { return flt_creator.get(); }),
@@ -16,28 +27,77 @@ AppBackend::AppBackend(engine_system::EngineController* controller, const std::s
       assets_manager(assets::create_assets_manager(
           []() { return &engine::require_render_backend().material_manager(); }, workspace_holder)),
       filter_preset_files(std::make_shared<FltSaveResource>([this]() { return current_workspace; })),
+      video_filter_presets(filter_preset_files, [flt_creator]() { return flt_creator; }, &controller->scene().scene()),
       default_dir(read_default_path()) {
     create_default_scene(creation_context, default_material);
 }
 
 AppBackend::~AppBackend() {
     utils::app_logger()->debug("Deleting App Backend");
+    finish_background_tasks();
     // Nothing queued on the background tasks reaches the asset facade, so it may go first; its
     // own destroyer says so in the log.
     assets::destroy_assets_manager(std::move(assets_manager));
 }
 
-void AppBackend::set_ui_service(const std::function<ui::IService&()>& getter) { ui_service_getter = getter; }
+void AppBackend::set_ui_service(const std::function<ui::IService&()>& getter) {
+    ui_service_getter = getter;
+    if (startup_update_check)
+        update_check_status_ = background_tasks.add_task("Updates Check", [this] { run_startup_update_check(); });
+}
+
+void AppBackend::finish_background_tasks() {
+    if (!update_check_status_) return;
+    auto status = std::move(update_check_status_);
+    try {
+        status->wait();
+    } catch (const std::exception& e) {
+        utils::app_logger()->error("Updates Check Failed {}", e.what());
+    }
+}
+
+// The popup queue takes notifications from any thread; the answer comes on the main thread.
+void AppBackend::offer_update(std::shared_ptr<IAppUpdate> update, const std::string& title,
+                              const std::string& prompt) {
+    ui_service().show_notification({title, prompt, "OK", "Cancel"}, [update = std::move(update)](bool yes) {
+        if (yes) update->download_and_install();
+    });
+}
+
+void AppBackend::run_startup_update_check() {
+    utils::app_logger()->info("Checking Updates BG");
+    std::shared_ptr<IAppUpdate> update = update_maker();
+    const auto result = update->check();
+    if (!result.ok)
+        notify({"Error in Checking Updates", result.error, "OK", std::nullopt});
+    else if (result.update_available)
+        offer_update(std::move(update), "Update Available", result.prompt);
+}
+
+void AppBackend::check_for_updates() {
+    utils::app_logger()->info("Check for Updates Clicked");
+    std::shared_ptr<IAppUpdate> update = update_maker();
+    const auto result = update->check();
+    if (!result.ok)
+        notify({"Updates Check Error info", result.error, "OK", std::nullopt});
+    else if (result.update_available)
+        offer_update(std::move(update), "Message Info", result.prompt);
+    else
+        notify({"Message Info", "No Updates Available", "OK", std::nullopt});
+}
 
 void AppBackend::notify(ui::NotificationInfo info) { ui_service().show_notification(info, [](bool) {}); }
 
 void AppBackend::close_button_triggered() {
     ui_service().show_notification({"Application Close", "Do you want to close the Application?", "Yes", "No"},
                                    [this](bool yes) {
-                                       if (!yes) return;
-                                       engine_controller->stop();
-                                       utils::app_logger()->info("Application Close");
+                                       if (yes) close_application();
                                    });
+}
+
+void AppBackend::close_application() {
+    engine_controller->stop();
+    utils::app_logger()->info("Application Close");
 }
 
 void AppBackend::set_default_dir(const std::filesystem::path& path) {

@@ -1,17 +1,22 @@
 #pragma once
 // The application's back end: the services behind the editor's commands, and the commands that
 // change the scene or the files on disk. Built once, after the engine controller; main thread only.
+#include "app/backend/app_update.hpp"
 #include "app/backend/default_directory.hpp"
 #include "app/backend/editor_canvas.hpp"
 #include "app/backend/filter_preset_store.hpp"
+#include "app/backend/media_assets_store.hpp"
+#include "app/backend/template_block_container.hpp"
 #include "app/interfaces/ui_service.hpp"
 #include "engine/engine_wrapper.hpp"
+#include "media/assets/streamer_store.hpp"
 #include "model_io/default_material_provider.hpp"
 #include "model_io/primitive_factory.hpp"
 #include "model_io/scene_model.hpp"
 #include "sub_modules/surface_2d_template/surf_template_cont.hpp"
 #include "utils/background_task_manager.hpp"
 #include "utils/image.hpp"
+#include "video_filters/filter_presets.hpp"
 #include "video_filters/flt_creator.hpp"
 #include "workspace/assets_manager.hpp"
 #include "workspace/media_assets.hpp"
@@ -24,6 +29,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -37,12 +43,19 @@ public:
     AppBackend(const AppBackend&) = delete;
     AppBackend& operator=(const AppBackend&) = delete;
 
+    // Also queues the start-up update check "Updates Check" when an update server is configured.
     void set_ui_service(const std::function<ui::IService&()>& getter);
+    // Waits for the start-up update check; call before the UI service goes away.
+    void finish_background_tasks();
+    // The menu's check: blocks the calling (main) thread for the exchange with the server.
+    void check_for_updates();
     // Throws std::bad_function_call before set_ui_service.
     ui::IService& ui_service() { return ui_service_getter(); }
 
-    // Asks the user; "Yes" stops the engine loop.
+    // Asks the user; "Yes" closes the application.
     void close_button_triggered();
+    // Stops the engine loop, so the program shuts down: a confirmed close, or a stop signal.
+    void close_application();
 
     std::filesystem::path get_default_dir() const { return default_dir.get(); }
     void set_default_dir(const std::filesystem::path& path);
@@ -63,31 +76,53 @@ public:
     // Writes "<root stem>.wbkt", "workspace/" and "tool_ui/" into the root (made when missing, its
     // parent must exist). Failures are shown as "Save Failed".
     void save_worskpace(std::string_view root);
+    // The selected object as "<base>.sub_grp": "Export Success", or "Export Failed" with nothing
+    // selected or when the file cannot be written.
+    void export_selected_obj_sub_group(const std::filesystem::path& base);
+    // "Import Success" or "Import Failed" (with the reason when the file cannot be read).
+    void import_obj_sub_group(const std::filesystem::path& file);
+    // A whole sub-group stream in memory, such as a downloaded model; the outcome is shown only
+    // with `notify_user`. Failures are logged and give false.
+    bool import_obj_sub_group(std::span<const std::byte> bytes, bool notify_user);
     // "Imported Object Done" or "Import Object Failed"; an exception is shown as "Import Failed".
     void import_3D_obj(const std::filesystem::path& file);
     // Front, back, left, right, top, bottom. A new "SkyBox" object every call.
     void create_skybox(const std::array<utils::Image, 6>& faces);
 
     engine_system::EngineController* engine_controller;
-    // No media engine yet: workspaces carry no media assets.
-    workspace::NoMediaAssets media_assets;
+    // Made first and gone last: every player and streamer handle below must go before it. Empty
+    // when the media engine could not start.
+    std::unique_ptr<MediaAssets> media;
+    std::optional<IMediaObjCreatorWrap> media_creator_wrap;
+    // The recorders' streamers; empty without media.
+    std::optional<assets::StreamerStore2> streamer_store;
+    MediaAssetsStore media_assets;
     Editor3DCanvas editor_canvas;
+    // Plays the templates through the media engine and makes their saved sources again with its
+    // source creators.
     SurfTemplateCont surf_templates;
-    // The 2D-template block kept as text until the template manager reads it.
-    workspace::TextTemplate2DContainer template_2d;
+    TemplateBlockContainer template_2d{surf_templates, engine_controller->scene().scene()};
     workspace::WorkSpaceHolder workspace_holder;
     std::function<vid::IFltCreator*()> flt_creator_getter;
     SceneModel creation_context;
     DefaultMaterialProvider default_material;
     std::unique_ptr<assets::AssetsManager> assets_manager;
     std::shared_ptr<FltSaveResource> filter_preset_files;
+    // Over filter_preset_files; the default one is applied when a workspace is opened.
+    VideoFilterPresets video_filter_presets;
     std::function<ui::IService&()> ui_service_getter;
     std::optional<std::string> user_name;
     std::optional<std::filesystem::path> current_workspace;
     DefaultDirectory default_dir;
+    // Replaced by tests to check against a local server.
+    std::function<std::unique_ptr<IAppUpdate>()> update_maker = make_app_update;
+    bool startup_update_check = configured_update_server().has_value();
     BackgroundTaskManager background_tasks;
 
 private:
+    void run_startup_update_check();
+    void offer_update(std::shared_ptr<IAppUpdate> update, const std::string& title, const std::string& prompt);
+    std::shared_ptr<BackgroundTaskManager::IStatus> update_check_status_;
     void load_pointer_file(const std::filesystem::path& file);
     void notify(ui::NotificationInfo info);
 };

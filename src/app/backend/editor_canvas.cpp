@@ -15,11 +15,6 @@ namespace velmar::vosk {
 
 namespace {
 
-template <class T>
-std::shared_ptr<T> component_of(engine::IGameObject& object) {
-    return std::static_pointer_cast<T>(object.get_component(typeid(T)));
-}
-
 std::shared_ptr<engine::IGameObject> named_object(engine::IScene& scene, const char* name) {
     auto object = scene.create_object();
     object->set_name(name);
@@ -56,8 +51,8 @@ void Editor3DCanvas::init_editor() {
     screen_part->set_screen_type(0);
 
     auto pipe = named_object(*scene, "Editor Pipe");
-    auto pipe_part = std::make_shared<engine::PipeComponent>(component_of<engine::CameraComponent>(*camera),
-                                                             component_of<engine::ScreenComponent>(*screen));
+    auto pipe_part = std::make_shared<engine::PipeComponent>(engine::component_of<engine::CameraComponent>(*camera),
+                                                             engine::component_of<engine::ScreenComponent>(*screen));
     pipe->add_component(pipe_part);
     if (auto found = scene->controller().systems().find_by_type(typeid(engine::RenderSystem))) {
         auto filter = std::make_unique<engine::SelectionFilter>(*static_cast<engine::RenderSystem*>(*found));
@@ -79,7 +74,7 @@ void create_default_scene(SceneModel& context, DefaultMaterialProvider& material
     PrimitiveFactory factory(context, materials);
     factory.create_cube();
     auto light = factory.create_spot_light();
-    auto place = component_of<engine::TranslationComponent>(*light);
+    auto place = engine::component_of<engine::TranslationComponent>(*light);
     place->translate.y = 2.5f;
     place->translate.z = -7.5f;
     place->rotate = {0.4363323f, 0.0f, 0.0f};

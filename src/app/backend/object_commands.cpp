@@ -1,4 +1,5 @@
-// Commands that add objects to the scene: a 3D model file and a skybox of six images.
+// Commands that add objects to the scene or write them out: sub-groups, a 3D model file and a
+// skybox of six images.
 #include "app/backend/app_backend.hpp"
 #include "backend/texture_handles.hpp"
 #include "engine/skybox_component.hpp"
@@ -9,6 +10,48 @@
 #include <vector>
 
 namespace velmar::vosk {
+
+void AppBackend::export_selected_obj_sub_group(const std::filesystem::path& base) {
+    const auto selected = editor_canvas.selected_object.lock();
+    if (!selected) return notify({"Export Failed", "No Object Selected", "OK", std::nullopt});
+    const auto target = fmt::format("{}.sub_grp", base.string());
+    try {
+        if (creation_context.export_sub_group_to_file(target, {selected})) {
+            return notify({"Export Success", fmt::format("Obj Saved to {}", target), "Done", std::nullopt});
+        }
+        notify({"Export Failed", fmt::format("Cannot Write {}", target), "OK", std::nullopt});
+    } catch (const std::exception& e) {
+        utils::app_logger()->error("SubGroup Export to {} Failed {}", target, e.what());
+        notify({"Export Failed", e.what(), "OK", std::nullopt});
+    }
+}
+
+void AppBackend::import_obj_sub_group(const std::filesystem::path& file) {
+    try {
+        if (creation_context.import_sub_group_from_file(file)) {
+            return notify({"Import Success", "SubGroup Import Done", "Done", std::nullopt});
+        }
+        notify({"Import Failed", "SubGroup Import Failed", "OK", std::nullopt});
+    } catch (const std::exception& e) {
+        utils::app_logger()->error("SubGroup Import {} Failed {}", file.string(), e.what());
+        notify({"Import Failed", fmt::format("SubGroup Import Failed: {}", e.what()), "OK", std::nullopt});
+    }
+}
+
+bool AppBackend::import_obj_sub_group(std::span<const std::byte> bytes, bool notify_user) {
+    bool ok = false;
+    try {
+        ok = creation_context.import_sub_group(
+            std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    } catch (const std::exception& e) {
+        utils::app_logger()->error("SubGroup Import Failed {}", e.what());
+    }
+    if (notify_user) {
+        if (ok) notify({"Import Success", "SubGroup Import Done", "Done", std::nullopt});
+        else notify({"Import Failed", "SubGroup Import Failed", "OK", std::nullopt});
+    }
+    return ok;
+}
 
 void AppBackend::import_3D_obj(const std::filesystem::path& file) {
     try {

@@ -47,7 +47,7 @@ void AppBackend::load_workspace_(std::string_view path_text) {
             load_pointer_file(path);
             current_workspace = path.parent_path();
         }
-        // The default filter preset would be applied here once the preset store exists.
+        if (current_workspace) video_filter_presets.apply_default_preset();
     } catch (const std::exception& e) {
         log->error("Workspace Load Failed {}", e.what());
         notify({"Load Failed", e.what(), "OK", std::nullopt});

@@ -20,7 +20,7 @@ struct AudioInfo;
 }  // namespace velmar::media
 
 namespace velmar::vosk {
-struct MediaAssetEntry;
+struct MSourceType;
 }
 
 namespace velmar::vosk::ui {
@@ -48,7 +48,8 @@ public:
     virtual void add_game_object() = 0;
     virtual void create_skybox() = 0;
     virtual void import_3d_object() = 0;
-    virtual void add_3d_surface(const std::shared_ptr<engine::IGameObject>& object, const MediaAssetEntry& source) = 0;
+    // Shows `source` on the object's template surface, or on a new one named after the object.
+    virtual void apply_media_source(const std::shared_ptr<engine::IGameObject>& object, const MSourceType& source) = 0;
 };
 
 class IObjectModification {

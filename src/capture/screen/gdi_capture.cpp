@@ -11,10 +11,6 @@ namespace velmar::screen {
 
 using namespace velmar::capture;
 
-namespace {
-utils::Image empty_image() { return utils::Image(utils::ImgSize{0, 0}, utils::pixel::RGBA8); }
-}  // namespace
-
 utils::Image capture_window_dc(HWND window) {
     HDC window_dc = GetDC(window);
     if (!window_dc) return empty_image();

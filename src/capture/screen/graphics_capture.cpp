@@ -10,8 +10,6 @@ using namespace velmar::capture;
 
 namespace {
 
-utils::Image empty_image() { return utils::Image(utils::ImgSize{0, 0}, utils::pixel::RGBA8); }
-
 // The frame's pixels as a new RGBA8 image (one block when the rows line up).
 utils::Image copy_frame(const Direct3D11CaptureFrame& frame) {
     utils::Image image(utils::ImgSize{static_cast<std::uint64_t>(frame.Width), static_cast<std::uint64_t>(frame.Height)},

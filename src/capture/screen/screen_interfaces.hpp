@@ -12,6 +12,9 @@
 
 namespace velmar::screen {
 
+// What a capture gives when it has no frame.
+inline utils::Image empty_image() { return utils::Image(utils::ImgSize{0, 0}, utils::pixel::RGBA8); }
+
 class IScreenCapture {
 public:
     virtual ~IScreenCapture() = default;

@@ -1,6 +1,6 @@
 #include "media/audio/audio_play_device.hpp"
 
-#include "media/audio/device_spec.hpp"
+#include "media/audio/device_request.hpp"
 #include "media/audio/sdl_system.hpp"
 #include "media/audio/stereo_planes.hpp"
 #include "media/media_logger.hpp"
@@ -26,7 +26,7 @@ public:
         : params_(params),
           sdl_(audio::SDLSystem::get()),
           staging_(static_cast<std::size_t>(params.format.bytes_per_frame) * staging_samples) {
-        SDL_AudioSpec desired = audio::desired_spec(params, device_samples);
+        SDL_AudioSpec desired = audio::device_request(params, device_samples);
         SDL_AudioSpec obtained;
         id_ = SDL_OpenAudioDevice(nullptr, 0, &desired, &obtained, 0);
         if (id_ < 2) throw std::runtime_error("Cannot Open Audio Device");

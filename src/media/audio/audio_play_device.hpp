@@ -12,7 +12,7 @@ namespace velmar::media {
 
 class AudioPlayDevice {
 public:
-    // Opens the default playback device, paused. Throws the format errors of `desired_spec` and
+    // Opens the default playback device, paused. Throws the format errors of `device_request` and
     // std::runtime_error "Cannot Open Audio Device".
     explicit AudioPlayDevice(const AudioParams& format);
     ~AudioPlayDevice();

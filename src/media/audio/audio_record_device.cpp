@@ -1,6 +1,6 @@
 #include "media/audio/audio_record_device.hpp"
 
-#include "media/audio/device_spec.hpp"
+#include "media/audio/device_request.hpp"
 #include "media/audio/sdl_system.hpp"
 #include "media/audio/stereo_planes.hpp"
 #include "media/media_logger.hpp"
@@ -40,7 +40,7 @@ public:
         : params_(params), chunk_meta_(params, chunk_samples), sdl_(audio::SDLSystem::get()) {
         ring_.chunk_bytes = static_cast<std::size_t>(chunk_meta_.byte_size);
         for (auto& slot : ring_.slots) slot.resize(ring_.chunk_bytes);
-        SDL_AudioSpec desired = audio::desired_spec(params, chunk_samples);
+        SDL_AudioSpec desired = audio::device_request(params, chunk_samples);
         desired.callback = &Impl::on_capture;
         desired.userdata = &ring_;
         SDL_AudioSpec obtained;

@@ -14,7 +14,7 @@ namespace velmar::media {
 
 class AudioRecordDevice {
 public:
-    // Opens the named capture device, paused. Throws the format errors of `desired_spec` and
+    // Opens the named capture device, paused. Throws the format errors of `device_request` and
     // std::runtime_error "Cannot Open Audio Device".
     AudioRecordDevice(const AudioParams& format, std::string_view device_name);
     ~AudioRecordDevice();

@@ -401,6 +401,25 @@ HRESULT DeviceImpl::CreateInputLayout(const D3D11_INPUT_ELEMENT_DESC* elements, 
     return hand_out<ID3D11InputLayout>(layout, out);
 }
 
+namespace {
+constexpr std::size_t max_translations = 512;
+}  // namespace
+
+std::shared_ptr<const Translation> DeviceImpl::translation(const void* code, SIZE_T length, Stage stage) {
+    std::string key(1, static_cast<char>(stage));
+    key.append(static_cast<const char*>(code), length);
+    {
+        std::lock_guard lock(translations_mutex_);
+        if (const auto found = translations_.find(key); found != translations_.end()) return found->second;
+    }
+    // Translated outside the lock: programs of different threads translate side by side.
+    auto made = std::make_shared<const Translation>(translate_shader(code, length, stage));
+    std::lock_guard lock(translations_mutex_);
+    // Programs made on the fly must not grow the table without end.
+    if (translations_.size() >= max_translations) translations_.clear();
+    return translations_.try_emplace(std::move(key), std::move(made)).first->second;
+}
+
 template <class Iface>
 HRESULT DeviceImpl::create_shader(const void* code, SIZE_T length, Stage stage, Iface** out) {
     ContainerInfo info{};
@@ -410,16 +429,16 @@ HRESULT DeviceImpl::create_shader(const void* code, SIZE_T length, Stage stage, 
     const UINT model = info.major * 10 + info.minor;
     const UINT allowed = level_ >= D3D_FEATURE_LEVEL_11_0 ? 50 : level_ >= D3D_FEATURE_LEVEL_10_1 ? 41 : 40;
     if (model > allowed) return E_INVALIDARG;
-    Translation translation = translate_shader(code, length, stage);
-    if (FAILED(translation.result)) return translation.result;
+    const std::shared_ptr<const Translation> translation = this->translation(code, length, stage);
+    if (FAILED(translation->result)) return translation->result;
 
     auto* object = new ShaderObject<Iface>(this);
     ShaderImpl& shader = object->shader;
     shader.stage = stage;
     shader.code.assign(static_cast<const std::uint8_t*>(code), static_cast<const std::uint8_t*>(code) + length);
-    shader.inputs = std::move(translation.inputs);
-    shader.glsl = std::move(translation.glsl);
-    shader.pairs = std::move(translation.pairs);
+    shader.inputs = translation->inputs;
+    shader.glsl = translation->glsl;
+    shader.pairs = translation->pairs;
     gl_->wait(gl_->post(+[](Executor& e, ShaderImpl*& s) { e.create_program(*s); }, &shader));
     if (!shader.linked) {
         object->Release();

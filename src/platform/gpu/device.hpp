@@ -2,9 +2,13 @@
 // The device: creates every object, owns the GL thread and the immediate context.
 #include "platform/gpu/gl_thread.hpp"
 #include "platform/gpu/objects.hpp"
+#include "platform/gpu/shader_translator.hpp"
 
 #include <atomic>
 #include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
 
 namespace velmar::gpu {
 
@@ -56,11 +60,16 @@ public:
 private:
     template <class Iface>
     HRESULT create_shader(const void* code, SIZE_T length, Stage stage, Iface** out);
+    std::shared_ptr<const Translation> translation(const void* code, SIZE_T length, Stage stage);
 
     std::atomic<UINT> public_{1};
     std::atomic<UINT> internal_{1};  // one held for as long as users hold the device
     std::unique_ptr<GlThread> gl_;
     D3D_FEATURE_LEVEL level_;
+    // Translations by stage and container bytes: the same program is often created several
+    // times (one vertex program behind many materials), and translating it is the slow part.
+    std::mutex translations_mutex_;
+    std::unordered_map<std::string, std::shared_ptr<const Translation>> translations_;
     ContextImpl* immediate_ = nullptr;  // owned: released with the device
 };
 

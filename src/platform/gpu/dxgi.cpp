@@ -57,6 +57,8 @@ public:
         device_->AddRef();
     }
     ~SwapChainImpl() override {
+        // The window may go right after its swap chain: no present queued for it may run later.
+        if (last_present_ && !device_->gl().on_gl_thread()) device_->gl().wait(last_present_);
         back_.reset();
         device_->Release();
     }
@@ -78,8 +80,14 @@ public:
             TextureImpl* back;
             void* window;
         };
+        GlThread& gl = device_->gl();
+        // At most one present waits on the GL thread, as a DXGI queue blocks at its frame latency:
+        // a caller that records frames faster than the GL thread runs them would otherwise queue
+        // without end, the window falling ever further behind and the queue keeping every
+        // frame's resources alive.
+        if (last_present_ && !gl.on_gl_thread()) gl.wait(last_present_);
         auto* back = static_cast<TextureImpl*>(back_.get());
-        device_->gl().record([&](Stream& s, std::uint64_t) {
+        last_present_ = gl.record([&](Stream& s, std::uint64_t) {
             s.keep(back_.get());
             auto* task = s.emit<CmdTask>(op_task, sizeof(Show) + 16);
             task->run = [](Executor& e, void* p) {
@@ -145,6 +153,7 @@ public:
     DeviceImpl* device_;
     DXGI_SWAP_CHAIN_DESC desc_;
     ComPtr<ID3D11Texture2D> back_;
+    std::uint64_t last_present_ = 0;  // the GL batch of the latest present
 };
 
 HRESULT FactoryImpl::CreateSwapChain(IUnknown* device, DXGI_SWAP_CHAIN_DESC* desc, IDXGISwapChain** swap_chain) {

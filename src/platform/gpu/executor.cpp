@@ -192,7 +192,9 @@ void Executor::execute(std::uint32_t op, const void* p) {
         dirty_ |= d_scissors;
         break;
     }
-    case op_draw: draw(*static_cast<const CmdDraw*>(p)); break;
+    case op_draw:
+        if (!drawing_dropped()) draw(*static_cast<const CmdDraw*>(p));
+        break;
     case op_update: update(*static_cast<const CmdUpdate*>(p)); break;
     case op_copy: copy(*static_cast<const CmdCopy*>(p)); break;
     case op_copy_region: {
@@ -216,8 +218,12 @@ void Executor::execute(std::uint32_t op, const void* p) {
         }
         break;
     }
-    case op_clear_rtv: clear_rtv(*static_cast<const CmdClearRtv*>(p)); break;
-    case op_clear_dsv: clear_dsv(*static_cast<const CmdClearDsv*>(p)); break;
+    case op_clear_rtv:
+        if (!drawing_dropped()) clear_rtv(*static_cast<const CmdClearRtv*>(p));
+        break;
+    case op_clear_dsv:
+        if (!drawing_dropped()) clear_dsv(*static_cast<const CmdClearDsv*>(p));
+        break;
     case op_execute: execute_list(*static_cast<const CmdExecute*>(p)); break;
     case op_inherit: inherit_state(*static_cast<const CmdInherit*>(p)->list); break;
     case op_clear_state: clear_state(); break;

@@ -5,6 +5,7 @@
 #include "platform/gpu/objects.hpp"
 
 #include <array>
+#include <atomic>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -39,6 +40,12 @@ public:
     // Shows `back` in `window`, flipped once so that row 0 is the top; false when the context
     // cannot present there.
     bool present(TextureImpl& back, void* window);
+
+    // From now on draws, clears and presents are skipped, while copies, updates, read-backs and
+    // object set-up and tear-down still run: for a device whose pictures nobody will see again.
+    // Any thread may call it.
+    void drop_drawing() { drop_drawing_.store(true, std::memory_order_relaxed); }
+    bool drawing_dropped() const { return drop_drawing_.load(std::memory_order_relaxed); }
 
 private:
     // What changed since the last draw.
@@ -117,6 +124,7 @@ private:
     void inherit_state(const CommandListImpl& list);
 
     IGlContext& context_;
+    std::atomic<bool> drop_drawing_{false};
     State state_;
     std::uint32_t dirty_ = ~0u;
 

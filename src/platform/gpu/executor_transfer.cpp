@@ -195,6 +195,7 @@ void Executor::clear_dsv(const CmdClearDsv& c) {
 }
 
 bool Executor::present(TextureImpl& back, void* window) {
+    if (drawing_dropped()) return true;
     int width = 0, height = 0;
     if (!context_.bind_window(window) || !context_.window_size(window, &width, &height)) return false;
     glNamedFramebufferTexture(present_fbo_, GL_COLOR_ATTACHMENT0, back.name, 0);

@@ -61,6 +61,11 @@ GlThread::~GlThread() {
         thread_.join();
 }
 
+// The executor lives from start-up until the thread stops, which only the destructor asks for.
+void GlThread::drop_drawing() {
+    if (ok()) shared_->executor->drop_drawing();
+}
+
 void GlThread::wait(std::uint64_t batch) {
     std::unique_lock lock(shared_->mutex);
     if (shared_->completed >= batch) return;

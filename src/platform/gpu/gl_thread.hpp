@@ -69,6 +69,8 @@ public:
     }
 
     bool on_gl_thread() const { return std::this_thread::get_id() == shared_->id; }
+    // See Executor::drop_drawing: what is queued and not yet run is drawn no more.
+    void drop_drawing();
     // Only on the GL thread.
     Executor& executor() { return *shared_->executor; }
 

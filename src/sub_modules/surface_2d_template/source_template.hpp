@@ -1,15 +1,19 @@
 #pragma once
-// A 2D source template: a named picture source that a template surface shows, with the chain of
-// video filters its pictures pass through. Media and text come with the template manager.
+// A 2D source template: a named, always-playing video slot that a template surface shows, with
+// the media source chosen for it and the chain of video filters its pictures pass through.
 #include "media/media_player.hpp"
+#include "sub_modules/surface_2d_template/msource_wrap.hpp"
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
-namespace velmar::vosk {
+namespace velmar::interf_2D {
+
+enum class PlayState : std::int32_t { Playing = 0, Paused = 1, Stopped = 2 };
 
 class I2DSourceTemplate {
 public:
@@ -36,8 +40,20 @@ public:
     };
 
     virtual ~I2DSourceTemplate() = default;
-    virtual const std::string& name() const = 0;
+    virtual std::string name() const = 0;
+    // Takes the wrapper (not null) and attaches its source when it has a usable one.
+    virtual void set_source_wrap(std::unique_ptr<IMSourceWrap> wrap) = 0;
+    virtual IMSourceWrap* source_wrap() = 0;
+    virtual const IMSourceWrap* source_wrap() const = 0;
+    virtual void set_play_state(PlayState state) = 0;
+    virtual PlayState play_state() const = 0;
     virtual IFilterService& filter_service() = 0;
+    // The player's due frame with the filter chain applied; nothing when none is due.
+    virtual std::optional<media::VideoFrame> video_frame() = 0;
 };
 
+}  // namespace velmar::interf_2D
+
+namespace velmar::vosk {
+using interf_2D::I2DSourceTemplate;
 }  // namespace velmar::vosk

@@ -1,7 +1,9 @@
 #include "sub_modules/surface_2d_template/surface_component.hpp"
 
-#include "engine/game_object.hpp"
 #include "engine/scene.hpp"
+#include "backend/video_player.hpp"
+#include "engine/video_player_component.hpp"
+#include "sub_modules/surface_2d_template/input_setting.hpp"
 
 #include <vector>
 
@@ -31,6 +33,25 @@ void SurfaceComponent::set_primary(bool value) {
             for (auto& listed : object->scene().objects()) clear_others(*listed, this);
     }
     primary_ = value;
+}
+
+std::shared_ptr<media::IMediaSource> SurfaceComponent::played_source() const {
+    auto object = owner().lock();
+    if (!object) return nullptr;
+    auto player = std::dynamic_pointer_cast<engine::VideoPlayerComponent>(
+        object->get_component(typeid(engine::VideoPlayerComponent)));
+    if (!player) return nullptr;
+    auto view = std::dynamic_pointer_cast<IMediaSourceView>(player->query_player());
+    if (!view) return nullptr;
+    return view->media_source().lock();
+}
+
+std::optional<std::int32_t> SurfaceComponent::drag_input() const { return input_setting(played_source()); }
+
+void SurfaceComponent::set_drag_input(std::int32_t value) { set_input_setting(played_source(), value); }
+
+std::vector<std::shared_ptr<SurfaceComponent>> collect_surface_components(const engine::IGameObject& object) {
+    return engine::get_components<SurfaceComponent>(object);
 }
 
 }  // namespace velmar::vosk

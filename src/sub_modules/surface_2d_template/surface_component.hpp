@@ -1,8 +1,13 @@
 #pragma once
 // Marks an object as a presentation surface; at most one surface of a scene is the primary window.
 #include "engine/component.hpp"
+#include "engine/game_object.hpp"
+#include "media/media_source.hpp"
 
+#include <cstdint>
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace velmar::vosk {
 
@@ -15,8 +20,18 @@ public:
     // Switching it on clears it on the other surfaces of the owner's scene (none without an owner).
     void set_primary(bool value);
 
+    // The input setting of the media source that the owner's video player shows; nothing when
+    // any link (owner, player, source, input) is missing.
+    std::optional<std::int32_t> drag_input() const;
+    void set_drag_input(std::int32_t value);
+
 private:
+    std::shared_ptr<media::IMediaSource> played_source() const;
+
     bool primary_ = false;
 };
+
+// In the object's component order.
+std::vector<std::shared_ptr<SurfaceComponent>> collect_surface_components(const engine::IGameObject& object);
 
 }  // namespace velmar::vosk

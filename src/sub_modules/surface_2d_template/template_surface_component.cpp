@@ -1,16 +1,152 @@
 #include "sub_modules/surface_2d_template/template_surface_component.hpp"
 
+#include "backend/material.hpp"
+#include "backend/texture_handles.hpp"
+#include "engine/game_object.hpp"
+#include "engine/material_component.hpp"
+#include "engine/render_backend_holder.hpp"
+#include "sub_modules/surface_2d_template/input_setting.hpp"
+#include "sub_modules/surface_2d_template/template_image_source.hpp"
+#include "utils/app_logger.hpp"
+
+#include <spdlog/spdlog.h>
+
 #include <cassert>
 
 namespace velmar::vosk {
 
+namespace {
+
+void apply_clear_text(backend::Material& material, bool value) {
+    auto diffuse = material.get_diffuse_tex();
+    if (!diffuse || !*diffuse) return;
+    auto sampler = (*diffuse)->get_sampler();
+    assert(sampler && "diff_sampler");
+    if (!sampler) return;
+    auto desc = sampler->desc();
+    desc.mag_filter = value ? 0 : 1;
+    desc.min_filter = value ? 0 : 1;
+    desc.mipmap_mode = 0;
+    sampler->update(desc);
+}
+
+}  // namespace
+
 TemplateSurfaceComponent::TemplateSurfaceComponent(I2DSourceTemplate* source) : source_(source) {
-    assert(source_ != nullptr);
+    set_src_template(source);
+    clear_text(false);
+}
+
+TemplateSurfaceComponent::~TemplateSurfaceComponent() {
+    erase_player();
+    pending_.clear();
+}
+
+void TemplateSurfaceComponent::erase_player() {
+    if (!player_id_) return;
+    // At shutdown the back end may already be gone, and its players with it.
+    if (auto* backend = engine::render_backend()) {
+        auto& players = backend->render_system().player2_service();
+        if (players.find(*player_id_)) players.erase(*player_id_);
+    }
+    player_id_.reset();
 }
 
 I2DSourceTemplate* TemplateSurfaceComponent::src_template() const {
-    assert(source_ != nullptr);
+    assert(source_ != nullptr && "_src_template != nullptr");
     return source_;
+}
+
+void TemplateSurfaceComponent::set_src_template(I2DSourceTemplate* source) {
+    source_ = source;
+    // A second call replaces the player rather than leaving the first one registered.
+    erase_player();
+    auto* backend = engine::render_backend();
+    if (backend == nullptr) {
+        utils::app_logger()->warn("No Render Backend for Template Surface");
+    } else {
+        make_player(*backend);
+    }
+    if (source_) source_->set_play_state(interf_2D::PlayState::Playing);
+}
+
+void TemplateSurfaceComponent::make_player(backend::RenderBackend& backend) {
+    auto [id, player_ref] = backend.render_system().player2_service().create();
+    player_id_ = id;
+    backend::IVideoPlayer2* player = &player_ref.get();
+    auto image_source = std::make_shared<IImageSource>(&source_, [this] { return bind_material(); });
+    player->set_image_source(image_source);
+    player->allocate_texture();
+    player->set_active(true);
+}
+
+bool TemplateSurfaceComponent::has_material_component() const {
+    auto object = owner().lock();
+    return object && object->get_component(typeid(engine::MaterialComponent)) != nullptr;
+}
+
+std::shared_ptr<backend::Material> TemplateSurfaceComponent::first_material() const {
+    auto object = owner().lock();
+    if (!object) return nullptr;
+    auto component =
+        std::dynamic_pointer_cast<engine::MaterialComponent>(object->get_component(typeid(engine::MaterialComponent)));
+    if (!component || component->materials.empty()) return nullptr;
+    return component->materials.front().lock();
+}
+
+bool TemplateSurfaceComponent::bind_material() {
+    auto material = first_material();
+    if (!material || !player_id_) return false;
+    auto* backend = engine::render_backend();
+    if (!backend) return false;
+    auto player = backend->render_system().player2_service().find(*player_id_);
+    if (!player) return false;
+    auto texture = player->get().target();
+    material->set_diffuse_tex(texture);
+    material->set_specular_tex(texture);
+    auto sampler = backend->create_sampler(backend::SamplerDesc{});
+    if (auto diffuse = material->get_diffuse_tex(); diffuse && *diffuse) (*diffuse)->set_sampler(sampler);
+    if (auto specular = material->get_specular_tex(); specular && *specular) (*specular)->set_sampler(sampler);
+    auto log = utils::app_logger();
+    while (!pending_.empty()) {
+        log->debug("Pending Task Pop");
+        auto task = std::move(pending_.front());
+        pending_.pop_front();
+        task();
+    }
+    return true;
+}
+
+void TemplateSurfaceComponent::clear_text(bool value) {
+    auto apply = [this, value] {
+        if (auto material = first_material()) apply_clear_text(*material, value);
+    };
+    if (has_material_component())
+        apply();
+    else
+        pending_.push_back(std::move(apply));
+}
+
+bool TemplateSurfaceComponent::is_text_cleared() const {
+    auto material = first_material();
+    if (!material) return false;
+    auto diffuse = material->get_diffuse_tex();
+    if (!diffuse || !*diffuse) return false;
+    auto sampler = (*diffuse)->get_sampler();
+    if (!sampler) return false;
+    const auto desc = sampler->desc();
+    return desc.mag_filter == 0 && desc.min_filter == 0 && desc.mipmap_mode == 0;
+}
+
+std::optional<std::int32_t> TemplateSurfaceComponent::drag_input() const {
+    auto* wrap = source_ ? source_->source_wrap() : nullptr;
+    if (!wrap) return std::nullopt;
+    return input_setting(wrap->source());
+}
+
+void TemplateSurfaceComponent::set_drag_input(std::int32_t value) {
+    auto* wrap = source_ ? source_->source_wrap() : nullptr;
+    if (wrap) set_input_setting(wrap->source(), value);
 }
 
 }  // namespace velmar::vosk

@@ -7,6 +7,8 @@
 #include <gmock/gmock.h>
 
 #include <fstream>
+#include <iterator>
+#include <span>
 
 namespace velmar::test {
 namespace {
@@ -45,6 +47,49 @@ TEST_F(AppBackendTest, EverySkyboxIsANewObjectWithACubeMap) {
     }
     EXPECT_EQ(skyboxes, 2);
     EXPECT_TRUE(ui.shown.empty());
+}
+
+TEST_F(AppBackendTest, SubGroupOfTheSelectionGoesOutAndComesBack) {
+    app->export_selected_obj_sub_group(tmp / "chair");
+    ASSERT_EQ(ui.titles(), std::vector<std::string>{"Export Failed"});
+    EXPECT_FALSE(fs::exists(tmp / "chair.sub_grp"));
+
+    auto chair = controller->scene().create_object("Chair", nullptr);
+    app->editor_canvas.selected_object = chair;
+    app->export_selected_obj_sub_group(tmp / "chair");
+    const auto target = (tmp / "chair").string() + ".sub_grp";
+    ASSERT_EQ(ui.shown.size(), 2u);
+    EXPECT_EQ(ui.shown[1].info.title, "Export Success");
+    EXPECT_EQ(ui.shown[1].info.message, fmt::format("Obj Saved to {}", target));
+    ASSERT_TRUE(fs::exists(target));
+
+    const auto before = root_names().size();
+    app->import_obj_sub_group(fs::path(target));
+    EXPECT_EQ(ui.titles().back(), "Import Success");
+    EXPECT_EQ(root_names().size(), before + 1);
+
+    app->import_obj_sub_group(tmp / "absent.sub_grp");
+    EXPECT_EQ(ui.titles().back(), "Import Failed");
+    EXPECT_EQ(ui.shown.back().info.message, "SubGroup Import Failed: Cannot Open File");
+}
+
+TEST_F(AppBackendTest, SubGroupsFromMemoryNotifyOnlyWhenAsked) {
+    auto chair = controller->scene().create_object("Chair", nullptr);
+    app->editor_canvas.selected_object = chair;
+    app->export_selected_obj_sub_group(tmp / "chair");
+    std::ifstream in(tmp / "chair.sub_grp", std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const auto bytes = std::as_bytes(std::span(text.data(), text.size()));
+    ui.shown.clear();
+
+    EXPECT_TRUE(app->import_obj_sub_group(bytes, false));
+    EXPECT_TRUE(ui.shown.empty());
+    // A package cut inside its tables is refused without an exception.
+    const auto cut = bytes.first(text.find("Objs_Table") + 30);
+    EXPECT_FALSE(app->import_obj_sub_group(cut, false));
+    EXPECT_TRUE(ui.shown.empty());
+    EXPECT_FALSE(app->import_obj_sub_group(cut, true));
+    EXPECT_EQ(ui.titles(), std::vector<std::string>{"Import Failed"});
 }
 
 }  // namespace

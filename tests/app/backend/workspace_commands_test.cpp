@@ -149,3 +149,63 @@ TEST_F(WorkspaceCommandTest, FailedSavesAreReportedAndChangeNothing) {
 
 }  // namespace
 }  // namespace velmar::test
+
+namespace velmar::test {
+namespace {
+
+// The default preset of "filter_presets" is applied (here: a broken one, so its application
+// shows) only when the pointer file itself was opened.
+TEST_F(WorkspaceCommandTest, TheDefaultFilterPresetIsAppliedWhenThePointerFileIsOpened) {
+    write_text(root / "filter_presets" / "broken.json", "not json");
+    write_text(root / "filter_presets" / "def_val.def__", R"({"id":0})");
+    struct Case {
+        const char* what;
+        fs::path path;
+        bool applied;
+    } const cases[] = {
+        {"pointer file", root / "show.wbkt", true},
+        {"root folder", root, false},
+        {"bare workspace folder", root / "workspace", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        app->current_workspace.reset();
+        ui.shown.clear();
+        app->load_workspace_(c.path.string());
+        EXPECT_EQ(ui.titles(), c.applied ? std::vector<std::string>{"Load Failed"} : std::vector<std::string>{});
+    }
+}
+
+// The back end's media sources go with the workspace and come back through their creators.
+TEST_F(WorkspaceCommandTest, MediaSourcesAreSavedAndLoadedWithTheWorkspace) {
+    ASSERT_TRUE(app->media);
+    const auto clip = tmp / "clip.nut";
+    ASSERT_EQ(std::system(("ffmpeg -hide_banner -loglevel error -nostdin -y -f lavfi -i testsrc=s=16x16:r=10:d=1 "
+                           "-c:v rawvideo -pix_fmt rgb24 '" + clip.string() + "'").c_str()),
+              0);
+    vosk::SourceCreator* files = app->media->source_creators[1].get();
+    ASSERT_EQ(files->name(), "File Source");
+    auto made = files->create("File Media Source\n" + clip.string(), "intro", {});
+    ASSERT_TRUE(made.value) << made.error;
+    app->media->sources.add(files->name(), std::get<0>(*made.value));
+    app->save_worskpace(root.string());
+    ASSERT_TRUE(fs::is_regular_file(root / "workspace" / "media_assets" / "sources.json"));
+
+    app->media->sources.remove(std::get<0>(*made.value).source);
+    app->load_workspace_(root.string());
+    const auto back = app->media->sources.entries("File Source");
+    ASSERT_EQ(back.size(), 1u);
+    EXPECT_EQ(back[0].name, "intro");
+    EXPECT_NE(back[0].source, std::get<0>(*made.value).source);
+    EXPECT_TRUE(ui.shown.empty());
+
+    // A source whose file has gone is reported and left out.
+    fs::remove(clip);
+    app->load_workspace_(root.string());
+    ASSERT_EQ(ui.titles(), (std::vector<std::string>{"Error"}));
+    EXPECT_EQ(ui.shown[0].info.message, "File Doesn't Exists " + clip.string());
+    EXPECT_EQ(app->media->sources.entries("File Source").size(), 1u);
+}
+
+}  // namespace
+}  // namespace velmar::test

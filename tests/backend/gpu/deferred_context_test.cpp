@@ -39,9 +39,7 @@ mov o0.xyzw, l(1.0, 0.0, 0.0, 1.0)
 ret
 )";
 
-constexpr std::uint32_t rgba(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a) {
-    return r | (g << 8) | (b << 16) | (std::uint32_t(a) << 24);
-}
+using test::rgba;
 
 template <class Error, class F>
 void expect_error(F&& f, const std::string& text) {

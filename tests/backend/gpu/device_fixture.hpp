@@ -11,6 +11,11 @@
 
 namespace velmar::backend::test {
 
+// A pixel as an RGBA8 texture stores it (red in the low byte).
+constexpr std::uint32_t rgba(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a) {
+    return std::uint32_t(r) | std::uint32_t(g) << 8 | std::uint32_t(b) << 16 | std::uint32_t(a) << 24;
+}
+
 class DeviceTest : public ::testing::Test {
 protected:
     void SetUp() override;

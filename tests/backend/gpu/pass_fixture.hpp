@@ -32,8 +32,4 @@ protected:
 };
 
 // RGBA8 bytes of a pixel as the fixture's pixel_at returns them.
-constexpr std::uint32_t rgba(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a) {
-    return std::uint32_t(r) | std::uint32_t(g) << 8 | std::uint32_t(b) << 16 | std::uint32_t(a) << 24;
-}
-
 }  // namespace velmar::backend::test

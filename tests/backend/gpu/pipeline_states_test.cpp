@@ -102,9 +102,7 @@ protected:
     ComPtr<ID3D11Buffer> vertices;
 };
 
-constexpr std::uint32_t rgba(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a) {
-    return r | (g << 8) | (b << 16) | (std::uint32_t(a) << 24);
-}
+using test::rgba;
 
 // Red at half alpha over blue.
 void expect_blended(std::uint32_t px) {

@@ -103,6 +103,22 @@ TEST_F(PipeTest, FiltersArePlacedByIndexAndAnIndexPastTheEndIsRefused) {
     EXPECT_TRUE(empty.filters().empty());
 }
 
+TEST_F(PipeTest, ARemovedFilterIsHandedBackAndTheRestKeepTheirOrder) {
+    for (int tag : {1, 2, 3}) pipe->add_filter(std::make_unique<ProbeFilter>(tag, nullptr));
+    const Filter* middle = pipe->filters().at(1);
+    auto removed = pipe->remove_filter(middle);
+    ASSERT_EQ(removed.get(), middle);
+    EXPECT_TRUE(static_cast<ProbeFilter&>(*removed).common) << "it keeps its context";
+    EXPECT_EQ(tags(*pipe), (std::vector<int>{1, 3}));
+
+    // Not (or no longer) in this chain: nothing changes.
+    EXPECT_FALSE(pipe->remove_filter(middle));
+    EXPECT_FALSE(pipe->remove_filter(nullptr));
+    auto& other = rs().transform_service().create().second.get();
+    EXPECT_FALSE(other.remove_filter(pipe->filters().front()));
+    EXPECT_EQ(tags(*pipe), (std::vector<int>{1, 3}));
+}
+
 TEST_F(PipeTest, EachFilterGetsAContextWithUnitMeshesAndThePipesPipelines) {
     auto first = std::make_unique<ProbeFilter>(1, nullptr);
     auto second = std::make_unique<ProbeFilter>(2, nullptr);

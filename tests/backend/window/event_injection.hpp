@@ -1,10 +1,23 @@
 #pragma once
 // Window-system events pushed straight into SDL's queue, as the window system would send them.
 #include "platform/win32/types.hpp"
+#include "backend/win32_window.hpp"
+#include "platform/win32/windows.hpp"
 
 #include <SDL.h>
 
+#include <cstdlib>
+
 namespace velmar::test {
+
+// Windows open on SDL's offscreen driver unless the run names another video driver.
+inline const bool offscreen_video = setenv("SDL_VIDEODRIVER", "offscreen", 0) == 0;
+
+// Hands every queued window message to the window layer.
+inline void pump_all() {
+    win32::MSG m;
+    while (win32::PeekMessageA(&m, nullptr, 0, 0, win32::PM_NOREMOVE)) backend::pump_window_messages();
+}
 
 inline std::uint32_t window_id(win32::HWND hwnd) { return SDL_GetWindowID(static_cast<SDL_Window*>(hwnd)); }
 

@@ -16,12 +16,7 @@ using input::Key_action;
 using input::Key_code;
 using namespace velmar::win32;
 
-const bool headless = setenv("SDL_VIDEODRIVER", "offscreen", 0) == 0;
-
-void pump_all() {
-    MSG m;
-    while (PeekMessageA(&m, nullptr, 0, 0, PM_NOREMOVE)) pump_window_messages();
-}
+using velmar::test::pump_all;
 
 class SurfaceTest : public ::testing::Test {
 protected:

@@ -4,6 +4,7 @@
 #include "backend/swap_chain.hpp"
 #include "backend/texture_manager.hpp"
 #include "backend/window_surface.hpp"
+#include "event_injection.hpp"
 #include "platform/gpu/gl_context.hpp"
 #include "platform/win32/windows.hpp"
 #include "support/capture_sink.hpp"
@@ -18,13 +19,9 @@ using namespace velmar::win32;
 using gpu::ComPtr;
 using gpu::D3D11_TEXTURE2D_DESC;
 
-const bool headless = setenv("SDL_VIDEODRIVER", "offscreen", 0) == 0;
 const int trim_threshold_set = mallopt(M_TRIM_THRESHOLD, 1 << 30);
 
-void pump_all() {
-    MSG m;
-    while (PeekMessageA(&m, nullptr, 0, 0, PM_NOREMOVE)) pump_window_messages();
-}
+using velmar::test::pump_all;
 
 class SwapChainTest : public ::testing::Test {
 protected:

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -18,12 +19,7 @@ using input::Key_code;
 using test::push_key;
 using namespace velmar::win32;
 
-const bool headless = setenv("SDL_VIDEODRIVER", "offscreen", 0) == 0;
-
-void pump_all() {
-    MSG m;
-    while (PeekMessageA(&m, nullptr, 0, 0, PM_NOREMOVE)) pump_window_messages();
-}
+using velmar::test::pump_all;
 
 TEST(KeyTableTest, VirtualKeysMapToKeyCodes) {
     const std::pair<WPARAM, int> found[] = {
@@ -206,6 +202,45 @@ TEST_F(WindowTest, AnIconImageMustBeWholeRgba8) {
     }
     EXPECT_TRUE(cap.contains("Failed to Create Color", spdlog::level::err));
     EXPECT_EQ(window_icon(window->handle(), ICON_BIG), nullptr);
+}
+
+// Each pump is one frame of the editor: it takes what is pending, but a frame must see every
+// button and key state that the UI samples once per frame.
+TEST_F(WindowTest, APumpHandlesThePendingMessagesInOrderUpToAStateAFrameMustSee) {
+    std::vector<std::string> seen;
+    int pump = 0;
+    const auto note = [&](const std::string& what) { seen.push_back(std::to_string(pump) + " " + what); };
+    window->on_key = [&](Key_code k, Key_action a) {
+        note(std::string(a == Key_action::Release ? "up " : "down ") + char('a' + static_cast<int>(k)));
+    };
+    window->on_cursor = [&](double x, double) { note("move " + std::to_string(int(x))); };
+    window->on_mouse_button = [&](input::Mouse_Code, Key_action a) { note(a == Key_action::Release ? "release" : "press"); };
+    const HWND hwnd = window->handle();
+    const auto post = [&](UINT message, WPARAM w, int x = 0) { PostMessageA(hwnd, message, w, MAKELPARAM(x, 0)); };
+    post(WM_MOUSEMOVE, 0, 10);
+    post(WM_KEYDOWN, 'A');
+    post(WM_KEYDOWN, 'B');
+    post(WM_MOUSEMOVE, 0, 20);
+    post(WM_KEYUP, 'A');  // a's second change: the next frame's
+    post(WM_LBUTTONDOWN, 0, 20);
+    post(WM_LBUTTONUP, 0, 20);
+    post(WM_MOUSEMOVE, 0, 30);
+    for (pump = 1; pump <= 4; ++pump) pump_window_messages();
+    EXPECT_EQ(seen, (std::vector<std::string>{"1 move 10", "1 down a", "1 down b", "1 move 20", "2 up a", "2 press",
+                                              "3 release", "4 move 30"}));
+
+    // A flood is spread over frames, in order.
+    seen.clear();
+    for (int x = 0; x < 100; ++x) post(WM_MOUSEMOVE, 0, x);
+    pump = 1;
+    pump_window_messages();
+    const std::size_t first = seen.size();
+    EXPECT_GT(first, 0u);
+    EXPECT_LT(first, 100u) << "one frame took the whole flood";
+    pump = 2;
+    pump_all();
+    ASSERT_EQ(seen.size(), 100u);
+    for (int x = 0; x < 100; ++x) EXPECT_EQ(seen[x], std::to_string(x < int(first) ? 1 : 2) + " move " + std::to_string(x));
 }
 
 TEST(WindowPumpTest, AnEmptyQueueGivesZero) {

@@ -116,6 +116,15 @@ TEST(Screens, AClosedWindowClosesItsScreenOnce) {
     window->destroy();
     ASSERT_TRUE(eventually([&] { return screen->is_closed(); }));
     EXPECT_TRUE(eventually([&] { return closed == 1; }));
+    // The capturer is dropped just after the callback; until then its size query fails with
+    // the dead window's error.
+    EXPECT_TRUE(eventually([&] {
+        try {
+            return capture->size() == utils::ImgSize{0, 0};
+        } catch (const std::exception&) {
+            return false;
+        }
+    }));
     EXPECT_FALSE(screen->is_open());
     EXPECT_EQ(screen->size(), (utils::ImgSize{0, 0}));
     EXPECT_EQ(screen->name(), "");

@@ -63,7 +63,8 @@ TEST_F(SceneOpsTest, ComponentsByEditorNameAddOneEachTimeAndUnknownNamesAreLogge
             continue;
         }
         EXPECT_EQ(types, (std::multiset<std::type_index>{*c.added, *c.added}));
-        EXPECT_TRUE(cap.sink().lines().empty());
+        // A new 2D template says so at info level; nothing may warn.
+        for (const auto& line : cap.sink().lines()) EXPECT_LT(line.level, spdlog::level::warn) << line.message;
     }
 }
 

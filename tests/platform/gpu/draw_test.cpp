@@ -2,13 +2,12 @@
 #include "gpu_fixture.hpp"
 
 #include "backend/embedded/embedded_shaders.hpp"
+#include "platform/gpu/device.hpp"
 
 #include <cstring>
 
 namespace velmar::gpu::test {
 namespace {
-
-std::vector<std::uint8_t> bytes_of(const std::string& s) { return {s.begin(), s.end()}; }
 
 const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 
@@ -63,6 +62,42 @@ TEST_F(DrawTest, EmbeddedPickPairDrawsItsColourExactly) {
     context->PSSetConstantBuffers(0, 1, &pcb);
     context->Draw(3, 0);
     for (const Rgba& px : read_rgba(colour.get())) ASSERT_EQ(px, (Rgba{50, 100, 200, 255}));
+}
+
+// A device being torn down skips the drawing still queued, but its copies and read-backs run.
+TEST_F(DrawTest, DroppedDrawingSkipsDrawsAndClearsButNotCopiesOrReadBacks) {
+    const float red[4] = {1, 0, 0, 1};
+    draw_flat(quad(-1, 1, 1, -1), red);
+    ASSERT_EQ(read_rgba(colour.get()).front(), (Rgba{255, 0, 0, 255}));
+
+    to_impl(device.get())->gl().drop_drawing();
+    const float blue[4] = {0, 0, 1, 1};
+    draw_flat(quad(-1, 1, 1, -1), blue);
+    context->ClearRenderTargetView(colour_view.get(), blue);
+    for (const Rgba& px : read_rgba(colour.get())) ASSERT_EQ(px, (Rgba{255, 0, 0, 255})) << "drawn after the drop";
+
+    std::vector<std::uint8_t> green(W * H * 4, 0);
+    for (std::size_t i = 1; i < green.size(); i += 4) green[i] = 255, green[i + 2] = 255;
+    context->UpdateSubresource(colour.get(), 0, nullptr, green.data(), W * 4, 0);
+    for (const Rgba& px : read_rgba(colour.get())) ASSERT_EQ(px, (Rgba{0, 255, 0, 255})) << "an update is a copy";
+}
+
+// Identical containers share one translation; each creation must still be its own program.
+TEST_F(DrawTest, AProgramMadeTwiceDrawsAfterTheFirstIsReleased) {
+    const auto code = assemble(flat_ps);
+    auto first = ps(code);
+    auto second = ps(code);
+    ASSERT_TRUE(first && second);
+    EXPECT_NE(first.get(), second.get());
+    draw_flat({{-1, 1, 0.5f, 0, 0}, {3, 1, 0.5f, 0, 0}, {-1, -3, 0.5f, 0, 0}}, std::array<float, 4>{0, 0, 0, 1}.data());
+    first.reset();
+    const float c[4] = {1.f, 0.f, 1.f, 1.f};
+    auto cb = constants(c, 16);
+    ID3D11Buffer* b = cb.get();
+    context->PSSetShader(second.get(), nullptr, 0);
+    context->PSSetConstantBuffers(0, 1, &b);
+    context->Draw(3, 0);
+    for (const Rgba& px : read_rgba(colour.get())) ASSERT_EQ(px, (Rgba{255, 0, 255, 255}));
 }
 
 TEST_F(DrawTest, EveryEightBitValueRoundTrips) {

@@ -7,8 +7,11 @@
 #include <GL/glcorearb.h>
 #include <SDL.h>
 
+#include <chrono>
 #include <cstring>
 #include <cwchar>
+#include <functional>
+#include <future>
 
 namespace velmar::gpu::test {
 namespace {
@@ -76,11 +79,12 @@ TEST(AdapterTest, AFakeListReplacesTheEnumeration) {
     EXPECT_EQ(enumerate().size(), 1u);
 }
 
-// SDL's context, with the window's pixels taken just before each swap.
+// SDL's context, with the window's pixels taken just before each swap and a hook run there.
 class PeekingContext final : public IGlContext {
 public:
-    PeekingContext(std::unique_ptr<IGlContext> inner, std::vector<std::uint8_t>* shown, int* w, int* h)
-        : inner_(std::move(inner)), shown_(shown), w_(w), h_(h) {}
+    PeekingContext(std::unique_ptr<IGlContext> inner, std::vector<std::uint8_t>* shown, int* w, int* h,
+                   const std::function<void()>* before_swap)
+        : inner_(std::move(inner)), shown_(shown), w_(w), h_(h), before_swap_(before_swap) {}
     bool make_current() override { return inner_->make_current(); }
     void release_current() override { inner_->release_current(); }
     bool bind_window(void* window) override { return inner_->bind_window(window); }
@@ -91,6 +95,7 @@ public:
         shown_->resize(std::size_t(*w_) * *h_ * 4);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
         glReadPixels(0, 0, *w_, *h_, GL_RGBA, GL_UNSIGNED_BYTE, shown_->data());
+        if (*before_swap_) (*before_swap_)();
         inner_->swap_window(window);
     }
 
@@ -99,6 +104,7 @@ private:
     std::vector<std::uint8_t>* shown_;
     int* w_;
     int* h_;
+    const std::function<void()>* before_swap_;
 };
 
 class SwapChainTest : public ::testing::Test {
@@ -109,7 +115,8 @@ protected:
         ASSERT_TRUE(window) << SDL_GetError();
         set_gl_context_factory([this] {
             auto inner = make_sdl_context();
-            return inner ? std::make_unique<PeekingContext>(std::move(inner), &shown, &shown_w, &shown_h) : nullptr;
+            return inner ? std::make_unique<PeekingContext>(std::move(inner), &shown, &shown_w, &shown_h, &before_swap)
+                         : nullptr;
         });
         ASSERT_EQ(D3D11CreateDevice(nullptr, D3D_DRIVER_TYPE_HARDWARE, nullptr, 0, nullptr, 0, D3D11_SDK_VERSION,
                                     device.put(), nullptr, context.put()),
@@ -141,6 +148,8 @@ protected:
     }
 
     SDL_Window* window = nullptr;
+    // Runs on the GL thread inside each present; set it before the present it is meant for.
+    std::function<void()> before_swap;
     std::vector<std::uint8_t> shown;
     int shown_w = 0, shown_h = 0;
     ComPtr<ID3D11Device> device;
@@ -182,6 +191,40 @@ TEST_F(SwapChainTest, PresentShowsTheBackBufferUpright) {
     // GL rows count from the bottom: the window's top row is the last one read.
     EXPECT_EQ(shown[(47 * 64) * 4 + 0], 255) << "top row red";
     EXPECT_EQ(shown[0 + 2], 255) << "bottom row blue";
+}
+
+// A present waits while the one before it has not reached the window yet. Without that a
+// caller that records frames faster than the GL thread runs them queues without end: the window
+// shows ever older frames and the queue keeps every frame's resources alive.
+TEST_F(SwapChainTest, APresentWaitsForThePresentBeforeIt) {
+    auto d = desc(window);
+    ASSERT_EQ(factory->CreateSwapChain(device.get(), &d, swap_chain.put()), S_OK);
+    std::promise<void> open;
+    const std::shared_future<void> gate = open.get_future().share();
+    before_swap = [gate] { gate.wait(); };
+    ASSERT_EQ(swap_chain->Present(0, 0), S_OK);  // held in its swap on the GL thread
+    auto second = std::async(std::launch::async, [this] { return swap_chain->Present(0, 0); });
+    EXPECT_EQ(second.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout)
+        << "the second present returned while the first was still held";
+    open.set_value();
+    ASSERT_EQ(second.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    EXPECT_EQ(second.get(), S_OK);
+}
+
+// The window may be destroyed right after its swap chain: a present still queued for it must
+// have run by then (X ends the program on a put into a window that is gone).
+TEST_F(SwapChainTest, ReleasingTheSwapChainWaitsForItsQueuedPresent) {
+    auto d = desc(window);
+    ASSERT_EQ(factory->CreateSwapChain(device.get(), &d, swap_chain.put()), S_OK);
+    std::promise<void> open;
+    const std::shared_future<void> gate = open.get_future().share();
+    before_swap = [gate] { gate.wait(); };
+    ASSERT_EQ(swap_chain->Present(0, 0), S_OK);
+    auto released = std::async(std::launch::async, [this] { swap_chain.reset(); });
+    EXPECT_EQ(released.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout)
+        << "the swap chain went while its present was still queued";
+    open.set_value();
+    EXPECT_EQ(released.wait_for(std::chrono::seconds(10)), std::future_status::ready);
 }
 
 TEST_F(SwapChainTest, ResizeWaitsForTheBackBufferToBeReleased) {

@@ -6,10 +6,14 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
 namespace velmar::gpu::test {
+
+// Shader source text as the byte block a shader is made from.
+inline std::vector<std::uint8_t> bytes_of(const std::string& s) { return {s.begin(), s.end()}; }
 
 struct Rgba {
     std::uint8_t r, g, b, a;

@@ -9,8 +9,6 @@
 namespace velmar::gpu::test {
 namespace {
 
-std::vector<std::uint8_t> bytes_of(const std::string& s) { return {s.begin(), s.end()}; }
-
 class ResourceTest : public GpuTest {};
 
 TEST_F(ResourceTest, ConstantBufferSizesMustBeMultiplesOfSixteen) {

@@ -7,8 +7,6 @@
 namespace velmar::gpu::test {
 namespace {
 
-std::vector<std::uint8_t> bytes_of(const std::string& s) { return {s.begin(), s.end()}; }
-
 // Inputs in the register order TEXCOORD0 v0, COLOR0 v1, POSITION0 v2; outputs SV_POSITION o0,
 // TEXCOORD0 o1.xy, COLOR0 o2.
 const char* const shuffled_vs = R"(

@@ -8,8 +8,6 @@
 namespace velmar::gpu::test {
 namespace {
 
-std::vector<std::uint8_t> bytes_of(const std::string& s) { return {s.begin(), s.end()}; }
-
 // SV_Target = t0 sampled through s0 at TEXCOORD0.
 const char* const sample_ps = R"(
 ps_4_0

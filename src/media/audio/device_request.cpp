@@ -1,4 +1,4 @@
-#include "media/audio/device_spec.hpp"
+#include "media/audio/device_request.hpp"
 
 #include <cstring>
 #include <stdexcept>
@@ -22,7 +22,7 @@ SDL_AudioFormat sdl_format(const AudioFormat& format) {
 
 }  // namespace
 
-SDL_AudioSpec desired_spec(const AudioParams& params, std::uint16_t samples) {
+SDL_AudioSpec device_request(const AudioParams& params, std::uint16_t samples) {
     SDL_AudioSpec wanted;
     std::memset(&wanted, 0, sizeof(wanted));
     wanted.freq = static_cast<int>(params.sample_rate);

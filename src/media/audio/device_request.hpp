@@ -8,6 +8,6 @@ namespace velmar::media::audio {
 
 // Throws std::invalid_argument "Give Format Data Rep is Not Support" for sample widths SDL cannot
 // take, "Format Type not Supported" for layouts other than mono and stereo.
-SDL_AudioSpec desired_spec(const AudioParams& params, std::uint16_t samples);
+SDL_AudioSpec device_request(const AudioParams& params, std::uint16_t samples);
 
 }  // namespace velmar::media::audio

@@ -1,0 +1,84 @@
+#include "app/backend/update_service.hpp"
+
+#include "network/http_client.hpp"
+#include "network/network_context.hpp"
+#include "platform/shell/programs.hpp"
+#include "utils/app_folders.hpp"
+#include "utils/app_logger.hpp"
+#include "utils/file_io.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+
+namespace velmar::vosk {
+
+std::optional<UpdateServerInfo> configured_update_server() {
+    const char* host = std::getenv("VELMAR_UPDATE_HOST");
+    if (!host || !*host) return std::nullopt;
+    UpdateServerInfo info;
+    info.host = host;
+    if (const char* port = std::getenv("VELMAR_UPDATE_PORT"); port && *port) info.port = port;
+    return info;
+}
+
+UpdateService::UpdateService(UpdateServerInfo server, UpdateProductInfo product, std::function<void()> on_launched)
+    : server_(std::move(server)), product_(std::move(product)), on_launched_(std::move(on_launched)) {
+    if (const auto dash = product_.version.find('-'); dash != std::string::npos) product_.version.resize(dash);
+}
+
+void UpdateService::set_handoff(std::string temp_folder, Launcher launcher) {
+    temp_folder_ = std::move(temp_folder);
+    launcher_ = std::move(launcher);
+}
+
+std::string UpdateService::make_request_body() const {
+    return nlohmann::json{{"edition", product_.edition},
+                          {"version", product_.version},
+                          {"customer", product_.customer},
+                          {"platform", product_.platform}}
+        .dump();
+}
+
+std::optional<std::string> UpdateService::check() {
+    if (server_.host.empty()) throw std::runtime_error("No Update Server");
+    network::client::NetworkContext context;
+    auto client = network::client::create_http_client(context, server_.host, server_.port, server_.secure, 11,
+                                                      std::nullopt);
+    if (!client) {
+        utils::app_logger()->critical("Connection Problem In Update Service");
+        throw std::runtime_error("Connection Problem");
+    }
+    const auto text = client->post(server_.path + "/check_update", std::string_view(make_request_body()));
+    utils::app_logger()->info("Post Str {}", text);
+    const auto reply = nlohmann::json::parse(text);
+    if (!reply.at("update_available").get<bool>()) return std::nullopt;
+    msi_url_ = reply.at("msi_url").get<std::string>();
+    const auto version = reply.at("version").get<std::string>();
+    return "New Version " + version + " Available , Do you want to download now?";
+}
+
+void UpdateService::download_and_install() {
+    const auto log = utils::app_logger();
+    if (!msi_url_) return log->error("No Dwn Url");
+    log->info("Received URL {}", *msi_url_);
+    const auto handoff = nlohmann::json{{"dwn_url", *msi_url_}}.dump();
+    const std::filesystem::path folder =
+        temp_folder_ ? std::filesystem::path(*temp_folder_) : std::filesystem::temp_directory_path();
+    const auto file = (folder / "dwn_url.json").string();
+    log->info("JSON Temp Path {}", file);
+    utils::write_file(file, handoff);
+    log->info("Calling Updater");
+    const auto program = (std::filesystem::path(utils::executable_dir()) / "updater_").string();
+    // Stopping without a running updater would close the editor for nothing, so a failed start
+    // is thrown and the editor keeps running.
+    if (launcher_)
+        launcher_(program, file);
+    else
+        shell::start_program({program, file});
+    if (on_launched_) on_launched_();
+}
+
+}  // namespace velmar::vosk

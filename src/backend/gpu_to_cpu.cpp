@@ -1,0 +1,56 @@
+#include "backend/gpu_to_cpu.hpp"
+
+#include "backend/backend_errors.hpp"
+#include "backend/device.hpp"
+#include "backend/texture_types.hpp"
+
+namespace velmar::backend::tex_utils {
+
+GpuToCpu::GpuToCpu(Device& device) : device_(device), copy_pass_(device) {}
+
+GpuToCpu::~GpuToCpu() {
+    // Reads still in flight finish before their results go.
+    for (auto& transfer : transfers_)
+        if (transfer.valid()) transfer.wait();
+}
+
+void GpuToCpu::start_read(const std::shared_ptr<Texture>& texture, std::uint32_t level) {
+    const ImageView& view = texture->views.at(level);
+    auto context = device_.create_deferred_context();
+    context->begin();
+    auto result = context->read_image_view(view);
+    context->end();
+    context->submit();
+    transfers_.push_back(std::move(result));
+}
+
+void GpuToCpu::schedule_transfer(const std::shared_ptr<Texture>& texture, const utils::ImgSize& size,
+                                 std::uint32_t level) {
+    if (deferred_pending_) {
+        auto run = std::move(deferred_);
+        deferred_ = nullptr;
+        deferred_pending_ = false;
+        run();
+    }
+    const ImageView& view = texture->views.at(level);
+    if (view.meta.size == size) {
+        start_read(texture, level);
+        return;
+    }
+    copy_pass_.copy(texture, size);
+    deferred_ = [this, level] {
+        copy_pass_.wait();
+        start_read(copy_pass_.target(), level);
+    };
+    deferred_pending_ = true;
+}
+
+ImageList GpuToCpu::take_ready() {
+    if (transfers_.empty()) return {};
+    auto transfer = std::move(transfers_.front());
+    transfers_.pop_front();
+    if (!transfer.valid()) throw excpt::InvalidFlowError("Texture not Scheduled for CPU Transfer");
+    return transfer.get();
+}
+
+}  // namespace velmar::backend::tex_utils

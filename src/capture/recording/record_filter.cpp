@@ -1,0 +1,16 @@
+#include "capture/recording/record_filter.hpp"
+
+namespace velmar::vosk {
+
+RecordFilter::RecordFilter(const std::shared_ptr<media::IMediaStreamer>& streamer, RecordingConfig config)
+    : backend::VideoWriteSink(streamer->video_sink(), config.video.dimension),
+      backend::IPipeFilter(record_filter_name),
+      config_(std::move(config)),
+      streamer_(streamer) {}
+
+void RecordFilter::write_texture(const std::shared_ptr<backend::Texture>& texture) {
+    // Held for the hand-off, so the sink cannot go while a frame is pushed into it.
+    if (const auto alive = streamer_.lock()) backend::VideoWriteSink::write_texture(texture);
+}
+
+}  // namespace velmar::vosk

@@ -1,0 +1,36 @@
+#pragma once
+// A pipe filter that hands every rendered frame, read back one frame late, to a video sink.
+#include "backend/gpu_to_cpu.hpp"
+#include "backend/video_sink_filter.hpp"
+#include "media/frame_pools.hpp"
+#include "media/media_streamer.hpp"
+
+#include <memory>
+
+namespace velmar::backend {
+
+// Moves read-back images into pooled frames for a consumer. The read of a frame is started when
+// it is drawn and collected at the next frame, so the render thread never waits for the frame it
+// has just drawn.
+struct FrameHandoff {
+    media::IVideoSink* consumer = nullptr;  // not owned
+    utils::ImgSize size{};
+    media::VideoFramePool pool;
+    std::unique_ptr<tex_utils::GpuToCpu> transfer;
+
+    // Pushes the image of an earlier frame (if one is ready) and schedules `texture`.
+    void run(const std::shared_ptr<Texture>& texture, IFilterCommon& common);
+};
+
+class VideoWriteSink : public IVideoSinkFilter {
+public:
+    VideoWriteSink(media::IVideoSink* consumer, const utils::ImgSize& size);
+
+    // Needs the context the pipe gives; before that, frames are let through and not recorded.
+    void write_texture(const std::shared_ptr<Texture>& texture) override;
+
+private:
+    FrameHandoff handoff_;
+};
+
+}  // namespace velmar::backend

@@ -1,0 +1,43 @@
+#pragma once
+// A workspace's "media_assets" folder: "sources.json", "players.json", "sinks.json" and
+// "streamers.json". Sources and sinks are stored as (creator, name, configuration, properties)
+// and made again by the same creator; players and streamers as the entry they run over.
+#include "media/assets/media_assets.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace velmar::vosk {
+
+using MediaErrorCallback = std::function<void(std::string_view)>;
+
+// False when neither "sources.json" nor "sinks.json" exists, or when neither table file holds a
+// "source_group" object. A creator's failure goes to `on_error` (may be empty) and loading goes
+// on; JSON errors, file-system errors and what creators throw end the load.
+bool load_media_assets(MediaAssets& assets, const std::filesystem::path& workspace, const MediaErrorCallback& on_error);
+// Creates the folder; a part with nothing to write leaves its file as it was.
+void save_media_assets(MediaAssets& assets, const std::filesystem::path& workspace);
+
+bool load_sources(SourceTable& table, const SourceCreators& creators, const nlohmann::json& json,
+                  const MediaErrorCallback& on_error);
+bool load_sinks(SinkTable& table, const SinkCreators& creators, const nlohmann::json& json,
+                const MediaErrorCallback& on_error);
+bool load_players(PlayerList& list, MediaEngine& engine, const SourceTable& table, const nlohmann::json& json);
+bool load_streamers(StreamerList& list, MediaEngine& engine, const SinkTable& table, const nlohmann::json& json);
+
+nlohmann::json sources_to_json(const SourceTable& table);
+nlohmann::json sinks_to_json(const SinkTable& table);
+nlohmann::json players_to_json(const PlayerList& list, const SourceTable& table);
+nlohmann::json streamers_to_json(const StreamerList& list, const SinkTable& table);
+
+// Compact {"properties":[{"key","type","value"?}...]} ({"properties":null} when empty).
+std::string properties_to_text(const PropertyMap& properties);
+// Nothing at all when any element is malformed; unknown types are skipped.
+std::optional<PropertyMap> properties_from_text(const std::string& text);
+
+}  // namespace velmar::vosk

@@ -1,0 +1,153 @@
+#include "model_io/sub_group_object_tables.hpp"
+
+#include "model_io/sub_group_log.hpp"
+#include "workspace/json_table.hpp"
+#include "workspace/json_values.hpp"
+#include "workspace/material_records.hpp"
+
+#include <boost/core/demangle.hpp>
+
+#include <optional>
+#include <stdexcept>
+#include <unordered_set>
+#include <utility>
+
+namespace velmar::engine::sub_group {
+
+namespace {
+
+using nlohmann::json;
+
+// The store id of an item, added first.
+template <class Store, class Item>
+std::optional<std::uint64_t> store_ref(Store& store, const Item& item) {
+    store.add(item);
+    const auto id = store.id_of(item);
+    if (!id) return std::nullopt;
+    return static_cast<std::uint64_t>(*id);
+}
+
+template <class Store>
+auto stored(const Store& store) {
+    return [&store](std::uint64_t id) { return store.at(static_cast<std::int64_t>(id)); };
+}
+
+// For each component id, its place in the Components table, when it has one.
+std::vector<std::optional<std::uint64_t>> table_places(ComponentStore& components, ICompSerializerQuery& serializers) {
+    std::vector<std::optional<std::uint64_t>> places(components.count());
+    std::uint64_t next = 0;
+    for (std::size_t id = 0; id < components.count(); ++id) {
+        if (serializers.find(components.at(static_cast<std::int64_t>(id)).type)) places[id] = next++;
+    }
+    return places;
+}
+
+}  // namespace
+
+void write_material_table(MaterialStore& materials, TextureStore& textures, SamplerStore& samplers,
+                          IOutputStream& out) {
+    const workspace::MaterialIdsOut ids{[&textures](const auto& texture) { return store_ref(textures, texture); },
+                                        [&samplers](const auto& sampler) { return store_ref(samplers, sampler); }};
+    json document;
+    for (std::size_t i = 0; i < materials.count(); ++i) {
+        if (const auto& material = materials.at(static_cast<std::int64_t>(i))) {
+            document["materials"].push_back(workspace::material_to_json(*material, ids));
+        }
+    }
+    workspace::write_json_table(out, document, "End_Materials");
+}
+
+void write_components_table(ComponentStore& components, ICompSerializerQuery& serializers, IOutputStream& out) {
+    json document;
+    for (std::size_t i = 0; i < components.count(); ++i) {
+        const auto& pack = components.at(static_cast<std::int64_t>(i));
+        auto* serializer = serializers.find(pack.type);
+        if (!serializer) {
+            sub_group_logger()->info("Serializer Not Present for {}", boost::core::demangle(pack.type.name()));
+            continue;
+        }
+        document["Components"].push_back(
+            {{"data", serializer->serialize(pack.component)}, {"key", serializer->name()}});
+    }
+    workspace::write_json_table(out, document, "End_Components");
+}
+
+void write_objs_table(ObjStore& objects, ComponentStore& components, ICompSerializerQuery& serializers,
+                      IOutputStream& out) {
+    const auto places = table_places(components, serializers);
+    json document;
+    for (std::size_t i = 0; i < objects.count(); ++i) {
+        const auto& object = objects.at(static_cast<std::int64_t>(i));
+        json element{{"name", object->name()}};
+        if (const auto parent = object->parent().lock()) {
+            if (const auto id = objects.id_of(parent)) element["parent"] = static_cast<std::uint64_t>(*id);
+        }
+        for (const auto& [type, component] : object->components()) {
+            const auto id = components.id_of({type, component});
+            if (!id) throw std::runtime_error("Comp Index Not Found in Store");
+            if (const auto place = places.at(static_cast<std::size_t>(*id))) element["components"].push_back(*place);
+        }
+        document["objs"].push_back(std::move(element));
+    }
+    workspace::write_json_table(out, document, "End_Objs");
+}
+
+void read_material_table(IInputStream& in, MaterialStore& materials, TextureStore& textures, SamplerStore& samplers,
+                         backend::MaterialManager& manager) {
+    const auto document = workspace::read_json_table(in, "End_Materials");
+    if (!document.is_object() || !document.contains("materials")) return;
+    const workspace::MaterialIdsIn ids{stored(textures), stored(samplers)};
+    for (const auto& entry : document["materials"]) materials.add(workspace::material_from_json(entry, manager, ids));
+}
+
+void read_components_table(IInputStream& in, ComponentStore& components, ICompSerializerQuery& serializers) {
+    const auto document = workspace::read_json_table(in, "End_Components");
+    // The writer's form of a group without components.
+    if (document.is_null()) return;
+    const CompStorePack empty{typeid(void), nullptr};
+    for (const auto& element : document.at("Components")) {
+        const auto key = element.at("key").get<std::string>();
+        auto* serializer = find_by_name(serializers, key);
+        if (!serializer) {
+            components.append(empty);
+            continue;
+        }
+        try {
+            auto pack = serializer->deserialize(element.at("data"));
+            if (pack.component) {
+                components.add(pack);
+            } else {
+                components.append(empty);
+            }
+        } catch (const std::exception& e) {
+            sub_group_log_info2("Exception while reading Data from {} {}", std::string(e.what()), key);
+            components.append(empty);
+        }
+    }
+}
+
+void read_objs_table(IInputStream& in, ObjStore& objects, ComponentStore& components, IScene& scene) {
+    const auto document = workspace::read_json_table(in, "End_Objs");
+    if (document.is_null()) return;
+    std::vector<std::pair<std::shared_ptr<IGameObject>, std::int64_t>> parents;
+    std::unordered_set<const IComponent*> given;
+    for (const auto& element : document.at("objs")) {
+        auto object = scene.create_object();
+        object->set_name(element.at("name").get<std::string>());
+        if (const auto list = element.find("components"); list != element.end()) {
+            for (const auto& item : *list) {
+                if (!item.is_number()) continue;
+                const auto& pack = components.at(workspace::json_i64(item));
+                if (pack.component && given.insert(pack.component.get()).second) object->add_component(pack.component);
+            }
+        }
+        if (const auto parent = element.find("parent"); parent != element.end()) {
+            parents.emplace_back(object, workspace::json_i64(*parent));
+        }
+        objects.add(object);
+    }
+    // The scene refuses an object as its own ancestor, so no reference can make a cycle.
+    for (const auto& [object, parent] : parents) object->set_parent(objects.at(parent));
+}
+
+}  // namespace velmar::engine::sub_group

@@ -1,0 +1,64 @@
+#pragma once
+// The sub-group stream: a header line and the Mesh, Texture, Sampler, Material, Components and
+// Objs tables, text lines and binary blocks mixed, little-endian, line feeds only.
+#include "engine/scene.hpp"
+#include "model_io/sub_group_serializers.hpp"
+#include "model_io/sub_group_stores.hpp"
+#include "utils/input_stream.hpp"
+#include "utils/output_stream.hpp"
+
+#include <string_view>
+
+namespace velmar::engine::sub_group {
+
+// The table stream's byte and line input, so the workspace's record readers read sub-groups too.
+// A read that cannot be served in full returns false, and the readers refuse the data.
+class IInputStream : public utils::reader::IInputStream {};
+
+class IOutputStream : public utils::writer::IOutputStream {
+public:
+    bool write_text(std::string_view text) { return write(text); }
+    bool write_bytes(gsl::span<const std::byte> bytes) { return write(bytes); }
+};
+
+// Over a standard stream (a file or memory) that outlives the adapter.
+class StdInputStream : public IInputStream {
+public:
+    explicit StdInputStream(std::istream& in) : reader_(in) {}
+    bool eof() override { return reader_.eof(); }
+    bool peek(gsl::span<std::byte> out) override { return reader_.peek(out); }
+    std::vector<std::byte> peek_line_bytes() override { return reader_.peek_line_bytes(); }
+    std::string peek_line() override { return reader_.peek_line(); }
+    bool read(gsl::span<std::byte> out) override { return reader_.read(out); }
+    std::vector<std::byte> read_line_bytes() override { return reader_.read_line_bytes(); }
+    std::string read_line() override { return reader_.read_line(); }
+
+private:
+    utils::reader::InputStream reader_;
+};
+
+class StdOutputStream : public IOutputStream {
+public:
+    explicit StdOutputStream(std::ostream& out) : writer_(out) {}
+    // False once a write has failed.
+    bool write(std::string_view text) override { return writer_.write(text); }
+    bool write(gsl::span<const std::byte> bytes) override { return writer_.write(bytes); }
+
+private:
+    utils::writer::OutputStream writer_;
+};
+
+inline constexpr std::string_view sub_group_magic = "Velmar_SubGroup";
+
+// Adds the samplers of the materials' textures to the sampler store, then writes every table.
+// Lookups of ids the stores do not hold throw std::out_of_range "invalid map<K, T> key"; bytes
+// written before a failure stay in `out`.
+void write_sub_group(IOutputStream& out, SubGroupStores& stores, ICompSerializerQuery& serializers);
+
+// Creates the meshes, textures and samplers through the installed render back end, the materials
+// in its material manager and the objects in `scene`, and returns stores holding all of them.
+// Lines before the header and after the tables are skipped; a table whose header line differs is
+// not read. Data cut short or inconsistent throws, leaving what was created so far in place.
+SubGroupStores read_sub_group(IInputStream& in, ICompSerializerQuery& serializers, IScene& scene);
+
+}  // namespace velmar::engine::sub_group

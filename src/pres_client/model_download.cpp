@@ -1,0 +1,70 @@
+#include "pres_client/model_download.hpp"
+
+#include "network/http_client.hpp"
+#include "network/network_context.hpp"
+#include "pres_client/pres_logger.hpp"
+
+#include <fmt/format.h>
+
+#include <stdexcept>
+#include <thread>
+
+namespace velmar::pres_client {
+
+namespace {
+
+void fetch(DownloadJob& job) {
+    const std::string target = package_target(job.host, job.name);
+    network::client::NetworkContext network;
+    auto client = network::client::create_http_client(network, job.host.host, job.host.port, job.host.https_, 11,
+                                                      std::nullopt);
+    if (!client) throw std::runtime_error(fmt::format("No Connection to {}:{}", job.host.host, job.host.port));
+    pres_client_logger()->info("Connecting");
+
+    auto package = std::make_unique<ModelPackage>();
+    package->name = job.name;
+    const bool complete = client->download(target, [&](const network::client::h_client::ChunckInfo& info,
+                                                       std::string_view bytes) {
+        if (info.total_bytes > max_package_bytes || package->data.size() + bytes.size() > max_package_bytes)
+            throw std::runtime_error(fmt::format("Package {} Larger than {} bytes", job.name, max_package_bytes));
+        const float percent = static_cast<float>(info.received_bytes) * 100.0f / static_cast<float>(info.total_bytes);
+        if (job.progress) job.progress->on_progress(ProgressInfo{percent, info.total_bytes});
+        const auto* first = reinterpret_cast<const std::byte*>(bytes.data());
+        package->data.insert(package->data.end(), first, first + bytes.size());
+    });
+    // A broken or refused answer is no package: handing it on would import whatever error page came.
+    if (!complete)
+        throw std::runtime_error(fmt::format("Download of {} Failed with Status {}", job.name, client->last_status()));
+    if (job.progress) job.progress->on_package(std::move(package));
+    pres_client_logger()->info("Copy Done");
+}
+
+}  // namespace
+
+void check_request_key(std::string_view key, std::string_view what) {
+    for (char c : key)
+        if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7f)
+            throw std::invalid_argument(fmt::format("{} Not Usable in a Request", what));
+}
+
+std::string package_target(const HostInfo& host, std::string_view name) {
+    check_request_key(name, "Package Name");
+    return fmt::format("{}/dw_resources/{}", host.prefix.value_or(""), name);
+}
+
+void download_model_package(std::unique_ptr<DownloadJob> job) {
+    if (!job) return;
+    try {
+        fetch(*job);
+    } catch (const std::exception& e) {
+        pres_client_logger()->info("Exception {}", e.what());
+    } catch (...) {
+        pres_client_logger()->info("Exception {}", "unknown");
+    }
+}
+
+void start_package_download(std::unique_ptr<DownloadJob> job) {
+    std::thread(download_model_package, std::move(job)).detach();
+}
+
+}  // namespace velmar::pres_client

@@ -1,0 +1,50 @@
+#include "pres_client/models_downloader.hpp"
+
+#include "pres_client/online_search_access.hpp"
+#include "pres_client/pres_logger.hpp"
+#include "utils/image_codec.hpp"
+
+#include <stdexcept>
+#include <thread>
+
+namespace velmar::pres_client {
+
+namespace {
+
+void list_models(const std::shared_ptr<OnlineSearchAccess>& access, const IModelsDownloader::OnModel& on_model) {
+    for (const SearchRecord& record : access->get_records()) {
+        const std::string bytes = access->get_image(record.image_name);
+        auto info = std::make_unique<IModelsDownloader::ModelInfo>();
+        try {
+            info->image = utils::decode_image_rgba(std::string_view(bytes));
+        } catch (const utils::ImageDecodeError& e) {
+            // A model without a picture cannot be shown in the grid.
+            pres_client_logger()->warn("Preview of {} not Decoded {}", record.package_name, e.what());
+            continue;
+        }
+        info->name = record.package_name;
+        info->package_name = record.package_name;
+        try {
+            on_model(std::move(info));
+        } catch (const std::exception& e) {
+            pres_client_logger()->error("Model {} not Taken {}", record.package_name, e.what());
+        }
+    }
+}
+
+}  // namespace
+
+void MDownloader::start(const OnModel& on_model) {
+    if (!on_model) throw std::invalid_argument("Model Listing Needs a Receiver");
+    std::thread(list_models, access_, on_model).detach();
+}
+
+void MDownloader::download(std::string_view name, const std::shared_ptr<IProgress>& progress) {
+    access_->download_package(name, progress);
+}
+
+std::unique_ptr<IModelsDownloader> create_models_downloader(const HostInfo& endpoint) {
+    return std::make_unique<MDownloader>(std::make_shared<OnlineSearchAccess>(endpoint));
+}
+
+}  // namespace velmar::pres_client

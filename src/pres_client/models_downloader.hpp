@@ -1,0 +1,47 @@
+#pragma once
+// Feeds the editor's 3D-model download popup: lists the catalogue's models with their decoded
+// previews on a background thread, and downloads the package the user picks.
+#include "pres_client/present_client.hpp"
+#include "pres_client/remote_types.hpp"
+#include "utils/image.hpp"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace velmar::pres_client {
+
+class OnlineSearchAccess;
+
+class IModelsDownloader {
+public:
+    struct ModelInfo {
+        std::string name;
+        std::string package_name;
+        utils::Image image;  // RGBA8
+    };
+    using OnModel = std::function<void(std::unique_ptr<ModelInfo>&&)>;
+
+    virtual ~IModelsDownloader() = default;
+    // Starts one listing thread and returns at once; `on_model` is called on that thread once per
+    // model whose preview could be fetched and decoded, in catalogue order.
+    virtual void start(const OnModel& on_model) = 0;
+    // Downloads the package on a thread of its own, reporting to `progress`.
+    virtual void download(std::string_view name, const std::shared_ptr<IProgress>& progress) = 0;
+};
+
+class MDownloader : public IModelsDownloader {
+public:
+    explicit MDownloader(std::shared_ptr<OnlineSearchAccess> access) : access_(std::move(access)) {}
+    void start(const OnModel& on_model) override;
+    void download(std::string_view name, const std::shared_ptr<IProgress>& progress) override;
+
+private:
+    std::shared_ptr<OnlineSearchAccess> access_;
+};
+
+// Requests nothing yet.
+std::unique_ptr<IModelsDownloader> create_models_downloader(const HostInfo& endpoint);
+
+}  // namespace velmar::pres_client

@@ -1,0 +1,49 @@
+#pragma once
+// The model catalogue endpoint as a search source: its listing, preview images, and package
+// downloads on threads of their own. Every call makes its own connection.
+#include "pres_client/present_client.hpp"
+#include "pres_client/remote_types.hpp"
+#include "pres_client/search_access.hpp"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace velmar::pres_client {
+
+// Catalogue answers are read in memory whole.
+inline constexpr std::uint64_t max_catalogue_reply_bytes = 32ull * 1024 * 1024;
+
+class OnlineSearchAccess : public ISearchAccess {
+public:
+    using DownloadClick = std::function<void(std::string_view)>;
+
+    explicit OnlineSearchAccess(const HostInfo& endpoint) : endpoint_(endpoint) {}
+
+    // {"img_path", "img_path", "res_path"} per catalogue entry, in order; empty after any failure.
+    std::vector<SearchRecord> get_records() override;
+    // The image's bytes as answered; empty after any failure.
+    std::string get_image(std::string_view name) override;
+    // Hands the key to the download-click callback, when one is set.
+    void select_download(std::string_view name) override;
+    std::string get_name() override { return "Online Search Controller"; }
+
+    void set_download_click_callback(DownloadClick callback) { on_click_ = std::move(callback); }
+    // Starts the download of `name` on a detached thread and returns at once.
+    void download_package(std::string_view name, const std::shared_ptr<IProgress>& progress);
+
+    const HostInfo& endpoint() const { return endpoint_; }
+
+private:
+    std::string fetch(const std::string& target);
+
+    DownloadClick on_click_;
+    HostInfo endpoint_;
+};
+
+// The catalogue answer's records; throws nlohmann::json::exception on a malformed answer.
+std::vector<SearchRecord> parse_catalogue(std::string_view body);
+
+}  // namespace velmar::pres_client

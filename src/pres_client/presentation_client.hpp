@@ -1,0 +1,59 @@
+#pragma once
+// The client half of the phone remote: connects to one remote-control endpoint, polls the phone's
+// commands and model choices on a loop task, and uploads the local models once.
+#include "pres_client/client_connection.hpp"
+#include "pres_client/present_client.hpp"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <future>
+#include <memory>
+#include <mutex>
+#include <string_view>
+#include <thread>
+
+namespace velmar::pres_client::impl {
+
+class PresentClient : public IPresentClient {
+public:
+    // Connects first; the connection's failures leave the constructor. Without a query no models
+    // are uploaded and chosen model links are dropped.
+    PresentClient(std::string_view prefix, std::string_view host, std::string_view port,
+                  std::chrono::milliseconds poll_interval, bool https, const std::shared_ptr<IPresentQuery>& query);
+    // Stops the loop (a sleeping cycle is woken) and waits for it and for the upload thread.
+    ~PresentClient() override;
+    PresentClient(const PresentClient&) = delete;
+    PresentClient& operator=(const PresentClient&) = delete;
+
+    void sync_lists(const NameVector& jump, const NameVector& move, const NameVector& slowmo) override;
+    void sync_jump_and_slowmo(const NameVector& jump, const NameVector& slowmo) override;
+    void sync_with_windows(const NameVector& windows, const NameVector& jump, const NameVector& move,
+                           const NameVector& slowmo) override;
+    void reserved_3() override {}
+    std::deque<CurrentControl> take_controls() override;
+    std::deque<WinControl> take_win_controls() override;
+    std::string browser_text() override;
+
+    ClientConnection& connection() { return *connection_; }
+    // False once the loop has ended (stopped, or ended by a failed cycle).
+    bool polling() const { return polling_; }
+
+private:
+    void init();
+    void client_loop();
+    void check_download_button_link();
+    void stop();
+
+    std::unique_ptr<ClientConnection> connection_;
+    std::chrono::milliseconds poll_interval_;
+    std::future<void> loop_task_;
+    std::atomic<bool> running_{false};
+    std::atomic<bool> polling_{false};
+    std::shared_ptr<IPresentQuery> query_;
+    std::mutex wake_lock_;
+    std::condition_variable wake_;
+    std::thread upload_thread_;
+};
+
+}  // namespace velmar::pres_client::impl

@@ -1,0 +1,26 @@
+#include "pres_client/stored_access_search.hpp"
+
+#include "pres_client/pres_logger.hpp"
+
+namespace velmar::pres_client {
+
+std::vector<SearchRecord> StoredAccessSearch::get_records() {
+    std::vector<SearchRecord> records;
+    records.reserve(store_->uploaded_assets.size());
+    for (const auto& [asset, uuid] : store_->uploaded_assets) records.push_back({uuid, asset->image_key, asset->package_key});
+    return records;
+}
+
+std::string StoredAccessSearch::get_image(std::string_view name) {
+    pres_client_logger()->debug("Access Image Path {}", name);
+    for (const auto& [asset, uuid] : store_->uploaded_assets)
+        if (uuid == name) return asset->png;
+    return {};
+}
+
+void StoredAccessSearch::select_download(std::string_view name) {
+    pres_client_logger()->debug("Selection on DwnLink {}", name);
+    store_->model_links.emplace_back(name);
+}
+
+}  // namespace velmar::pres_client

@@ -1,0 +1,25 @@
+#pragma once
+// The models the desktop application uploaded into one remote connection.
+#include "pres_client/remote_store.hpp"
+#include "pres_client/search_access.hpp"
+
+namespace velmar::pres_client {
+
+class StoredAccessSearch : public ISearchAccess {
+public:
+    // The store outlives the access (it lives in the connection registry).
+    explicit StoredAccessSearch(RemoteStore& store) : store_(&store) {}
+
+    // One record per uploaded asset in upload order: {UUID, image key, package key}.
+    std::vector<SearchRecord> get_records() override;
+    // The PNG of the asset whose UUID equals `name` byte for byte, or empty.
+    std::string get_image(std::string_view name) override;
+    // Queues `name` as a chosen local model, whatever it names.
+    void select_download(std::string_view name) override;
+    std::string get_name() override { return "Local Search"; }
+
+private:
+    RemoteStore* store_;
+};
+
+}  // namespace velmar::pres_client

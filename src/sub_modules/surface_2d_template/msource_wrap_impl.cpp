@@ -1,0 +1,200 @@
+#include "sub_modules/surface_2d_template/msource_wrap_impl.hpp"
+
+#include "utils/app_logger.hpp"
+
+#include <nlohmann/json.hpp>
+#include <spdlog/spdlog.h>
+
+#include <chrono>
+#include <iostream>
+#include <stdexcept>
+
+namespace velmar::vosk {
+
+using nlohmann::json;
+
+namespace {
+
+struct PropertyWriter {
+    const char* type;
+    std::optional<std::string> payload;
+};
+
+PropertyWriter describe(const PropertyValue& value) {
+    return std::visit(
+        [](const auto& alternative) -> PropertyWriter {
+            using T = std::decay_t<decltype(alternative)>;
+            if constexpr (std::is_same_v<T, property::FilePath>) {
+                if (!alternative.value) return {"FilePath", std::nullopt};
+                return {"FilePath", alternative.value->string()};
+            } else if constexpr (std::is_same_v<T, property::URL>) {
+                return {"URL", alternative.value};
+            } else {
+                return {"Text", alternative.value};
+            }
+        },
+        value);
+}
+
+std::optional<std::string> read_payload(const json& entry) {
+    auto found = entry.find("value");
+    if (found == entry.end() || found->is_null()) return std::nullopt;
+    return found->get<std::string>();
+}
+
+}  // namespace
+
+std::string write_property_text(const PropertyMap& properties) {
+    json entries = nullptr;
+    for (const auto& [key, value] : properties) {
+        const auto [type, payload] = describe(value);
+        json entry{{"key", key}, {"type", type}};
+        if (payload && !payload->empty()) entry["value"] = *payload;
+        entries.push_back(std::move(entry));
+    }
+    return json{{"properties", std::move(entries)}}.dump();
+}
+
+PropertyMap read_property_text(std::string_view text) {
+    PropertyMap map;
+    try {
+        const auto document = json::parse(text);
+        const auto found = document.find("properties");
+        if (found == document.end() || found->is_null()) return map;
+        for (const auto& entry : *found) {
+            const auto key = entry.at("key").get<std::string>();
+            const auto type = entry.at("type").get<std::string>();
+            if (type == "FilePath") {
+                auto payload = read_payload(entry);
+                property::FilePath value;
+                if (payload) value.value = std::filesystem::path(*payload);
+                map.insert_or_assign(key, value);
+            } else if (type == "URL") {
+                map.insert_or_assign(key, property::URL{read_payload(entry)});
+            } else if (type == "Text") {
+                map.insert_or_assign(key, property::Text{read_payload(entry)});
+            }
+        }
+    } catch (const std::exception&) {
+        return {};
+    }
+    return map;
+}
+
+Interf_MSource_Wrap::Interf_MSource_Wrap(const SourceCreatorList* creators) : creators_(creators) {
+    if (creators_ == nullptr) throw std::invalid_argument("No Media Source Creator List");
+}
+
+Interf_MSource_Wrap::Interf_MSource_Wrap(const SourceCreatorList* creators, std::string creator_name,
+                                         MSourceType source)
+    : Interf_MSource_Wrap(creators) {
+    selection_.emplace(std::move(creator_name), std::move(source));
+}
+
+Interf_MSource_Wrap::~Interf_MSource_Wrap() {
+    if (pending_.valid()) pending_.wait();
+}
+
+std::string Interf_MSource_Wrap::save() {
+    std::optional<Selection> selection;
+    {
+        std::lock_guard lock(mutex_);
+        selection = selection_;
+    }
+    json object{{"version", version}};
+    if (selection) {
+        const auto& [creator, type] = *selection;
+        object["data"] = {{"src_creator", creator},
+                          {"m_source",
+                           {{"name", type.name},
+                            {"config", type.config},
+                            {"properties", write_property_text(type.properties)}}}};
+    } else {
+        object["data"] = nullptr;
+    }
+    auto text = object.dump();
+    std::cout << text << '\n';
+    return text;
+}
+
+bool Interf_MSource_Wrap::load(std::string_view text) {
+    if (pending_.valid()) {
+        if (pending_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return false;
+        return pending_.get();
+    }
+    pending_ = std::async(std::launch::async, [this, copy = std::string(text)] { return load_json(copy); });
+    return false;
+}
+
+bool Interf_MSource_Wrap::load_json(const std::string& text) {
+    auto log = utils::app_logger();
+    try {
+        const auto document = json::parse(text);
+        const auto read_version = document.at("version").get<std::string>();
+        if (read_version != version) {
+            log->info("Version Compare Error {}", read_version);
+            return false;
+        }
+        const auto data = document.find("data");
+        if (data == document.end() || data->is_null()) return false;
+        const auto creator_name = data->at("src_creator").get<std::string>();
+        const auto& m_source = data->at("m_source");
+        if (!m_source.is_object()) throw std::runtime_error("m_source is not an object");
+        const auto name = m_source.at("name").get<std::string>();
+        const auto config = m_source.at("config").get<std::string>();
+        PropertyMap properties;
+        if (auto found = m_source.find("properties"); found != m_source.end())
+            properties = read_property_text(found->get<std::string>());
+
+        SourceCreator* creator = nullptr;
+        for (auto* candidate : *creators_) {
+            if (candidate && candidate->name() == creator_name) {
+                creator = candidate;
+                break;
+            }
+        }
+        if (creator == nullptr) {
+            log->error("Cannot Find Creator {}", creator_name);
+            return false;
+        }
+        auto result = creator->create(config, name, properties);
+        if (!result.value) {
+            log->info("Error in Creating Media Source {}", result.error);
+            return false;
+        }
+        auto& made = std::get<0>(*result.value);
+        log->info("Media Source Loaded {}", made.name);
+        std::lock_guard lock(mutex_);
+        selection_.emplace(creator_name, std::move(made));
+        return true;
+    } catch (const std::exception& error) {
+        log->error("Json Parse Error {}", error.what());
+        return false;
+    }
+}
+
+std::shared_ptr<media::IMediaSource> Interf_MSource_Wrap::source() {
+    std::lock_guard lock(mutex_);
+    return selection_ ? selection_->second.source : nullptr;
+}
+
+std::optional<MSourceType> Interf_MSource_Wrap::source_type() const {
+    std::lock_guard lock(mutex_);
+    if (!selection_) return std::nullopt;
+    return selection_->second;
+}
+
+void Interf_MSource_Wrap::set_source_type(const MSourceType& source) {
+    std::lock_guard lock(mutex_);
+    if (!selection_) {
+        utils::app_logger()->error("Trying to Set Source when SType is not available");
+        return;
+    }
+    selection_->second = source;
+}
+
+std::unique_ptr<interf_2D::IMSourceWrap> MSrcCreatorInterf::create() {
+    return std::make_unique<Interf_MSource_Wrap>(creators_);
+}
+
+}  // namespace velmar::vosk

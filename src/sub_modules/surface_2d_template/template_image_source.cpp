@@ -1,0 +1,50 @@
+#include "sub_modules/surface_2d_template/template_image_source.hpp"
+
+#include <utility>
+#include <vector>
+
+namespace velmar::vosk {
+
+namespace {
+
+std::int32_t divisor_for(std::chrono::steady_clock::duration took) {
+    using std::chrono::milliseconds;
+    if (took > milliseconds(30)) return 4;
+    if (took > milliseconds(20)) return 3;
+    if (took > milliseconds(5)) return 2;
+    return 1;
+}
+
+}  // namespace
+
+IImageSource::IImageSource(I2DSourceTemplate* const* template_slot, std::function<bool()> binder, Clock clock)
+    : template_slot_(template_slot), binder_(std::move(binder)), clock_(std::move(clock)) {}
+
+std::optional<media::VideoFrame> IImageSource::get_v_frame() {
+    const auto c = counter_++;
+    if (c % static_cast<std::uint32_t>(divisor_) != 0) return std::nullopt;
+    auto* source = *template_slot_;
+    if (!source) return std::nullopt;
+    if (--countdown_ == 0) {
+        countdown_ = 5;
+        const auto start = clock_();
+        auto frame = source->video_frame();
+        divisor_ = divisor_for(clock_() - start);
+        return frame;
+    }
+    return source->video_frame();
+}
+
+std::optional<utils::Image> IImageSource::next_image() {
+    auto frame = get_v_frame();
+    if (!frame || !frame->payload) return std::nullopt;
+    if (!bound_) bound_ = binder_ && binder_();
+    const auto& picture = *frame->payload;
+    size_ = picture.meta.size;
+    // The texture's rows run the other way.
+    utils::Image flipped(picture.meta, std::vector<std::uint8_t>(picture.meta.buffer_size()));
+    utils::flip_vertical(picture, flipped);
+    return flipped;
+}
+
+}  // namespace velmar::vosk

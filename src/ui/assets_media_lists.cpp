@@ -1,0 +1,116 @@
+// The tile lists of the assets window that run four to a row: meshes, media sources and sinks.
+#include "backend/mesh.hpp"
+#include "backend/mesh_wrapper.hpp"
+#include "ui/assets_tiles.hpp"
+#include "ui/assets_ui.hpp"
+#include "ui/popup.hpp"
+#include "ui/std_popups.hpp"
+#include "workspace/assets_manager.hpp"
+
+#include <imgui.h>
+
+namespace velmar::ui {
+
+using namespace assets_look;
+
+namespace {
+
+// The entries of every creator's group, creators in registration order.
+template <class Creator, class Table>
+auto gather_entries(const std::vector<Creator*>& creators, const Table& table) {
+    decltype(table.entries("")) all;
+    for (auto* creator : creators) {
+        auto group = table.entries(creator->name());
+        all.insert(all.end(), group.begin(), group.end());
+    }
+    return all;
+}
+
+// The editor's way to one source of the table; reading gives nothing once it is gone.
+MediaSourceEntry table_entry(vosk::SourceTable& table, const std::shared_ptr<media::IMediaSource>& source) {
+    return {[&table, source]() -> std::optional<vosk::MSourceType> {
+                if (!table.holds(source)) return std::nullopt;
+                try {
+                    return table.find_by_object(source);
+                } catch (const std::runtime_error&) {
+                    return std::nullopt;  // removed between the two looks
+                }
+            },
+            [&table, source](const vosk::MSourceType& record) { table.update(source, record); }};
+}
+
+}  // namespace
+
+void AssetsUI::list_meshes() {
+    begin_list_region("MeshesList");
+    auto* manager = assets_manager();
+    const auto list = manager ? manager->mesh_store().meshes() : std::vector<std::shared_ptr<backend::MeshWrapper>>{};
+    if (list_heading(list.empty(), "No meshes found in AssetStore", "Current Meshes:")) {
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            const auto mesh = list[i] ? list[i]->mesh() : nullptr;
+            ImGui::PushID(static_cast<int>(i + 1));
+            tile_button(mesh ? mesh->name.c_str() : "", asset_tile);
+            ImGui::PopID();
+            next_tile_place(static_cast<int>(i + 1));
+        }
+    }
+    ImGui::EndChild();
+}
+
+void AssetsUI::list_sources() {
+    begin_list_region("Media Source List");
+    const MediaCreationAccess access = media_access();
+    const auto list = access.sources && access.source_table
+                          ? gather_entries(access.sources->source_creators(), *access.source_table)
+                          : std::vector<vosk::MSourceType>{};
+    if (list_heading(list.empty(), "No Sources found in AssetStore", "Current Sources:")) {
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            const int number = static_cast<int>(i + 1);
+            const auto& entry = list[i];
+            ImGui::PushID(number);
+            tile_button(entry.name.c_str(), asset_tile);
+            if (ImGui::BeginPopupContextItem()) {
+                ImGui::Spacing();
+                if (ImGui::Button("Edit", action_button)) {
+                    ImGui::CloseCurrentPopup();
+                    if (popups)
+                        popups->push_popup(
+                            std::make_unique<EditMSourcePopUp>(table_entry(*access.source_table, entry.source)));
+                }
+                ImGui::Spacing();
+                if (ImGui::Button("Delete", action_button)) {
+                    access.source_table->remove(entry.source);
+                    ImGui::CloseCurrentPopup();
+                }
+                ImGui::Spacing();
+                ImGui::EndPopup();
+            }
+            ImGui::PopID();
+            next_tile_place(number);
+        }
+    }
+    ImGui::EndChild();
+}
+
+void AssetsUI::list_sinks() {
+    begin_list_region("Media Sinks List");
+    const MediaCreationAccess access = media_access();
+    const auto list = access.sink_creators && access.sinks
+                          ? gather_entries(vosk::list_sink_creators(*access.sink_creators), *access.sinks)
+                          : std::vector<vosk::MSinkType>{};
+    if (list_heading(list.empty(), "No Sinks found in AssetStore", "Current Sinks:")) {
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            const int number = static_cast<int>(i + 1);
+            // Numbered like the sources: with one id for all, a "Delete" would hit every sink.
+            ImGui::PushID(number);
+            tile_button(list[i].name.c_str(), asset_tile);
+            ImGui::SameLine();
+            if (ImGui::Button("Delete", action_button)) access.sinks->remove(list[i].sink);
+            ImGui::PopID();
+            next_tile_place(number);
+        }
+    }
+    ImGui::EndChild();
+}
+
+}  // namespace velmar::ui

@@ -1,0 +1,306 @@
+#include "ui/assets_ui.hpp"
+
+#include "app/backend/app_backend.hpp"
+#include "app/interfaces/app_service.hpp"
+#include "backend/material.hpp"
+#include "backend/texture_handles.hpp"
+#include "ui/assets_tiles.hpp"
+#include "ui/file_select_builder.hpp"
+#include "ui/material_editor.hpp"
+#include "ui/plain_text.hpp"
+#include "ui/popup.hpp"
+#include "ui/std_popups.hpp"
+#include "utils/app_logger.hpp"
+#include "workspace/assets_manager.hpp"
+
+#include <imgui.h>
+
+#include <filesystem>
+
+namespace velmar::ui {
+
+using namespace assets_look;
+
+namespace {
+
+constexpr int grid_columns = 5;
+
+// A grid of `items`, five to a row, each tile with a right-click menu of its own. `tile` draws a
+// cell and says whether it drew one; `menu` is the body of the tile's context popup.
+template <class Item, class Tile, class Menu>
+void draw_grid(ImGuiTableFlags flags, const std::vector<Item>& items, Tile tile, Menu menu) {
+    if (!ImGui::BeginTable("MaterialList", grid_columns, flags)) return;
+    const std::size_t rows = (items.size() + grid_columns - 1) / grid_columns;
+    for (std::size_t row = 0; row < rows; ++row) {
+        ImGui::TableNextRow();
+        for (std::size_t column = 0; column < grid_columns; ++column) {
+            const std::size_t index = row * grid_columns + column;
+            if (index >= items.size()) break;
+            ImGui::TableNextColumn();
+            ImGui::PushID(static_cast<int>(index));
+            ImGui::PushID(1);
+            const bool drawn = tile(items[index]);
+            ImGui::PopID();
+            // An empty cell has no item of its own to hang a menu on.
+            if (drawn && ImGui::BeginPopupContextItem()) {
+                menu(items[index]);
+                ImGui::EndPopup();
+            }
+            ImGui::PopID();
+        }
+    }
+    ImGui::EndTable();
+}
+
+void empty_warning(const char* id, const char* text) {
+    if (!ImGui::BeginPopupModal(id, nullptr, ImGuiWindowFlags_AlwaysAutoResize)) return;
+    ImGui::Spacing();
+    ImGui::TextUnformatted(text);
+    ImGui::Spacing();
+    if (ImGui::Button("OK", warning_ok)) ImGui::CloseCurrentPopup();
+    ImGui::Spacing();
+    ImGui::EndPopup();
+}
+
+}  // namespace
+
+AssetsUI::AssetsUI(std::string_view name, std::optional<MediaCreationAccess> media)
+    : WidgetInterface(name), media_(media) {}
+
+AssetsUI::~AssetsUI() = default;
+
+assets::AssetsManager* AssetsUI::assets_manager() {
+    return app_service ? app_service->backend().assets_manager.get() : nullptr;
+}
+
+MediaCreationAccess AssetsUI::media_access() {
+    if (media_) return *media_;
+    return app_service ? media_creation_access(*app_service) : MediaCreationAccess{};
+}
+
+void AssetsUI::on_texture_chosen(std::string path) { chosen_image_.deliver(std::move(path)); }
+
+void AssetsUI::take_chosen_image() {
+    const auto path = chosen_image_.take();
+    if (!path) return;
+    texture_path = *path;
+    texture_name = std::filesystem::path(*path).stem().string();
+}
+
+void AssetsUI::run_widgets() {
+    take_chosen_image();
+    ImGui::BeginChild("AssetsList");
+    ImGui::Spacing();
+    draw_categories();
+    ImGui::SameLine(0.0f, 5.0f);
+    draw_category_values();
+    ImGui::EndChild();
+}
+
+void AssetsUI::draw_categories() {
+    static constexpr std::pair<const char*, Category> buttons[] = {
+        {"Material", materials},         {"Textures", textures},          {"Meshes", meshes},
+        {"Media Sources", media_sources}, {"Media Sinks", media_sinks},    {"Media Players", media_players},
+        {"Media Streamers", media_streamers},
+    };
+    ImGui::BeginChild("Assets Category", ImVec2(175.0f, 0.0f));
+    for (const auto& [label, shown] : buttons)
+        if (ImGui::Button(label, category_button)) category = shown;
+    ImGui::EndChild();
+}
+
+void AssetsUI::draw_category_values() {
+    ImGui::BeginChild("Assets Value");
+    const auto header = [](const char* text) {
+        ImGui::TextUnformatted(text);
+        ImGui::Spacing();
+        ImGui::Separator();
+        ImGui::Spacing();
+    };
+    const auto before_list = [] {
+        ImGui::Spacing();
+        ImGui::Spacing();
+    };
+    switch (category) {
+    case materials:
+        header(" Materials");
+        add_new_material();
+        before_list();
+        list_materials();
+        break;
+    case textures:
+        header(" Textures");
+        add_new_texture();
+        before_list();
+        list_textures();
+        break;
+    case meshes:
+        header(" Meshes");
+        ImGui::Button("Add New", action_button);  // meshes come only with imported models
+        before_list();
+        list_meshes();
+        break;
+    case media_sources:
+        header("Media Sources");
+        if (ImGui::Button("Add New", action_button) && popups)
+            popups->push_popup(std::make_unique<SourcesSelect>(*popups, nullptr, media_));
+        before_list();
+        list_sources();
+        break;
+    case media_sinks:
+        header("Media Sinks");
+        if (ImGui::Button("Add New", action_button) && popups)
+            popups->push_popup(std::make_unique<SinksSelect>(*popups, media_));
+        before_list();
+        list_sinks();
+        break;
+    default:
+        break;
+    }
+    ImGui::EndChild();
+}
+
+void AssetsUI::add_new_material() {
+    if (ImGui::Button("Add New", action_button)) ImGui::OpenPopup("AddNewMaterial");
+    if (!ImGui::BeginPopupModal("AddNewMaterial")) return;
+    ImGui::TextUnformatted("Material Type: ");
+    ImGui::SameLine();
+    if (ImGui::Button(material_type.data(), category_button)) ImGui::OpenPopup("ChooseMatType");
+    if (ImGui::BeginPopup("ChooseMatType")) {
+        // The store makes every material alike; the type is only the selector's label.
+        for (const auto& type : material_types)
+            if (ImGui::Selectable(type.c_str())) material_type = type;
+        ImGui::EndPopup();
+    }
+    ImGui::Spacing();
+    ImGui::InputText(" Material Name", material_name.data(), material_name.size());
+    ImGui::Spacing();
+    if (ImGui::Button("Confirm", action_button)) {
+        ImGui::CloseCurrentPopup();
+        if (auto* manager = assets_manager()) manager->material_store().add_material(material_name.view());
+    }
+    ImGui::SameLine();
+    if (ImGui::Button("Cancel", action_button)) ImGui::CloseCurrentPopup();
+    ImGui::Spacing();
+    ImGui::EndPopup();
+}
+
+void AssetsUI::add_new_texture() {
+    if (ImGui::Button("Add New", action_button)) ImGui::OpenPopup("ChooseTextureImage");
+    if (!ImGui::BeginPopupModal("ChooseTextureImage", nullptr, ImGuiWindowFlags_AlwaysAutoResize)) return;
+    if (ImGui::Button("Choose Image", category_button)) {
+        _convert::FileSelectBuilder builder;
+        builder.service = app_service;
+        builder.info.title = "Choose Image";
+        builder.info.pick_file = true;
+        builder.info.filters = {".jpg", ".jpeg", ".png", ".bmp"};
+        builder.info.kind = 7;  // the dialog's "Images"
+        DialogChoice<std::string> chosen = chosen_image_.share();
+        builder.on_selected = [chosen](std::string path) mutable { chosen.deliver(std::move(path)); };
+        builder.open_file_explorer();
+    }
+    ImGui::Spacing();
+    ImGui::InputText(" Image", texture_path.data(), texture_path.size(), ImGuiInputTextFlags_ReadOnly);
+    ImGui::Spacing();
+    ImGui::InputText(" Texture Name", texture_name.data(), texture_name.size());
+    ImGui::Spacing();
+    if (ImGui::Button("Confirm", action_button)) confirm_texture();
+    ImGui::SameLine();
+    if (ImGui::Button("Cancel", action_button)) ImGui::CloseCurrentPopup();
+    empty_warning("Name Empty Warning", "Texture Name not given. Texture not added.");
+    empty_warning("Path Empty Warning", "Texture Path not given. Texture not added.");
+    ImGui::EndPopup();
+}
+
+void AssetsUI::confirm_texture() {
+    if (texture_name.view().empty()) return ImGui::OpenPopup("Name Empty Warning");
+    if (texture_path.view().empty()) return ImGui::OpenPopup("Path Empty Warning");
+    ImGui::CloseCurrentPopup();
+    auto* manager = assets_manager();
+    if (!manager) return;
+    try {
+        manager->texture_store().import_texture(texture_path.str(), texture_name.view());
+    } catch (const std::exception& e) {
+        // An unreadable or undecodable image: say so instead of dropping the frame.
+        utils::app_logger()->error("Texture not imported from {} {}", texture_path.str(), e.what());
+        if (popups) popups->push_popup(make_info_popup(e.what(), 2));
+    }
+}
+
+void AssetsUI::list_materials() {
+    begin_list_region("Material Grid");
+    auto* manager = assets_manager();
+    const auto list = manager ? manager->material_store().materials() : std::vector<assets::MaterialRef>{};
+    if (list_heading(list.empty(), "No materials found in AssetStore", "Current Materials:")) {
+        std::string tip;
+        const auto tile = [&](const assets::MaterialRef& ref) {
+            const auto material = ref.lock();
+            if (!material) return false;
+            const std::string name = material->name();
+            // The id leaves the name out: renaming in the editor must not close the tile's menu.
+            tile_button((name + "###material").c_str(), material_tile);
+            if (ImGui::IsItemHovered()) tip = name;
+            return true;
+        };
+        const auto menu = [&](const assets::MaterialRef& ref) {
+            ImGui::Spacing();
+            if (ImGui::Button("Edit", action_button)) {
+                ImGui::OpenPopup("MaterialEdit");
+                material_editor = std::make_unique<MaterialEditor>(app_service);
+            }
+            if (ImGui::BeginPopupModal("MaterialEdit", nullptr, ImGuiWindowFlags_AlwaysAutoResize)) {
+                if (material_editor) material_editor->draw(ref);
+                ImGui::Spacing();
+                if (ImGui::Button("OK", editor_ok)) ImGui::CloseCurrentPopup();
+                ImGui::SameLine();
+                if (ImGui::Button("Cancel", action_button)) ImGui::CloseCurrentPopup();
+                ImGui::Spacing();
+                ImGui::EndPopup();
+            }
+            ImGui::Spacing();
+            if (ImGui::Button("Delete", action_button)) {
+                manager->material_store().remove_material(ref);
+                ImGui::CloseCurrentPopup();
+            }
+            ImGui::Spacing();
+        };
+        draw_grid(ImGuiTableFlags_Hideable | ImGuiTableFlags_ScrollY, list, tile, menu);
+        if (!tip.empty()) {
+            ImGui::BeginTooltip();
+            plain_text(tip);
+            ImGui::EndTooltip();
+        }
+    }
+    ImGui::EndChild();
+}
+
+void AssetsUI::list_textures() {
+    begin_list_region("Texture Grid");
+    auto* manager = assets_manager();
+    const auto list = manager ? manager->texture_store().textures() : std::vector<assets::TextureHandle>{};
+    if (list_heading(list.empty(), "No textures found in AssetStore", "Current Textures:")) {
+        const auto tile = [](const assets::TextureHandle& texture) {
+            if (!texture) return false;
+            tile_button(texture->name().c_str(), asset_tile);
+            return true;
+        };
+        const auto menu = [&](const assets::TextureHandle& texture) {
+            ImGui::Spacing();
+            if (ImGui::Button("Edit", action_button)) {
+                ImGui::CloseCurrentPopup();
+                if (popups) popups->push_popup(std::make_unique<EditTexturePopUp>(texture));
+            }
+            ImGui::Spacing();
+            if (ImGui::Button("Delete", action_button)) {
+                manager->texture_store().remove_texture(texture);
+                ImGui::CloseCurrentPopup();
+            }
+            ImGui::Spacing();
+        };
+        draw_grid(ImGuiTableFlags_Reorderable | ImGuiTableFlags_ContextMenuInBody | ImGuiTableFlags_SizingFixedFit,
+                  list, tile, menu);
+    }
+    ImGui::EndChild();
+}
+
+}  // namespace velmar::ui

@@ -1,0 +1,34 @@
+#include "ui/cam_pose.hpp"
+
+#include "engine/game_object.hpp"
+#include "engine/translation_component.hpp"
+
+namespace velmar::cam_wid {
+
+std::int64_t steady_now_ns() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+std::shared_ptr<engine::TranslationComponent> translation_of(const std::shared_ptr<engine::IGameObject>& object) {
+    if (!object) return nullptr;
+    return std::dynamic_pointer_cast<engine::TranslationComponent>(
+        object->get_component(typeid(engine::TranslationComponent)));
+}
+
+std::optional<CameraPose> read_pose(const std::shared_ptr<engine::IGameObject>& camera) {
+    const auto translation = translation_of(camera);
+    if (!translation) return std::nullopt;
+    return CameraPose{translation->translate, translation->rotate, translation->scale};
+}
+
+bool write_pose(const std::shared_ptr<engine::IGameObject>& camera, const CameraPose& pose) {
+    const auto translation = translation_of(camera);
+    if (!translation) return false;
+    translation->translate = pose.translate;
+    translation->rotate = pose.rotate;
+    translation->scale = pose.scale;
+    return true;
+}
+
+}  // namespace velmar::cam_wid

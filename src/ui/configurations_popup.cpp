@@ -1,0 +1,100 @@
+#include "ui/configurations_popup.hpp"
+
+#include "app/interfaces/app_service.hpp"
+#include "utils/engine_config.hpp"
+#include "utils/offline_models.hpp"
+
+#include <imgui.h>
+
+#include <array>
+#include <filesystem>
+
+namespace velmar::ui {
+
+namespace {
+
+using utils::FrameBufferStyle;
+
+constexpr std::array<const char*, 3> style_labels{"Triple Buffering", "Double Buffering", "Automatic"};
+
+const char* style_preview(FrameBufferStyle style) {
+    if (style == FrameBufferStyle::Triple) return style_labels[0];
+    if (style == FrameBufferStyle::Double) return style_labels[1];
+    return style_labels[2];
+}
+
+vosk::ui::FileSelectCreateInfo folder_request(std::string initial) {
+    return {"Choose Directory", false, std::move(initial), {}, 6};
+}
+
+}  // namespace
+
+void ConfigurationsPopup::exec_code() {
+    if (!folder_initialised) {
+        default_folder = app_service->default_dir().string();
+        folder_initialised = true;
+    }
+    default_folder_rows();
+    models_folder_rows();
+    capture_rows();
+    engine_rows();
+    ImGui::Separator();
+    ImGui::TextUnformatted("Restart Required for Changes to Take Effect");
+    if (ImGui::Button("Close")) close_popup();
+}
+
+void ConfigurationsPopup::default_folder_rows() {
+    if (auto taken = chosen_default.take()) {
+        app_service->set_default_dir(std::filesystem::path(*taken));
+        default_folder = *taken;
+    }
+    ImGui::PushItemWidth(500);
+    ImGui::InputText(" Default Folder", default_folder.data(), default_folder.size(), ImGuiInputTextFlags_ReadOnly);
+    ImGui::PopItemWidth();
+    ImGui::Spacing();
+    if (ImGui::Button("Change Default"))
+        app_service->select_file(folder_request(default_folder.str()), deliver_path(chosen_default));
+}
+
+void ConfigurationsPopup::models_folder_rows() {
+    if (auto taken = chosen_models.take()) utils::write_offline_models(std::filesystem::path(*taken));
+    ImGui::Separator();
+    ImGui::PushItemWidth(500);
+    im::InputTextBuf<300> shown(utils::read_offline_models().string());
+    ImGui::InputText("3D Models Folder", shown.data(), shown.size(), ImGuiInputTextFlags_ReadOnly);
+    ImGui::PopItemWidth();
+    ImGui::Spacing();
+    if (ImGui::Button("Change Folder"))
+        app_service->select_file(folder_request(shown.str()), deliver_path(chosen_models));
+    ImGui::Spacing();
+    if (ImGui::Button("Default")) utils::reset_offline_models();
+}
+
+void ConfigurationsPopup::capture_rows() {
+    ImGui::Separator();
+    ImGui::TextUnformatted("Window Capture Mode");
+    bool dx_capture = app_service->dx_capture();
+    if (ImGui::Checkbox("Enable Windows 8 and Up Window Capturing", &dx_capture))
+        app_service->set_dx_capture(dx_capture);
+}
+
+void ConfigurationsPopup::engine_rows() {
+    ImGui::Separator();
+    ImGui::TextUnformatted("GFX Config");
+    auto config = utils::load_engine_config();
+    if (ImGui::Checkbox("Async Scheduling", &config.async_scheduling)) utils::write_engine_config(config);
+    if (!config.async_scheduling) return;
+    ImGui::Checkbox("Advance Settings", &show_advanced);
+    if (!show_advanced) return;
+    if (ImGui::BeginCombo("FrameBuffer Style", style_preview(config.fb_style))) {
+        for (std::size_t i = 0; i < style_labels.size(); ++i) {
+            if (ImGui::Selectable(style_labels[i], false)) {
+                config.fb_style = static_cast<FrameBufferStyle>(i);
+                utils::write_engine_config(config);
+            }
+        }
+        ImGui::EndCombo();
+    }
+}
+
+}  // namespace velmar::ui

@@ -1,0 +1,40 @@
+#include "ui/display_popups.hpp"
+
+#include "app/interfaces/app_service.hpp"
+#include "ui/plain_text.hpp"
+
+#include <imgui.h>
+
+namespace velmar::ui {
+
+void DisplayInfoPopUp::exec_code() {
+    auto* service = app_service->display_service();
+    if (current_display.empty()) current_display = service->current_display();
+    ImGui::TextUnformatted("Current Display");
+    plain_text(current_display);
+    ImGui::Separator();
+    if (displays.empty()) displays = service->list_displays();
+    ImGui::TextUnformatted("Connected Displays");
+    for (const auto& display : displays) plain_text(display);
+    ImGui::Separator();
+    if (ImGui::Button("Close")) close_popup();
+}
+
+void FullScreenPopUp::exec_code() {
+    auto* service = app_service->display_service();
+    const auto names = service->list_displays();
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (ImGui::Button(names[i].c_str())) {
+            service->move_to_display(names[i]);
+            close_popup();
+            if (on_chosen) on_chosen();
+            return;
+        }
+    }
+}
+
+std::unique_ptr<IPopUp> make_full_screen_popup(std::function<void()> on_chosen) {
+    return std::make_unique<FullScreenPopUp>(std::move(on_chosen));
+}
+
+}  // namespace velmar::ui

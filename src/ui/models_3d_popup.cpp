@@ -1,0 +1,135 @@
+#include "ui/models_3d_popup.hpp"
+
+#include "backend/texture_handles.hpp"
+#include "engine/render_backend_holder.hpp"
+#include "pres_client/remote_endpoints.hpp"
+#include "utils/app_logger.hpp"
+#include "utils/file_io.hpp"
+#include "utils/offline_models.hpp"
+#include "utils/png_file.hpp"
+
+#include <imgui.h>
+
+namespace velmar::vosk {
+
+namespace fs = std::filesystem;
+
+bool plain_file_name(const std::string& name) {
+    if (name.empty() || name == "." || name == "..") return false;
+    return name.find_first_of("/\\") == std::string::npos && name.find('\0') == std::string::npos;
+}
+
+void IProgress::on_package(std::unique_ptr<pres_client::ModelPackage> package) {
+    if (!package) return;
+    const std::string& name = package->name;
+    if (!plain_file_name(name)) {
+        utils::app_logger()->error("Model Package Name {} Refused", name);
+        failed_ = true;
+        return;
+    }
+    try {
+        const fs::path folder = utils::read_offline_models() / name;
+        fs::create_directories(folder);
+        utils::write_png_file(folder / (name + ".png"), preview_);
+        utils::app_logger()->info("Writing Image in Offline Loc");
+        try {
+            utils::write_file_span(folder / (name + ".sub_grp"), package->data);
+        } catch (const std::exception& e) {
+            utils::app_logger()->error("Model Package {} not Written {}", name, e.what());
+        }
+    } catch (const std::exception& e) {
+        utils::app_logger()->error("Offline Models Folder not Made for {} {}", name, e.what());
+        failed_ = true;
+        return;
+    }
+    done_ = true;
+}
+
+}  // namespace velmar::vosk
+
+namespace velmar::ui {
+
+Models3DPopUp::Models3DPopUp(std::unique_ptr<pres_client::IModelsDownloader> downloader, TextureMaker make_texture)
+    : IPopUp("3D Models Download", true), downloader_(std::move(downloader)), make_texture_(std::move(make_texture)) {
+    std::weak_ptr<Received> target = received_;
+    // Textures are made on the UI thread; the listing thread only hands the models over.
+    downloader_->start([target](std::unique_ptr<pres_client::IModelsDownloader::ModelInfo>&& info) {
+        if (auto list = target.lock(); list && info) {
+            std::lock_guard lock(list->mutex);
+            list->models.push_back(std::move(*info));
+        }
+    });
+}
+
+std::shared_ptr<backend::ITexture2DWrap> Models3DPopUp::render_backend_texture(const std::string& name,
+                                                                              const utils::Image& image) {
+    auto* render = engine::render_backend();
+    if (!render) return nullptr;
+    auto texture = render->create_texture_2d(name + "tx", image.meta);
+    if (texture) texture->update(image);
+    return texture;
+}
+
+void Models3DPopUp::take_received_models() {
+    std::vector<pres_client::IModelsDownloader::ModelInfo> models;
+    {
+        std::lock_guard lock(received_->mutex);
+        models.swap(received_->models);
+    }
+    for (auto& model : models) {
+        std::shared_ptr<backend::ITexture2DWrap> texture;
+        try {
+            texture = make_texture_ ? make_texture_(model.name, model.image) : nullptr;
+        } catch (const std::exception& e) {
+            utils::app_logger()->error("Texture Error {}", e.what());
+        }
+        if (!texture) {
+            utils::app_logger()->error("Texture Not Created for {}", model.name);
+            utils::app_logger()->error("ImgSize {} , {} ", model.image.meta.size.width, model.image.meta.size.height);
+            continue;
+        }
+        utils::app_logger()->info("Textures Push Back {}", model.name);
+        entries_.push_back({std::move(model.name), std::move(model.package_name), std::move(model.image), texture});
+    }
+}
+
+void Models3DPopUp::pick(std::size_t index) {
+    if (index >= entries_.size() || progress_) return;
+    progress_ = std::make_shared<vosk::IProgress>(entries_[index].preview);
+    downloader_->download(entries_[index].package_key, progress_);
+}
+
+void Models3DPopUp::exec_code() {
+    take_received_models();
+    if (progress_) {
+        if (progress_->done())
+            ImGui::TextUnformatted("Offline Download Complete");
+        else if (progress_->failed())
+            ImGui::TextUnformatted("Offline Download Failed");
+        else
+            ImGui::Text("%s %f", "Downloading...", progress_->fraction());
+    } else if (ImGui::BeginTable("Img List", 4)) {
+        for (std::size_t i = 0; i < entries_.size(); ++i) {
+            ImGui::TableNextColumn();
+            ImGui::PushID(static_cast<int>(i));
+            const auto id = reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(entries_[i].texture->id()));
+            const bool pressed = ImGui::ImageButton(id, ImVec2(200, 200), ImVec2(0, 0), ImVec2(1, 1), -1,
+                                                    ImVec4(0, 0, 0, 0), ImVec4(1, 1, 1, 1));
+            if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", entries_[i].name.c_str());
+            ImGui::PopID();
+            if (pressed) {
+                pick(i);
+                break;
+            }
+        }
+        ImGui::EndTable();
+    }
+    if (ImGui::Button("Close")) close_popup();
+}
+
+std::unique_ptr<IPopUp> make_models_3d_popup() {
+    return std::make_unique<Models3DPopUp>(pres_client::create_models_downloader(pres_client::models_catalogue_host()),
+                                           Models3DPopUp::render_backend_texture);
+}
+
+}  // namespace velmar::ui

@@ -1,0 +1,94 @@
+#pragma once
+// "3D Models Download": the catalogue's models as a grid of previews; the one clicked is
+// downloaded into the offline models folder as a sub-group file with its preview beside it.
+#include "pres_client/models_downloader.hpp"
+#include "ui/popup.hpp"
+#include "utils/image.hpp"
+
+#include <atomic>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace velmar::backend {
+class ITexture2DWrap;
+}
+
+namespace velmar::vosk {
+
+// The receiver of the one download a popup starts; written on the download's thread.
+class IProgress final : public pres_client::IProgress {
+public:
+    explicit IProgress(utils::Image preview) : preview_(std::move(preview)) {}
+
+    void set_progress(float fraction) { fraction_ = fraction; }
+    void on_progress(const pres_client::ProgressInfo& info) override { set_progress(info.percent / 100.0f); }
+    // Writes "<offline models>/<name>/<name>.png" and "<name>.sub_grp". A name that is not a plain
+    // file name is refused; a folder that cannot be made fails the download.
+    void on_package(std::unique_ptr<pres_client::ModelPackage> package) override;
+
+    float fraction() const { return fraction_; }
+    bool done() const { return done_; }
+    bool failed() const { return failed_; }
+
+private:
+    utils::Image preview_;
+    std::atomic<float> fraction_{0.0f};
+    std::atomic<bool> done_{false};
+    std::atomic<bool> failed_{false};
+};
+
+// A single path component that is neither "." nor "..".
+bool plain_file_name(const std::string& name);
+
+}  // namespace velmar::vosk
+
+namespace velmar::ui {
+
+class Models3DPopUp final : public IPopUp {
+public:
+    using TextureMaker = std::function<std::shared_ptr<backend::ITexture2DWrap>(const std::string& name,
+                                                                                 const utils::Image& image)>;
+
+    struct ModelEntry {
+        std::string name;
+        std::string package_key;
+        utils::Image preview;
+        std::shared_ptr<backend::ITexture2DWrap> texture;
+    };
+
+    // Starts the listing at once.
+    Models3DPopUp(std::unique_ptr<pres_client::IModelsDownloader> downloader, TextureMaker make_texture);
+    void exec_code() override;
+
+    // Turns the models received so far into grid entries; UI thread only, as textures are made here.
+    void take_received_models();
+    const std::vector<ModelEntry>& entries() const { return entries_; }
+    // Starts the download of entry `index`.
+    void pick(std::size_t index);
+    const std::shared_ptr<vosk::IProgress>& progress() const { return progress_; }
+
+    // A texture "<name>tx" holding the image, from the process's render back end.
+    static std::shared_ptr<backend::ITexture2DWrap> render_backend_texture(const std::string& name,
+                                                                           const utils::Image& image);
+
+private:
+    struct Received {
+        std::mutex mutex;
+        std::vector<pres_client::IModelsDownloader::ModelInfo> models;
+    };
+
+    std::unique_ptr<pres_client::IModelsDownloader> downloader_;
+    std::shared_ptr<Received> received_ = std::make_shared<Received>();
+    std::vector<ModelEntry> entries_;
+    std::shared_ptr<vosk::IProgress> progress_;
+    TextureMaker make_texture_;
+};
+
+// Over the configured model catalogue endpoint.
+std::unique_ptr<IPopUp> make_models_3d_popup();
+
+}  // namespace velmar::ui

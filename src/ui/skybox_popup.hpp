@@ -1,0 +1,49 @@
+#pragma once
+// Builds the scene's skybox from a folder holding the six face images by name, or from six
+// images chosen one by one.
+#include "ui/dialog_choice.hpp"
+#include "ui/input_text_buf.hpp"
+#include "ui/popup.hpp"
+#include "ui/skybox_ui.hpp"
+
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace velmar::ui {
+
+class SkyboxUIPopUp final : public IPopUp {
+public:
+    using Buffer = im::InputTextBuf<300>;
+    // Front, back, left, right, top, bottom.
+    using FacePaths = SkyboxFacePaths;
+
+    explicit SkyboxUIPopUp(std::string_view name) : IPopUp(name, true) {}
+    void exec_code() override;
+
+    // The dialog's end of a folder choice: taken only when all six faces are there.
+    static std::optional<FacePaths> faces_in_folder(const std::string& folder);
+
+private:
+    struct FaceChoice {
+        std::size_t face;
+        std::string path;
+    };
+    struct FolderChoice {
+        std::string folder;
+        FacePaths faces;
+    };
+
+    void take_choices();
+    void image_mode();
+    void folder_mode();
+    void build_skybox();
+
+    int mode = 0;
+    Buffer folder;
+    std::array<Buffer, 6> faces;
+    DialogChoice<FaceChoice> chosen_face;
+    DialogChoice<FolderChoice> chosen_folder;
+};
+
+}  // namespace velmar::ui

@@ -1,0 +1,61 @@
+#pragma once
+// "Skybox": builds the scene's skybox from six face images, found by name in a chosen folder or
+// typed in as six paths.
+#include "app/interfaces/file_select.hpp"
+#include "utils/image.hpp"
+#include "ui/dialog_choice.hpp"
+#include "ui/input_text_buf.hpp"
+#include "ui/widget_window.hpp"
+
+#include <array>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace velmar::ui {
+
+// True when `path` names an existing regular file; otherwise logs why not.
+bool check_skybox_image(const std::string& path);
+
+// Front, back, left, right, top, bottom.
+using SkyboxFacePaths = std::array<std::string, 6>;
+inline constexpr std::array<const char*, 6> skybox_face_labels{"Front Image", "Back Image", "Left Image",
+                                                               "Right Image", "Top Image",  "Bottom Image"};
+// The six "<face>.png" files of `folder`, only when all of them are there.
+std::optional<SkyboxFacePaths> skybox_faces_in_folder(const std::string& folder);
+// The six faces read as RGBA; a face that cannot be read is logged and named in `failed`.
+std::optional<std::array<utils::Image, 6>> read_skybox_faces(const SkyboxFacePaths& paths, std::string& failed);
+
+class SkyboxUI final : public WidgetInterface {
+public:
+    using Buffer = im::InputTextBuf<300>;
+    using FacePaths = SkyboxFacePaths;
+
+    explicit SkyboxUI(std::string_view name);
+
+    void run_widgets() override;
+
+    // The folder dialog's completion, on the dialog's thread: the folder is taken only when all
+    // six faces are there, and reaches the buffers at the widget's next frame.
+    void on_folder_chosen(vosk::ui::FileRetInfo&& result);
+
+    std::int32_t mode() const { return source_mode; }
+    std::string folder() const { return skybox_folder.str(); }
+    FacePaths face_paths() const;
+
+private:
+    using Choice = DialogChoice<std::pair<std::string, FacePaths>>;
+    static void deliver(Choice& choice, vosk::ui::FileRetInfo&& result);
+    void take_choice();
+    void confirm();
+
+    std::int32_t source_mode = 0;
+    Buffer skybox_folder;
+    std::array<Buffer, 6> faces;
+    // Shared with the dialog's completion, which may outlive the widget.
+    Choice choice_;
+};
+
+}  // namespace velmar::ui

@@ -1,0 +1,203 @@
+// Template surfaces and their media sources through a workspace save and load of the back end.
+#include "backend_fixture.hpp"
+#include "sub_modules/surface_2d_template/template_objects.hpp"
+#include "support/capture_sink.hpp"
+#include "utils/app_logger.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+namespace velmar::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class TemplateSurfaceWorkspace : public AppBackendTest {
+protected:
+    std::shared_ptr<engine::IGameObject> board() {
+        for (auto& object : controller->scene().scene().root_objects())
+            if (object->name() == "Board") return object;
+        return nullptr;
+    }
+    // Saves into "show" and opens it again, both without a message.
+    void save_and_reopen() {
+        const auto root = tmp / "show";
+        testing::internal::CaptureStdout();  // template sources print their text when saved
+        app->save_worskpace(root.string());
+        testing::internal::GetCapturedStdout();
+        ASSERT_TRUE(ui.shown.empty()) << ui.shown[0].info.message;
+        app->load_workspace_(root.string());
+        ASSERT_TRUE(ui.shown.empty()) << ui.shown[0].info.message;
+    }
+};
+
+// Polls the template's frames (a saved source is made again on a background task) until one of
+// `width` arrives.
+std::optional<media::VideoFrame> frame_of_width(vosk::I2DSourceTemplate& source, std::uint64_t width) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < deadline) {
+        auto frame = source.video_frame();
+        if (frame && frame->payload->meta.size.width == width) return frame;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return std::nullopt;
+}
+
+// A 16x16 clip made through the engine's "File Source" creator and filed under its group, as the
+// source-creation popup leaves it.
+class TemplateSourceWorkspace : public TemplateSurfaceWorkspace {
+protected:
+    void SetUp() override {
+        TemplateSurfaceWorkspace::SetUp();
+        ASSERT_TRUE(app->media);
+        clip = tmp / "clip.nut";
+        ASSERT_EQ(std::system(("ffmpeg -hide_banner -loglevel error -nostdin -y -f lavfi -i testsrc=s=16x16:r=10:d=5 "
+                               "-c:v rawvideo -pix_fmt rgb24 '" + clip.string() + "'").c_str()),
+                  0);
+        files = app->media->source_creators[1].get();
+        ASSERT_EQ(files->name(), "File Source");
+        auto made = files->create("File Media Source\n" + clip.string(), "intro", {});
+        ASSERT_TRUE(made.value) << made.error;
+        intro = std::get<0>(*made.value);
+        app->media->sources.add(files->name(), intro);
+    }
+
+    std::filesystem::path clip;
+    vosk::SourceCreator* files = nullptr;
+    vosk::MSourceType intro;
+};
+
+TEST_F(TemplateSourceWorkspace, ATemplateSourceIsSavedUnderItsCreatorAndMadeAgainOnLoad) {
+    auto wrap = app->surf_templates.create_source_wrap(intro);
+    testing::internal::CaptureStdout();
+    const auto saved = nlohmann::json::parse(wrap->save());
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(saved.at("data").at("src_creator"), "File Source");
+    EXPECT_EQ(saved.at("data").at("m_source").at("name"), "intro");
+
+    auto* board = app->surf_templates.create_template("Board");
+    board->set_source_wrap(std::move(wrap));
+    ASSERT_TRUE(frame_of_width(*board, 16));
+    ASSERT_NO_FATAL_FAILURE(save_and_reopen());
+
+    auto templates = app->surf_templates.templates();
+    ASSERT_EQ(templates.size(), 1u);
+    EXPECT_EQ(templates[0]->name(), "Board");
+    // A new source of the clip, made by the creator the file names, plays through the engine.
+    auto frame = frame_of_width(*templates[0], 16);
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->payload->meta.size.height, 16u);
+    auto* loaded = templates[0]->source_wrap();
+    ASSERT_TRUE(loaded);
+    ASSERT_TRUE(loaded->source());
+    EXPECT_NE(loaded->source(), intro.source);
+    EXPECT_EQ(templates[0]->play_state(), interf_2D::PlayState::Playing);
+}
+
+TEST_F(TemplateSourceWorkspace, ASourceNoRegisteredCreatorMadeGetsNoWrapper) {
+    auto made = files->create("File Media Source\n" + clip.string(), "stray", {});
+    ASSERT_TRUE(made.value) << made.error;
+    const auto stray = std::get<0>(*made.value);
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;
+        vosk::MSourceType source;
+    };
+    const std::vector<Case> cases{
+        {"in no table group", [] {}, stray},
+        {"filed under a name no creator has", [&] { app->media->sources.add("Nobody", stray); }, stray},
+        {"a same-named object of another creator's group", [] {}, vosk::MSourceType{stray.source, "intro", intro.config, false, {}}},
+        {"taken out of the table", [&] { app->media->sources.remove(intro.source); }, intro},
+        {"no source at all", [] {}, vosk::MSourceType{}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.arrange();
+        ScopedCapture log(utils::app_logger()->name());
+        try {
+            app->surf_templates.create_source_wrap(c.source);
+            ADD_FAILURE() << "a wrapper was made";
+        } catch (const std::runtime_error& e) {
+            EXPECT_STREQ(e.what(), "Cannot Find Src Creator for Obj");
+        }
+        EXPECT_TRUE(log.sink().contains("Cannot Find Src Creator for Obj", spdlog::level::critical));
+    }
+}
+
+// The back end keeps working when the media engine cannot open any audio output.
+class BackendWithoutMedia : public TemplateSurfaceWorkspace {
+protected:
+    void SetUp() override {
+        no_audio.emplace("SDL_AUDIODRIVER", "no_such_driver");
+        TemplateSurfaceWorkspace::SetUp();
+    }
+    std::optional<ScopedEnv> no_audio;
+};
+
+TEST_F(BackendWithoutMedia, TemplatesHaveNoSourcesAndWorkspacesStillSaveAndLoad) {
+    ASSERT_FALSE(app->media);
+    EXPECT_FALSE(app->streamer_store);
+    auto object = controller->scene().create_object("Board", nullptr);
+    object->add_component(app->surf_templates.create_template_surface("Board"));
+    auto* board = app->surf_templates.templates().at(0);
+    EXPECT_FALSE(board->video_frame());
+    EXPECT_EQ(board->play_state(), interf_2D::PlayState::Stopped);
+    EXPECT_THROW(app->surf_templates.create_source_wrap(vosk::MSourceType{}), std::runtime_error);
+    ASSERT_NO_FATAL_FAILURE(save_and_reopen());
+    ASSERT_EQ(app->surf_templates.templates().size(), 1u);
+    ASSERT_TRUE(this->board());
+    EXPECT_EQ(vosk::template_surface_of(*this->board())->src_template(), app->surf_templates.templates()[0]);
+}
+
+TEST_F(TemplateSurfaceWorkspace, ASavedTemplateSurfaceComesBackOnATemplateOfItsName) {
+    auto object = controller->scene().create_object("Board", nullptr);
+    auto surface = app->surf_templates.create_template_surface("Board");
+    surface->set_primary(true);
+    object->add_component(surface);
+    ASSERT_NO_FATAL_FAILURE(save_and_reopen());
+    auto templates = app->surf_templates.templates();
+    ASSERT_EQ(templates.size(), 1u);
+    EXPECT_EQ(templates[0]->name(), "Board");
+    ASSERT_TRUE(board());
+    auto loaded = vosk::template_surface_of(*board());
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->src_template(), templates[0]);
+    EXPECT_TRUE(loaded->is_primary());
+    // The template plays its fill picture through a real player.
+    EXPECT_EQ(templates[0]->play_state(), interf_2D::PlayState::Playing);
+    auto frame = frame_of_width(*templates[0], 1920);
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->payload->data[0], 255);
+}
+
+TEST_F(TemplateSurfaceWorkspace, ALoadThatFailsAfterTheTemplatesLeavesNoSurfaceOnAGoneTemplate) {
+    const auto root = tmp / "show";
+    app->save_worskpace(root.string());
+    auto object = controller->scene().create_object("Board", nullptr);
+    object->add_component(app->surf_templates.create_template_surface("Board"));
+
+    // Cut the table stream just after the template block.
+    const auto bin = root / "workspace" / "bin_data";
+    std::string data;
+    {
+        std::ifstream in(bin, std::ios::binary);
+        data.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    const auto end = data.find("2D_Template_Table_End\n");
+    ASSERT_NE(end, std::string::npos);
+    std::ofstream(bin, std::ios::binary | std::ios::trunc) << data.substr(0, end + 22);
+
+    app->load_workspace_(root.string());
+    ASSERT_FALSE(ui.shown.empty());
+    EXPECT_EQ(ui.shown[0].info.title, "Load Failed");
+    ASSERT_TRUE(board());
+    EXPECT_FALSE(vosk::template_surface_of(*board()));
+}
+
+}  // namespace
+}  // namespace velmar::test

@@ -1,0 +1,235 @@
+#include "app/backend/update_service.hpp"
+#include "backend_fixture.hpp"
+#include "loopback.hpp"
+#include "network/request_handler.hpp"
+
+#include <gmock/gmock.h>
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace velmar::test {
+namespace {
+
+using ::testing::HasSubstr;
+
+// Answers the n-th request with the n-th body (the last one from then on) and keeps the requests.
+class ReplyServer {
+public:
+    explicit ReplyServer(std::vector<std::string> bodies)
+        : bodies_(std::move(bodies)),
+          server_(std::make_shared<network::FncReqHandler>(
+              [this](const network::HttpRequest& request, network::HttpResponse& response) {
+                  std::lock_guard lock(mutex_);
+                  requests_.push_back({std::string(request.target()), request.body(), request.method_string()});
+                  response.result(200);
+                  response.body() = bodies_[std::min(requests_.size(), bodies_.size()) - 1];
+                  response.prepare_payload();
+              })) {}
+    explicit ReplyServer(std::string body) : ReplyServer(std::vector<std::string>{std::move(body)}) {}
+
+    struct Request {
+        std::string target, body, method;
+    };
+    std::vector<Request> requests() const {
+        std::lock_guard lock(mutex_);
+        return requests_;
+    }
+    std::uint16_t port() const { return server_.port(); }
+
+private:
+    std::vector<std::string> bodies_;
+    mutable std::mutex mutex_;
+    std::vector<Request> requests_;
+    RunningServer server_;
+};
+
+vosk::UpdateServerInfo local_server(std::uint16_t port) {
+    return {"127.0.0.1", std::to_string(port), false, "/vosk_prod_update"};
+}
+
+const std::string offer = R"({"update_available":true,"msi_url":"https://dl.example/a.pkg","version":"0.2.0"})";
+
+TEST(UpdateService, PostsTheProductWithoutTheVersionSuffixToTheCheckPath) {
+    ReplyServer server(R"({"update_available":false})");
+    vosk::UpdateService service(local_server(server.port()), {}, {});
+    EXPECT_EQ(service.check(), std::nullopt);
+
+    ASSERT_EQ(server.requests().size(), 1u);
+    const auto request = server.requests().front();
+    EXPECT_EQ(request.method, "POST");
+    EXPECT_EQ(request.target, "/vosk_prod_update/check_update");
+    EXPECT_EQ(nlohmann::json::parse(request.body),
+              nlohmann::json({{"edition", "Ambrel"}, {"version", "0.1.26"}, {"customer", "General Ambrel"},
+                              {"platform", "win64"}}));
+    EXPECT_EQ(vosk::make_about_info().version, "0.1.26-beta");
+}
+
+TEST(UpdateService, ChecksAgainstTheReplyOfTheServer) {
+    struct Case {
+        const char* what;
+        std::string body;
+        bool ok;
+        bool available;
+        std::string text;  // the prompt, or a part of the error
+    } const cases[] = {
+        {"no update", R"({"update_available":false})", true, false, ""},
+        {"offer", offer, true, true, "New Version 0.2.0 Available , Do you want to download now?"},
+        {"flag as text", R"({"update_available":"true"})", false, false, "type must be boolean"},
+        {"empty body", "", false, false, "parse error"},
+        {"not an object", "[1]", false, false, "type_error"},
+        {"offer without version", R"({"update_available":true,"msi_url":"u"})", false, false, "version"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ReplyServer server(c.body);
+        vosk::AppUpdate update(std::make_unique<vosk::UpdateService>(local_server(server.port()),
+                                                                     vosk::UpdateProductInfo{}, nullptr));
+        const auto result = update.check();
+        EXPECT_EQ(result.ok, c.ok) << result.error;
+        EXPECT_EQ(result.update_available, c.available);
+        if (c.ok) {
+            EXPECT_EQ(result.prompt, c.text);
+            EXPECT_EQ(result.error, "");
+        } else {
+            EXPECT_THAT(result.error, HasSubstr(c.text));
+        }
+    }
+}
+
+TEST(UpdateService, NoServerOrNoConnectionIsAFailedCheck) {
+    vosk::AppUpdate unset(std::make_unique<vosk::UpdateService>(vosk::UpdateServerInfo{}, vosk::UpdateProductInfo{},
+                                                                 nullptr));
+    EXPECT_EQ(unset.check().error, "No Update Server");
+
+    std::uint16_t closed_port;
+    {
+        ScriptedServer gone("");
+        closed_port = gone.port();
+    }
+    vosk::AppUpdate unreachable(std::make_unique<vosk::UpdateService>(local_server(closed_port),
+                                                                       vosk::UpdateProductInfo{}, nullptr));
+    const auto result = unreachable.check();
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.error, "Connection Problem");
+}
+
+struct Launch {
+    std::string program, file;
+};
+
+TEST(UpdateService, HandsTheLastOfferedAddressToTheUpdaterAndStops) {
+    TempDir tmp;
+    ReplyServer server({offer, R"({"update_available":false})"});
+    int stops = 0;
+    std::vector<Launch> launches;
+    vosk::UpdateService service(local_server(server.port()), {}, [&] { ++stops; });
+    service.set_handoff(tmp.path().string(), [&](const std::string& program, const std::string& file) {
+        launches.push_back({program, file});
+    });
+
+    // Nothing offered yet: nothing written, nothing started.
+    service.download_and_install();
+    EXPECT_TRUE(launches.empty());
+    EXPECT_FALSE(std::filesystem::exists(tmp / "dwn_url.json"));
+
+    ASSERT_TRUE(service.check());
+    // A later negative answer keeps the address of the offer.
+    EXPECT_FALSE(service.check());
+    EXPECT_EQ(service.msi_url(), "https://dl.example/a.pkg");
+
+    service.download_and_install();
+    ASSERT_EQ(launches.size(), 1u);
+    EXPECT_EQ(std::filesystem::path(launches[0].program).filename(), "updater_");
+    EXPECT_EQ(launches[0].file, (tmp / "dwn_url.json").string());
+    EXPECT_EQ(slurp(tmp / "dwn_url.json"), R"({"dwn_url":"https://dl.example/a.pkg"})");
+    EXPECT_EQ(stops, 1);
+}
+
+TEST(UpdateService, AnUpdaterThatCannotStartKeepsTheEditorRunning) {
+    ReplyServer server(offer);
+    TempDir tmp;
+    int stops = 0;
+    auto service = std::make_unique<vosk::UpdateService>(local_server(server.port()), vosk::UpdateProductInfo{},
+                                                         [&] { ++stops; });
+    service->set_handoff(tmp.path().string(), [](const std::string&, const std::string&) {
+        throw std::runtime_error("Cannot Start updater_");
+    });
+    vosk::AppUpdate update(std::move(service));
+    ASSERT_TRUE(update.check().update_available);
+    update.download_and_install();  // logged, not thrown
+    EXPECT_EQ(stops, 0);
+}
+
+// The back end's two checks over a scripted server; the offer's "OK" hands over to a recording
+// launcher instead of the real updater.
+class BackendUpdateTest : public AppBackendTest {
+protected:
+    void serve(const std::string& body) {
+        server = std::make_unique<ReplyServer>(body);
+        app->update_maker = [this]() -> std::unique_ptr<vosk::IAppUpdate> {
+            auto service = std::make_unique<vosk::UpdateService>(local_server(server->port()),
+                                                                 vosk::UpdateProductInfo{}, [this] { ++stops; });
+            service->set_handoff(tmp.path().string(),
+                                 [this](const std::string&, const std::string& file) { handed.push_back(file); });
+            return std::make_unique<vosk::AppUpdate>(std::move(service));
+        };
+    }
+    void start_up() {
+        app->startup_update_check = true;
+        app->set_ui_service([this]() -> vosk::ui::IService& { return ui; });
+        app->finish_background_tasks();
+    }
+
+    std::unique_ptr<ReplyServer> server;
+    std::vector<std::string> handed;
+    int stops = 0;
+};
+
+TEST_F(BackendUpdateTest, WithoutAnUpdateTheMenuSaysSoAndTheStartUpCheckIsSilent) {
+    serve(R"({"update_available":false})");
+    start_up();
+    EXPECT_TRUE(ui.shown.empty());
+
+    app->check_for_updates();
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].info.title, "Message Info");
+    EXPECT_EQ(ui.shown[0].info.message, "No Updates Available");
+    EXPECT_FALSE(ui.shown[0].info.second_button);
+}
+
+TEST_F(BackendUpdateTest, FailedChecksShowTheirError) {
+    serve("not json");
+    start_up();
+    app->check_for_updates();
+    ASSERT_EQ(ui.titles(), (std::vector<std::string>{"Error in Checking Updates", "Updates Check Error info"}));
+    EXPECT_THAT(ui.shown[0].info.message, HasSubstr("parse error"));
+    EXPECT_EQ(ui.shown[1].info.message, ui.shown[0].info.message);
+}
+
+TEST_F(BackendUpdateTest, AnOfferFromEitherCheckStartsTheUpdaterOnlyOnOk) {
+    serve(offer);
+    start_up();
+    app->check_for_updates();
+    ASSERT_EQ(ui.titles(), (std::vector<std::string>{"Update Available", "Message Info"}));
+    for (auto& shown : ui.shown) {
+        EXPECT_EQ(shown.info.message, "New Version 0.2.0 Available , Do you want to download now?");
+        EXPECT_EQ(shown.info.first_button, "OK");
+        EXPECT_EQ(shown.info.second_button, "Cancel");
+    }
+    ui.shown[1].answer(false);
+    EXPECT_TRUE(handed.empty());
+    // The prompt came from the background thread; the answer runs on this one.
+    ui.shown[0].answer(true);
+    EXPECT_EQ(handed, (std::vector<std::string>{(tmp / "dwn_url.json").string()}));
+    EXPECT_EQ(stops, 1);
+}
+
+}  // namespace
+}  // namespace velmar::test

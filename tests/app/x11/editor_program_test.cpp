@@ -1,0 +1,299 @@
+// The editor program as a user meets it, on the X server of the "xvfb" fixture: started from a
+// fresh program folder (on the sample workspace when the build laid one out), photographed, and
+// worked with the mouse through xdotool.
+#include "support/program_driver.hpp"
+#include "support/test_output.hpp"
+#include "support/xvfb_server.hpp"
+#include "ui/dock_placement.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include <csignal>
+#include <cstdlib>
+#include <functional>
+#include <thread>
+
+namespace velmar::test {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// The workspace named by VELMAR_TEST_WORKSPACE, else a copy of the sample one beside the program
+// when the build laid it out, else none (the default scene).
+std::optional<fs::path> start_workspace(const fs::path& folder) {
+    if (const char* given = std::getenv("VELMAR_TEST_WORKSPACE"); given && *given) return fs::path(given);
+    return EditorProgram::sample_workspace(VELMAR_BINARY_DIR, folder / "sample");
+}
+
+Rect cell(const char* layout, const char* window, const Rect& client) {
+    const auto place = ui::dock_placement(layout, window, float(client.width), float(client.height), menu_height);
+    if (!place) return {};
+    return {int(place->x), int(place->y), int(place->width), int(place->height)};
+}
+
+class EditorProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(xvfb_display().empty());
+        const fs::path folder = fs::path(VELMAR_BINARY_DIR) / "test-output" / "app_x11" / test_name();
+        workspace = start_workspace(folder.string() + "_workspace");
+        program = std::make_unique<EditorProgram>(VELMAR_BINARY_DIR, folder, workspace, binary());
+        screen = std::make_unique<XScreen>();
+        const auto end = std::chrono::steady_clock::now() + 20s;
+        while ((client = screen->window_rect(window_title)).empty()) {
+            ASSERT_FALSE(program->wait_exit(0ms)) << "the program ended at start-up:\n" << log();
+            ASSERT_LT(std::chrono::steady_clock::now(), end) << "no window \"" << window_title << "\"";
+            std::this_thread::sleep_for(20ms);
+        }
+        // The first presented frame: the menu bar with its titles.
+        ASSERT_TRUE(wait_for([](const utils::Image& shot) { return menu_titles(shot).size() >= 2; }, 20s))
+            << "the window never showed the menu bar";
+    }
+
+    void TearDown() override {
+        if (HasFailure()) {
+            if (screen) write_test_png(std::string("app_x11_failed_") + test_name(), screen->grab_root());
+            if (program) std::cerr << "program log:\n" << log() << "\n";
+        }
+    }
+
+    // The program under test.
+    virtual const char* binary() const { return EditorProgram::gui_program; }
+    // Where it logs.
+    virtual std::string log() const { return program->log(); }
+
+    // A stop signal closes the program as "Yes" does, no question asked: the close and the
+    // window's teardown logged, exit code 0, within 5 s.
+    void expect_signal_closes(int signal) {
+        program->send_signal(signal);
+        const auto status = program->wait_exit(5s);
+        ASSERT_TRUE(status) << "still running 5 s after signal " << signal;
+        EXPECT_EQ(*status, 0);
+        const std::string text = log();
+        std::size_t at = 0;
+        for (const std::string line : {"Signal " + std::to_string(signal) + " Received", std::string("Application Close"),
+                                       std::string("Engine Controller Destroyed"), std::string("Win Screen Destroyed")}) {
+            const std::size_t found = text.find(line, at);
+            EXPECT_NE(found, std::string::npos) << "\"" << line << "\" not logged in order";
+            if (found != std::string::npos) at = found;
+        }
+        EXPECT_EQ(text.find("Exception e"), std::string::npos);
+    }
+
+    static std::string test_name() { return ::testing::UnitTest::GetInstance()->current_test_info()->name(); }
+
+    // The window's picture.
+    utils::Image shot() { return screen->grab(client); }
+    // Photographs until `done` holds or the time is up; `last` gets the last picture.
+    bool wait_for(const std::function<bool(const utils::Image&)>& done, std::chrono::milliseconds limit,
+                  utils::Image* last = nullptr) {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        for (;;) {
+            utils::Image image = shot();
+            const bool ok = done(image);
+            if (last) *last = std::move(image);
+            if (ok || std::chrono::steady_clock::now() >= end) return ok;
+            std::this_thread::sleep_for(20ms);
+        }
+    }
+    void click(int x, int y) { click_at(client.x + x, client.y + y); }
+    void click(const Rect& r) { click(r.centre_x(), r.centre_y()); }
+
+    // Photographs until the picture has stood still for a while (an animation such as a modal's
+    // fading dimmer has ended).
+    void settle() {
+        utils::Image last = shot();
+        auto since = std::chrono::steady_clock::now();
+        wait_for(
+            [&](const utils::Image& image) {
+                const auto now = std::chrono::steady_clock::now();
+                if (image.data != last.data) last = image, since = now;
+                return now - since >= 300ms;
+            },
+            5s);
+    }
+    // Opens the menu whose title is the `index`th of the bar; returns its items' lines of text.
+    std::vector<Rect> open_menu(std::size_t index) {
+        settle();
+        const utils::Image before = shot();
+        const auto titles = menu_titles(before);
+        if (titles.size() <= index) return {};
+        // The items start below their title's first letter; no menu is taller than the column, so
+        // windows further down cannot pass for items.
+        const Rect column{titles[index].x - 16, menu_height, 60, std::min(260, client.height - menu_height)};
+        click(titles[index]);
+        auto lines = popup_lines(before, column);
+        if (lines.empty()) {
+            // A click can be lost while a slow frame runs: try once more.
+            settle();
+            click(titles[index]);
+            lines = popup_lines(before, column);
+        }
+        return lines;
+    }
+    // The lines of text that appeared in `column` since `before`, once their count stands still:
+    // a popup's items, taken in a column narrow enough to hold nothing else.
+    std::vector<Rect> popup_lines(const utils::Image& before, const Rect& column) {
+        std::vector<Rect> seen;
+        const bool steady = wait_for(
+            [&](const utils::Image& image) {
+                const Rect changed = changed_area(before, image, column);
+                auto lines = changed.empty() ? std::vector<Rect>{} : text_lines(image, changed);
+                const bool same = !lines.empty() && lines.size() == seen.size() && lines.back().y == seen.back().y;
+                seen = std::move(lines);
+                return same;
+            },
+            20s);
+        if (!steady) return {};
+        // A popup's items stand at one spacing; whatever changed further down the column (a
+        // window's hover state, say) is not one of them.
+        for (std::size_t i = 2; i < seen.size(); ++i) {
+            const int step = seen[1].y - seen[0].y;
+            if (seen[i].y - seen[i - 1].y > step + step / 2) {
+                seen.resize(i);
+                break;
+            }
+        }
+        return seen;
+    }
+    void expect_window_at(const utils::Image& image, const char* layout, const char* name) {
+        SCOPED_TRACE(std::string(name) + " in " + layout);
+        const Rect place = cell(layout, name, client);
+        ASSERT_FALSE(place.empty());
+        // Its title centred in the title bar along the cell's top, right of the collapse arrow.
+        const auto title = text_words(image, {place.x + 30, place.y + 3, place.width - 30, menu_height - 6}, 16);
+        ASSERT_FALSE(title.empty()) << "no title at the top of the cell";
+        EXPECT_NEAR(title.front().x + (title.back().right() - title.front().x) / 2, place.centre_x(), 20);
+        // Its ground just inside the cell's lower edge (the resize grip takes the right corner).
+        EXPECT_TRUE(near(pixel_at(image, place.x + 4, place.bottom() - 20), window_ground, 6));
+        EXPECT_TRUE(near(pixel_at(image, place.centre_x(), place.bottom() - 4), window_ground, 6));
+    }
+
+    // Clicks File > "Close"; true once the "Application Close" popup shows.
+    bool ask_to_close() {
+        const auto lines = open_menu(0);
+        if (lines.empty()) return false;
+        click(lines.back());  // "Close" is the menu's last item
+        return wait_for(modal_open, 20s);
+    }
+    // The popup's two buttons ("Yes", "No").
+    std::vector<Rect> close_buttons() {
+        utils::Image image;
+        wait_for([](const utils::Image& s) { return modal_buttons(s).size() == 2; }, 20s, &image);
+        return modal_buttons(image);
+    }
+
+    // Clicks "Yes"; the exit status once the program has ended within 5 s of taking the answer
+    // (the popup going away), none otherwise.
+    std::optional<int> answer_yes(const Rect& yes) {
+        click(yes);
+        wait_for([&](const utils::Image& s) { return !modal_open(s) || program->wait_exit(0ms); }, 20s);
+        return program->wait_exit(5s);
+    }
+
+    std::optional<fs::path> workspace;
+    std::unique_ptr<EditorProgram> program;
+    std::unique_ptr<XScreen> screen;
+    Rect client;
+};
+
+TEST_F(EditorProgramTest, StartsWithTheEditorShownAndClosesOnlyWhenTheUserSaysYes) {
+    utils::Image image;
+    // "Screen Display" shows the scene: more than its ground inside it.
+    const Rect display = cell("Standard Minimal", "Screen Display", client);
+    const auto scene_shown = [&](const utils::Image& s) {
+        int other = 0;
+        for (int y = display.y + menu_height + 12; y < display.bottom() - 12; y += 2)
+            for (int x = display.x + 12; x < display.right() - 12; x += 2)
+                other += !near(pixel_at(s, x, y), window_ground, 20);
+        return other > display.width * display.height / 4 / 200;
+    };
+    EXPECT_TRUE(wait_for(scene_shown, 20s, &image)) << "no scene in \"Screen Display\"";
+    write_test_png("app_x11_editor", screen->grab_root());
+    for (const int x : {client.width / 2, client.width - 8})
+        EXPECT_TRUE(near(pixel_at(image, x, menu_height / 2), menu_ground, 8)) << "menu bar at " << x;
+    expect_window_at(image, "Standard Minimal", "Screen Display");
+    expect_window_at(image, "Standard Minimal", "Camera Move Widget");
+
+    // "No" keeps the program running.
+    ASSERT_TRUE(ask_to_close()) << "no \"Application Close\" popup";
+    write_test_png("app_x11_close_popup", screen->grab_root());
+    auto buttons = close_buttons();
+    ASSERT_EQ(buttons.size(), 2u) << "the popup's buttons";
+    click(buttons[1]);
+    EXPECT_TRUE(wait_for([](const utils::Image& s) { return !modal_open(s); }, 20s)) << "the popup stayed";
+    EXPECT_FALSE(program->wait_exit(300ms)) << "the program ended on \"No\"";
+
+    // "Yes" ends it within five seconds, with exit code 0.
+    ASSERT_TRUE(ask_to_close());
+    buttons = close_buttons();
+    ASSERT_EQ(buttons.size(), 2u);
+    const auto status = answer_yes(buttons[0]);
+    ASSERT_TRUE(status) << "still running 5 s after \"Yes\"";
+    EXPECT_EQ(*status, 0);
+
+    const std::string log = program->log();
+    std::size_t at = 0;
+    // The UI is made before the start workspace opens.
+    std::vector<std::string> wanted{"Application Loader Start", "Load Widgets Done"};
+    if (workspace) wanted.push_back("Starting with Workspace " + workspace->string());
+    wanted.push_back("Application Close");
+    for (const auto& line : wanted) {
+        const std::size_t found = log.find(line, at);
+        EXPECT_NE(found, std::string::npos) << "\"" << line << "\" not logged in order";
+        if (found != std::string::npos) at = found;
+    }
+}
+
+TEST_F(EditorProgramTest, TheViewMenuAppliesTheCreatorLayout) {
+    const auto view = open_menu(1);
+    // "Screens" (greyed while there are no screens), then "Layout".
+    ASSERT_FALSE(view.empty()) << "the View menu did not show";
+    const Rect layout_item = view.back();
+    // "Layout" opens its list of layouts on hover, right of the arrow that marks it.
+    settle();
+    const utils::Image before = shot();
+    const auto marks = text_words(before, {layout_item.x, layout_item.y, client.width / 2, layout_item.height}, 16);
+    ASSERT_EQ(marks.size(), 2u) << "\"Layout\" and its arrow";
+    move_pointer(client.x + layout_item.centre_x(), client.y + layout_item.centre_y());
+    const auto layouts =
+        popup_lines(before, {marks[1].right() + 4, menu_height, 70, client.height - menu_height});
+    ASSERT_EQ(layouts.size(), 2u) << "\"Standard Minimal\" and \"Creator\"";
+    click(layouts[1]);
+
+    utils::Image image;
+    const Rect creator = cell("Creator", "Camera Move Widget", client);
+    EXPECT_TRUE(wait_for(
+        [&](const utils::Image& s) {
+            return !text_words(s, {creator.x + 30, creator.y + 3, creator.width - 30, menu_height - 6}).empty();
+        },
+        10s, &image));
+    write_test_png("app_x11_creator", screen->grab_root());
+    expect_window_at(image, "Creator", "Camera Move Widget");
+    expect_window_at(image, "Creator", "Screen Display");
+
+    ASSERT_TRUE(ask_to_close());
+    const auto buttons = close_buttons();
+    ASSERT_EQ(buttons.size(), 2u);
+    const auto status = answer_yes(buttons[0]);
+    ASSERT_TRUE(status);
+    EXPECT_EQ(*status, 0);
+    EXPECT_NE(program->log().find("Applying Layout Creator"), std::string::npos);
+}
+
+TEST_F(EditorProgramTest, SigtermClosesItAsAConfirmedCloseDoes) { expect_signal_closes(SIGTERM); }
+
+// The console program is the same editor logging to its console.
+class ConsoleProgramTest : public EditorProgramTest {
+protected:
+    const char* binary() const override { return EditorProgram::console_program; }
+    std::string log() const override { return program->output(); }
+};
+
+TEST_F(ConsoleProgramTest, CtrlCClosesItAsAConfirmedCloseDoes) { expect_signal_closes(SIGINT); }
+
+}  // namespace
+}  // namespace velmar::test

@@ -1,0 +1,209 @@
+// The "media_assets" folder: what a save writes, what a load makes again, and how bad files end.
+#include "media/assets/media_assets_files.hpp"
+#include "media/fake_creators.hpp"
+#include "support/temp_dir.hpp"
+#include "utils/file_io.hpp"
+
+#include <gtest/gtest.h>
+
+namespace velmar::test {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+class MediaAssetsFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        assets.source_creators.push_back(std::make_unique<FakeSourceCreator>());
+        assets.sink_creators.push_back(std::make_unique<FakeSinkCreator>());
+    }
+    fs::path file(const char* name) const { return dir / "media_assets" / name; }
+    void write(const char* name, const std::string& text) {
+        fs::create_directories(dir / "media_assets");
+        utils::write_file(file(name), text);
+    }
+    json read(const char* name) const { return json::parse(utils::read_file(file(name).c_str())); }
+    MSourceType add_source(const std::string& name, PropertyMap properties = {}) {
+        auto made = assets.source_creators[0]->create("ok-" + name, name, properties);
+        auto record = std::get<0>(*made.value);
+        assets.sources.add("Fake Source", record);
+        return record;
+    }
+    bool load() {
+        return load_media_assets(assets, dir.path(), [this](std::string_view e) { errors.emplace_back(e); });
+    }
+
+    TempDir dir;
+    std::unique_ptr<MediaAssets> assets_ptr = std::make_unique<MediaAssets>();
+    MediaAssets& assets = *assets_ptr;
+    std::vector<std::string> errors;
+};
+
+TEST_F(MediaAssetsFiles, SavingNothingMakesTheFolderAndKeepsOldFiles) {
+    save_media_assets(assets, dir.path());
+    EXPECT_TRUE(fs::is_directory(dir / "media_assets"));
+    EXPECT_TRUE(fs::is_empty(dir / "media_assets"));
+    write("sources.json", R"({"source_group":[{"src_creator":"Fake Source","srcs":[{"config":"ok1","name":"one"}]}]})");
+    save_media_assets(assets, dir.path());
+    EXPECT_TRUE(load());
+    EXPECT_EQ(assets.sources.entries("Fake Source").size(), 1u);
+}
+
+TEST_F(MediaAssetsFiles, WritesSortedPrettyJsonAndSkipsEmptiedGroups) {
+    add_source("a", {{"File", property::FilePath{fs::path("C:\\clips\\a.mp4")}}, });
+    auto gone = add_source("b");
+    assets.sources.add("Other", gone);
+    assets.sources.remove(gone.source);
+    save_media_assets(assets, dir.path());
+    const std::string text = utils::read_file(file("sources.json").c_str());
+    EXPECT_EQ(text,
+              "{\n"
+              "    \"source_group\": [\n"
+              "        {\n"
+              "            \"src_creator\": \"Fake Source\",\n"
+              "            \"srcs\": [\n"
+              "                {\n"
+              "                    \"config\": \"ok-a\",\n"
+              "                    \"name\": \"a\",\n"
+              "                    \"properties\": \"{\\\"properties\\\":[{\\\"key\\\":\\\"File\\\",\\\"type\\\":\\\"FilePath\\\",\\\"value\\\":\\\"C:\\\\\\\\clips\\\\\\\\a.mp4\\\"}]}\"\n"
+              "                }\n"
+              "            ]\n"
+              "        }\n"
+              "    ]\n"
+              "}\n");
+    EXPECT_FALSE(fs::exists(file("players.json")));
+}
+
+TEST_F(MediaAssetsFiles, PropertiesTextRoundTripsAndRefusesMalformedValues) {
+    EXPECT_EQ(properties_to_text({}), R"({"properties":null})");
+    EXPECT_EQ(properties_from_text(R"({"properties":null})")->size(), 0u);
+    const PropertyMap map{{"t", property::Text{"x"}}, {"u", property::URL{}}, {"f", property::FilePath{fs::path("/a/b c")}}};
+    const auto back = properties_from_text(properties_to_text(map));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(std::get<property::Text>(back->at("t")).value, "x");
+    EXPECT_FALSE(std::get<property::URL>(back->at("u")).value);
+    EXPECT_EQ(std::get<property::FilePath>(back->at("f")).value, fs::path("/a/b c"));
+
+    struct Case {
+        const char* text;
+        std::optional<std::size_t> size;  // nothing: no map at all
+    };
+    for (const Case& c : {
+             Case{R"({"properties":[{"key":"a","type":"Colour","value":"red"},{"key":"b","type":"Text"}]})", 1},
+             Case{R"({"properties":[{"key":"a","type":"Text","value":"1"},{"key":"a","type":"URL","value":"2"}]})", 1},
+             Case{R"({"properties":[{"key":"a","type":"Text","value":3}]})", std::nullopt},
+             Case{R"({"properties":[{"key":"a"}]})", std::nullopt},
+             Case{R"([1,2])", std::nullopt},
+             Case{R"(not json)", std::nullopt},
+             Case{R"(null)", 0},
+             Case{R"({})", 0},
+         }) {
+        const auto got = properties_from_text(c.text);
+        EXPECT_EQ(got.has_value(), c.size.has_value()) << c.text;
+        if (got && c.size) {
+            EXPECT_EQ(got->size(), *c.size) << c.text;
+        }
+    }
+    EXPECT_EQ(std::get<property::URL>(properties_from_text(
+                  R"({"properties":[{"key":"a","type":"Text","value":"1"},{"key":"a","type":"URL","value":"2"}]})")
+                  ->at("a"))
+                  .value,
+              "2");
+}
+
+TEST_F(MediaAssetsFiles, SaveAndLoadRestoreSourcesPlayersSinksAndStreamers) {
+    auto one = add_source("one", {{"Name", property::Text{"x"}}});
+    add_source("two");
+    auto player = assets.engine.create_player("one", one.source);
+    ASSERT_TRUE(assets.players.add({player, "one", true}));
+    auto s1 = std::get<0>(*assets.sink_creators[0]->create("ok-s1", "s1", {}).value);
+    auto s2 = std::get<0>(*assets.sink_creators[0]->create("ok-s2", "s2", {}).value);
+    assets.sinks.add("Fake Sink", s1);
+    assets.sinks.add("Fake Sink", s2);
+    assets.streamers.add({assets.engine.create_streamer("s1", s1.sink), "s1"});
+    assets.streamers.add({assets.engine.create_streamer("s2", s2.sink), "s2"});
+    save_media_assets(assets, dir.path());
+    EXPECT_EQ(read("streamers.json")["streamers"].size(), 2u);
+    EXPECT_EQ(read("streamers.json")["streamers"][1]["sink_name"], "s2");
+
+    assets.players.clear();
+    assets.streamers.clear();
+    player.reset();
+    assets_ptr.reset();  // one playback device at a time
+    MediaAssets loaded;
+    loaded.source_creators.push_back(std::make_unique<FakeSourceCreator>());
+    loaded.sink_creators.push_back(std::make_unique<FakeSinkCreator>());
+    ASSERT_TRUE(load_media_assets(loaded, dir.path(), {}));
+    const auto sources = loaded.sources.entries("Fake Source");
+    ASSERT_EQ(sources.size(), 2u);
+    EXPECT_EQ(sources[0].config, "ok-one");
+    EXPECT_EQ(std::get<property::Text>(sources[0].properties.at("Name")).value, "x");
+    const auto players = loaded.list_players();
+    ASSERT_EQ(players.size(), 1u);
+    EXPECT_EQ(players[0].lock()->media(), sources[0].source);
+    EXPECT_TRUE(loaded.players.records()[0].flag);
+    ASSERT_EQ(loaded.streamers.records().size(), 2u);
+    EXPECT_EQ(loaded.streamers.records()[1].handle->media(), loaded.sinks.entries("Fake Sink")[1].sink);
+}
+
+TEST_F(MediaAssetsFiles, LoadSkipsWhatItCannotPlaceAndReportsCreatorFailures) {
+    write("sources.json", R"({"source_group":[
+        {"src_creator":"Nobody","srcs":[{"config":"ok","name":"lost"}]},
+        {"src_creator":"Fake Source"},
+        {"src_creator":"Fake Source","srcs":[
+            {"config":"ok1","name":"one","properties":"{\"properties\":[{\"key\":\"n\",\"type\":\"Text\",\"value\":5}]}"},
+            {"config":"broken","name":"two"},
+            {"config":"ok3","name":"three"}]}]})");
+    write("players.json", R"({"players":[
+        {"Creator":"Fake Source","player_name":"renamed","source_name":"three"},
+        {"Creator":"Fake Source","player_name":"x","source_name":"missing"},
+        {"Creator":"Nobody","player_name":"x","source_name":"lost"}]})");
+    EXPECT_TRUE(load());
+    EXPECT_TRUE(assets.sources.entries("Nobody").empty());
+    const auto entries = assets.sources.entries("Fake Source");
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_TRUE(entries[0].properties.empty());  // unreadable properties: none at all
+    EXPECT_EQ(errors, (std::vector<std::string>{"bad broken"}));
+    ASSERT_EQ(assets.list_players().size(), 1u);
+    EXPECT_EQ(assets.list_players()[0].lock()->name(), "three");
+    save_media_assets(assets, dir.path());
+    EXPECT_EQ(read("players.json")["players"].size(), 1u);
+}
+
+TEST_F(MediaAssetsFiles, WhichHalvesLoadDecidesTheAnswer) {
+    EXPECT_FALSE(load());  // no folder at all
+    write("players.json", R"({"players":[]})");
+    EXPECT_FALSE(load());  // a players file alone is not read
+    write("sinks.json", R"({"source_group":[{"src_creator":"Fake Sink","srcs":[{"config":"ok","name":"k"}]}]})");
+    write("streamers.json", R"({"streamers":[{"Creator":"Fake Sink","sink_name":"k","streamer_name":"k"}]})");
+    EXPECT_TRUE(load());
+    EXPECT_EQ(assets.streamers.records().size(), 1u);
+    write("sources.json", R"({"no_groups":[]})");
+    write("sinks.json", R"([])");
+    EXPECT_FALSE(load());  // both table files there, neither usable
+    fs::remove(file("sinks.json"));
+    EXPECT_TRUE(load());  // a missing table file leaves its half standing
+    write("sources.json", "null");
+    EXPECT_TRUE(load());  // present, but read like a missing file
+}
+
+TEST_F(MediaAssetsFiles, BadJsonAndWrongTypesEndTheLoad) {
+    write("sources.json", "{ not json");
+    EXPECT_THROW(load(), json::parse_error);
+    write("sources.json", R"({"source_group":[{"src_creator":7}]})");
+    try {
+        load();
+        FAIL() << "a number was taken as a creator name";
+    } catch (const json::type_error& e) {
+        EXPECT_EQ(std::string(e.what()).find("type must be string, but is number") != std::string::npos, true);
+    }
+    write("sources.json", R"({"source_group":[{"src_creator":"Fake Source","srcs":[{"config":"throw","name":"t"}]}]})");
+    EXPECT_THROW(load(), std::runtime_error);
+    // A table file is small; a huge one is refused before it is parsed.
+    write("sources.json", std::string(17u << 20, ' '));
+    EXPECT_THROW(load(), std::runtime_error);
+}
+
+}  // namespace
+}  // namespace velmar::test

@@ -1,0 +1,295 @@
+// The polling client against the local server or a scripted endpoint, the local mode with its own
+// server, and the factory's modes.
+#include "pres_client/base_controller.hpp"
+#include "pres_client/client_factory.hpp"
+#include "pres_client/local_present_client.hpp"
+#include "pres_client/presentation_client.hpp"
+#include "pres_client/remote_endpoints.hpp"
+
+#include "network/http_client.hpp"
+#include "network/network_context.hpp"
+#include "utils/file_io.hpp"
+#include "utils/image_codec.hpp"
+
+#include "loopback.hpp"
+#include "remote_fakes.hpp"
+#include "support/capture_sink.hpp"
+#include "support/temp_dir.hpp"
+#include "support/user_home.hpp"
+
+#include <boost/asio/ip/address.hpp>
+#include <nlohmann/json.hpp>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <deque>
+#include <map>
+
+using namespace velmar::pres_client;
+using namespace velmar::network;
+using velmar::test::eventually;
+using velmar::test::FakeQuery;
+using velmar::test::RunningServer;
+using nlohmann::json;
+using namespace std::chrono_literals;
+
+namespace {
+
+const HostInfo catalogue{"models.example", "443", true, std::nullopt};
+
+std::unique_ptr<client::IHttpClient> phone_client(client::NetworkContext& context, std::uint16_t port) {
+    return client::create_http_client(context, "127.0.0.1", std::to_string(port), false, 11, std::nullopt);
+}
+
+// An endpoint that stamps every pop of a control, answers from scripts, and may be slow.
+class TimedEndpoint {
+public:
+    std::mutex mutex;
+    std::vector<std::chrono::steady_clock::time_point> control_pops;
+    std::map<std::string, std::deque<std::string>> replies;
+    std::chrono::milliseconds delay{0};
+
+    std::shared_ptr<IHttpRequestHandler> handler() {
+        return std::make_shared<FncReqHandler>([this](const HttpRequest& req, HttpResponse& res) {
+            const std::string target(req.target());
+            if (target.ends_with("/Create_New_Connection")) {
+                res.body() = R"({"url":"7"})";
+                return;
+            }
+            std::this_thread::sleep_for(delay);
+            std::lock_guard lock(mutex);
+            if (target.ends_with("/vosk/pop_current_control")) control_pops.push_back(std::chrono::steady_clock::now());
+            auto& queue = replies[target];
+            res.body() = queue.empty() ? "null" : queue.front();
+            if (!queue.empty()) queue.pop_front();
+        });
+    }
+    std::size_t pops() {
+        std::lock_guard lock(mutex);
+        return control_pops.size();
+    }
+    // Mean gap between the starts of the recorded cycles.
+    std::chrono::milliseconds mean_gap() {
+        std::lock_guard lock(mutex);
+        const auto span = control_pops.back() - control_pops.front();
+        return std::chrono::duration_cast<std::chrono::milliseconds>(span / (control_pops.size() - 1));
+    }
+};
+
+}  // namespace
+
+TEST(PresentClient, PhoneTapsReachTheQueuesThroughThePolls) {
+    velmar::test::ScopedCapture net{"VelmarNet"};
+    velmar::test::ScopedCapture log{"PresClient"};
+    RunningServer server{std::make_shared<BaseController>(catalogue)};
+    impl::PresentClient client("/", "127.0.0.1", std::to_string(server.port()), 20ms, false, nullptr);
+    EXPECT_TRUE(log.contains("Lauching Async Mobile Connect", spdlog::level::info));
+    EXPECT_EQ(client.browser_text(), fmt::format("Connect on Online at http://127.0.0.1:{}/1/ through Browser", server.port()));
+
+    client.sync_with_windows({"Main"}, {"A"}, {"Front"}, {"Stop"});
+    client::NetworkContext context;
+    auto phone = phone_client(context, server.port());
+    EXPECT_EQ(phone->get("/1/vosk/get_user_list"),
+              R"({"jump_list":["jump_A"],"move_list":["move_Front"],"slowmo_list":["slow_Stop"],"win_list":["Main"]})");
+    phone->post("/1/vosk/add_current_control", json{{"index", 0}, {"command", "jump_A"}});
+    phone->post("/1/vosk/add_current_control", json{{"index", 0}, {"command", "slow_Stop"}});
+    phone->post("/1/vosk/add_win_control", json{{"win_name", "Main"}, {"command", "Next"}});
+
+    std::deque<CurrentControl> controls;
+    ASSERT_TRUE(eventually([&] {
+        for (auto& c : client.take_controls()) controls.push_back(c);
+        return controls.size() == 2;
+    }));
+    EXPECT_EQ(controls[0].command, "jump_A");
+    EXPECT_EQ(controls[1].command, "slow_Stop");
+    EXPECT_TRUE(client.take_controls().empty());
+    std::deque<WinControl> windows;
+    ASSERT_TRUE(eventually([&] {
+        windows = client.take_win_controls();
+        return !windows.empty();
+    }));
+    EXPECT_EQ(windows[0].win_name, "Main");
+    // Without a query, chosen models are dropped and nothing else happens.
+    phone->get("/1/Local_res/pkg_x.pkg");
+    EXPECT_TRUE(eventually([&] { return phone->post("/1/pop_dwn_link_click", json()) == "null"; }));
+    EXPECT_TRUE(client.polling());
+}
+
+TEST(PresentClient, CyclesStartOneIntervalApartOrBackToBackWhenSlow) {
+    velmar::test::ScopedCapture net{"VelmarNet"};
+    for (const auto& [delay, interval, low, high] :
+         {std::tuple{0ms, 60ms, 55ms, 120ms}, std::tuple{40ms, 30ms, 110ms, 250ms}}) {
+        TimedEndpoint endpoint;
+        endpoint.delay = delay;  // three requests per cycle
+        RunningServer server{endpoint.handler()};
+        impl::PresentClient client("/", "127.0.0.1", std::to_string(server.port()), interval, false, nullptr);
+        ASSERT_TRUE(eventually([&] { return endpoint.pops() >= 6; }));
+        const auto gap = endpoint.mean_gap();
+        EXPECT_GE(gap, low) << "delay " << delay.count();
+        EXPECT_LE(gap, high) << "delay " << delay.count();
+    }
+}
+
+TEST(PresentClient, DestructionWakesASleepingCycle) {
+    velmar::test::ScopedCapture net{"VelmarNet"};
+    TimedEndpoint endpoint;
+    RunningServer server{endpoint.handler()};
+    auto client = std::make_unique<impl::PresentClient>("/", "127.0.0.1", std::to_string(server.port()), 60s, false,
+                                                        nullptr);
+    ASSERT_TRUE(eventually([&] { return endpoint.pops() == 1; }));
+    const auto start = std::chrono::steady_clock::now();
+    client.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
+}
+
+TEST(PresentClient, AFailedCycleEndsPollingButKeepsTheQueue) {
+    velmar::test::ScopedCapture net{"VelmarNet"};
+    velmar::test::ScopedCapture log{"PresClient"};
+    TimedEndpoint endpoint;
+    endpoint.replies["/7/vosk/pop_current_control"] = {R"({"index": 2, "command": "jump_x"})", "not json"};
+    RunningServer server{endpoint.handler()};
+    impl::PresentClient client("/", "127.0.0.1", std::to_string(server.port()), 10ms, false, nullptr);
+    ASSERT_TRUE(eventually([&] { return !client.polling(); }));
+    EXPECT_TRUE(log.contains("Mobile Connect Polling Ended", spdlog::level::err));
+    const auto controls = client.take_controls();
+    ASSERT_EQ(controls.size(), 1u);
+    EXPECT_EQ(controls[0].index, 2);
+    client.sync_lists({"still"}, {}, {});  // the connection itself still works
+}
+
+TEST(PresentClient, ChosenModelsAreReadLocallyOrDownloaded) {
+    velmar::test::ScopedCapture net{"VelmarNet"};
+    velmar::test::ScopedCapture log{"PresClient"};
+    velmar::test::TempDir models;
+    std::filesystem::create_directories(models / "Chair");
+    velmar::utils::write_file(models / "Chair" / "Chair.sub_grp", "chair package");
+
+    // The catalogue that online links point at.
+    RunningServer catalogue_server{std::make_shared<FncReqHandler>([](const HttpRequest& req, HttpResponse& res) {
+        if (req.target() == "/cat/dw_resources/Lamp") res.body() = "lamp package";
+        else res.result(boost::beast::http::status::not_found);
+    })};
+    TimedEndpoint endpoint;
+    const json online_link{{"Online_Model_ULink", "Lamp"},
+                           {"host_info", {{"host", "127.0.0.1"}, {"port", std::to_string(catalogue_server.port())},
+                                          {"https_", false}, {"prefix", "/cat"}}}};
+    endpoint.replies["/7/pop_dwn_link_click"] = {R"({"Model_ULink": "pkg_Chair"})", online_link.dump(),
+                                                 R"({"Model_ULink": "pkg_Nothing"})"};
+    RunningServer server{endpoint.handler()};
+    auto query = std::make_shared<FakeQuery>();
+    query->folder = models.path().string();
+    impl::PresentClient client("/", "127.0.0.1", std::to_string(server.port()), 10ms, false, query);
+
+    ASSERT_TRUE(eventually([&] { return query->progress->package_count() == 3; }));
+    std::unique_lock lock(query->progress->mutex);
+    std::map<std::string, std::string> received;
+    for (const auto& package : query->progress->packages)
+        received[package.name] = std::string(reinterpret_cast<const char*>(package.data.data()), package.data.size());
+    EXPECT_EQ(received["pkg_Chair"], "chair package");
+    EXPECT_EQ(received["Lamp"], "lamp package");
+    EXPECT_EQ(received["pkg_Nothing"], "");  // a key naming nothing still hands over a package
+    ASSERT_FALSE(query->progress->progress.empty());
+    EXPECT_FLOAT_EQ(query->progress->progress.back().percent, 100.0f);
+    EXPECT_EQ(query->progress->progress.back().total, 12u);
+    lock.unlock();
+    // The download thread is done with the loggers once its context has ended.
+    EXPECT_TRUE(eventually([&] { return log.contains("Copy Done", spdlog::level::info); }));
+    EXPECT_TRUE(eventually([&] { return net.contains("Context ending"); }));
+}
+
+TEST(PresentClient, UploadsTheLocalModelsOnceAfterConnecting) {
+    velmar::test::ScopedCapture net{"VelmarNet"};
+    velmar::test::ScopedCapture log{"PresClient"};
+    velmar::test::TempDir models;
+    std::filesystem::create_directories(models / "Chair");
+    velmar::utils::Image thumb({600, 300}, velmar::utils::pixel::RGBA8);
+    velmar::utils::write_file(models / "Chair" / "Chair.png", velmar::utils::encode_png(thumb));
+    velmar::utils::write_file(models / "Chair" / "Chair.pkg", "p");
+    RunningServer server{std::make_shared<BaseController>(catalogue)};
+    auto query = std::make_shared<FakeQuery>();
+    query->folder = models.path().string();
+    impl::PresentClient client("/", "127.0.0.1", std::to_string(server.port()), 50ms, false, query);
+
+    client::NetworkContext context;
+    auto phone = phone_client(context, server.port());
+    std::string page;
+    ASSERT_TRUE(eventually([&] {
+        page = phone->get("/1/Local_3D_Import");
+        return page.find(">img_Chair</a>") != std::string::npos;
+    }));
+    EXPECT_NE(page.find("href=\"/1/Local_res/pkg_Chair.pkg\""), std::string::npos);
+
+    // A missing models folder uploads nothing and says why.
+    auto missing = std::make_shared<FakeQuery>();
+    missing->folder = (models / "nowhere").string();
+    impl::PresentClient second("/", "127.0.0.1", std::to_string(server.port()), 50ms, false, missing);
+    EXPECT_TRUE(eventually([&] { return log.contains("Error in Updating Assets to Server", spdlog::level::err); }));
+}
+
+TEST(LocalPresentClient, ServesItsOwnServerAndForwardsToTheInnerClient) {
+    velmar::test::ScopedCapture net{"VelmarNet"};
+    auto factory = [](std::uint16_t port) {
+        return std::make_unique<impl::PresentClient>("/", "127.0.0.1", std::to_string(port), 20ms, false, nullptr);
+    };
+    auto local = std::make_unique<impl::ILocalPresentClient>(factory, catalogue, 0);
+    const std::uint16_t port = local->server_port();
+    EXPECT_NE(local->browser_text().find(fmt::format(":{}/1/", port)), std::string::npos);
+    local->reserved_1();
+    local->reserved_2();
+    local->reserved_3();
+    local->sync_lists({"A"}, {"Up"}, {});
+    client::NetworkContext context;
+    auto phone = phone_client(context, port);
+    EXPECT_EQ(phone->get("/1/vosk/get_user_list"), R"({"jump_list":["jump_A"],"move_list":["move_Up"]})");
+    phone->post("/1/vosk/add_current_control", json{{"index", 0}, {"command", "jump_A"}});
+    EXPECT_TRUE(eventually([&] { return !local->take_controls().empty(); }));
+
+    local.reset();  // the server is gone once destruction returns
+    EXPECT_FALSE(client::create_http_client(context, "127.0.0.1", std::to_string(port), false, 11, std::nullopt));
+}
+
+TEST(LocalPresentClient, AFailingInnerClientStopsTheServerAgain) {
+    velmar::test::ScopedCapture net{"VelmarNet"};
+    std::uint16_t port = 0;
+    auto factory = [&port](std::uint16_t bound) -> std::unique_ptr<impl::PresentClient> {
+        port = bound;
+        throw std::runtime_error("no client");
+    };
+    EXPECT_THROW(impl::ILocalPresentClient(factory, catalogue, 0), std::runtime_error);
+    client::NetworkContext context;
+    EXPECT_FALSE(client::create_http_client(context, "127.0.0.1", std::to_string(port), false, 11, std::nullopt));
+}
+
+TEST(ClientFactory, ModesAndTheLocalServerOnPort5000) {
+    velmar::test::UserHome home;
+    velmar::test::ScopedCapture net{"VelmarNet"};
+    EXPECT_EQ(connection_modes(), (std::vector<std::string>{"Online Through Brakton", "Through Local"}));
+
+    const std::string address = local_ipv4_address();
+    ASSERT_FALSE(address.empty());
+    EXPECT_TRUE(boost::asio::ip::make_address(address).is_v4());
+
+    auto query = std::make_shared<FakeQuery>();
+    query->folder = (home.root / "models").string();
+    std::filesystem::create_directories(query->folder);
+    // Only the exact relay text picks the relay; everything else is the local server, made and
+    // released twice in a row on the same port.
+    for (const char* mode : {"Through Local", "online through brakton", ""}) {
+        auto client = create_presentation_client(query, mode, 50ms);
+        EXPECT_EQ(client->browser_text(), fmt::format("Connect on Online at http://{}:5000/1/ through Browser", address))
+            << mode;
+    }
+    // The relay's host is a setting, empty until configured.
+    try {
+        create_presentation_client(query, "Online Through Brakton", 50ms);
+        ADD_FAILURE() << "relay without a host";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "Relay Host Not Configured");
+    }
+    EXPECT_TRUE(std::filesystem::exists(home.settings() / "remote_endpoints"));
+    EXPECT_TRUE(write_remote_endpoints({"relay.example", "models.example"}));
+    EXPECT_EQ(models_catalogue_host().host, "models.example");
+    EXPECT_EQ(models_catalogue_host().prefix, "/vosk_mobile_present_models");
+}

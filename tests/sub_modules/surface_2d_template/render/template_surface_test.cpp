@@ -1,0 +1,198 @@
+// The template surface on a headless device: its player, the material binding with the queued
+// clear-text requests, and its serializer.
+#include "backend/material.hpp"
+#include "backend/texture_handles.hpp"
+#include "engine/game_scene.hpp"
+#include "engine/material_component.hpp"
+#include "sub_modules/surface_2d_template/template_2d_manager.hpp"
+#include "sub_modules/surface_2d_template/template_surface_component.hpp"
+#include "support/capture_sink.hpp"
+#include "utils/app_logger.hpp"
+#include "workspace/gpu/backend_fixture.hpp"
+#include "workspace/template_serializers.hpp"
+
+#include <gtest/gtest.h>
+
+namespace velmar::vosk {
+namespace {
+
+using nlohmann::json;
+using velmar::test::ScopedCapture;
+
+class TemplateSurface : public velmar::test::BackendTest {
+protected:
+    void SetUp() override {
+        BackendTest::SetUp();
+        scene.emplace(engine::create_scene({}));
+        manager.emplace(interf_2D::PlayerMaker{});
+        logo = manager->create_template("Logo");
+    }
+    void TearDown() override {
+        scene.reset();
+        manager.reset();
+        BackendTest::TearDown();
+    }
+
+    backend::IVideoPlayer2& player_of(const TemplateSurfaceComponent& component) {
+        return engine::render_backend()->render_system().player2_service().find(*component.player_id())->get();
+    }
+    // One render tick of the component's player.
+    void tick(const TemplateSurfaceComponent& component) { backend::upload_next_image(player_of(component)); }
+
+    std::shared_ptr<engine::IGameObject> object_with_material(std::vector<std::weak_ptr<backend::Material>> list) {
+        auto object = scene->create_object("surface", nullptr);
+        auto materials = std::make_shared<engine::MaterialComponent>();
+        materials->materials = std::move(list);
+        object->add_component(materials);
+        return object;
+    }
+    std::shared_ptr<backend::Material> new_material(const char* name) {
+        return engine::render_backend()->material_manager().create_material("default", name).lock();
+    }
+
+    std::optional<engine_system::GameScene> scene;
+    std::optional<interf_2D::Template2DSourceManager> manager;
+    I2DSourceTemplate* logo = nullptr;
+};
+
+// A template whose frames are small solid pictures, always due.
+class SolidTemplate final : public I2DSourceTemplate {
+public:
+    std::string name() const override { return "solid"; }
+    void set_source_wrap(std::unique_ptr<interf_2D::IMSourceWrap>) override {}
+    interf_2D::IMSourceWrap* source_wrap() override { return nullptr; }
+    const interf_2D::IMSourceWrap* source_wrap() const override { return nullptr; }
+    void set_play_state(interf_2D::PlayState state) override { last_state = state; }
+    interf_2D::PlayState play_state() const override { return last_state; }
+    IFilterService& filter_service() override { std::abort(); }
+    std::optional<media::VideoFrame> video_frame() override {
+        auto image = std::make_unique<utils::Image>(utils::ImgSize{4, 4}, utils::pixel::RGBA8);
+        return media::VideoFrame{{0, utils::pixel::RGBA8}, media::make_default_clone_resource(std::move(image))};
+    }
+    interf_2D::PlayState last_state = interf_2D::PlayState::Stopped;
+};
+
+TEST_F(TemplateSurface, ANewComponentHasAnActivePlayerAndQueuesClearTextOff) {
+    SolidTemplate source;
+    std::optional<std::uint32_t> id;
+    {
+        TemplateSurfaceComponent component(&source);
+        EXPECT_EQ(component.src_template(), &source);
+        EXPECT_EQ(source.last_state, interf_2D::PlayState::Playing);
+        ASSERT_TRUE(component.player_id());
+        id = component.player_id();
+        auto& player = player_of(component);
+        EXPECT_TRUE(player.is_active());
+        ASSERT_TRUE(player.target());
+        EXPECT_EQ(player.target()->name(), "Video Player Tex");
+        EXPECT_EQ(player.target()->metadata().size.width, 800u);
+        EXPECT_EQ(component.pending_task_count(), 1u);
+        EXPECT_FALSE(component.is_text_cleared());
+        EXPECT_FALSE(component.is_primary());
+        EXPECT_FALSE(component.clone());
+        // Loose components have nothing to bind to: the queue stays.
+        tick(component);
+        EXPECT_EQ(component.pending_task_count(), 1u);
+    }
+    EXPECT_FALSE(engine::render_backend()->render_system().player2_service().find(*id));
+    EXPECT_EQ(source.last_state, interf_2D::PlayState::Playing);
+}
+
+TEST_F(TemplateSurface, QueuedClearTextRunsInOrderAtTheBinding) {
+    SolidTemplate source;
+    auto component = std::make_shared<TemplateSurfaceComponent>(&source);
+    component->clear_text(true);
+    EXPECT_EQ(component->pending_task_count(), 2u);
+    auto material = new_material("m");
+    auto object = object_with_material({material});
+    object->add_component(component);
+
+    ScopedCapture log(utils::app_logger()->name());
+    tick(*component);
+    EXPECT_EQ(component->pending_task_count(), 0u);
+    EXPECT_TRUE(log.contains("Pending Task Pop", spdlog::level::debug));
+    auto texture = player_of(*component).target();
+    EXPECT_EQ(*material->get_diffuse_tex(), texture);
+    EXPECT_EQ(*material->get_specular_tex(), texture);
+    EXPECT_TRUE(component->is_text_cleared());
+    component->clear_text(false);
+    EXPECT_FALSE(component->is_text_cleared());
+    EXPECT_EQ(texture->get_sampler()->desc().mag_filter, 1u);
+}
+
+TEST_F(TemplateSurface, ClearTextWithAMaterialAppliesNowAndTheBindingReplacesTheTexture) {
+    SolidTemplate source;
+    auto material = new_material("m");
+    auto own = engine::render_backend()->create_texture_2d("own", utils::ImageMetaData({2, 2}, utils::pixel::RGBA8));
+    own->set_sampler(engine::render_backend()->create_sampler({}));
+    material->set_diffuse_tex(own);
+    auto object = object_with_material({material});
+    auto component = std::make_shared<TemplateSurfaceComponent>(&source);
+    object->add_component(component);
+    component->clear_text(true);
+    EXPECT_EQ(component->pending_task_count(), 1u);  // only the constructor's request
+    EXPECT_TRUE(component->is_text_cleared());
+    tick(*component);
+    EXPECT_FALSE(component->is_text_cleared());
+}
+
+TEST_F(TemplateSurface, AnEmptyMaterialListFailsTheBindingOnEveryFrame) {
+    SolidTemplate source;
+    auto object = object_with_material({});
+    auto component = std::make_shared<TemplateSurfaceComponent>(&source);
+    object->add_component(component);
+    component->clear_text(true);  // a material component exists: applied (to nothing) at once
+    EXPECT_EQ(component->pending_task_count(), 1u);
+    for (int i = 0; i < 3; ++i) tick(*component);
+    EXPECT_EQ(component->pending_task_count(), 1u);
+    EXPECT_FALSE(component->is_text_cleared());
+}
+
+TEST_F(TemplateSurface, TheSerializerMatchesTemplatesByName) {
+    workspace::TemplateCompSerializer serializer([this] { return &*manager; });
+    EXPECT_EQ(serializer.name(), "Temp Comp Serializer");
+    auto component = std::make_shared<TemplateSurfaceComponent>(logo);
+    component->set_primary(true);
+    const auto data = serializer.serialize(component);
+    EXPECT_EQ(data.dump(), R"({"clear_text":false,"is_primary":true,"src_name":"Logo"})");
+
+    auto read = std::static_pointer_cast<TemplateSurfaceComponent>(
+        serializer.deserialize(json{{"clear_text", true}, {"is_primary", true}, {"src_name", "Logo"}}).component);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->src_template(), logo);
+    EXPECT_TRUE(read->is_primary());
+    EXPECT_EQ(read->pending_task_count(), 2u);  // off, then on: applied at the first frame
+    EXPECT_EQ(logo->play_state(), interf_2D::PlayState::Stopped);  // no players without an engine
+
+    struct Case {
+        const char* what;
+        json value;
+    };
+    const Case empty[] = {{"unknown name", {{"src_name", "Other"}}}, {"name a number", {{"src_name", 5}}}};
+    for (const auto& c : empty) {
+        ScopedCapture log(utils::app_logger()->name());
+        EXPECT_FALSE(serializer.deserialize(c.value).component) << c.what;
+        EXPECT_TRUE(log.contains("Template Surf Component Open Empty Comp", spdlog::level::err)) << c.what;
+    }
+    {
+        ScopedCapture log(utils::app_logger()->name());
+        EXPECT_THROW(serializer.deserialize(json{{"is_primary", true}}), json::out_of_range);
+        EXPECT_TRUE(log.contains("Template Component Serializer Doesn't contain Src Name", spdlog::level::err));
+    }
+    EXPECT_THROW(serializer.deserialize(json{{"src_name", "Logo"}, {"clear_text", 1}}), json::type_error);
+    EXPECT_THROW(serializer.deserialize(json::array()), json::exception);
+}
+
+TEST(Template3DSerializer, WritesNullAndReadsAnythingAsANewMarker) {
+    workspace::Template3DCompSerializer serializer;
+    EXPECT_EQ(serializer.name(), "Template_3D");
+    EXPECT_TRUE(serializer.serialize(std::make_shared<Template3DComponent>()).is_null());
+    for (const auto& value : {json(nullptr), json{{"x", 1}}, json(3)}) {
+        auto read = serializer.deserialize(value);
+        EXPECT_EQ(read.type, std::type_index(typeid(Template3DComponent)));
+        EXPECT_TRUE(std::dynamic_pointer_cast<Template3DComponent>(read.component));
+    }
+}
+
+}  // namespace
+}  // namespace velmar::vosk

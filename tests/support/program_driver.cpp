@@ -1,0 +1,315 @@
+#include "support/program_driver.hpp"
+
+#include "support/child_process.hpp"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <thread>
+
+extern char** environ;
+
+namespace velmar::test {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The core of the editor's white text: brighter than any ground, a disabled item's grey text
+// and a modal's dimmer.
+bool is_text(const utils::Image& image, int x, int y) {
+    const Rgb c = pixel_at(image, x, y);
+    return c.r > 200 && c.g > 200 && c.b > 200;
+}
+
+Rect clipped(const utils::Image& image, const Rect& area) {
+    const int w = static_cast<int>(image.meta.size.width), h = static_cast<int>(image.meta.size.height);
+    const int x0 = std::clamp(area.x, 0, w), y0 = std::clamp(area.y, 0, h);
+    const int x1 = std::clamp(area.right(), 0, w), y1 = std::clamp(area.bottom(), 0, h);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+unsigned long find_named(Display* d, unsigned long window, const std::string& title) {
+    char* name = nullptr;
+    if (XFetchName(d, window, &name) && name) {
+        const bool same = title == name;
+        XFree(name);
+        if (same) return window;
+    }
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(d, window, &root, &parent, &children, &count)) return 0;
+    unsigned long found = 0;
+    for (unsigned int i = 0; i < count && !found; ++i) found = find_named(d, children[i], title);
+    if (children) XFree(children);
+    return found;
+}
+
+}  // namespace
+
+Rgb pixel_at(const utils::Image& image, int x, int y) {
+    const std::uint8_t* p = &image.data[(std::size_t(y) * image.meta.size.width + std::size_t(x)) * 4];
+    return {p[0], p[1], p[2]};
+}
+
+bool near(const Rgb& a, const Rgb& b, int tolerance) {
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+}
+
+// Windows of the program come and go while the tree is walked: a request on one that has just
+// gone fails, which Xlib's own handler answers by ending the process.
+static int ignore_x_error(Display*, XErrorEvent*) { return 0; }
+
+XScreen::XScreen() : display_(XOpenDisplay(nullptr)) {
+    if (!display_) throw std::runtime_error("cannot open the X display");
+    XSetErrorHandler(ignore_x_error);
+}
+
+XScreen::~XScreen() { XCloseDisplay(display_); }
+
+Rect XScreen::window_rect(const std::string& title) {
+    const Window root = DefaultRootWindow(display_);
+    const unsigned long window = find_named(display_, root, title);
+    if (!window) return {};
+    XWindowAttributes a{};
+    if (!XGetWindowAttributes(display_, window, &a) || a.map_state != IsViewable) return {};
+    int x = 0, y = 0;
+    Window child = 0;
+    XTranslateCoordinates(display_, window, root, 0, 0, &x, &y, &child);
+    return {x, y, a.width, a.height};
+}
+
+void XScreen::request_close(const std::string& title) {
+    const Window root = DefaultRootWindow(display_);
+    const unsigned long window = find_named(display_, root, title);
+    if (!window) throw std::runtime_error("no window \"" + title + "\"");
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display_, window, False, NoEventMask, &event);
+    XFlush(display_);
+}
+
+utils::Image XScreen::grab(const Rect& area) {
+    XImage* shot = XGetImage(display_, DefaultRootWindow(display_), area.x, area.y, static_cast<unsigned>(area.width),
+                             static_cast<unsigned>(area.height), AllPlanes, ZPixmap);
+    if (!shot) throw std::runtime_error("XGetImage failed");
+    utils::Image image({static_cast<std::uint64_t>(area.width), static_cast<std::uint64_t>(area.height)},
+                       utils::pixel::RGBA8);
+    const auto shift = [](unsigned long mask) {
+        int s = 0;
+        while (mask && !(mask & 1)) mask >>= 1, ++s;
+        return s;
+    };
+    const int rs = shift(shot->red_mask), gs = shift(shot->green_mask), bs = shift(shot->blue_mask);
+    std::uint8_t* out = image.data.data();
+    for (int y = 0; y < area.height; ++y)
+        for (int x = 0; x < area.width; ++x, out += 4) {
+            const unsigned long p = XGetPixel(shot, x, y);
+            out[0] = static_cast<std::uint8_t>((p & shot->red_mask) >> rs);
+            out[1] = static_cast<std::uint8_t>((p & shot->green_mask) >> gs);
+            out[2] = static_cast<std::uint8_t>((p & shot->blue_mask) >> bs);
+            out[3] = 255;
+        }
+    XDestroyImage(shot);
+    return image;
+}
+
+utils::Image XScreen::grab_root() {
+    const int screen = DefaultScreen(display_);
+    return grab({0, 0, DisplayWidth(display_, screen), DisplayHeight(display_, screen)});
+}
+
+std::vector<Rect> text_lines(const utils::Image& image, const Rect& area) {
+    const Rect a = clipped(image, area);
+    std::vector<Rect> lines;
+    for (int y = a.y; y < a.bottom(); ++y) {
+        int left = a.right(), right = a.x - 1;
+        for (int x = a.x; x < a.right(); ++x)
+            if (is_text(image, x, y)) left = std::min(left, x), right = std::max(right, x);
+        if (right < left) continue;
+        // Rows of one line of text follow each other without a gap.
+        if (!lines.empty() && lines.back().bottom() == y) {
+            Rect& line = lines.back();
+            const int x0 = std::min(line.x, left), x1 = std::max(line.right(), right + 1);
+            line = {x0, line.y, x1 - x0, line.height + 1};
+        } else {
+            lines.push_back({left, y, right + 1 - left, 1});
+        }
+    }
+    // Specks (a stray bright pixel) are no text.
+    std::erase_if(lines, [](const Rect& line) { return line.height < 4; });
+    return lines;
+}
+
+std::vector<Rect> text_words(const utils::Image& image, const Rect& band, int gap) {
+    const Rect a = clipped(image, band);
+    std::vector<Rect> words;
+    int last = -gap - 2;
+    for (int x = a.x; x < a.right(); ++x) {
+        bool text = false;
+        for (int y = a.y; y < a.bottom() && !text; ++y) text = is_text(image, x, y);
+        if (!text) continue;
+        if (!words.empty() && x - last <= gap)
+            words.back().width = x + 1 - words.back().x;
+        else
+            words.push_back({x, a.y, 1, a.height});
+        last = x;
+    }
+    return words;
+}
+
+Rect changed_area(const utils::Image& before, const utils::Image& after, const Rect& area) {
+    if (before.meta.size != after.meta.size) throw std::invalid_argument("images of different sizes");
+    const Rect a = clipped(after, area);
+    int x0 = a.right(), y0 = a.bottom(), x1 = a.x - 1, y1 = a.y - 1;
+    for (int y = a.y; y < a.bottom(); ++y)
+        for (int x = a.x; x < a.right(); ++x)
+            if (!(pixel_at(before, x, y) == pixel_at(after, x, y))) {
+                x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+            }
+    if (x1 < x0) return {};
+    return {x0, y0, x1 + 1 - x0, y1 + 1 - y0};
+}
+
+std::vector<Rect> menu_titles(const utils::Image& window) {
+    const int width = int(window.meta.size.width);
+    if (!near(pixel_at(window, width - 4, menu_height / 2), menu_ground, 8)) return {};
+    return text_words(window, {0, 3, width, menu_height - 6}, 16);
+}
+
+bool modal_open(const utils::Image& window) {
+    return pixel_at(window, int(window.meta.size.width) - 4, menu_height / 2).r > 50;
+}
+
+std::vector<Rect> modal_buttons(const utils::Image& window) {
+    // Modals open centred; the buttons' blue is the only colour that blue in the style.
+    const int w = int(window.meta.size.width), h = int(window.meta.size.height);
+    const Rect middle = clipped(window, {w / 2 - 220, h / 2 - 120, 440, 240});
+    std::vector<Rect> buttons;
+    int last = -10;
+    for (int x = middle.x; x < middle.right(); ++x) {
+        int top = h, bottom = -1;
+        for (int y = middle.y; y < middle.bottom(); ++y) {
+            const Rgb c = pixel_at(window, x, y);
+            if (c.b > 60 && c.b - c.r > 30 && c.b - c.g > 25) top = std::min(top, y), bottom = std::max(bottom, y);
+        }
+        if (bottom < 0) continue;
+        if (!buttons.empty() && x - last <= 2) {
+            Rect& b = buttons.back();
+            const int y0 = std::min(b.y, top), y1 = std::max(b.bottom(), bottom + 1);
+            b = {b.x, y0, x + 1 - b.x, y1 - y0};
+        } else {
+            buttons.push_back({x, top, 1, bottom + 1 - top});
+        }
+        last = x;
+    }
+    std::erase_if(buttons, [](const Rect& b) { return b.width < 20 || b.height < 12; });
+    return buttons;
+}
+
+void move_pointer(int x, int y) {
+    if (run_program({"xdotool", "mousemove", std::to_string(x), std::to_string(y)}) != 0)
+        throw std::runtime_error("xdotool mousemove failed");
+}
+
+void click_at(int x, int y) {
+    move_pointer(x, y);
+    // Press and release as separate events: the editor sees each in a frame of its own.
+    if (run_program({"xdotool", "mousedown", "1"}) != 0 || run_program({"xdotool", "mouseup", "1"}) != 0)
+        throw std::runtime_error("xdotool click failed");
+}
+
+EditorProgram::EditorProgram(const fs::path& build_dir, const fs::path& folder,
+                             const std::optional<fs::path>& workspace, const std::string& binary)
+    : folder_(folder), config_(folder / "user" / "config") {
+    fs::remove_all(folder);
+    const fs::path program = folder / "program";
+    fs::create_directories(program);
+    fs::create_directories(config_);
+    // The binary itself, not a link: the program takes the folder it runs from as its own.
+    std::error_code linked;
+    fs::create_hard_link(build_dir / binary, program / binary, linked);
+    if (linked) fs::copy_file(build_dir / binary, program / binary);
+    for (const char* entry : {"fonts", "resources", "plugins", "shaders"})
+        if (fs::exists(build_dir / entry)) fs::create_directory_symlink(fs::absolute(build_dir / entry), program / entry);
+
+    std::vector<std::string> env;
+    const auto replaced = [](const std::string& entry) {
+        for (const char* name : {"HOME=", "XDG_CONFIG_HOME=", "LC_ALL=", "LC_CTYPE=", "SDL_VIDEODRIVER="})
+            if (entry.starts_with(name)) return true;
+        return false;
+    };
+    for (char** e = environ; *e; ++e)
+        if (!replaced(*e)) env.emplace_back(*e);
+    env.push_back("HOME=" + (folder / "user").string());
+    env.push_back("XDG_CONFIG_HOME=" + config_.string());
+    // SDL hands over typed text only under a UTF-8 character type.
+    env.push_back("LC_CTYPE=C.UTF-8");
+    env.push_back("SDL_VIDEODRIVER=x11");
+    std::vector<std::string> argv{(program / binary).string()};
+    if (workspace) argv.push_back(workspace->string());
+    // The console program reads "resources/" from the folder it is started in.
+    pid_ = start_program(argv, env, folder / "program.out", program);
+    if (pid_ <= 0) throw std::runtime_error("cannot start " + argv.front());
+}
+
+EditorProgram::~EditorProgram() {
+    if (status_ || pid_ <= 0) return;
+    kill(pid_, SIGKILL);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+}
+
+std::optional<int> EditorProgram::wait_exit(std::chrono::milliseconds limit) {
+    if (status_) return status_;
+    const auto end = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        int status = 0;
+        const pid_t done = waitpid(pid_, &status, WNOHANG);
+        if (done == pid_) {
+            status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            return status_;
+        }
+        if (done < 0) throw std::runtime_error("waitpid failed");
+        if (std::chrono::steady_clock::now() >= end) return std::nullopt;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+std::string EditorProgram::log() const {
+    std::ifstream in(config_ / ".dodozivuzi" / ".voskeditorlog" / ".dodozivuzi.log");
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string EditorProgram::output() const {
+    std::ifstream in(folder_ / "program.out");
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void EditorProgram::send_signal(int signal) {
+    if (!status_ && pid_ > 0) kill(pid_, signal);
+}
+
+std::optional<fs::path> EditorProgram::sample_workspace(const fs::path& build_dir, const fs::path& into) {
+    const fs::path sample = build_dir / "resources" / "sample";
+    if (!fs::exists(sample / "sample.wbkt")) return std::nullopt;
+    fs::remove_all(into);
+    fs::create_directories(into);
+    fs::copy(sample, into, fs::copy_options::recursive);
+    return fs::absolute(into / "sample.wbkt");
+}
+
+}  // namespace velmar::test
