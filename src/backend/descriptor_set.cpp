@@ -99,8 +99,9 @@ void DescriptorImpl::set_texture_by_id(std::int32_t slot, std::uint32_t texture_
 }
 
 void DescriptorImpl::set_texture(std::uint32_t slot, const std::shared_ptr<Texture>& texture, std::uint32_t) {
-    auto [resource, view] = update_texture_resource(*device_, texture);
-    textures_[slot] = TextureBinding{std::move(resource), std::move(view)};
+    const auto found = textures_.find(slot);
+    auto binding = bind_texture_resource(*device_, texture, found == textures_.end() ? nullptr : &found->second);
+    textures_[slot] = std::move(binding);
 }
 
 void DescriptorImpl::set_sampler(std::uint32_t slot, const std::shared_ptr<Sampler>& sampler) {

@@ -2,6 +2,7 @@
 // What one draw binds besides its pipeline: constant buffers, textures and samplers by slot, for
 // a list of shader stages. A set belongs to one deferred recording from bind until execution.
 #include "backend/sampler_manager.hpp"
+#include "backend/shader_texture_resource.hpp"
 #include "backend/texture_types.hpp"
 #include "platform/gpu/d3d11.hpp"
 
@@ -55,11 +56,6 @@ struct ConstantBufferSet {
     DeviceDX11* device = nullptr;
     std::map<std::uint32_t, ConstantEntry> entries;
     DeferredContextImpl* context = nullptr;
-};
-
-struct TextureBinding {
-    gpu::ComPtr<gpu::ID3D11Texture2D> resource;
-    gpu::ComPtr<gpu::ID3D11ShaderResourceView> view;
 };
 
 struct SamplerBinding {

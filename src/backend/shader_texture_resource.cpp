@@ -29,14 +29,32 @@ DXGI_FORMAT shader_readable_depth_format(DXGI_FORMAT depth) {
     }
 }
 
+namespace {
+
+bool same_copy_desc(const D3D11_TEXTURE2D_DESC& a, const D3D11_TEXTURE2D_DESC& b) {
+    return a.Width == b.Width && a.Height == b.Height && a.MipLevels == b.MipLevels && a.ArraySize == b.ArraySize &&
+           a.Format == b.Format && a.SampleDesc.Count == b.SampleDesc.Count && a.Usage == b.Usage &&
+           a.BindFlags == b.BindFlags && a.MiscFlags == b.MiscFlags;
+}
+
+}  // namespace
+
 std::pair<ComPtr<ID3D11Texture2D>, ComPtr<ID3D11ShaderResourceView>> update_texture_resource(
     DeviceDX11& device, const std::shared_ptr<Texture>& texture) {
+    auto binding = bind_texture_resource(device, texture, nullptr);
+    return {std::move(binding.resource), std::move(binding.view)};
+}
+
+TextureBinding bind_texture_resource(DeviceDX11& device, const std::shared_ptr<Texture>& texture,
+                                     const TextureBinding* previous) {
     auto resource = device.textures.resource(texture->id);
     if (texture->views.empty()) throw std::out_of_range("invalid vector subscript");
     ID3D11Device* d3d = device.group.device.get();
     const auto layout = texture->views[0].meta.format.layout;
-    if (layout != utils::pixel::Layout::Depth && layout != utils::pixel::Layout::DepthStencil)
-        return {resource, create_shader_resource_view(d3d, resource.get())};
+    if (layout != utils::pixel::Layout::Depth && layout != utils::pixel::Layout::DepthStencil) {
+        if (previous && !previous->depth_copy && previous->resource == resource) return *previous;
+        return {resource, create_shader_resource_view(d3d, resource.get()), false};
+    }
 
     D3D11_TEXTURE2D_DESC source{};
     resource->GetDesc(&source);
@@ -58,12 +76,16 @@ std::pair<ComPtr<ID3D11Texture2D>, ComPtr<ID3D11ShaderResourceView>> update_text
     if (desc.Width != source.Width || desc.Height != source.Height || desc.MipLevels != source.MipLevels ||
         desc.ArraySize != source.ArraySize)
         throw std::runtime_error("Copy Resource Params Doesn't match");
-    auto copy = create_texture_2d(d3d, desc);
+    D3D11_TEXTURE2D_DESC kept{};
+    if (previous && previous->depth_copy) previous->resource->GetDesc(&kept);
+    const bool reuse = previous && previous->depth_copy && same_copy_desc(kept, desc);
+    auto copy = reuse ? previous->resource : create_texture_2d(d3d, desc);
     {
         std::lock_guard lock(device.group.mutex);
         device.group.immediate->CopyResource(copy.get(), resource.get());
     }
-    return {copy, create_shader_resource_view(d3d, copy.get())};
+    if (reuse) return *previous;
+    return {copy, create_shader_resource_view(d3d, copy.get()), true};
 }
 
 }  // namespace velmar::backend

@@ -22,4 +22,17 @@ gpu::DXGI_FORMAT shader_readable_depth_format(gpu::DXGI_FORMAT depth);
 std::pair<gpu::ComPtr<gpu::ID3D11Texture2D>, gpu::ComPtr<gpu::ID3D11ShaderResourceView>> update_texture_resource(
     DeviceDX11& device, const std::shared_ptr<Texture>& texture);
 
+// What a descriptor slot samples: a texture's own resource or a depth copy made for the slot.
+struct TextureBinding {
+    gpu::ComPtr<gpu::ID3D11Texture2D> resource;
+    gpu::ComPtr<gpu::ID3D11ShaderResourceView> view;
+    bool depth_copy = false;
+};
+
+// As update_texture_resource, but reuses the slot's `previous` binding where it can: the same
+// colour texture keeps its view, and a depth copy of the same description is refreshed in place.
+// Depth textures are bound every frame, and a fresh copy each time costs a large allocation.
+TextureBinding bind_texture_resource(DeviceDX11& device, const std::shared_ptr<Texture>& texture,
+                                     const TextureBinding* previous);
+
 }  // namespace velmar::backend

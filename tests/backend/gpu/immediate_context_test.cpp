@@ -191,6 +191,48 @@ TEST_F(ImmediateContextTest, D32FCopyHoldsTheDepthValuesExactly) {
     EXPECT_EQ(value, 0.3f);
 }
 
+TEST_F(ImmediateContextTest, ASlotRebindingADepthTextureRefreshesItsCopyInPlace) {
+    auto depth = texture(px::D32F, 4, 4);
+    ComPtr<ID3D11DepthStencilView> dsv;
+    ASSERT_EQ(dx().group.device->CreateDepthStencilView(dx().textures.resource(depth->id).get(), nullptr, dsv.put()),
+              S_OK);
+    auto readable = context->create_texture("r32", {false, utils::ImageMetaData({4, 4}, px::R32F),
+                                                    texture::target_type::texture_2d, texture::sample_bits::x1},
+                                            false);
+    const auto depth_in = [&](const TextureBinding& binding) {
+        {
+            std::lock_guard lock(dx().group.mutex);
+            dx().group.immediate->CopyResource(dx().textures.resource(readable->id).get(), binding.resource.get());
+        }
+        const auto images = context->read_image_view(readable->views[0]);
+        float value = 0;
+        std::memcpy(&value, images[0]->data.data() + images[0]->meta.row_step + 4, 4);
+        return value;
+    };
+
+    dx().group.immediate->ClearDepthStencilView(dsv.get(), D3D11_CLEAR_DEPTH, 0.3f, 0);
+    const auto first = bind_texture_resource(dx(), depth, nullptr);
+    ASSERT_TRUE(first.depth_copy);
+    dx().group.immediate->ClearDepthStencilView(dsv.get(), D3D11_CLEAR_DEPTH, 0.7f, 0);
+    const auto second = bind_texture_resource(dx(), depth, &first);
+    EXPECT_EQ(second.resource.get(), first.resource.get());
+    EXPECT_EQ(second.view.get(), first.view.get());
+    EXPECT_EQ(depth_in(second), 0.7f);
+
+    // Another size gets a copy of its own; so does a slot that held a colour texture of the
+    // copy's very description, which must never be written.
+    const auto larger = bind_texture_resource(dx(), texture(px::D32F, 8, 8), &first);
+    EXPECT_NE(larger.resource.get(), first.resource.get());
+    const TextureBinding colour{dx().textures.resource(readable->id), first.view, false};
+    const auto fresh = bind_texture_resource(dx(), depth, &colour);
+    EXPECT_NE(fresh.resource.get(), colour.resource.get());
+    EXPECT_EQ(depth_in(fresh), 0.7f);
+
+    const auto rgba = texture(px::RGBA8);
+    const auto own = bind_texture_resource(dx(), rgba, nullptr);
+    EXPECT_EQ(bind_texture_resource(dx(), rgba, &own).view.get(), own.view.get());
+}
+
 TEST_F(ImmediateContextTest, MultisampledDepthSourcesAreRefused) {
     velmar::test::ScopedCapture log("backend");
     auto depth = texture(px::D32F, 8, 4, texture::sample_bits::x4);
