@@ -126,7 +126,15 @@ private:
 
 class MeshStore final : public IMeshStore {
 public:
-    std::vector<std::shared_ptr<backend::MeshWrapper>> meshes() override { return {}; }
+    explicit MeshStore(AssetContext& context) : context_(context) {}
+
+    std::vector<std::shared_ptr<backend::MeshWrapper>> meshes() override {
+        auto* store = context_.workspace.dev_obj_stores().meshes;
+        return store ? store->items() : std::vector<std::shared_ptr<backend::MeshWrapper>>{};
+    }
+
+private:
+    AssetContext& context_;
 };
 
 }  // namespace
@@ -137,7 +145,7 @@ AssetsManager::AssetsManager(std::function<backend::MaterialManager*()> material
       textures_(std::make_unique<TextureStore>(context_)),
       samplers_(std::make_unique<SamplerStore>()),
       materials_(std::make_unique<MaterialStore>(context_)),
-      meshes_(std::make_unique<MeshStore>()) {}
+      meshes_(std::make_unique<MeshStore>(context_)) {}
 
 AssetsManager::~AssetsManager() {
     meshes_.reset();

@@ -348,6 +348,23 @@ TEST_F(AssetsUITest, PanesWithoutListsAndWithoutMedia) {
     EXPECT_TRUE(top_popup().empty());
 }
 
+TEST_F(AssetsUITest, MeshesOfTheWorkspaceListByNameInStoreOrder) {
+    auto& render = engine::require_render_backend();
+    for (const char* name : {"Floor", "Cube"}) {
+        auto mesh = render.create_mesh();
+        mesh->mesh()->name = name;
+        app->workspace_holder.dev_obj_stores().meshes->add(mesh);
+    }
+    show("Meshes");
+    const std::string listed = text();
+    EXPECT_NE(listed.find("Current Meshes:"), std::string::npos) << listed;
+    EXPECT_EQ(listed.find("No meshes found"), std::string::npos) << listed;
+    const auto floor = listed.find("Floor"), cube = listed.find("Cube");
+    ASSERT_NE(floor, std::string::npos) << listed;
+    ASSERT_NE(cube, std::string::npos) << listed;
+    EXPECT_LT(floor, cube);
+}
+
 TEST_F(AssetsUITest, SourcesListByCreatorAndEditWritesBackThroughTheTable) {
     add_source("Files", "clip", {{"title", property::Text{"Intro"}}, {"url", property::URL{"http://x"}}});
     auto front = add_source("Cams", "front", {{"title", property::Text{"Front"}}, {"note", property::Text{}}});
