@@ -19,6 +19,15 @@ void primary_window_box(Component& component) {
     if (ImGui::Checkbox("Primary Window", &primary)) component.set_primary(primary);
 }
 
+// The input setting of the source shown on the surface, when that source takes input.
+template <class Component>
+void drag_input_field(Component& component) {
+    const auto value = component.drag_input();
+    if (!value) return;
+    int edited = *value;
+    if (ImGui::DragInt("Drag Input", &edited, 1.0f, 12, 200, "%d", 0)) component.set_drag_input(edited);
+}
+
 // The template's source wrapper while it holds a chosen source.
 vosk::Interf_MSource_Wrap* source_wrap_with_source(const vosk::TemplateSurfaceComponent& component) {
     auto* source = component.src_template();
@@ -28,7 +37,10 @@ vosk::Interf_MSource_Wrap* source_wrap_with_source(const vosk::TemplateSurfaceCo
 
 }  // namespace
 
-void SurfaceCompUI::render(const std::shared_ptr<vosk::SurfaceComponent>& component) { primary_window_box(*component); }
+void SurfaceCompUI::render(const std::shared_ptr<vosk::SurfaceComponent>& component) {
+    primary_window_box(*component);
+    drag_input_field(*component);
+}
 
 void TemplateCompUI::render(const std::shared_ptr<vosk::TemplateSurfaceComponent>& component) {
     primary_window_box(*component);
@@ -49,6 +61,7 @@ void TemplateCompUI::render(const std::shared_ptr<vosk::TemplateSurfaceComponent
                 if (auto* wrap = wrap_of()) wrap->set_source_type(record);
             }}));
     }
+    drag_input_field(*component);
 }
 
 void Temp3DCompUI::render(const std::shared_ptr<vosk::Template3DComponent>& component) {

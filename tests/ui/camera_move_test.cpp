@@ -3,6 +3,7 @@
 #include "engine/game_object.hpp"
 #include "engine/scene.hpp"
 #include "engine/translation_component.hpp"
+#include "media/fake_input_source.hpp"
 #include "media/media_input.hpp"
 #include "sub_modules/qr_encode/qr_image.hpp"
 #include "sub_modules/surface_2d_template/template_2d_manager.hpp"
@@ -61,33 +62,7 @@ std::shared_ptr<engine::TranslationComponent> transform(const std::shared_ptr<en
     return cam_wid::translation_of(object);
 }
 
-// The keys a captured window was sent.
-class InputSource final : public m_inter::IMediaSource {
-public:
-    class Input final : public m_inter::Iinput {
-    public:
-        bool mouse_click(std::uint32_t, media::ScreenPoint) override { return true; }
-        bool key_press(input::Key_code key) override {
-            keys.push_back(key);
-            return true;
-        }
-        void set_response_time(std::chrono::milliseconds) override {}
-        std::chrono::milliseconds response_time() const override { return std::chrono::milliseconds(25); }
-        std::vector<input::Key_code> keys;
-    };
-    std::uint32_t video_stream_count() const override { return 0; }
-    std::uint32_t audio_stream_count() const override { return 0; }
-    std::optional<media::VideoFrame> video_frame() override { return std::nullopt; }
-    std::optional<media::AudioFrame> audio_frame() override { return std::nullopt; }
-    media::SourceKinds kinds() const override { return {}; }
-    bool set_state(const media::MediaState&) override { return true; }
-    media::MediaState state() const override { return media::MediaState::stopped; }
-    std::shared_ptr<media::IVideoStream> video_stream(std::uint32_t) override { return nullptr; }
-    std::shared_ptr<media::IAudioStream> audio_stream(std::uint32_t) override { return nullptr; }
-    std::optional<m_inter::Iinput*> input() override { return &input_; }
-    std::optional<const m_inter::Iinput*> input() const override { return &input_; }
-    Input input_;
-};
+using test::InputSource;
 
 // A phone-remote client whose queues the test fills.
 class FakeClient final : public pres_client::IPresentClient {

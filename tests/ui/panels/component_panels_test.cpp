@@ -8,6 +8,7 @@
 #include "engine/material_component.hpp"
 #include "engine/screen_component.hpp"
 #include "engine/translation_component.hpp"
+#include "media/fake_input_source.hpp"
 #include "panel_fixture.hpp"
 #include "sub_modules/surface_2d_template/msource_wrap_impl.hpp"
 #include "sub_modules/surface_2d_template/surface_component.hpp"
@@ -239,6 +240,8 @@ TEST_F(ComponentPanelTest, SurfacePrimaryBoxAndTheTemplateSubObject) {
     activate(item("Primary Window"), draw);
     EXPECT_TRUE(surface->is_primary());
     EXPECT_FALSE(other->is_primary());
+    // Nothing plays on the surface, so there is no input setting to show.
+    EXPECT_EQ(drawn_text([&] { panel.render(surface); }).find("Drag Input"), std::string::npos);
 
     ui::Temp3DCompUI slot_panel;
     auto slot = std::make_shared<vosk::Template3DComponent>();
@@ -284,6 +287,33 @@ TEST_F(ComponentPanelTest, TemplateSourcePropertiesEditTheWrappersRecord) {
     ASSERT_TRUE(held.expired());
     for (int i = 0; i < 3; ++i) frame([] {});
     EXPECT_EQ(popups->size(), 0u);
+}
+
+TEST_F(ComponentPanelTest, TemplateDragInputIsTheResponseTimeOfASourceThatTakesInput) {
+    interf_2D::Template2DSourceManager manager{interf_2D::PlayerMaker{}};
+    auto* slot = manager.create_template("Board");
+    auto component = std::make_shared<vosk::TemplateSurfaceComponent>(slot);
+    ui::TemplateCompUI panel([this](std::unique_ptr<ui::IPopUp> p) { popups->push_popup(std::move(p)); });
+    const auto draw = ui(panel, component);
+    const auto shows_field = [&] {
+        return drawn_text([&] { panel.render(component); }).find("Drag Input") != std::string::npos;
+    };
+    const vosk::SourceCreatorList creators;
+    const auto show = [&](std::shared_ptr<media::IMediaSource> source) {
+        slot->set_source_wrap(std::make_unique<vosk::Interf_MSource_Wrap>(
+            &creators, "Cams", vosk::MSourceType{std::move(source), "Slides", "ok", true, {}}));
+    };
+
+    show(std::make_shared<interf_2D::impl::FillMSourceTemplate>());
+    EXPECT_FALSE(shows_field());
+
+    auto input = std::make_shared<InputSource>();
+    show(input);
+    ASSERT_TRUE(shows_field());
+    frame(draw);
+    type(item("Drag Input"), "150", draw);
+    release(draw);
+    EXPECT_EQ(input->input_.response, std::chrono::milliseconds(150));
 }
 
 }  // namespace
