@@ -1,5 +1,7 @@
 #include "media/source_fetcher.hpp"
 
+#include <optional>
+
 namespace velmar::media {
 
 namespace {
@@ -91,6 +93,18 @@ void SourceFetcher::stop() {
     for (auto& cursor : audio_cursors_) cursor.last_timestamp = 0;
 }
 
+namespace {
+
+// A stream whose timestamps stand still (or run back) would never reach the clock: such a pass
+// ends after its second frame instead of spinning, and the player can still stop.
+bool advances(std::optional<std::uint64_t>& previous, std::uint64_t timestamp) {
+    const bool moved = !previous || timestamp > *previous;
+    previous = timestamp;
+    return moved;
+}
+
+}  // namespace
+
 // Under control_.
 void SourceFetcher::post_async() {
     const std::uint64_t target = clock_.elapsed();
@@ -109,6 +123,7 @@ void SourceFetcher::fetch_video(std::uint32_t index, std::uint64_t target) {
     if (cursor.last_timestamp >= target) return;
     auto stream = source_->video_stream(index);
     if (!stream) return;
+    std::optional<std::uint64_t> previous;
     for (;;) {
         VideoFrameResult result = stream->next_frame();
         if (result.status == FrameStatus::ended) {
@@ -119,7 +134,7 @@ void SourceFetcher::fetch_video(std::uint32_t index, std::uint64_t target) {
         const std::uint64_t timestamp = result.frame->meta.timestamp;
         cursor.last_timestamp = timestamp;
         fetch_buffer_->push_video(std::move(*result.frame), index);
-        if (timestamp >= target) return;
+        if (timestamp >= target || !advances(previous, timestamp)) return;
     }
 }
 
@@ -129,6 +144,7 @@ void SourceFetcher::fetch_audio(std::uint32_t index, std::uint64_t target) {
     if (cursor.last_timestamp >= target) return;
     auto stream = source_->audio_stream(index);
     if (!stream) return;
+    std::optional<std::uint64_t> previous;
     for (;;) {
         AudioFrameResult result = stream->next_frame();
         if (result.status != FrameStatus::ready || !result.frame) return;
@@ -145,7 +161,7 @@ void SourceFetcher::fetch_audio(std::uint32_t index, std::uint64_t target) {
                 fetch_buffer_->push_audio(AudioFrame{{0, format}, std::move(converted)}, index);
             }
         }
-        if (timestamp >= target) return;
+        if (timestamp >= target || !advances(previous, timestamp)) return;
     }
 }
 

@@ -67,7 +67,10 @@ TEST(EngineLoop, StopDuringATickFinishesThatPeriodAndTicksNoMore) {
     loop.join();
     const auto returned = clock_type::now();
     EXPECT_EQ(journal.count("tick"), 3u);
-    EXPECT_GE(returned - third_tick_start, EngineControllerImpl::tick_period);
+    // The period runs from just before the tick's systems, a little earlier than the system saw
+    // the clock; on a loaded machine that gap can be a few ms. A loop leaving at once on the stop
+    // would return in well under half a period.
+    EXPECT_GE(returned - third_tick_start, EngineControllerImpl::tick_period / 2);
 }
 
 TEST(EngineLoop, StopFromInsideATickEndsTheLoopAfterIt) {

@@ -112,6 +112,10 @@ public:
         AudioFrame frame{{stamps_[next_++], params_.format}, audio_payload(params_, samples_)};
         return {FrameStatus::ready, std::move(frame)};
     }
+    std::size_t taken() {
+        std::lock_guard lock(mutex_);
+        return next_;
+    }
     AudioFormat audio_format() const override { return params_.format; }
     std::uint64_t samples_per_frame() const override { return samples_; }
     std::uint64_t sample_rate() const override { return params_.sample_rate; }

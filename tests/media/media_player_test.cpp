@@ -178,6 +178,29 @@ TEST(MediaPlayer, StopEndsOnABlankFrameAndTellsTheSource) {
     EXPECT_EQ(last->meta.format, utils::pixel::RGBA8);
 }
 
+TEST(MediaPlayer, StreamsWhoseTimestampsStandStillAreReadAFewFramesAPass) {
+    // Every frame stamped 0 never reaches the clock: each pass must end by itself, or the pool
+    // thread spins and stopping the player waits for ever.
+    Fixture f;
+    auto source = std::make_shared<ScriptedSource>(SourceKinds{0});
+    source->video.push_back(std::make_shared<ScriptedVideoStream>(std::vector<std::uint64_t>(5000, 0),
+                                                                  utils::ImgSize{4, 2}, false));
+    source->audio.push_back(std::make_shared<ScriptedAudioStream>(working_audio_params(), 1024,
+                                                                  std::vector<std::uint64_t>(5000, 0)));
+    MediaPlayerImpl player(source, &f.scheduler);
+    player.play();
+    std::this_thread::sleep_for(5ms);  // the clock is past every frame's timestamp
+    ASSERT_TRUE(eventually([&] {
+        player.update();
+        return source->video[0]->taken() >= 2;
+    }));
+    std::this_thread::sleep_for(20ms);
+    EXPECT_LT(source->video[0]->taken(), 100u);
+    EXPECT_LT(source->audio[0]->taken(), 100u);
+    player.stop();
+    EXPECT_TRUE(player.is_stopped());
+}
+
 TEST(MediaPlayer, EndOfStreamStopsThePlayerOnTheNextUpdate) {
     Fixture f;
     ScopedCapture log("media");
