@@ -40,7 +40,8 @@ public:
         return true;
     }
 
-    static constexpr std::string_view empty_text = "version=0.1\n";
+    // What the template manager writes for no templates: the version line and a count of 0.
+    static constexpr std::string_view empty_text{"version=0.1\n\0\0\0\0", 16};
 
 private:
     std::string text_{empty_text};

@@ -101,7 +101,7 @@ TEST_F(WorkspaceSave, EmptyWorkspaceWritesTheMarkerAndEmptyTablesAndLoadsBack) {
     EXPECT_EQ(marker.size(), 61U);
     EXPECT_EQ(marker, "{\r\n    \"Save_Type\": \"binary_1\",\r\n    \"Spec_Ver\": \"0.0.1\"\r\n}\r\n");
 
-    const std::string template_text = "version=0.1\n";
+    const std::string template_text(workspace::TextTemplate2DContainer::empty_text);
     std::string expected = "2D_Template_Table;Version=0.0.1\n";
     const std::uint64_t length = template_text.size();
     expected.append(reinterpret_cast<const char*>(&length), sizeof(length));

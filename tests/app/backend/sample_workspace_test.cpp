@@ -4,6 +4,8 @@
 
 #include "engine/light_component.hpp"
 #include "engine/material_component.hpp"
+#include "support/capture_sink.hpp"
+#include "utils/app_logger.hpp"
 
 #include <gmock/gmock.h>
 
@@ -40,7 +42,10 @@ protected:
 TEST_F(SampleWorkspaceTest, TheShippedSampleLoadsWithItsObjectsMaterialsAndLights) {
     const std::filesystem::path pointer = std::filesystem::path(VELMAR_SAMPLE_DIR) / "sample.wbkt";
     ASSERT_EQ(std::filesystem::file_size(pointer), 45u);
+    ScopedCapture log(utils::app_logger()->name());
     app->load_workspace_(pointer.string());
+    // Written without templates, read by the editor's template manager: nothing to report.
+    EXPECT_FALSE(log.contains("Error in Loading Template 2D"));
     ASSERT_TRUE(ui.shown.empty()) << ui.shown[0].info.title << ": " << ui.shown[0].info.message;
 
     EXPECT_THAT(root_names(), ElementsAre("Main Camera", "Window Screen", "Editor Pipe", "Cube", "Spot Light", "Floor",
