@@ -2,18 +2,15 @@
 
 #include "engine/game_object.hpp"
 #include "engine/translation_component.hpp"
+#include "ui/steady_clock.hpp"
 
 namespace velmar::cam_wid {
 
-std::int64_t steady_now_ns() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
+std::int64_t steady_now_ns() { return ui::steady_ns(); }
 
 std::shared_ptr<engine::TranslationComponent> translation_of(const std::shared_ptr<engine::IGameObject>& object) {
     if (!object) return nullptr;
-    return std::dynamic_pointer_cast<engine::TranslationComponent>(
-        object->get_component(typeid(engine::TranslationComponent)));
+    return engine::component_of<engine::TranslationComponent>(*object);
 }
 
 std::optional<CameraPose> read_pose(const std::shared_ptr<engine::IGameObject>& camera) {

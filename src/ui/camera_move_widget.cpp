@@ -34,8 +34,7 @@ std::shared_ptr<m_inter::IMediaSource> template_window_source(const vosk::Templa
 std::vector<WindowTarget> template_window_targets(const GameObjects& roots) {
     std::vector<WindowTarget> targets;
     walk_objects(roots, [&](const std::shared_ptr<engine::IGameObject>& object) {
-        const auto surface = std::dynamic_pointer_cast<vosk::TemplateSurfaceComponent>(
-            object->get_component(typeid(vosk::TemplateSurfaceComponent)));
+        const auto surface = engine::component_of<vosk::TemplateSurfaceComponent>(*object);
         if (!surface) return;
         if (auto source = template_window_source(*surface)) targets.push_back({object->name(), source});
     });

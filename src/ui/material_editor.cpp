@@ -7,13 +7,13 @@
 #include "ui/color_pickers.hpp"
 #include "ui/sampler_editor.hpp"
 
+#include "ui/plain_text.hpp"
+
 #include <imgui.h>
 
 namespace velmar::ui {
 
 namespace {
-
-void plain_text(const std::string& text) { ImGui::TextUnformatted(text.c_str(), text.c_str() + text.size()); }
 
 using backend::Material;
 

@@ -8,15 +8,6 @@
 
 namespace velmar::ui {
 
-namespace {
-
-template <class T>
-std::shared_ptr<T> first_of(engine::IGameObject& object) {
-    return std::dynamic_pointer_cast<T>(object.get_component(typeid(T)));
-}
-
-}  // namespace
-
 void find_camera_objects(const GameObjects& objects, GameObjects& out) {
     walk_objects(objects, [&](const auto& object) {
         if (!engine::get_components<engine::CameraComponent>(*object).empty()) out.push_back(object);
@@ -31,14 +22,14 @@ void find_screen_objects(const GameObjects& objects, GameObjects& out) {
 
 void find_pipe_components(const GameObjects& objects, std::vector<std::shared_ptr<engine::PipeComponent>>& out) {
     walk_objects(objects, [&](const auto& object) {
-        if (auto pipe = first_of<engine::PipeComponent>(*object)) out.push_back(std::move(pipe));
+        if (auto pipe = engine::component_of<engine::PipeComponent>(*object)) out.push_back(std::move(pipe));
     });
 }
 
 std::shared_ptr<engine::IGameObject> find_screen_camera(engine::IScene& scene,
                                                         const std::shared_ptr<engine::IGameObject>& screen_object) {
     if (!screen_object) return {};
-    const auto screen = first_of<engine::ScreenComponent>(*screen_object);
+    const auto screen = engine::component_of<engine::ScreenComponent>(*screen_object);
     if (!screen) return {};
     const GameObjects roots = scene.root_objects();
     std::vector<std::shared_ptr<engine::PipeComponent>> pipes;
@@ -48,7 +39,7 @@ std::shared_ptr<engine::IGameObject> find_screen_camera(engine::IScene& scene,
         GameObjects cameras;
         find_camera_objects(roots, cameras);
         for (const auto& camera : cameras)
-            if (first_of<engine::CameraComponent>(*camera) == pipe->camera()) return camera;
+            if (engine::component_of<engine::CameraComponent>(*camera) == pipe->camera()) return camera;
     }
     return {};
 }

@@ -40,7 +40,7 @@ void ScreenDisplay::bind(engine::IScene& scene) {
     GameObjects screens;
     find_screen_objects(scene.root_objects(), screens);
     for (const auto& object : screens) {
-        auto screen = std::dynamic_pointer_cast<engine::ScreenComponent>(object->get_component(typeid(engine::ScreenComponent)));
+        auto screen = engine::component_of<engine::ScreenComponent>(*object);
         if (screen && screen->screen_type() == 0) {
             screen_object_ = object;
             utils::app_logger()->info("Selecting {} for Screen Display", object->name());
@@ -48,8 +48,7 @@ void ScreenDisplay::bind(engine::IScene& scene) {
         auto camera = find_screen_camera(scene, object);
         camera_object_ = camera;
         if (camera)
-            if (auto component = std::dynamic_pointer_cast<engine::CameraComponent>(
-                    camera->get_component(typeid(engine::CameraComponent))))
+            if (auto component = engine::component_of<engine::CameraComponent>(*camera))
                 component->set_dimension(2400, 1800);
     }
     bound_ = true;
@@ -67,7 +66,7 @@ void ScreenDisplay::run_widgets() {
     }
     const auto object = screen_object_.lock();
     if (!object) return;
-    auto screen = std::dynamic_pointer_cast<engine::ScreenComponent>(object->get_component(typeid(engine::ScreenComponent)));
+    auto screen = engine::component_of<engine::ScreenComponent>(*object);
     if (screen) {
         const ImVec2 lo = ImGui::GetWindowContentRegionMin();
         const ImVec2 hi = ImGui::GetWindowContentRegionMax();
@@ -135,8 +134,7 @@ void ScreenDisplay::fly_keys() {
     if (!(ImGui::IsWindowFocused() || key_down(Key_code::LeftControl))) return;
     const auto camera = camera_object_.lock();
     if (!camera) return;
-    auto t = std::dynamic_pointer_cast<engine::TranslationComponent>(
-        camera->get_component(typeid(engine::TranslationComponent)));
+    auto t = engine::component_of<engine::TranslationComponent>(*camera);
     if (!t) return;
     const float step = frame_time_().count();
     const float move = step * move_speed_;

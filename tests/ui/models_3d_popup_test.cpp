@@ -7,30 +7,13 @@
 #include "utils/file_io.hpp"
 #include "utils/image_codec.hpp"
 #include "utils/offline_models.hpp"
+#include "workspace/fake_texture.hpp"
 
 #include <gtest/gtest.h>
 #include <imgui.h>
 
 namespace velmar::ui {
 namespace {
-
-class FakeTexture final : public backend::ITexture2DWrap {
-public:
-    explicit FakeTexture(std::string name) : name_(std::move(name)) {}
-    void rename(std::string_view name) override { name_ = name; }
-    std::string name() const override { return name_; }
-    std::uint32_t id() const override { return 7; }
-    utils::ImageMetaData metadata() const override { return {}; }
-    bool is_cube_map() const override { return false; }
-    backend::SamplerDesc sampler_desc() const override { return {}; }
-    std::shared_ptr<backend::ISamplerWrap> get_sampler() const override { return nullptr; }
-    void set_sampler(const std::shared_ptr<backend::ISamplerWrap>&) override {}
-    std::vector<std::unique_ptr<utils::Image>> read() override { return {}; }
-    void update(const utils::Image&) override {}
-
-private:
-    std::string name_;
-};
 
 // Lists the models it was given on the calling thread and records the downloads asked for.
 class FakeDownloader final : public pres_client::IModelsDownloader {
@@ -73,7 +56,7 @@ TEST(Models3DPopUp, GridFromTheListingAndOneDownload) {
         [&](const std::string& name, const utils::Image&) -> std::shared_ptr<backend::ITexture2DWrap> {
             textures.push_back(name + "tx");
             if (name == "no tex") return nullptr;
-            return std::make_shared<FakeTexture>(name + "tx");
+            return std::make_shared<test::FakeTexture2D>(name + "tx", backend::TextureDesc{}, 7);
         });
     Models3DPopUp* raw = popup.get();
     auto service = std::make_shared<test::RecordingAppService>();

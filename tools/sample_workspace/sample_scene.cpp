@@ -12,7 +12,7 @@ namespace {
 
 template <class T>
 std::shared_ptr<T> required_component(engine::IGameObject& object) {
-    auto found = std::static_pointer_cast<T>(object.get_component(typeid(T)));
+    auto found = engine::component_of<T>(object);
     if (!found) throw std::runtime_error("Sample object lacks a component");
     return found;
 }

@@ -66,23 +66,22 @@ void AppBackend::offer_update(std::shared_ptr<IAppUpdate> update, const std::str
 
 void AppBackend::run_startup_update_check() {
     utils::app_logger()->info("Checking Updates BG");
-    std::shared_ptr<IAppUpdate> update = update_maker();
-    const auto result = update->check();
-    if (!result.ok)
-        notify({"Error in Checking Updates", result.error, "OK", std::nullopt});
-    else if (result.update_available)
-        offer_update(std::move(update), "Update Available", result.prompt);
+    run_update_check("Error in Checking Updates", "Update Available", false);
 }
 
 void AppBackend::check_for_updates() {
     utils::app_logger()->info("Check for Updates Clicked");
+    run_update_check("Updates Check Error info", "Message Info", true);
+}
+
+void AppBackend::run_update_check(const std::string& error_title, const std::string& offer_title, bool report_none) {
     std::shared_ptr<IAppUpdate> update = update_maker();
     const auto result = update->check();
     if (!result.ok)
-        notify({"Updates Check Error info", result.error, "OK", std::nullopt});
+        notify({error_title, result.error, "OK", std::nullopt});
     else if (result.update_available)
-        offer_update(std::move(update), "Message Info", result.prompt);
-    else
+        offer_update(std::move(update), offer_title, result.prompt);
+    else if (report_none)
         notify({"Message Info", "No Updates Available", "OK", std::nullopt});
 }
 

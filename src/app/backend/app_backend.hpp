@@ -121,6 +121,8 @@ public:
 
 private:
     void run_startup_update_check();
+    // The start-up check and the menu's differ in their titles and in reporting "no update".
+    void run_update_check(const std::string& error_title, const std::string& offer_title, bool report_none);
     void offer_update(std::shared_ptr<IAppUpdate> update, const std::string& title, const std::string& prompt);
     std::shared_ptr<BackgroundTaskManager::IStatus> update_check_status_;
     void load_pointer_file(const std::filesystem::path& file);

@@ -19,6 +19,7 @@ std::deque<MSG>& queue() {
 }  // namespace
 
 void post(const MSG& msg) { queue().push_back(msg); }
+void post_front(const MSG& msg) { queue().push_front(msg); }
 
 bool take_posted(MSG* msg) {
     if (queue().empty()) return false;
@@ -175,15 +176,7 @@ BOOL PeekMessageA(MSG* msg, HWND, UINT, UINT, UINT remove) {
         found = true;
     }
     if (!found) return FALSE;
-    if (!(remove & PM_REMOVE)) {
-        // Put it back at the head of the queue.
-        MSG keep = *msg;
-        MSG rest;
-        std::deque<MSG> tail;
-        while (detail::take_posted(&rest)) tail.push_back(rest);
-        detail::post(keep);
-        for (const MSG& m : tail) detail::post(m);
-    }
+    if (!(remove & PM_REMOVE)) detail::post_front(*msg);
     return TRUE;
 }
 

@@ -27,6 +27,8 @@ WindowRecord* find_window(HWND hwnd);
 WindowRecord* find_window_by_id(std::uint32_t sdl_window_id);
 
 void post(const MSG& msg);
+// Ahead of everything posted: a message looked at but not taken.
+void post_front(const MSG& msg);
 // Pops the next posted message; false when there is none.
 bool take_posted(MSG* msg);
 

@@ -12,7 +12,7 @@ namespace velmar::vosk {
 namespace {
 
 void clear_others(engine::IGameObject& object, const SurfaceComponent* keep) {
-    if (auto found = std::dynamic_pointer_cast<SurfaceComponent>(object.get_component(typeid(SurfaceComponent))))
+    if (auto found = engine::component_of<SurfaceComponent>(object))
         if (found.get() != keep) found->set_primary(false);
     for (auto& child : object.children()) clear_others(*child, keep);
 }
@@ -38,8 +38,7 @@ void SurfaceComponent::set_primary(bool value) {
 std::shared_ptr<media::IMediaSource> SurfaceComponent::played_source() const {
     auto object = owner().lock();
     if (!object) return nullptr;
-    auto player = std::dynamic_pointer_cast<engine::VideoPlayerComponent>(
-        object->get_component(typeid(engine::VideoPlayerComponent)));
+    auto player = engine::component_of<engine::VideoPlayerComponent>(*object);
     if (!player) return nullptr;
     auto view = std::dynamic_pointer_cast<IMediaSourceView>(player->query_player());
     if (!view) return nullptr;

@@ -23,7 +23,7 @@ std::vector<std::shared_ptr<engine::IGameObject>> collect_scene_template_objects
 }
 
 std::shared_ptr<TemplateSurfaceComponent> template_surface_of(engine::IGameObject& object) {
-    return std::dynamic_pointer_cast<TemplateSurfaceComponent>(object.get_component(typeid(TemplateSurfaceComponent)));
+    return engine::component_of<TemplateSurfaceComponent>(object);
 }
 
 }  // namespace velmar::vosk

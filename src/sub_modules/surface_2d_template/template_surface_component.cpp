@@ -89,7 +89,7 @@ std::shared_ptr<backend::Material> TemplateSurfaceComponent::first_material() co
     auto object = owner().lock();
     if (!object) return nullptr;
     auto component =
-        std::dynamic_pointer_cast<engine::MaterialComponent>(object->get_component(typeid(engine::MaterialComponent)));
+        engine::component_of<engine::MaterialComponent>(*object);
     if (!component || component->materials.empty()) return nullptr;
     return component->materials.front().lock();
 }
