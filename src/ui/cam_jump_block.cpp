@@ -2,6 +2,7 @@
 
 #include "app/interfaces/app_service.hpp"
 #include "utils/app_logger.hpp"
+#include "ui/workspace_popups.hpp"
 #include "utils/path_checks.hpp"
 
 #include <fmt/format.h>
@@ -191,7 +192,7 @@ void JumpPosBlock::save_camera_positions() {
                 warning("Filename Verification Warning", check.message);
             } else {
                 ImGui::CloseCurrentPopup();
-                write_points(folder.back() == separator ? folder + file : folder + separator + file);
+                write_points(ui::join_folder(folder, file));
             }
         }
         ImGui::SameLine();

@@ -37,7 +37,7 @@ constexpr std::int64_t ns_per_ms = 1'000'000;
 SlowMotionBlock::SlowMotionBlock(std::shared_ptr<engine::IGameObject> camera, Clocks clocks)
     : camera_(std::move(camera)), clocks_(std::move(clocks)) {
     if (!clocks_.now) clocks_.now = steady_now_ns;
-    last_tick_ns_ = start_ns_ = clocks_.now();
+    start_ns_ = clocks_.now();
 }
 
 double SlowMotionBlock::frame_ms() const { return clocks_.frame_ms ? clocks_.frame_ms() : engine::time_delta_ms(); }
@@ -65,11 +65,7 @@ void SlowMotionBlock::push_move_type(MovementType type) {
     type_ = type;
     if (timed_) return;
     timed_ = true;
-    timed_callback_ = [this](float seconds) {
-        (void)seconds;  // the step follows the frame time, not the wall time since the last one
-        apply_movement(type_, static_cast<float>(frame_ms() / 1000.0));
-    };
-    last_tick_ns_ = start_ns_ = clocks_.now();
+    start_ns_ = clocks_.now();
 }
 
 void SlowMotionBlock::apply_movement(MovementType type, float x) {
@@ -108,8 +104,8 @@ void SlowMotionBlock::timed_step(std::optional<std::string_view> name) {
         if (auto type = parse_movement_type(*name)) push_move_type(*type);
     if (type_ == Type::Stop || !timed_) return;
     const std::int64_t now = clocks_.now();
-    timed_callback_(static_cast<float>(static_cast<double>(now - last_tick_ns_) / 1e9));
-    last_tick_ns_ = now;
+    // The step follows the frame time, not the wall time since the last step.
+    apply_movement(type_, static_cast<float>(frame_ms() / 1000.0));
     if (now >= start_ns_ + timed_length_ms * ns_per_ms) timed_ = false;
 }
 

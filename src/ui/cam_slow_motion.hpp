@@ -82,9 +82,7 @@ private:
     glm::vec3 up_{0.0f, 1.0f, 0.0f};
     bool timed_ = false;
     Clocks clocks_;
-    std::int64_t last_tick_ns_;
     std::int64_t start_ns_;
-    std::function<void(float)> timed_callback_;
 };
 
 }  // namespace velmar::cam_wid

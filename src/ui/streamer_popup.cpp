@@ -2,6 +2,7 @@
 
 #include "app/interfaces/app_service.hpp"
 #include "utils/app_logger.hpp"
+#include "ui/workspace_popups.hpp"
 #include "utils/path_checks.hpp"
 
 #include <fmt/format.h>
@@ -233,7 +234,7 @@ void CreateStreamerPopUp::create_stream() {
             warning_ = fmt::format("Filename {} doesnt contain .mp4 extension", file);
             return ImGui::OpenPopup(filename_verification);
         }
-        destination = with_separator(folder_text) + file;
+        destination = join_folder(folder_text, file);
     } else {
         if (url_.view().empty()) return ImGui::OpenPopup(url_empty);
         destination = url_.str();
