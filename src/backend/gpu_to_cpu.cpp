@@ -4,6 +4,8 @@
 #include "backend/device.hpp"
 #include "backend/texture_types.hpp"
 
+#include <utility>
+
 namespace velmar::backend::tex_utils {
 
 GpuToCpu::GpuToCpu(Device& device) : device_(device), copy_pass_(device) {}
@@ -26,11 +28,10 @@ void GpuToCpu::start_read(const std::shared_ptr<Texture>& texture, std::uint32_t
 
 void GpuToCpu::schedule_transfer(const std::shared_ptr<Texture>& texture, const utils::ImgSize& size,
                                  std::uint32_t level) {
-    if (deferred_pending_) {
-        auto run = std::move(deferred_);
-        deferred_ = nullptr;
-        deferred_pending_ = false;
-        run();
+    if (const auto level_read = std::exchange(pending_level_, std::nullopt)) {
+        // The copy pass holds the previous request's scaled image.
+        copy_pass_.wait();
+        start_read(copy_pass_.target(), *level_read);
     }
     const ImageView& view = texture->views.at(level);
     if (view.meta.size == size) {
@@ -38,11 +39,7 @@ void GpuToCpu::schedule_transfer(const std::shared_ptr<Texture>& texture, const 
         return;
     }
     copy_pass_.copy(texture, size);
-    deferred_ = [this, level] {
-        copy_pass_.wait();
-        start_read(copy_pass_.target(), level);
-    };
-    deferred_pending_ = true;
+    pending_level_ = level;
 }
 
 ImageList GpuToCpu::take_ready() {

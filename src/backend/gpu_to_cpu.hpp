@@ -7,9 +7,9 @@
 
 #include <cstdint>
 #include <deque>
-#include <functional>
 #include <future>
 #include <memory>
+#include <optional>
 
 namespace velmar::backend {
 
@@ -40,8 +40,9 @@ private:
 
     Device& device_;
     TextureCopyPass copy_pass_;
-    std::function<void()> deferred_;
-    bool deferred_pending_ = false;
+    // The level to read from the copy pass's target before the next request, when the last
+    // request needed scaling.
+    std::optional<std::uint32_t> pending_level_;
     std::deque<std::future<ImageList>> transfers_;
 };
 
