@@ -1,9 +1,9 @@
 #include "ui/cam_remote_popups.hpp"
 
 #include "backend/texture_handles.hpp"
-#include "engine/render_backend_holder.hpp"
 #include "pres_client/remote_endpoints.hpp"
 #include "sub_modules/qr_encode/qr_image.hpp"
+#include "ui/image_texture.hpp"
 #include "utils/app_logger.hpp"
 #include "utils/fs_status.hpp"
 #include "utils/offline_models.hpp"
@@ -40,11 +40,7 @@ ConnectPopUp::ConnectPopUp(std::string text, const TextureMaker& make_texture)
 }
 
 std::shared_ptr<backend::ITexture2DWrap> ConnectPopUp::render_backend_texture(const utils::Image& image) {
-    auto* render = engine::render_backend();
-    if (!render) return nullptr;
-    auto texture = render->create_texture_2d("QR Code", image.meta);
-    if (texture) texture->update(image);
-    return texture;
+    return ui::image_texture("QR Code", image);
 }
 
 void ConnectPopUp::build_qr_textures(const TextureMaker& make_texture) {

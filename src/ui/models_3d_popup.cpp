@@ -1,8 +1,8 @@
 #include "ui/models_3d_popup.hpp"
 
 #include "backend/texture_handles.hpp"
-#include "engine/render_backend_holder.hpp"
 #include "pres_client/remote_endpoints.hpp"
+#include "ui/image_texture.hpp"
 #include "utils/app_logger.hpp"
 #include "utils/file_io.hpp"
 #include "utils/offline_models.hpp"
@@ -63,11 +63,7 @@ Models3DPopUp::Models3DPopUp(std::unique_ptr<pres_client::IModelsDownloader> dow
 
 std::shared_ptr<backend::ITexture2DWrap> Models3DPopUp::render_backend_texture(const std::string& name,
                                                                               const utils::Image& image) {
-    auto* render = engine::render_backend();
-    if (!render) return nullptr;
-    auto texture = render->create_texture_2d(name + "tx", image.meta);
-    if (texture) texture->update(image);
-    return texture;
+    return image_texture(name + "tx", image);
 }
 
 void Models3DPopUp::take_received_models() {
