@@ -185,16 +185,15 @@ void HClient<P>::write(const HttpRequest& request) {
 }
 
 template <class P>
-error_code HClient<P>::read_header(Parser& parser) {
+error_code HClient<P>::read_header(Parser& parser, boost::optional<std::uint64_t> body_limit) {
     buffer_.consume(buffer_.size());
     parser.header_limit(kResponseHeaderLimit);
-    parser.body_limit(boost::none);  // decided below, once the announced length is known
+    // Set before the header: an announced length above the limit fails there, before any body is read.
+    parser.body_limit(body_limit);
     lowest().expires_after(timeouts_.io);
     error_code ec = run_op([&](auto done) { http::async_read_header(*stream_, buffer_, parser, done); });
     if (ec) return ec;
     last_status_ = parser.get().result_int();
-    auto length = parser.content_length();
-    if (!length || *length <= kWholeBodyLimit) parser.body_limit(kWholeBodyLimit);
     return ec;
 }
 
@@ -222,7 +221,7 @@ std::string HClient<P>::exchange(const HttpRequest& request) {
     connect();
     write(request);
     Parser parser;
-    error_code ec = read_header(parser);
+    error_code ec = read_header(parser, kStringBodyLimit);
     std::string out;
     if (!ec) {
         log_content_length(parser);
@@ -243,7 +242,7 @@ void HClient<P>::send(const HttpRequest& request, HttpResponse& response) {
     write(request);
     Parser parser;
     if (request.method() == http::verb::head) parser.skip(true);  // a HEAD reply announces a body it does not send
-    error_code ec = read_header(parser);
+    error_code ec = read_header(parser, kStringBodyLimit);
     std::string body;
     if (!ec) ec = read_body(parser, [&body](std::string_view piece) { body.append(piece); });
     if (ec) {
@@ -297,7 +296,7 @@ bool HClient<P>::download(std::string_view target, const ChunkCallback& on_chunk
     connect();
     write(make_request(http::verb::get, target, {}, BodyRule::None, false));
     Parser parser;
-    error_code ec = read_header(parser);
+    error_code ec = read_header(parser, boost::none);
     if (ec) {
         fail_response(ec);
         return false;
@@ -309,27 +308,32 @@ bool HClient<P>::download(std::string_view target, const ChunkCallback& on_chunk
         close_quietly();
         return false;
     }
-    const std::uint64_t total = parser.content_length().value_or(0);
-    if (total <= kWholeBodyLimit) {
-        std::string body;
-        body.reserve(total);
-        ec = read_body(parser, [&body](std::string_view piece) { body.append(piece); });
-        if (ec) {
-            fail_response(ec);
-            return false;
+    const auto announced = parser.content_length();
+    const std::uint64_t total = announced.value_or(0);
+    // A small body comes in one call; a long one, announced or found long while reading an
+    // unannounced one, goes on to the callback read by read, so memory stays bounded.
+    std::string collected;
+    bool streaming = announced && *announced > kWholeBodyLimit;
+    if (!streaming) collected.reserve(total);
+    std::uint64_t received = 0;
+    ec = read_body(parser, [&](std::string_view piece) {
+        received += piece.size();
+        if (!streaming && collected.size() + piece.size() <= kWholeBodyLimit) {
+            collected.append(piece);
+            return;
         }
-        on_chunk(ChunckInfo{body.size(), body.size(), total}, body);
-    } else {
-        std::uint64_t received = 0;
-        ec = read_body(parser, [&](std::string_view piece) {
-            received += piece.size();
-            on_chunk(ChunckInfo{piece.size(), received, total}, piece);
-        });
-        if (ec) {
-            fail_response(ec);
-            return false;
+        if (!streaming) {
+            streaming = true;
+            on_chunk(ChunckInfo{collected.size(), collected.size(), total}, collected);
+            std::string().swap(collected);
         }
+        on_chunk(ChunckInfo{piece.size(), received, total}, piece);
+    });
+    if (ec) {
+        fail_response(ec);
+        return false;
     }
+    if (!streaming) on_chunk(ChunckInfo{collected.size(), collected.size(), total}, collected);
     shutdown();
     return true;
 }

@@ -36,8 +36,10 @@ struct SSLStream {
 
 namespace h_client {
 
-// Largest response body read whole; a longer announced body is read piecewise.
+// Largest body a download collects before handing it over in one call; a longer one streams.
 inline constexpr std::uint64_t kWholeBodyLimit = 8u * 1024 * 1024;
+// Largest body the string operations keep in memory; a longer one, announced or not, is refused.
+inline constexpr std::uint64_t kStringBodyLimit = 256u * 1024 * 1024;
 inline constexpr std::uint32_t kResponseHeaderLimit = 8192;
 
 template <class StreamPolicy>
@@ -73,7 +75,8 @@ private:
     using Parser = boost::beast::http::response_parser<boost::beast::http::buffer_body>;
     enum class BodyRule { None, Always, IfNotEmpty };
 
-    boost::system::error_code read_header(Parser& parser);
+    // `body_limit` none: any length (downloads stream what they read).
+    boost::system::error_code read_header(Parser& parser, boost::optional<std::uint64_t> body_limit);
     template <class Sink>
     boost::system::error_code read_body(Parser& parser, Sink&& sink);
     void fail_response(const boost::system::error_code& ec) noexcept;

@@ -129,19 +129,19 @@ TEST(HttpClient, StatusIsReportedAndErrorBodiesKept) {
     EXPECT_TRUE(cap.contains("H Client Error HTTP status 404", spdlog::level::err));
 }
 
+// `mib` chunks of 1 MiB each, the i-th filled with 'a' + i % 26.
+std::string chunked_reply(int mib) {
+    std::string s = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
+    for (int i = 0; i < mib; ++i) s += "100000\r\n" + std::string(1024 * 1024, char('a' + i % 26)) + "\r\n";
+    return s + "0\r\n\r\n";
+}
+
 TEST(HttpClient, IncompleteResponsesAreErrors) {
-    const std::string big_chunked = [] {
-        std::string s = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
-        const std::string piece(1024 * 1024, 'c');
-        for (int i = 0; i < 9; ++i) s += "100000\r\n" + piece + "\r\n";
-        return s + "0\r\n\r\n";
-    }();
     const std::string replies[] = {
         "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nshort",       // truncated body
         "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nab",  // truncated chunk
         "garbage\r\n\r\n",                                              // no status line
         "HTTP/1.1 200 OK\r\nX: " + std::string(9000, 'h') + "\r\n\r\n",  // header over 8 KiB
-        big_chunked,                                                     // unannounced body over 8 MiB
     };
     for (const std::string& reply : replies) {
         velmar::test::ScopedCapture cap("VelmarNet");
@@ -176,6 +176,7 @@ TEST(HttpClient, DownloadHandsOverChunks) {
         {ok_reply(""), 0, 0, false},
         {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n2\r\nde\r\n0\r\n\r\n", 5, 0, false},
         {ok_reply(big), big.size(), big.size(), true},
+        {chunked_reply(40), 40u << 20, 0, true},  // unannounced and long: streamed, not refused
     };
     for (const Case& c : cases) {
         ScriptedServer server(c.reply);
@@ -184,11 +185,19 @@ TEST(HttpClient, DownloadHandsOverChunks) {
         ASSERT_TRUE(client);
         std::vector<h_client::ChunckInfo> infos;
         std::uint64_t bytes = 0;
+        std::string body;  // what arrived, to compare with what was sent
         ASSERT_TRUE(client->download("/f", [&](const h_client::ChunckInfo& info, std::string_view chunk) {
             EXPECT_EQ(info.chunk_bytes, chunk.size());
             bytes += chunk.size();
+            body.append(chunk);
             infos.push_back(info);
         }));
+        const std::string sent = c.reply.find("chunked") == std::string::npos
+                                     ? c.reply.substr(c.reply.find("\r\n\r\n") + 4)
+                                     : std::string();
+        if (!sent.empty()) EXPECT_TRUE(body == sent);
+        for (std::size_t mib = 0; c.total == 0 && mib < c.body_size >> 20; ++mib)
+            ASSERT_EQ(body[mib << 20], char('a' + mib % 26)) << mib;
         ASSERT_FALSE(infos.empty());
         EXPECT_EQ(infos.size() > 1, c.several_calls);
         EXPECT_EQ(bytes, c.body_size);
@@ -206,6 +215,19 @@ TEST(HttpClient, DownloadHandsOverChunks) {
             client->download("/f", ChunkCallback());
         },
         std::bad_function_call);
+}
+
+TEST(HttpClient, StringBodiesAreCappedBeforeTheyAreRead) {
+    // A 1 GiB announcement is refused at the header, at once, not after reading or reserving it.
+    velmar::test::ScopedCapture cap("VelmarNet");
+    ScriptedServer server("HTTP/1.1 200 OK\r\nContent-Length: 1073741824\r\n\r\nabc", false);
+    NetworkContext ctx;
+    auto client = plain_client(ctx, server.port());
+    ASSERT_TRUE(client);
+    const auto begin = std::chrono::steady_clock::now();
+    EXPECT_EQ(client->get("/x"), "");
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, milliseconds(900));  // not the read deadline
+    EXPECT_TRUE(cap.contains("H Client Error body limit exceeded", spdlog::level::err));
 }
 
 TEST(HttpClient, SilentServerFailsAtTheDeadline) {

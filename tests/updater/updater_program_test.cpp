@@ -111,9 +111,18 @@ protected:
 
     std::string sign(std::string_view bytes) const { return test::sign(publisher.get(), bytes); }
 
+    // Where the run put the package: the path it printed, in a folder of its own under tmp.
+    fs::path installer_of(const ChildResult& r) const {
+        const std::string key = "Installer Path ";
+        const auto at = r.out.find(key);
+        if (at == std::string::npos) return {};
+        const auto start = at + key.size();
+        return r.out.substr(start, r.out.find('\n', start) - start);
+    }
+
     test::TempDir dir;
     const fs::path tmp = dir / "tmp";
-    const fs::path installer = tmp / "installer.msi";
+    const fs::path shared_installer = tmp / "installer.msi";  // the name a planted file would take
     const fs::path json = dir / "dwn_url.json";
     const fs::path settings = dir / "settings.json";
     const fs::path script = dir / "install.sh";
@@ -124,14 +133,23 @@ TEST_F(UpdaterProgram, InstallsAVerifiedPackage) {
     const std::string package = std::string("MSI\0package", 11) + std::string(5000, 'z');
     PackageServer server({{"/pkg/setup.msi?v=2", {200, package}}, {"/pkg/setup.msi.sig?v=2", {200, sign(package)}}});
     hand_off(server.url("/pkg/setup.msi?v=2"));
-    write_bytes(installer, std::string(20000, 'o'));  // an earlier, longer file is replaced
+    // Another user's link at the shared name must not lead the download into its target.
+    const fs::path victim = dir / "victim.txt";
+    write_bytes(victim, "keep me");
+    fs::create_symlink(victim, shared_installer);
 
     const ChildResult r = run();
     EXPECT_EQ(r.exit_code, 0) << r.err;
+    const fs::path installer = installer_of(r);
+    ASSERT_EQ(installer.filename(), "installer.msi") << r.out;
+    EXPECT_EQ(installer.parent_path().parent_path(), tmp);
+    EXPECT_EQ(fs::status(installer.parent_path()).permissions() & fs::perms::all, fs::perms::owner_all);
     EXPECT_EQ(r.out, "Starting Updater\nJson Path " + json.string() + "\nInstaller Path " + installer.string() +
-                         "\n\rDownload Progress: 100%\rDownload End \nGoing to Install\n" + script.string() +
-                         " --quiet \"" + installer.string() + "\"\n");
+                         "\n\rDownload Progress: 100%\rDownload End \nGoing to Install\n/i \"" + installer.string() +
+                         "\" /norestart\nRunning " + script.string() + " --quiet \"" + installer.string() + "\"\n");
     EXPECT_EQ(r.err, "");
+    EXPECT_EQ(slurp(victim), "keep me");
+    EXPECT_TRUE(fs::is_symlink(shared_installer));
     EXPECT_EQ(wait_installed(), "--quiet\n" + installer.string() + "\n");
     EXPECT_EQ(slurp(installer), package);
     EXPECT_EQ(server.targets(), (std::vector<std::string>{"/pkg/setup.msi?v=2", "/pkg/setup.msi.sig?v=2"}));
@@ -145,6 +163,7 @@ TEST_F(UpdaterProgram, LargePackageArrivesInChunksWithProgress) {
 
     const ChildResult r = run();
     EXPECT_EQ(r.exit_code, 0) << r.err;
+    const fs::path installer = installer_of(r);
     EXPECT_NE(r.out.find("\rDownload Progress: 100%\rDownload End \n"), std::string::npos);
     std::size_t reports = 0;
     for (auto at = r.out.find("\rDownload Progress: "); at != std::string::npos;
@@ -171,18 +190,20 @@ TEST_F(UpdaterProgram, StartsNothingUnlessThePackageArrivesSigned) {
          "Package Download Failed (HTTP status 500)\n"},
         {"signature missing", {{"/p.msi", {200, package}}}, "Signature Download Failed (HTTP status 404)\n"},
         {"signature of another publisher", {{"/p.msi", {200, package}}, {"/p.msi.sig", {200, test::sign(stranger.get(), package)}}},
-         "Package Signature Not Valid " + installer.string() + "\n"},
+         "Package Signature Not Valid {}\n"},
         {"signature of other bytes", {{"/p.msi", {200, package}}, {"/p.msi.sig", {200, sign("another package")}}},
-         "Package Signature Not Valid " + installer.string() + "\n"},
+         "Package Signature Not Valid {}\n"},
         {"empty signature", {{"/p.msi", {200, package}}, {"/p.msi.sig", {200, ""}}},
-         "Package Signature Empty " + installer.string() + ".sig\n"},
+         "Package Signature Empty {}.sig\n"},
     };
     for (const auto& c : cases) {
         PackageServer server(c.replies);
         hand_off(server.url("/p.msi"));
         const ChildResult r = run();
         EXPECT_EQ(r.exit_code, 1) << c.name;
-        EXPECT_EQ(last_line(r.err), c.error) << c.name;
+        std::string error = c.error;
+        if (const auto at = error.find("{}"); at != std::string::npos) error.replace(at, 2, installer_of(r).string());
+        EXPECT_EQ(last_line(r.err), error) << c.name;
         EXPECT_EQ(r.out.find("Going to Install"), std::string::npos) << c.name;
         EXPECT_FALSE(fs::exists(dir / "installed.txt")) << c.name;
     }
@@ -194,7 +215,7 @@ TEST_F(UpdaterProgram, TruncatedDownloadsAreFailures) {
         const std::string sent(announced - 100, 'x');
         test::ScriptedServer server("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(announced) + "\r\n\r\n" + sent);
         hand_off("http://127.0.0.1:" + std::to_string(server.port()) + "/p.msi");
-        write_bytes(installer.string() + ".sig", sign(sent));  // even a matching old signature is not used
+        write_bytes(shared_installer.string() + ".sig", sign(sent));  // even a matching old signature is not used
         const ChildResult r = run();
         EXPECT_EQ(r.exit_code, 1) << announced;
         EXPECT_EQ(last_line(r.err), "Package Download Failed\n") << announced;
@@ -237,6 +258,7 @@ TEST_F(UpdaterProgram, DownloadsOverHttpsFromATrustedServerOnly) {
 
     r = run({{"SSL_CERT_FILE", pki.ca_file().string()}});
     EXPECT_EQ(r.exit_code, 0) << r.err;
+    const fs::path installer = installer_of(r);
     EXPECT_EQ(wait_installed(), "--quiet\n" + installer.string() + "\n");
     EXPECT_EQ(slurp(installer), package);
 }
@@ -265,7 +287,7 @@ TEST_F(UpdaterProgram, HandOffFileProblems) {
         EXPECT_EQ(r.exit_code, c.exit_code) << c.name;
         EXPECT_EQ(r.out, "Starting Updater\nJson Path " + json.string() + "\n" + c.out_tail) << c.name;
         EXPECT_EQ(r.err.rfind(c.err, 0), 0u) << c.name << ": " << r.err;
-        EXPECT_FALSE(fs::exists(installer)) << c.name;
+        EXPECT_TRUE(fs::is_empty(tmp)) << c.name;  // nothing downloaded, no folder left behind
     }
 
     write_bytes(json, "{\"dwn_url\": ");

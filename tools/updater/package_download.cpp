@@ -4,13 +4,16 @@
 #include "network/network_context.hpp"
 #include "updater/download_progress.hpp"
 #include "updater/package_signature.hpp"
+#include "updater/private_folder.hpp"
 #include "updater/url_parts.hpp"
 #include "utils/file_io.hpp"
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
-#include <fstream>
+#include <ext/stdio_filebuf.h>
+
+#include <ostream>
 #include <stdexcept>
 
 namespace velmar::updater {
@@ -29,11 +32,11 @@ std::string read_hand_off(std::string_view json_path) {
     }
 }
 
-// Downloads `target` into `path` (created or truncated). `what` names the file in the error.
+// Downloads `target` into the new file `path`. `what` names the file in the error.
 void download_file(IHttpClient& client, const std::string& target, const fs::path& path, std::ostream* progress,
                    std::string_view what) {
-    std::ofstream file(path, std::ios::out | std::ios::binary | std::ios::trunc);
-    if (!file) throw std::runtime_error("Cannot Write File " + path.string());
+    __gnu_cxx::stdio_filebuf<char> buffer(create_new_file(path), std::ios::out | std::ios::binary);
+    std::ostream file(&buffer);
     bool ok = false;
     bool write_failed = false;
     {
@@ -42,7 +45,8 @@ void download_file(IHttpClient& client, const std::string& target, const fs::pat
         ok = client.download(target, [&receiver](const auto& info, std::string_view bytes) { receiver(info, bytes); });
         write_failed = receiver.write_failed();
     }
-    file.close();
+    file.flush();
+    if (buffer.close() == nullptr) file.setstate(std::ios::failbit);
     // A failure message must not run on from a progress line.
     if (progress && !ok) *progress << std::endl;
     if (write_failed || file.fail()) throw std::runtime_error("Error Writing File " + path.string());

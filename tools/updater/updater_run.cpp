@@ -4,7 +4,10 @@
 #include "platform/shell/programs.hpp"
 #include "updater/package_download.hpp"
 #include "updater/package_signature.hpp"
+#include "updater/private_folder.hpp"
 #include "updater/updater_settings.hpp"
+
+#include <fmt/format.h>
 
 #include <chrono>
 #include <exception>
@@ -16,9 +19,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The command as one line, the package path between double quotes.
-std::string install_line(const std::vector<std::string>& command, const fs::path& package) {
-    std::string line;
+// The command that actually runs, as one line, the package path between double quotes.
+std::string run_line(const std::vector<std::string>& command, const fs::path& package) {
+    std::string line = "Running ";
     for (const auto& arg : command) line += arg + ' ';
     return line + '"' + package.string() + '"';
 }
@@ -29,7 +32,9 @@ int install(const fs::path& installer, Console console) {
     verify_package_signature(installer, signature_path(installer), settings.trusted_publisher);
 
     console.out << "Going to Install" << std::endl;
-    console.out << install_line(settings.installer_command, installer) << std::endl;
+    // The installer's parameter line, then the configured command that stands in for it here.
+    console.out << fmt::format("/i \"{}\" /norestart", installer.string()) << std::endl;
+    console.out << run_line(settings.installer_command, installer) << std::endl;
     std::vector<std::string> argv = settings.installer_command;
     argv.push_back(installer.string());
     shell::start_program(argv);
@@ -47,9 +52,12 @@ int run_updater(int argc, const char* const* argv, Console console) {
         return 1;
     }
     try {
-        const fs::path installer = shell::temp_folder() / "installer.msi";
+        PrivateFolder folder(shell::temp_folder());
+        const fs::path installer = folder.path() / "installer.msi";
         if (!write_installer(argv[1], installer, console)) return 0;
-        return install(installer, console);
+        const int code = install(installer, console);
+        folder.keep();
+        return code;
     } catch (const std::exception& e) {
         console.err << e.what() << std::endl;
     } catch (...) {
