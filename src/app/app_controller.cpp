@@ -15,7 +15,6 @@ AppController::AppController(std::shared_ptr<IWindowService> service, const Star
     ui_context = std::make_unique<UIContext>(*imgui_context, flt_creator, window_service->primary_pipe(), backend,
                                              std::make_shared<SurfaceInpHandler>(window_service.get()));
     start_workspace = config.workspace;
-    set_global_engine_controller(&engine_controller);
     window_service->set_window_callbacks({{}, {}, [this] { backend.close_button_triggered(); }});
     backend.set_ui_service([this]() -> ui::IService& { return ui_context->ui_service(); });
     auto& systems = engine_controller.scene().scene().controller().systems();

@@ -35,6 +35,7 @@ private:
     FilterPluginHost plugin_host;
     std::shared_ptr<vid::IFltCreator> flt_creator;
     engine_system::EngineController engine_controller;
+    GlobalEngineControllerScope global_controller_scope{&engine_controller};
     AppBackend backend;
     std::unique_ptr<UIContext> ui_context;
     std::optional<std::filesystem::path> start_workspace;

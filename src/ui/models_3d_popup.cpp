@@ -51,6 +51,7 @@ namespace velmar::ui {
 
 Models3DPopUp::Models3DPopUp(std::unique_ptr<pres_client::IModelsDownloader> downloader, TextureMaker make_texture)
     : IPopUp("3D Models Download", true), downloader_(std::move(downloader)), make_texture_(std::move(make_texture)) {
+    if (!downloader_) return;
     std::weak_ptr<Received> target = received_;
     // Textures are made on the UI thread; the listing thread only hands the models over.
     downloader_->start([target](std::unique_ptr<pres_client::IModelsDownloader::ModelInfo>&& info) {
@@ -90,14 +91,16 @@ void Models3DPopUp::take_received_models() {
 }
 
 void Models3DPopUp::pick(std::size_t index) {
-    if (index >= entries_.size() || progress_) return;
+    if (!downloader_ || index >= entries_.size() || progress_) return;
     progress_ = std::make_shared<vosk::IProgress>(entries_[index].preview);
     downloader_->download(entries_[index].package_key, progress_);
 }
 
 void Models3DPopUp::exec_code() {
     take_received_models();
-    if (progress_) {
+    if (!downloader_) {
+        ImGui::TextUnformatted("No 3D Model Catalogue Server Is Set");
+    } else if (progress_) {
         if (progress_->done())
             ImGui::TextUnformatted("Offline Download Complete");
         else if (progress_->failed())
@@ -124,8 +127,10 @@ void Models3DPopUp::exec_code() {
 }
 
 std::unique_ptr<IPopUp> make_models_3d_popup() {
-    return std::make_unique<Models3DPopUp>(pres_client::create_models_downloader(pres_client::models_catalogue_host()),
-                                           Models3DPopUp::render_backend_texture);
+    const auto host = pres_client::models_catalogue_host();
+    // Without a configured host there is nobody to ask (not ":443").
+    auto downloader = host.host.empty() ? nullptr : pres_client::create_models_downloader(host);
+    return std::make_unique<Models3DPopUp>(std::move(downloader), Models3DPopUp::render_backend_texture);
 }
 
 }  // namespace velmar::ui

@@ -60,7 +60,8 @@ public:
         std::shared_ptr<backend::ITexture2DWrap> texture;
     };
 
-    // Starts the listing at once.
+    // Starts the listing at once. Without a downloader (no catalogue server configured) the popup
+    // says so and offers only "Close".
     Models3DPopUp(std::unique_ptr<pres_client::IModelsDownloader> downloader, TextureMaker make_texture);
     void exec_code() override;
 
@@ -70,6 +71,7 @@ public:
     // Starts the download of entry `index`.
     void pick(std::size_t index);
     const std::shared_ptr<vosk::IProgress>& progress() const { return progress_; }
+    bool has_catalogue() const { return downloader_ != nullptr; }
 
     // A texture "<name>tx" holding the image, from the process's render back end.
     static std::shared_ptr<backend::ITexture2DWrap> render_backend_texture(const std::string& name,

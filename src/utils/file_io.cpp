@@ -1,7 +1,11 @@
 #include "utils/file_io.hpp"
 
+#include <stdlib.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <fstream>
+#include <stdexcept>
 #include <system_error>
 
 namespace velmar::utils {
@@ -86,6 +90,27 @@ void write_file(const std::filesystem::path& path, std::string_view text) {
 
 void write_file_span(const std::filesystem::path& path, gsl::span<const std::byte> bytes) {
     write_bytes(path, reinterpret_cast<const char*>(bytes.data()), bytes.size());
+}
+
+std::filesystem::path write_new_private_file(const std::filesystem::path& folder, std::string_view stem,
+                                             std::string_view extension, std::string_view text) {
+    std::string name = (folder / (std::string(stem) + "-XXXXXX" + std::string(extension))).string();
+    const std::string pattern = name;
+    // mkstemps creates the file with O_EXCL and mode 0600.
+    const int fd = ::mkstemps(name.data(), static_cast<int>(extension.size()));
+    if (fd < 0) throw std::runtime_error("Error Writing File " + pattern);
+    std::size_t written = 0;
+    while (written < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        written += static_cast<std::size_t>(n);
+    }
+    if (::close(fd) != 0 || written != text.size()) {
+        ::unlink(name.c_str());
+        throw std::runtime_error("Error Writing File " + name);
+    }
+    return name;
 }
 
 }  // namespace velmar::utils

@@ -25,4 +25,10 @@ std::vector<std::byte> read_file_bytes(const std::string& path);
 void write_file(const std::filesystem::path& path, std::string_view text);
 void write_file_span(const std::filesystem::path& path, gsl::span<const std::byte> bytes);
 
+// Writes `text` to a new file in `folder` named <stem>-XXXXXX<extension> (a name no file had),
+// created exclusively with mode 0600 so no other user can read, plant or swap it. Returns its
+// path; throws std::runtime_error "Error Writing File <pattern>" on failure (nothing is left).
+std::filesystem::path write_new_private_file(const std::filesystem::path& folder, std::string_view stem,
+                                             std::string_view extension, std::string_view text);
+
 }  // namespace velmar::utils

@@ -1,5 +1,6 @@
 // The 3D-model download popup: the grid filled from the listing, one download, and the offline copy.
 #include "backend/texture_handles.hpp"
+#include "support/capture_sink.hpp"
 #include "support/recording_app_service.hpp"
 #include "support/ui_driver.hpp"
 #include "support/user_home.hpp"
@@ -83,6 +84,27 @@ TEST(Models3DPopUp, GridFromTheListingAndOneDownload) {
     EXPECT_EQ(popups.size(), 0u);
     // The download goes on without the popup and holds its receiver.
     EXPECT_EQ(calls->receivers[0].use_count(), 1);
+}
+
+TEST(Models3DPopUp, WithoutACatalogueServerItSaysSoAndConnectsNowhere) {
+    test::UserHome home;  // "remote_endpoints" is written with empty hosts
+    velmar::test::ScopedCapture net("VelmarNet");
+    auto made = make_models_3d_popup();
+    auto* raw = dynamic_cast<Models3DPopUp*>(made.get());
+    ASSERT_NE(raw, nullptr);
+    EXPECT_FALSE(raw->has_catalogue());
+    auto service = std::make_shared<test::RecordingAppService>();
+    PopupContext popups(service);
+    popups.push_popup(std::move(made));
+    test::UiDriver driver;
+    const auto ui = [&] { popups.run_popups(); };
+    driver.frame(ui);
+    raw->pick(0);
+    EXPECT_FALSE(raw->progress());
+    ASSERT_TRUE(driver.click("3D Models Download", "Close", ui));
+    driver.frame(ui);
+    EXPECT_EQ(popups.size(), 0u);
+    EXPECT_TRUE(net.sink().lines().empty());  // no connection was tried
 }
 
 TEST(Models3DPopUp, DownloadedPackagesGoToTheOfflineFolder) {

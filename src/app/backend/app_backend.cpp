@@ -59,8 +59,9 @@ void AppBackend::finish_background_tasks() {
 // The popup queue takes notifications from any thread; the answer comes on the main thread.
 void AppBackend::offer_update(std::shared_ptr<IAppUpdate> update, const std::string& title,
                               const std::string& prompt) {
-    ui_service().show_notification({title, prompt, "OK", "Cancel"}, [update = std::move(update)](bool yes) {
-        if (yes) update->download_and_install();
+    ui_service().show_notification({title, prompt, "OK", "Cancel"}, [this, update = std::move(update)](bool yes) {
+        if (!yes) return;
+        if (const auto error = update->download_and_install()) notify({"Update Failed", *error, "OK", std::nullopt});
     });
 }
 

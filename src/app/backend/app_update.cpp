@@ -10,15 +10,15 @@
 namespace velmar::vosk {
 
 namespace {
-std::atomic<engine_system::EngineController*> global_engine_controller{nullptr};
+std::atomic<engine_system::EngineController*> global_controller{nullptr};
 }
 
-void set_global_engine_controller(engine_system::EngineController* controller) {
-    global_engine_controller = controller;
-}
+void set_global_engine_controller(engine_system::EngineController* controller) { global_controller = controller; }
+
+engine_system::EngineController* global_engine_controller() { return global_controller.load(); }
 
 void stop_global_engine_controller() {
-    if (auto* controller = global_engine_controller.load()) controller->stop();
+    if (auto* controller = global_controller.load()) controller->stop();
 }
 
 UpdateCheckResult AppUpdate::check() {
@@ -37,13 +37,16 @@ UpdateCheckResult AppUpdate::check() {
     return result;
 }
 
-void AppUpdate::download_and_install() {
+std::optional<std::string> AppUpdate::download_and_install() {
     try {
         service->download_and_install();
+        return std::nullopt;
     } catch (const std::exception& e) {
         utils::app_logger()->error("{}", e.what());
+        return e.what();
     } catch (...) {
         utils::app_logger()->error("Unknown Error in checking for Updates");
+        return "Unknown Error in checking for Updates";
     }
 }
 

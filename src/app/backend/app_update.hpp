@@ -4,6 +4,7 @@
 #include "app/backend/update_service.hpp"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,9 +14,22 @@ class EngineController;
 
 namespace velmar::vosk {
 
-// The process-wide engine controller that a started updater stops; set once, never cleared.
+// The process-wide engine controller that a started updater stops.
 void set_global_engine_controller(engine_system::EngineController* controller);
+engine_system::EngineController* global_engine_controller();
 void stop_global_engine_controller();
+
+// Names `controller` as the global one while it lives; the owner keeps it beside the controller,
+// so the pointer is cleared before the controller goes.
+class GlobalEngineControllerScope {
+public:
+    explicit GlobalEngineControllerScope(engine_system::EngineController* controller) {
+        set_global_engine_controller(controller);
+    }
+    ~GlobalEngineControllerScope() { set_global_engine_controller(nullptr); }
+    GlobalEngineControllerScope(const GlobalEngineControllerScope&) = delete;
+    GlobalEngineControllerScope& operator=(const GlobalEngineControllerScope&) = delete;
+};
 
 struct UpdateCheckResult {
     bool update_available = false;
@@ -27,16 +41,16 @@ struct UpdateCheckResult {
 class IAppUpdate {
 public:
     virtual ~IAppUpdate() = default;
-    // Neither throws.
+    // Neither throws. download_and_install gives the reason when the updater was not started.
     virtual UpdateCheckResult check() = 0;
-    virtual void download_and_install() = 0;
+    virtual std::optional<std::string> download_and_install() = 0;
 };
 
 class AppUpdate final : public IAppUpdate {
 public:
     explicit AppUpdate(std::unique_ptr<UpdateService> service) : service(std::move(service)) {}
     UpdateCheckResult check() override;
-    void download_and_install() override;
+    std::optional<std::string> download_and_install() override;
 
     std::unique_ptr<UpdateService> service;
 };

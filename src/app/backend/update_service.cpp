@@ -34,13 +34,14 @@ void UpdateService::set_handoff(std::string temp_folder, Launcher launcher) {
     launcher_ = std::move(launcher);
 }
 
-std::string UpdateService::make_request_body() const {
-    return nlohmann::json{{"edition", product_.edition},
-                          {"version", product_.version},
-                          {"customer", product_.customer},
-                          {"platform", product_.platform}}
-        .dump();
+nlohmann::json UpdateService::request_json() const {
+    return {{"edition", product_.edition},
+            {"version", product_.version},
+            {"customer", product_.customer},
+            {"platform", product_.platform}};
 }
+
+std::string UpdateService::make_request_body() const { return request_json().dump(); }
 
 std::optional<std::string> UpdateService::check() {
     if (server_.host.empty()) throw std::runtime_error("No Update Server");
@@ -51,11 +52,14 @@ std::optional<std::string> UpdateService::check() {
         utils::app_logger()->critical("Connection Problem In Update Service");
         throw std::runtime_error("Connection Problem");
     }
-    const auto text = client->post(server_.path + "/check_update", std::string_view(make_request_body()));
+    const auto text = client->post(server_.path + "/check_update", request_json());
     utils::app_logger()->info("Post Str {}", text);
     const auto reply = nlohmann::json::parse(text);
     if (!reply.at("update_available").get<bool>()) return std::nullopt;
-    msi_url_ = reply.at("msi_url").get<std::string>();
+    auto address = reply.at("msi_url").get<std::string>();
+    // The package is fetched from where the offer says: only over an authenticated connection.
+    if (address.rfind("https://", 0) != 0) throw std::runtime_error("Update Address Is Not Https " + address);
+    msi_url_ = std::move(address);
     const auto version = reply.at("version").get<std::string>();
     return "New Version " + version + " Available , Do you want to download now?";
 }
@@ -67,17 +71,23 @@ void UpdateService::download_and_install() {
     const auto handoff = nlohmann::json{{"dwn_url", *msi_url_}}.dump();
     const std::filesystem::path folder =
         temp_folder_ ? std::filesystem::path(*temp_folder_) : std::filesystem::temp_directory_path();
-    const auto file = (folder / "dwn_url.json").string();
+    // The shared temporary folder: a fresh name of our own, readable by nobody else.
+    const auto file = utils::write_new_private_file(folder, "dwn_url", ".json", handoff).string();
     log->info("JSON Temp Path {}", file);
-    utils::write_file(file, handoff);
     log->info("Calling Updater");
     const auto program = (std::filesystem::path(utils::executable_dir()) / "updater_").string();
     // Stopping without a running updater would close the editor for nothing, so a failed start
     // is thrown and the editor keeps running.
-    if (launcher_)
-        launcher_(program, file);
-    else
-        shell::start_program({program, file});
+    try {
+        if (launcher_)
+            launcher_(program, file);
+        else
+            shell::start_program({program, file});
+    } catch (...) {
+        std::error_code ignored;
+        std::filesystem::remove(file, ignored);
+        throw;
+    }
     if (on_launched_) on_launched_();
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // Asks the update endpoint whether a newer installer exists for this edition and version, and
 // hands an offered installer's address to the updater program.
+#include <nlohmann/json_fwd.hpp>
+
 #include <functional>
 #include <optional>
 #include <string>
@@ -34,11 +36,12 @@ public:
     UpdateService(UpdateServerInfo server, UpdateProductInfo product, std::function<void()> on_launched);
 
     // The prompt for an offered update, nothing when none; throws on any failure (no server set,
-    // no connection, a reply that is not the expected JSON).
+    // no connection, a reply that is not the expected JSON, an installer address not over https).
     std::optional<std::string> check();
     std::string make_request_body() const;
-    // Writes "dwn_url.json" to the temporary folder, starts "updater_" beside the program on it
-    // and calls on_launched. Throws when the file cannot be written or the updater not started.
+    // Writes the address to a new private "dwn_url-*.json" in the temporary folder, starts
+    // "updater_" beside the program on it and calls on_launched. Throws when the file cannot be
+    // written or the updater not started (the file is then removed).
     void download_and_install();
 
     const std::optional<std::string>& msi_url() const { return msi_url_; }
@@ -46,6 +49,8 @@ public:
     void set_handoff(std::string temp_folder, Launcher launcher);
 
 private:
+    nlohmann::json request_json() const;
+
     UpdateServerInfo server_;
     UpdateProductInfo product_;
     std::optional<std::string> msi_url_;

@@ -1,7 +1,10 @@
+#include "app/backend/app_update.hpp"
 #include "app/backend/update_service.hpp"
+#include "engine/engine_wrapper.hpp"
 #include "backend_fixture.hpp"
 #include "loopback.hpp"
 #include "network/request_handler.hpp"
+#include "platform/shell/programs.hpp"
 
 #include <gmock/gmock.h>
 
@@ -27,7 +30,8 @@ public:
           server_(std::make_shared<network::FncReqHandler>(
               [this](const network::HttpRequest& request, network::HttpResponse& response) {
                   std::lock_guard lock(mutex_);
-                  requests_.push_back({std::string(request.target()), request.body(), request.method_string()});
+                  requests_.push_back({std::string(request.target()), request.body(), std::string(request.method_string()),
+                                       std::string(request[boost::beast::http::field::content_type])});
                   response.result(200);
                   response.body() = bodies_[std::min(requests_.size(), bodies_.size()) - 1];
                   response.prepare_payload();
@@ -35,7 +39,7 @@ public:
     explicit ReplyServer(std::string body) : ReplyServer(std::vector<std::string>{std::move(body)}) {}
 
     struct Request {
-        std::string target, body, method;
+        std::string target, body, method, content_type;
     };
     std::vector<Request> requests() const {
         std::lock_guard lock(mutex_);
@@ -65,6 +69,7 @@ TEST(UpdateService, PostsTheProductWithoutTheVersionSuffixToTheCheckPath) {
     const auto request = server.requests().front();
     EXPECT_EQ(request.method, "POST");
     EXPECT_EQ(request.target, "/vosk_prod_update/check_update");
+    EXPECT_EQ(request.content_type, "application/json");
     EXPECT_EQ(nlohmann::json::parse(request.body),
               nlohmann::json({{"edition", "Ambrel"}, {"version", "0.1.26"}, {"customer", "General Ambrel"},
                               {"platform", "win64"}}));
@@ -84,7 +89,11 @@ TEST(UpdateService, ChecksAgainstTheReplyOfTheServer) {
         {"flag as text", R"({"update_available":"true"})", false, false, "type must be boolean"},
         {"empty body", "", false, false, "parse error"},
         {"not an object", "[1]", false, false, "type_error"},
-        {"offer without version", R"({"update_available":true,"msi_url":"u"})", false, false, "version"},
+        {"offer without version", R"({"update_available":true,"msi_url":"https://u/a"})", false, false, "version"},
+        {"offer over plain http", R"({"update_available":true,"msi_url":"http://dl.example/a.pkg","version":"1"})",
+         false, false, "Update Address Is Not Https http://dl.example/a.pkg"},
+        {"offer of a local file", R"({"update_available":true,"msi_url":"file:///tmp/a.pkg","version":"1"})", false,
+         false, "Not Https"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -137,19 +146,31 @@ TEST(UpdateService, HandsTheLastOfferedAddressToTheUpdaterAndStops) {
     // Nothing offered yet: nothing written, nothing started.
     service.download_and_install();
     EXPECT_TRUE(launches.empty());
-    EXPECT_FALSE(std::filesystem::exists(tmp / "dwn_url.json"));
+    EXPECT_TRUE(std::filesystem::is_empty(tmp.path()));
 
     ASSERT_TRUE(service.check());
     // A later negative answer keeps the address of the offer.
     EXPECT_FALSE(service.check());
     EXPECT_EQ(service.msi_url(), "https://dl.example/a.pkg");
 
+    // A file planted at the old fixed name is neither followed nor used.
+    std::filesystem::create_symlink(tmp / "elsewhere.txt", tmp / "dwn_url.json");
     service.download_and_install();
-    ASSERT_EQ(launches.size(), 1u);
+    service.download_and_install();
+    ASSERT_EQ(launches.size(), 2u);
     EXPECT_EQ(std::filesystem::path(launches[0].program).filename(), "updater_");
-    EXPECT_EQ(launches[0].file, (tmp / "dwn_url.json").string());
-    EXPECT_EQ(slurp(tmp / "dwn_url.json"), R"({"dwn_url":"https://dl.example/a.pkg"})");
-    EXPECT_EQ(stops, 1);
+    EXPECT_NE(launches[0].file, launches[1].file);  // a fresh name each time
+    for (const auto& launch : launches) {
+        const std::filesystem::path file = launch.file;
+        EXPECT_EQ(file.parent_path(), tmp.path());
+        EXPECT_EQ(file.extension(), ".json");
+        EXPECT_EQ(file.filename().string().rfind("dwn_url-", 0), 0u) << file;
+        EXPECT_EQ(std::filesystem::status(file).permissions() & std::filesystem::perms::all,
+                  std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+        EXPECT_EQ(slurp(file), R"({"dwn_url":"https://dl.example/a.pkg"})");
+    }
+    EXPECT_FALSE(std::filesystem::exists(tmp / "elsewhere.txt"));
+    EXPECT_EQ(stops, 2);
 }
 
 TEST(UpdateService, AnUpdaterThatCannotStartKeepsTheEditorRunning) {
@@ -163,8 +184,20 @@ TEST(UpdateService, AnUpdaterThatCannotStartKeepsTheEditorRunning) {
     });
     vosk::AppUpdate update(std::move(service));
     ASSERT_TRUE(update.check().update_available);
-    update.download_and_install();  // logged, not thrown
+    EXPECT_EQ(update.download_and_install(), "Cannot Start updater_");  // logged and given back, not thrown
     EXPECT_EQ(stops, 0);
+    EXPECT_TRUE(std::filesystem::is_empty(tmp.path()));  // the unused hand-off file is gone
+}
+
+TEST(UpdateService, TheGlobalControllerIsNamedOnlyWhileItLives) {
+    auto controller = std::make_unique<engine_system::EngineController>();
+    {
+        vosk::GlobalEngineControllerScope scope(controller.get());
+        EXPECT_EQ(vosk::global_engine_controller(), controller.get());
+    }
+    controller.reset();
+    EXPECT_EQ(vosk::global_engine_controller(), nullptr);
+    vosk::stop_global_engine_controller();  // a late updater start reaches nothing
 }
 
 // The back end's two checks over a scripted server; the offer's "OK" hands over to a recording
@@ -227,8 +260,28 @@ TEST_F(BackendUpdateTest, AnOfferFromEitherCheckStartsTheUpdaterOnlyOnOk) {
     EXPECT_TRUE(handed.empty());
     // The prompt came from the background thread; the answer runs on this one.
     ui.shown[0].answer(true);
-    EXPECT_EQ(handed, (std::vector<std::string>{(tmp / "dwn_url.json").string()}));
+    ASSERT_EQ(handed.size(), 1u);
+    EXPECT_EQ(std::filesystem::path(handed[0]).parent_path(), tmp.path());
     EXPECT_EQ(stops, 1);
+}
+
+TEST_F(BackendUpdateTest, AnUpdaterThatDoesNotStartIsShown) {
+    serve(offer);
+    app->update_maker = [this]() -> std::unique_ptr<vosk::IAppUpdate> {
+        auto service = std::make_unique<vosk::UpdateService>(local_server(server->port()), vosk::UpdateProductInfo{},
+                                                             [this] { ++stops; });
+        // The real start, of a program that is not there.
+        service->set_handoff(tmp.path().string(), [this](const std::string&, const std::string& file) {
+            velmar::shell::start_program({(tmp / "not-installed" / "updater_").string(), file});
+        });
+        return std::make_unique<vosk::AppUpdate>(std::move(service));
+    };
+    app->check_for_updates();
+    ASSERT_EQ(ui.titles(), (std::vector<std::string>{"Message Info"}));
+    ui.shown[0].answer(true);
+    ASSERT_EQ(ui.titles(), (std::vector<std::string>{"Message Info", "Update Failed"}));
+    EXPECT_THAT(ui.shown[1].info.message, HasSubstr("updater_"));
+    EXPECT_EQ(stops, 0);
 }
 
 }  // namespace
