@@ -1,4 +1,7 @@
 // Milliseconds per 1920 x 1080 RGBA8 frame for each filter plug-in, loaded as the host loads them.
+// The chroma key is timed against two anchors in the same run, interleaved frame by frame: an
+// OpenCV keying pass (inRange, bitwise_not, mixChannels into alpha) and a memcpy of the frame, on
+// a green-screen frame and on a frame of random colours.
 // Usage: bench_plugins_filters [frames]
 #include <algorithm>
 #include <chrono>
@@ -8,6 +11,11 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <opencv2/core.hpp>
+
+#include <cstring>
+#include <random>
 
 #include "filter_framework/flt_plugin.hpp"
 #include "utils/dll_lib.hpp"
@@ -75,6 +83,53 @@ void measure(const char* what, v_filter::ImageFilter& filter, const utils::Image
                 ms.front(), frames);
 }
 
+// Every pixel a random colour, opaque.
+utils::Image random_frame() {
+    utils::Image frame(utils::ImgSize{1920, 1080}, utils::pixel::RGBA8);
+    std::mt19937 random(7);
+    for (std::size_t i = 0; i < frame.data.size(); i += 4) {
+        const std::uint32_t bits = random();
+        frame.data[i] = std::uint8_t(bits), frame.data[i + 1] = std::uint8_t(bits >> 8);
+        frame.data[i + 2] = std::uint8_t(bits >> 16), frame.data[i + 3] = 255;
+    }
+    return frame;
+}
+
+double median(std::vector<double> ms) {
+    std::sort(ms.begin(), ms.end());
+    return ms[ms.size() / 2];
+}
+
+// The chroma key, OpenCV's pass and a memcpy, each frame restored before each (untimed).
+void compare_chroma(const char* what, v_filter::ImageFilter& filter, const utils::Image& source, int frames) {
+    utils::Image frame = source;
+    std::vector<std::uint8_t> copy(source.data.size());
+    cv::Mat mask;
+    const cv::Scalar low(0, 0, 0, 0), high(20, 37, 20, 255);  // the box of tolerance 20 around (0, 17, 0)
+    std::vector<double> chroma, opencv, memcpy_ms;
+    const auto time = [](auto&& work) {
+        const auto start = Clock::now();
+        work();
+        return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    };
+    for (int i = 0; i < frames; ++i) {
+        frame.data.assign(source.data.begin(), source.data.end());
+        chroma.push_back(time([&] { filter.apply(frame); }));
+        frame.data.assign(source.data.begin(), source.data.end());
+        opencv.push_back(time([&] {
+            cv::Mat image(1080, 1920, CV_8UC4, frame.data.data());
+            cv::inRange(image, low, high, mask);
+            cv::bitwise_not(mask, mask);
+            const int from_to[] = {0, 3};
+            cv::mixChannels(&mask, 1, &image, 1, from_to, 1);
+        }));
+        memcpy_ms.push_back(time([&] { std::memcpy(copy.data(), source.data.data(), copy.size()); }));
+    }
+    const double c = median(chroma), o = median(opencv), m = median(memcpy_ms);
+    std::printf("%-44s chroma %7.3f ms  OpenCV %7.3f ms  memcpy %7.3f ms  chroma/OpenCV %.2f  chroma/memcpy %.2f\n",
+                what, c, o, m, c / o, c / m);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -93,13 +148,8 @@ int main(int argc, char** argv) {
 
     Loaded vantis = load("Vantis_3.so");
     const nlohmann::json key{{"lower_color", {{"R", 0}, {"G", 17}, {"B", 0}}}, {"tolerance", 20}};
-    auto direct = vantis.flt().create_filter();
-    // A new filter computes its first six frames directly; time those alone.
-    measure("Vantis_3 chroma key, computed directly", *direct, source, 5);
-    const auto build_start = Clock::now();
-    auto table = from_json(vantis.flt(), key);
-    std::printf("%-44s %7.3f ms\n", "Vantis_3 table build (from_json)",
-                std::chrono::duration<double, std::milli>(Clock::now() - build_start).count());
-    measure("Vantis_3 chroma key, through the table", *table, source, frames);
+    auto chroma = from_json(vantis.flt(), key);
+    compare_chroma("Vantis_3 chroma key, green screen", *chroma, source, frames);
+    compare_chroma("Vantis_3 chroma key, random colours", *chroma, random_frame(), frames);
     return 0;
 }

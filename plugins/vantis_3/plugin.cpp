@@ -18,13 +18,12 @@ nlohmann::json FltSerializer::to_json() {
 }
 
 void FltDeserializer::from_json(const nlohmann::json& value) {
-    // Read everything before the 64 MiB table is allocated: a bad value costs nothing.
+    // Read everything first: a bad value leaves the filter held before.
     const KeyColor key = read_color(value.at("lower_color"));
     const auto tolerance = json_number<std::uint32_t>(value, "tolerance");
     auto built = std::make_unique<Filter>();
     built->set_color(key);
     built->set_tolerance(tolerance);
-    built->generate_lut();
     filter = std::move(built);
 }
 

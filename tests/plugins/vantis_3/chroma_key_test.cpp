@@ -1,5 +1,5 @@
-// The chroma-key filter through its built library: the keep rule at its edges, computed directly
-// and through the table, when the table is built, and the settings' JSON.
+// The chroma-key filter through its built library: the keep rule at its edges and over whole
+// colour planes, settings that apply from the next frame, and the settings' JSON.
 #include <gtest/gtest.h>
 
 #include "plugins/support/frames.hpp"
@@ -37,7 +37,7 @@ protected:
         auto deserializer = plugin.create_deserializer();
         ::testing::internal::CaptureStdout();
         deserializer->from_json(settings);
-        EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Generate LUT\n");
+        EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");  // nothing to build, nothing printed
         return deserializer->take_filter();
     }
 
@@ -72,12 +72,12 @@ TEST_F(ChromaKeyPlugin, ClearsPixelsWithinTheToleranceOfTheKeyColour) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const Pixel expected = c.kept ? c.pixel : cleared;
-        // Read from JSON, the filter answers from its table from the first frame...
-        auto with_table = read(c.settings);
+        // Read from JSON...
+        auto read_filter = read(c.settings);
         utils::Image frame = row_of({c.pixel, c.pixel, c.pixel, c.pixel, c.pixel});
-        with_table->apply(frame);
+        read_filter->apply(frame);
         EXPECT_EQ(pixels_of(frame), std::vector<Pixel>(5, expected));
-        // ...and a filter with the same settings computed directly gives the same pixels.
+        // ...and set through the setters, the filter gives the same pixels.
         Filter direct;
         direct.set_color({static_cast<std::uint8_t>(c.settings["lower_color"]["R"].get<int>()),
                           static_cast<std::uint8_t>(c.settings["lower_color"]["G"].get<int>()),
@@ -85,12 +85,11 @@ TEST_F(ChromaKeyPlugin, ClearsPixelsWithinTheToleranceOfTheKeyColour) {
         direct.set_tolerance(static_cast<std::uint32_t>(c.settings["tolerance"].get<std::int64_t>()));
         frame = row_of({c.pixel, c.pixel, c.pixel});
         direct.apply(frame);
-        EXPECT_FALSE(direct.lut_ready());
         EXPECT_EQ(pixels_of(frame), std::vector<Pixel>(3, expected));
     }
 }
 
-TEST_F(ChromaKeyPlugin, BuildsItsTableAtTheEndOfTheSixthDirectFrame) {
+TEST_F(ChromaKeyPlugin, EveryFrameOfASourceIsKeyedAlike) {
     auto filter = plugin.create_filter();
     const utils::Image source = pattern_frame(64, 32);
     utils::Image expected;
@@ -98,8 +97,7 @@ TEST_F(ChromaKeyPlugin, BuildsItsTableAtTheEndOfTheSixthDirectFrame) {
         utils::Image frame = source;
         ::testing::internal::CaptureStdout();
         filter->apply(frame);
-        const std::string printed = ::testing::internal::GetCapturedStdout();
-        EXPECT_EQ(printed, frame_number == 6 ? "Generate LUT\n" : "") << "frame " << frame_number;
+        EXPECT_EQ(::testing::internal::GetCapturedStdout(), "") << "frame " << frame_number;
         if (frame_number == 1) expected = frame;
         EXPECT_EQ(frame.data, expected.data) << "frame " << frame_number;
     }
@@ -109,10 +107,10 @@ TEST_F(ChromaKeyPlugin, BuildsItsTableAtTheEndOfTheSixthDirectFrame) {
     EXPECT_LT(zero_pixels, static_cast<std::ptrdiff_t>(expected.data.size()));
 }
 
-TEST_F(ChromaKeyPlugin, TheTableAgreesWithTheKeepRuleOverWholeColourPlanes) {
+TEST_F(ChromaKeyPlugin, FramesAgreeWithTheKeepRuleOverWholeColourPlanes) {
     // Each frame holds every (b1, b2) for one b0; the b0 values straddle the key's first byte.
     for (const auto& settings : {chroma_settings(200, 3, 128, 20), chroma_settings(0, 255, 7, 0),
-                                 chroma_settings(90, 90, 90, 100)}) {
+                                 chroma_settings(90, 90, 90, 100), chroma_settings(128, 128, 128, 254)}) {
         SCOPED_TRACE(settings.dump());
         auto table = read(settings);
         const auto& key = static_cast<Filter*>(table.get())->color();
@@ -142,27 +140,21 @@ TEST_F(ChromaKeyPlugin, TheTableAgreesWithTheKeepRuleOverWholeColourPlanes) {
     }
 }
 
-TEST_F(ChromaKeyPlugin, ASettingsChangeMakesTheNextSixFramesDirect) {
+TEST_F(ChromaKeyPlugin, ASettingsChangeAppliesFromTheNextFrame) {
     Filter filter;
-    utils::Image frame = pattern_frame(4, 4);
-    ::testing::internal::CaptureStdout();
-    for (int i = 0; i < 6; ++i) filter.apply(frame);
-    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Generate LUT\n");
-    EXPECT_TRUE(filter.lut_ready());
+    const Pixel green{0, 17, 0, 255}, red{200, 0, 0, 255}, cleared{0, 0, 0, 0};
+    utils::Image frame = row_of({green, red});
+    for (int i = 0; i < 7; ++i) filter.apply(frame);
+    EXPECT_EQ(pixels_of(frame), (std::vector<Pixel>{cleared, red}));
 
-    // The same value still counts as a change.
-    filter.set_tolerance(filter.tolerance());
-    EXPECT_FALSE(filter.lut_ready());
-    ::testing::internal::CaptureStdout();
-    for (int i = 0; i < 5; ++i) filter.apply(frame);
-    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
-    EXPECT_EQ(filter.direct_frames(), 5);
-    // The count runs on across changes: only a build resets it.
-    filter.set_color({1, 2, 3});
-    ::testing::internal::CaptureStdout();
+    filter.set_color({200, 0, 0});
+    frame = row_of({green, red});
     filter.apply(frame);
-    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Generate LUT\n");
-    EXPECT_EQ(filter.direct_frames(), 0);
+    EXPECT_EQ(pixels_of(frame), (std::vector<Pixel>{green, cleared}));
+    filter.set_tolerance(255);
+    frame = row_of({green, red});
+    filter.apply(frame);
+    EXPECT_EQ(pixels_of(frame), (std::vector<Pixel>{cleared, cleared}));
 }
 
 TEST_F(ChromaKeyPlugin, LeavesFramesItCannotSafelyHandleAlone) {
@@ -196,7 +188,6 @@ TEST_F(ChromaKeyPlugin, SettingsRoundTripThroughJson) {
     auto* chroma = static_cast<Filter*>(filter.get());
     EXPECT_EQ(chroma->color(), (v_filter::KeyColor{10, 20, 30}));
     EXPECT_EQ(chroma->tolerance(), 7u);
-    EXPECT_TRUE(chroma->lut_ready());
     auto serializer = plugin.create_serializer();
     serializer->filter = filter.get();
     EXPECT_EQ(serializer->to_json(), settings);
