@@ -71,6 +71,7 @@ void GameObjImpl::set_parent(std::weak_ptr<IGameObject> parent) {
         }
     }
     entry->parent = std::move(parent);
+    scene_->parent_changed();
 }
 
 std::weak_ptr<IGameObject> GameObjImpl::parent() const {

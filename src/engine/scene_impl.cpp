@@ -44,7 +44,9 @@ Scene::Scene(std::weak_ptr<ISceneListener> listener)
 
 std::shared_ptr<IGameObject> Scene::create_object() {
     auto object = std::make_shared<GameObjImpl>(*this);
+    position_[object.get()] = entries_.size();
     entries_.push_back(SceneEntry{object, {}});
+    children_stale_ = true;
     if (auto listener = lock_listener()) listener->object_added(object);
     return object;
 }
@@ -53,7 +55,14 @@ bool Scene::remove_object(const std::shared_ptr<IGameObject>& object) {
     if (!object) return false;
     if (auto listener = lock_listener()) listener->object_removed(object);
     const auto removed = std::erase_if(entries_, [&](const SceneEntry& entry) { return entry.object == object; });
+    if (removed > 0) index_positions();
     return removed > 0;
+}
+
+void Scene::index_positions() {
+    position_.clear();
+    for (std::size_t i = 0; i < entries_.size(); ++i) position_[entries_[i].object.get()] = i;
+    children_stale_ = true;
 }
 
 std::vector<std::shared_ptr<IGameObject>> Scene::objects() { return list_objects(entries_); }
@@ -69,16 +78,26 @@ std::vector<std::shared_ptr<IGameObject>> Scene::root_objects() {
 IEngineController& Scene::controller() { return controller_; }
 
 SceneEntry* Scene::entry_of(const IGameObject* object) {
-    for (auto& entry : entries_) {
-        if (entry.object.get() == object) return &entry;
-    }
-    return nullptr;
+    const auto found = position_.find(object);
+    return found == position_.end() ? nullptr : &entries_[found->second];
 }
 
 std::vector<std::shared_ptr<IGameObject>> Scene::children_of(const IGameObject* object) const {
+    if (children_stale_) {
+        children_.clear();
+        for (std::size_t i = 0; i < entries_.size(); ++i) {
+            if (auto parent = entries_[i].parent.lock()) children_[parent.get()].push_back(i);
+        }
+        children_stale_ = false;
+    }
     std::vector<std::shared_ptr<IGameObject>> children;
-    for (const auto& entry : entries_) {
-        if (auto parent = entry.parent.lock(); parent && parent.get() == object) children.push_back(entry.object);
+    const auto found = children_.find(object);
+    if (found == children_.end()) return children;
+    children.reserve(found->second.size());
+    for (std::size_t i : found->second) {
+        // A parent that has gone since the index was made has no children any more.
+        if (auto parent = entries_[i].parent.lock(); parent && parent.get() == object)
+            children.push_back(entries_[i].object);
     }
     return children;
 }

@@ -5,6 +5,7 @@
 #include "engine/scene.hpp"
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace velmar::engine {
@@ -46,10 +47,19 @@ public:
     SceneEntry* entry_of(const IGameObject* object);
     std::vector<std::shared_ptr<IGameObject>> children_of(const IGameObject* object) const;
     bool is_self_or_descendant(const IGameObject* node, const IGameObject* object);
+    // An entry's parent changed: the child index is made again when next asked.
+    void parent_changed() { children_stale_ = true; }
 
 private:
+    void index_positions();
+
     // Declared before the controller, so every system is gone before the objects are released.
     SceneEntries entries_;
+    // Look-ups by object, so parent and child queries do not scan the list: each object's place in
+    // entries_, and each parent's children (entry places, in list order), made again lazily.
+    std::unordered_map<const IGameObject*, std::size_t> position_;
+    mutable std::unordered_map<const IGameObject*, std::vector<std::size_t>> children_;
+    mutable bool children_stale_ = true;
     EngineControllerImpl controller_;
 };
 

@@ -11,7 +11,10 @@
 namespace velmar::engine {
 
 glm::mat4 compose(const EulerTransform& transform) {
-    return glm::translate(transform.translate) * glm::mat4_cast(glm::quat(transform.rotate)) * glm::scale(transform.scale);
+    // T x R x S written out: the rotation's columns scaled, the translation as the last column.
+    const glm::mat3 rotation = glm::mat3_cast(glm::quat(transform.rotate));
+    return glm::mat4(glm::vec4(rotation[0] * transform.scale.x, 0.0f), glm::vec4(rotation[1] * transform.scale.y, 0.0f),
+                     glm::vec4(rotation[2] * transform.scale.z, 0.0f), glm::vec4(transform.translate, 1.0f));
 }
 
 std::optional<EulerTransform> decompose(const glm::mat4& matrix) {
@@ -43,7 +46,8 @@ std::shared_ptr<IGameObject> TranslationComponent::parent_object() const {
 std::shared_ptr<TranslationComponent> TranslationComponent::parent_translation() const {
     auto parent = parent_object();
     if (!parent) return {};
-    return std::dynamic_pointer_cast<TranslationComponent>(parent->get_component(typeid(TranslationComponent)));
+    // Components are filed under their dynamic type, so what is filed here is one.
+    return std::static_pointer_cast<TranslationComponent>(parent->get_component(typeid(TranslationComponent)));
 }
 
 glm::mat4 TranslationComponent::world_matrix() const {
