@@ -1,10 +1,17 @@
 #include "utils/image_codec.hpp"
 
+#include "utils/pnm_wide.hpp"
+
+#include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <csetjmp>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <vector>
+
+#include <jpeglib.h>
 
 // Declarations only: the implementations are in libstb (Debian's libstb0).
 #include <stb_image.h>
@@ -43,17 +50,116 @@ std::string failure_reason() {
     return reason;
 }
 
-// The decoders' common end: an RGBA8 image of the decoded size, the tightly packed
-// decoder rows copied in with copy_plane_rows.
-Image to_image(StbPixels pixels, int width, int height) {
-    const ImgSize size{static_cast<std::uint64_t>(width), static_cast<std::uint64_t>(height)};
-    Image image(size, pixel::RGBA8);
-    const std::uint64_t src_step =
-        pixel::RGBA8.bytes_per_group * size.width / pixel::RGBA8.pixels_per_group;
-    const std::size_t src_bytes = static_cast<std::size_t>(size.width * size.height * 4);
-    copy_plane_rows(size, src_step, gsl::span<const std::uint8_t>(pixels.get(), src_bytes),
-                    image.meta.steps[0], gsl::span<std::uint8_t>(image.data));
+// What the program can use: a texture side of the GPU's maximum, and no more pixels than fit a
+// 256 MiB RGBA8 image. Checked from the header, before anything is decoded.
+constexpr std::uint64_t kMaxSide = 16384;
+constexpr std::uint64_t kMaxPixels = 64u * 1024 * 1024;
+
+bool size_usable(std::uint64_t width, std::uint64_t height);
+
+void check_decoded_size(std::uint64_t width, std::uint64_t height) {
+    if (width == 0 || height == 0) throw ImageDecodeError("Cannot decode image: empty image", "empty image");
+    if (!size_usable(width, height)) {
+        const std::string reason = "image too large (" + std::to_string(width) + " x " + std::to_string(height) + ")";
+        throw ImageDecodeError("Cannot decode image: " + reason, reason);
+    }
+}
+
+// The decoder's tightly packed rows of `channels` bytes a pixel (grey, grey + alpha, RGB or
+// RGBA) as an RGBA8 image; grey and RGB get alpha 255.
+Image to_image(const std::uint8_t* pixels, std::uint64_t width, std::uint64_t height, int channels) {
+    Image image(ImgSize{width, height}, pixel::RGBA8);
+    const std::uint64_t step = image.meta.steps[0];
+    for (std::uint64_t y = 0; y < height; ++y) {
+        const std::uint8_t* in = pixels + y * width * static_cast<std::uint64_t>(channels);
+        std::uint8_t* out = image.data.data() + y * step;
+        switch (channels) {
+            case 1:
+                for (std::uint64_t x = 0; x < width; ++x, out += 4) out[0] = out[1] = out[2] = in[x], out[3] = 255;
+                break;
+            case 2:
+                for (std::uint64_t x = 0; x < width; ++x, out += 4, in += 2) out[0] = out[1] = out[2] = in[0], out[3] = in[1];
+                break;
+            case 3:
+                for (std::uint64_t x = 0; x < width; ++x, out += 4, in += 3)
+                    out[0] = in[0], out[1] = in[1], out[2] = in[2], out[3] = 255;
+                break;
+            default:
+                std::memcpy(out, in, width * 4);
+        }
+    }
     return image;
+}
+
+// JPEG goes through libjpeg-turbo, which checks its Huffman tables; stb_image's JPEG decoder
+// indexes out of bounds on a damaged one.
+struct JpegError {
+    jpeg_error_mgr manager;
+    std::jmp_buf jump;
+    char message[JMSG_LENGTH_MAX];
+};
+
+void jpeg_fail(j_common_ptr info) {
+    auto* error = reinterpret_cast<JpegError*>(info->err);
+    info->err->format_message(info, error->message);
+    std::longjmp(error->jump, 1);
+}
+
+void jpeg_quiet(j_common_ptr, int) {}
+
+bool size_usable(std::uint64_t width, std::uint64_t height) {
+    return width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide && width * height <= kMaxPixels;
+}
+
+// Only plain C objects live in this frame, so the decoder's longjmp skips no destructor. The
+// pixels go into `image`, made once the header has been read and its size checked. False with
+// the decoder's message in `error`, a refusal in `refusal`, or the size in `width`, `height`.
+bool decode_jpeg_into(const std::uint8_t* data, std::size_t size, Image* image, JpegError* error,
+                      const char** refusal, std::uint64_t* width, std::uint64_t* height) {
+    jpeg_decompress_struct info;
+    info.err = jpeg_std_error(&error->manager);
+    error->manager.error_exit = jpeg_fail;
+    error->manager.emit_message = jpeg_quiet;  // recoverable damage is decoded as far as it goes
+    if (setjmp(error->jump)) {
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
+    jpeg_read_header(&info, TRUE);
+    *width = info.image_width;
+    *height = info.image_height;
+    if (info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK) *refusal = "CMYK JPEG not supported";
+    if (*refusal || !size_usable(*width, *height)) {
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
+    info.out_color_space = JCS_EXT_RGBA;
+    *image = Image(ImgSize{*width, *height}, pixel::RGBA8);
+    jpeg_start_decompress(&info);
+    const std::uint64_t step = image->meta.steps[0];
+    while (info.output_scanline < info.output_height) {
+        JSAMPROW row = image->data.data() + info.output_scanline * step;
+        jpeg_read_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    return true;
+}
+
+bool is_jpeg(const std::uint8_t* data, std::size_t size) {
+    return size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF;
+}
+
+Image decode_jpeg(const std::uint8_t* data, std::size_t size) {
+    JpegError error{};
+    const char* refusal = nullptr;
+    std::uint64_t width = 0, height = 0;
+    Image image;
+    if (decode_jpeg_into(data, size, &image, &error, &refusal, &width, &height)) return image;
+    if (!refusal && error.message[0] == '\0') check_decoded_size(width, height);  // throws: the size was refused
+    const std::string reason = refusal ? refusal : error.message;
+    throw ImageDecodeError("Cannot decode image: " + reason, reason);
 }
 
 Image decode_memory(const std::uint8_t* data, std::size_t size) {
@@ -63,16 +169,31 @@ Image decode_memory(const std::uint8_t* data, std::size_t size) {
     if (size > static_cast<std::size_t>(INT_MAX)) {
         throw ImageDecodeError("Cannot decode image: more than INT_MAX bytes", "input too large");
     }
+    if (is_jpeg(data, size)) return decode_jpeg(data, size);
+    if (const auto wide = read_wide_pnm_header(data, size)) {
+        check_decoded_size(wide->width, wide->height);
+        try {
+            return decode_wide_pnm(*wide, data, size);
+        } catch (const std::runtime_error& e) {
+            throw ImageDecodeError(std::string("Cannot decode image: ") + e.what(), e.what());
+        }
+    }
     int width = 0;
     int height = 0;
-    int channels_in_file = 0;
-    StbPixels pixels(stbi_load_from_memory(data, static_cast<int>(size), &width, &height,
-                                           &channels_in_file, 4));
-    if (!pixels || width <= 0 || height <= 0) {
+    int channels = 0;
+    if (!stbi_info_from_memory(data, static_cast<int>(size), &width, &height, &channels)) {
+        const std::string reason = failure_reason();
+        throw ImageDecodeError("Cannot decode image: " + reason, reason);
+    }
+    check_decoded_size(static_cast<std::uint64_t>(std::max(width, 0)), static_cast<std::uint64_t>(std::max(height, 0)));
+    // The file's own channel count: the expansion to RGBA is done here, so stb_image's channel
+    // conversion (which reads past its buffer for 16-bit images) is never used.
+    StbPixels pixels(stbi_load_from_memory(data, static_cast<int>(size), &width, &height, &channels, 0));
+    if (!pixels || width <= 0 || height <= 0 || channels < 1 || channels > 4) {
         const std::string reason = pixels ? std::string("empty image") : failure_reason();
         throw ImageDecodeError("Cannot decode image: " + reason, reason);
     }
-    return to_image(std::move(pixels), width, height);
+    return to_image(pixels.get(), static_cast<std::uint64_t>(width), static_cast<std::uint64_t>(height), channels);
 }
 
 void append_png(void* context, void* data, int size) {
@@ -90,18 +211,17 @@ Image load_image_file_rgba(const std::string& path) {
             "Cannot decode image file '" + path + "': can't fopen (" + std::strerror(err) + ")",
             "can't fopen");
     }
-    int width = 0;
-    int height = 0;
-    int channels_in_file = 0;
-    // stbi_load_from_file reads through stb_image's callbacks (read, skip, eof over the FILE, with
-    // its 128-byte buffer) and afterwards seeks the file back over the buffered, unused bytes.
-    StbPixels pixels(stbi_load_from_file(file.get(), &width, &height, &channels_in_file, 4));
+    std::vector<std::uint8_t> bytes;
+    std::uint8_t chunk[1 << 16];
+    for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, file.get())) > 0;) bytes.insert(bytes.end(), chunk, chunk + n);
+    const bool failed = std::ferror(file.get()) != 0;
     file.reset();
-    if (!pixels || width <= 0 || height <= 0) {
-        const std::string reason = pixels ? std::string("empty image") : failure_reason();
-        throw ImageDecodeError("Cannot decode image file '" + path + "': " + reason, reason);
+    if (failed) throw ImageDecodeError("Cannot decode image file '" + path + "': read error", "read error");
+    try {
+        return decode_memory(bytes.data(), bytes.size());
+    } catch (const ImageDecodeError& e) {
+        throw ImageDecodeError("Cannot decode image file '" + path + "': " + e.reason(), e.reason());
     }
-    return to_image(std::move(pixels), width, height);
 }
 
 Image decode_image_rgba(gsl::span<const std::uint8_t> bytes) {

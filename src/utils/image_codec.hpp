@@ -26,9 +26,10 @@ private:
     std::string reason_;
 };
 
-// Decodes an image file (PNG, JPEG, BMP, GIF, TGA, PSD, HDR, PIC, PNM: whatever stb_image reads)
-// into a pixel::RGBA8 image of the decoded size; grey and RGB sources get alpha 255; rows top
-// first. The file is read through stb_image's callbacks over the C file handle. Throws
+// Decodes an image file (JPEG through libjpeg-turbo; PNG, BMP, GIF, TGA, PSD, HDR, PIC, PNM
+// through stb_image) into a pixel::RGBA8 image of the decoded size; grey and RGB sources get
+// alpha 255; rows top first. The size is read from the header first: a side above 16384 or more
+// than 64 Mi pixels is refused ("image too large (W x H)") before anything is decoded. Throws
 // ImageDecodeError; never returns an image of undefined size.
 Image load_image_file_rgba(const std::string& path);
 

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 #include <stb_image_write.h>
 
+#include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -208,4 +210,72 @@ TEST(ImageCodec, LoadsFilesAndReportsFailures) {
     }
     velmar::utils::write_file(dir / "empty.png", "");
     EXPECT_THROW((void)load_image_file_rgba((dir / "empty.png").string()), ImageDecodeError);
+}
+
+// Files that damaged or hostile sources hand the decoder (found by fuzzing), and real JPEGs.
+TEST(ImageCodec, HostileFilesAreDecodedExactlyOrRefused) {
+    const std::filesystem::path crashes = VELMAR_FUZZ_CRASHES_DIR;
+    // A 7 x 5 16-bit PGM (maxval 65535): each pixel is its big-endian sample scaled to 8 bits.
+    const std::string pgm = velmar::utils::read_file((crashes / "image_codec-pgm16-overread.pgm").c_str());
+    const Image grey = decode_image_rgba(pgm);
+    ASSERT_EQ(grey.meta.size, (ImgSize{7, 5}));
+    const std::size_t samples = pgm.size() - 35 * 2;
+    for (std::size_t i = 0; i < 35; ++i) {
+        const unsigned sample = static_cast<std::uint8_t>(pgm[samples + 2 * i]) * 256u +
+                                static_cast<std::uint8_t>(pgm[samples + 2 * i + 1]);
+        const auto high = static_cast<std::uint8_t>((sample * 255 + 32767) / 65535);
+        EXPECT_EQ(grey.data[4 * i], high) << i;
+        EXPECT_EQ(grey.data[4 * i + 1], high) << i;
+        EXPECT_EQ(grey.data[4 * i + 2], high) << i;
+        EXPECT_EQ(grey.data[4 * i + 3], 255) << i;
+    }
+    // A damaged Huffman table: refused with the decoder's message.
+    EXPECT_THROW((void)load_image_file_rgba((crashes / "image_codec-jpeg-huffman-index257.jpg").string()), ImageDecodeError);
+    // 208 bytes announcing 4096 x 47365: refused from the header, at once.
+    const auto start = std::chrono::steady_clock::now();
+    try {
+        (void)load_image_file_rgba((crashes / "image_codec-slow-208B.tga").string());
+        FAIL() << "decoded";
+    } catch (const ImageDecodeError& e) {
+        EXPECT_EQ(e.reason(), "image too large (4096 x 47365)");
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200));
+}
+
+TEST(ImageCodec, SixteenBitImagesKeepTheirValues) {
+    // Big-endian samples scaled by their maxval, in both kinds; a short file is refused.
+    const std::string pgm = std::string("P5\n2 1\n1023\n") + std::string("\x03\xff\x01\xff", 4);
+    EXPECT_EQ(decode_image_rgba(pgm).data, (std::vector<std::uint8_t>{255, 255, 255, 255, 127, 127, 127, 255}));
+    const std::string ppm = std::string("P6 1 1 # comment\n65535\n") + std::string("\xff\xff\x00\x00\x80\x00", 6);
+    EXPECT_EQ(decode_image_rgba(ppm).data, (std::vector<std::uint8_t>{255, 0, 128, 255}));
+    EXPECT_EQ(decode_reason(ppm.substr(0, ppm.size() - 1)), "truncated samples");
+}
+
+TEST(ImageCodec, LargeSixteenBitImagesKeepTheirValues) {
+    // All-zero 16-bit samples must stay black: the read past the end showed up as stray values.
+    const std::uint64_t side = 1024;
+    std::string ppm = "P6\n" + std::to_string(side) + " " + std::to_string(side) + "\n65535\n";
+    ppm.append(side * side * 6, '\0');
+    const Image img = decode_image_rgba(ppm);
+    ASSERT_EQ(img.meta.size, (ImgSize{side, side}));
+    std::uint64_t colour = 0;
+    for (std::size_t i = 0; i < img.data.size(); i += 4) colour += img.data[i] + img.data[i + 1] + img.data[i + 2];
+    EXPECT_EQ(colour, 0u);
+}
+
+TEST(ImageCodec, JpegFromAnotherEncoderDecodes) {
+    // A flat orange 16 x 8 JPEG from stb_image_write; JPEG is lossy, so within a few steps.
+    std::vector<std::uint8_t> px(16 * 8 * 3);
+    for (std::size_t i = 0; i < px.size(); i += 3) px[i] = 240, px[i + 1] = 120, px[i + 2] = 16;
+    std::string jpg;
+    ASSERT_NE(stbi_write_jpg_to_func(&append, &jpg, 16, 8, 3, px.data(), 95), 0);
+    const Image img = decode_image_rgba(jpg);
+    ASSERT_EQ(img.meta.size, (ImgSize{16, 8}));
+    for (std::size_t i = 0; i < img.data.size(); i += 4) {
+        EXPECT_NEAR(img.data[i], 240, 4);
+        EXPECT_NEAR(img.data[i + 1], 120, 4);
+        EXPECT_NEAR(img.data[i + 2], 16, 4);
+        EXPECT_EQ(img.data[i + 3], 255);
+    }
+    EXPECT_THROW((void)decode_image_rgba(jpg.substr(0, 40)), ImageDecodeError);
 }
