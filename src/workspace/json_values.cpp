@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <stdexcept>
+#include <string>
 
 namespace velmar::workspace {
 
@@ -23,5 +24,12 @@ std::int64_t json_i64(const nlohmann::json& value) { return integer_of(value); }
 std::uint32_t json_u32(const nlohmann::json& value) { return static_cast<std::uint32_t>(integer_of(value)); }
 
 std::int32_t json_i32(const nlohmann::json& value) { return static_cast<std::int32_t>(integer_of(value)); }
+
+std::uint64_t json_size(const nlohmann::json& value, std::uint64_t max, const char* what) {
+    if (!value.is_number()) (void)value.get<std::uint64_t>();  // the library's type error
+    const bool whole = value.is_number_unsigned() || (value.is_number_integer() && value.get<std::int64_t>() >= 0);
+    if (!whole || value.get<std::uint64_t>() > max) throw std::invalid_argument(std::string(what) + " Not A Size");
+    return value.get<std::uint64_t>();
+}
 
 }  // namespace velmar::workspace

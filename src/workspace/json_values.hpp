@@ -14,4 +14,9 @@ std::int64_t json_i64(const nlohmann::json& value);
 std::uint32_t json_u32(const nlohmann::json& value);
 std::int32_t json_i32(const nlohmann::json& value);
 
+// A size or count: a whole number from 0 to `max`. A float, a boolean, a negative or a larger
+// value throws std::invalid_argument "<what> Not A Size" (the library's type error for text and
+// other types).
+std::uint64_t json_size(const nlohmann::json& value, std::uint64_t max, const char* what);
+
 }  // namespace velmar::workspace

@@ -13,11 +13,7 @@ namespace {
 // Sizes beyond this are no texture a device makes; they would only overflow the row steps.
 constexpr std::uint64_t max_side = 1U << 16;
 
-std::uint64_t side(const nlohmann::json& value) {
-    const auto size = value.get<std::uint64_t>();
-    if (size > max_side) throw std::invalid_argument("Texture Size Too Large");
-    return size;
-}
+std::uint64_t side(const nlohmann::json& value) { return json_size(value, max_side, "Texture Side"); }
 
 }  // namespace
 
@@ -32,7 +28,7 @@ void TextureDeserializer::from_json(const nlohmann::json& value) {
         const bool stored = value.at("store_image").get<bool>();
         const auto width = side(value.at("width"));
         const auto height = side(value.at("height"));
-        (void)value.at("step").get<std::uint64_t>();
+        (void)json_size(value.at("step"), max_side * 16, "Texture Step");
         const auto pix_type = json_u32(value.at("pix_type"));
         if (pix_type != 1 && pix_type != 2) {
             utils::app_logger()->error("Unhandled Index");
