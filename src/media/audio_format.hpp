@@ -5,8 +5,14 @@
 
 namespace velmar::media {
 
+// Channel-layout kinds.
+inline constexpr std::int32_t mono_layout = 0;
+inline constexpr std::int32_t stereo_layout = 1;
+// Any other layout, taken as the default one for the channel count (5.1 for six channels).
+inline constexpr std::int32_t multi_channel_layout = 2;
+
 struct AudioFormat {
-    std::int32_t layout = 0;  // 0 mono, 1 stereo
+    std::int32_t layout = mono_layout;
     std::uint32_t bytes_per_frame = 0;  // one sample frame over all channels
     std::uint32_t channels = 0;
     std::uint8_t is_float = 0;

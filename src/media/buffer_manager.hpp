@@ -14,6 +14,20 @@
 namespace velmar::media {
 
 template <class Meta, class Payload>
+class BufferManager;
+
+// What a pooled payload's clone needs: the shape it was requested with and its pool, held weakly
+// (a clone after the pool is gone throws).
+template <class Meta, class Payload>
+struct CloneLogic {
+    Meta meta;
+    std::weak_ptr<BufferManager<Meta, Payload>> pool;
+
+    // A clone function holding a copy of this state.
+    typename ResourcePtr<Payload>::CloneFn get_clone_fnc() const;
+};
+
+template <class Meta, class Payload>
 class BufferManager : public std::enable_shared_from_this<BufferManager<Meta, Payload>> {
 public:
     struct Functions {
@@ -136,28 +150,31 @@ private:
     ResourcePtr<Payload> wrap(std::unique_ptr<Payload> buffer, const Meta& meta) {
         std::weak_ptr<BufferManager> pool = this->weak_from_this();
         std::shared_ptr<Payload> shared(buffer.release(), [pool](Payload* p) { give_back(pool, p); });
-        return ResourcePtr<Payload>(std::move(shared), clone_function(pool, meta));
+        return ResourcePtr<Payload>(std::move(shared), CloneLogic<Meta, Payload>{meta, std::move(pool)}.get_clone_fnc());
     }
 
-    static typename ResourcePtr<Payload>::CloneFn clone_function(std::weak_ptr<BufferManager> pool, Meta meta) {
-        return [pool = std::move(pool), meta = std::move(meta)](const Payload* source) {
-            auto alive = pool.lock();
-            if (!alive) throw std::runtime_error("Cannot Clone as Buffer Pool is Destroyed");
-            std::unique_ptr<Payload> copy;
-            {
-                std::lock_guard lock(alive->mutex_);
-                copy = alive->take(meta);
-            }
-            copy->data.assign(source->data.begin(), source->data.end());
-            copy->meta = source->meta;
-            return alive->wrap(std::move(copy), meta);
-        };
-    }
+    friend struct CloneLogic<Meta, Payload>;
 
     Functions fns_;
     std::vector<Entry> entries_;
     std::uint32_t released_ = 0;
     mutable std::mutex mutex_;
 };
+
+template <class Meta, class Payload>
+typename ResourcePtr<Payload>::CloneFn CloneLogic<Meta, Payload>::get_clone_fnc() const {
+    return [logic = *this](const Payload* source) {
+        auto alive = logic.pool.lock();
+        if (!alive) throw std::runtime_error("Cannot Clone as Buffer Pool is Destroyed");
+        std::unique_ptr<Payload> copy;
+        {
+            std::lock_guard lock(alive->mutex_);
+            copy = alive->take(logic.meta);
+        }
+        copy->data.assign(source->data.begin(), source->data.end());
+        copy->meta = source->meta;
+        return alive->wrap(std::move(copy), logic.meta);
+    };
+}
 
 }  // namespace velmar::media

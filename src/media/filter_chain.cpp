@@ -33,7 +33,7 @@ void FilterChain::remove_at(std::size_t position) {
     if (position < filters_.size()) filters_.erase(filters_.begin() + static_cast<std::ptrdiff_t>(position));
 }
 
-void FilterChain::clear() {
+void FilterChain::clear_filters() {
     std::unique_lock lock(access_);
     filters_.clear();
 }

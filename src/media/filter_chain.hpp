@@ -15,7 +15,7 @@ public:
     std::optional<IFilter*> insert(std::size_t position, std::unique_ptr<IFilter>&& filter);
     void remove(const IFilter* filter);
     void remove_at(std::size_t position);
-    void clear();
+    void clear_filters();
     std::vector<IFilter*> list() const;
     void apply(utils::Image* image) const;
 

@@ -45,6 +45,8 @@ private:
 
 using AudioQueue = LockBuffer<AudioFrame>;
 using VideoQueue = LockBuffer<VideoFrame>;
+// A live source's few newest frames (a camera keeps five), guarded by the queue's semaphore.
+using FrameRing = LockBuffer<VideoFrame>;
 
 // Holds a queue's permit for a scope.
 template <class Q>

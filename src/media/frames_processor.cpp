@@ -20,7 +20,7 @@ FramesProcessor::FramesProcessor(TaskScheduler* scheduler, FramesBuffer* fetch_b
 FramesProcessor::~FramesProcessor() {
     wait_idle();
     fetch_buffer_->set_on_push({});
-    chain_.clear();
+    chain_.clear_filters();
 }
 
 void FramesProcessor::wait_idle() {

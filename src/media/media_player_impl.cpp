@@ -32,7 +32,7 @@ MediaPlayerImpl::MediaPlayerImpl(std::shared_ptr<IMediaSource> source, TaskSched
 MediaPlayerImpl::~MediaPlayerImpl() {
     if (!is_stopped()) {
         stop();
-        processor_.chain().clear();
+        processor_.chain().clear_filters();
     }
     // No fetch pass or processing run may outlive the stream objects it reaches.
     fetcher_.shutdown();

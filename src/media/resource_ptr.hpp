@@ -41,13 +41,20 @@ public:
     }
 };
 
+// The clone of a heap payload with plain deletion: a heap copy (data and metadata) wrapped the
+// same way, so it is freed, never pooled.
+template <class T>
+struct DefaultClone {
+    ResourcePtr<T> operator()(const T* source) const { return wrap(std::make_unique<T>(*source)); }
+    static ResourcePtr<T> wrap(std::unique_ptr<T> payload) {
+        return ResourcePtr<T>(std::shared_ptr<T>(std::move(payload)), DefaultClone{});
+    }
+};
+
 // A heap payload with plain deletion whose clones are heap copies of the same kind.
 template <class T>
 ResourcePtr<T> make_default_clone_resource(std::unique_ptr<T> payload) {
-    typename ResourcePtr<T>::CloneFn clone = [](const T* source) {
-        return make_default_clone_resource(std::make_unique<T>(*source));
-    };
-    return ResourcePtr<T>(std::shared_ptr<T>(std::move(payload)), std::move(clone));
+    return DefaultClone<T>::wrap(std::move(payload));
 }
 
 // A heap payload with plain deletion and no clone.

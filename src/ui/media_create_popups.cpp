@@ -80,7 +80,7 @@ void SinksSelect::exec_code() {
         if (!result.value) return report_failure(popups, result.error);
         sinks->add(name, std::get<0>(*result.value));
     };
-    vosk::create_sink_async(creator, query, done);
+    vosk::create_sink_async(*access.sink_creators, creator, query, done);
     close_popup();
 }
 

@@ -4,7 +4,7 @@
 #include "utils/app_logger.hpp"
 #include "utils/file_io.hpp"
 #include "utils/input_stream.hpp"
-#include "workspace/atomic_file.hpp"
+#include "utils/atomic_file.hpp"
 #include "workspace/dev_obj_tables.hpp"
 #include "workspace/json_workspace.hpp"
 #include "workspace/material_records.hpp"
@@ -131,7 +131,7 @@ WorkspaceResult WorkSpaceManager::save_binary(const fs::path& folder) {
     const auto objects = prepare_object_tables(pack_);
     add_material_textures(*stores_->materials, *stores_->textures, *stores_->samplers);
 
-    AtomicFileWriter bin(folder / "bin_data");
+    utils::AtomicFileWriter bin(folder / "bin_data");
     write_template_block(bin, templates().save_text());
     if (auto result = write_dev_obj_tables(*stores_, bin); !result.ok) {
         log.error(result.message);
@@ -141,7 +141,7 @@ WorkspaceResult WorkSpaceManager::save_binary(const fs::path& folder) {
     bin.finish();
 
     log.info("Saving {}", (folder / "master.json").string());
-    AtomicFileWriter marker(folder / "master.json");
+    utils::AtomicFileWriter marker(folder / "master.json");
     marker.write(binary_marker_text);
     marker.finish();
 

@@ -286,7 +286,10 @@ TEST(SampleConverter, RefusesFormatsFfmpegCannotDescribe) {
     };
     EXPECT_EQ(message(AudioParams(AudioFormat{1, 6, 2, 0, 1, {24, 24}, 2, 0}, 48000)),
               "Not Supported FFMPEG Sample Format");
-    EXPECT_EQ(message(AudioParams(AudioFormat{2, 8, 2, 1, 1, {32, 32}, 2, 1}, 48000)),
+    EXPECT_EQ(message(AudioParams(AudioFormat{7, 8, 2, 1, 1, {32, 32}, 2, 1}, 48000)),
               "Channel Layout conversion not present");
+    // Six channels of any other layout are mixed down from the default 5.1.
+    EXPECT_EQ(message(AudioParams(AudioFormat{multi_channel_layout, 24, 6, 1, 1, {32, 32, 32, 32, 32, 32}, 6, 1}, 48000)),
+              "no error");
     EXPECT_EQ(message(AudioParams(MonoU8, 8000)), "no error");
 }

@@ -40,14 +40,36 @@ protected:
     std::vector<std::string> errors;
 };
 
-TEST_F(MediaAssetsFiles, SavingNothingMakesTheFolderAndKeepsOldFiles) {
+TEST_F(MediaAssetsFiles, SavingEmptyTablesWritesThemSoDeletedEntriesStayDeleted) {
+    auto one = add_source("one");
+    ASSERT_TRUE(assets.players.add({assets.engine.create_player("one", one.source), "one", true}));
     save_media_assets(assets, dir.path());
-    EXPECT_TRUE(fs::is_directory(dir / "media_assets"));
-    EXPECT_TRUE(fs::is_empty(dir / "media_assets"));
-    write("sources.json", R"({"source_group":[{"src_creator":"Fake Source","srcs":[{"config":"ok1","name":"one"}]}]})");
+    EXPECT_EQ(read("players.json")["players"].size(), 1u);
+    assets.players.clear();
+    assets.sources.remove(one.source);
     save_media_assets(assets, dir.path());
+    for (const auto& [name, list] : {std::pair{"sources.json", "source_group"}, std::pair{"players.json", "players"},
+                                     std::pair{"sinks.json", "source_group"}, std::pair{"streamers.json", "streamers"}})
+        EXPECT_EQ(read(name), (json{{list, json::array()}})) << name;
     EXPECT_TRUE(load());
-    EXPECT_EQ(assets.sources.entries("Fake Source").size(), 1u);
+    EXPECT_TRUE(assets.sources.entries("Fake Source").empty());
+    EXPECT_TRUE(assets.list_players().empty());
+}
+
+TEST_F(MediaAssetsFiles, AFailedWriteIsReportedAndLeavesTheOldFileWhole) {
+    add_source("one");
+    save_media_assets(assets, dir.path());
+    const std::string before = utils::read_file(file("sources.json").c_str());
+    add_source("two");
+    // Where the new text would go first is taken: the write cannot happen.
+    fs::create_directories(dir / "media_assets" / "sources.json.tmp");
+    EXPECT_THROW(save_media_assets(assets, dir.path()), std::runtime_error);
+    EXPECT_EQ(utils::read_file(file("sources.json").c_str()), before);
+    fs::remove(dir / "media_assets" / "sources.json.tmp");
+    save_media_assets(assets, dir.path());
+    EXPECT_EQ(read("sources.json")["source_group"][0]["srcs"].size(), 2u);
+    for (const auto& entry : fs::directory_iterator(dir / "media_assets"))
+        EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
 }
 
 TEST_F(MediaAssetsFiles, WritesSortedPrettyJsonAndSkipsEmptiedGroups) {
@@ -72,7 +94,7 @@ TEST_F(MediaAssetsFiles, WritesSortedPrettyJsonAndSkipsEmptiedGroups) {
               "        }\n"
               "    ]\n"
               "}\n");
-    EXPECT_FALSE(fs::exists(file("players.json")));
+    EXPECT_EQ(read("players.json"), (json{{"players", json::array()}}));
 }
 
 TEST_F(MediaAssetsFiles, PropertiesTextRoundTripsAndRefusesMalformedValues) {
@@ -188,6 +210,26 @@ TEST_F(MediaAssetsFiles, WhichHalvesLoadDecidesTheAnswer) {
     EXPECT_TRUE(load());  // present, but read like a missing file
 }
 
+TEST_F(MediaAssetsFiles, AnEntryThatCannotBeMadeIsReportedAndTheOthersStillLoad) {
+    write("sources.json", R"({"source_group":[{"src_creator":"Fake Source","srcs":[
+        {"config":"ok1","name":"first"},
+        {"config":"throw","name":"opens badly"},
+        {"config":7,"name":"damaged"},
+        {"name":"no config"},
+        {"config":"ok2","name":"after"}]}]})");
+    write("players.json", R"({"players":[{"Creator":"Fake Source","player_name":"after","source_name":"after"}]})");
+    EXPECT_TRUE(load());
+    const auto entries = assets.sources.entries("Fake Source");
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[1].name, "after");
+    ASSERT_EQ(errors.size(), 3u);
+    EXPECT_EQ(errors[0], "Cannot Load Media opens badly: creator threw");
+    EXPECT_NE(errors[1].find("Cannot Load Media damaged: "), std::string::npos);
+    EXPECT_NE(errors[1].find("type must be string, but is number"), std::string::npos);
+    EXPECT_NE(errors[2].find("Cannot Load Media no config: "), std::string::npos);
+    EXPECT_EQ(assets.list_players().size(), 1u);
+}
+
 TEST_F(MediaAssetsFiles, BadJsonAndWrongTypesEndTheLoad) {
     write("sources.json", "{ not json");
     EXPECT_THROW(load(), json::parse_error);
@@ -198,8 +240,6 @@ TEST_F(MediaAssetsFiles, BadJsonAndWrongTypesEndTheLoad) {
     } catch (const json::type_error& e) {
         EXPECT_EQ(std::string(e.what()).find("type must be string, but is number") != std::string::npos, true);
     }
-    write("sources.json", R"({"source_group":[{"src_creator":"Fake Source","srcs":[{"config":"throw","name":"t"}]}]})");
-    EXPECT_THROW(load(), std::runtime_error);
     // A table file is small; a huge one is refused before it is parsed.
     write("sources.json", std::string(17u << 20, ' '));
     EXPECT_THROW(load(), std::runtime_error);

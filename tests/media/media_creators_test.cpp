@@ -1,5 +1,6 @@
 // The file-source and virtual-camera creators, the stream description of file sinks, the
 // window-capture setting file and the asynchronous creation.
+#include "media/assets/media_assets.hpp"
 #include "media/creators/async_creation.hpp"
 #include "media/creators/file_source_creator.hpp"
 #include "media/creators/media_info_json.hpp"
@@ -122,10 +123,15 @@ TEST(WindowCaptureSetting, WritesTheDefaultAndReadsWhatTheFileSays) {
     EXPECT_EQ(utils::read_file(file.c_str()), R"({"dx_capture":true})");
     utils::write_file(file, R"({ "dx_capture" : false })");
     EXPECT_FALSE(read_window_capture_setting());
-    utils::write_file(file, R"({"dx_capture":1})");
-    EXPECT_THROW(read_window_capture_setting(), json::type_error);
-    utils::write_file(file, "not json");
-    EXPECT_THROW(read_window_capture_setting(), json::parse_error);
+    // A damaged file is read as a missing one: true, and written anew.
+    for (const char* damaged : {R"({"dx_capture":1})", "not json", "", R"({"other":false})", "[false]"}) {
+        SCOPED_TRACE(damaged);
+        utils::write_file(file, damaged);
+        ScopedCapture log("");
+        EXPECT_TRUE(read_window_capture_setting());
+        EXPECT_EQ(utils::read_file(file.c_str()), R"({"dx_capture":true})");
+        EXPECT_TRUE(log.contains("Window Capture Setting Unreadable", spdlog::level::warn));
+    }
 }
 
 TEST(WindowCaptureSetting, WithoutAConfigurationFolderItIsTrueAndSaysSo) {
@@ -149,7 +155,8 @@ struct Delivery {
 };
 
 TEST(AsyncCreation, CallsBackOnceOnItsOwnThreadForEveryOutcome) {
-    FakeSourceCreator creator;
+    SourceCreators creators{std::make_shared<FakeSourceCreator>()};
+    SourceCreator& creator = *creators[0];
     struct Case {
         std::optional<std::string> answer;
         bool ok;
@@ -160,7 +167,7 @@ TEST(AsyncCreation, CallsBackOnceOnItsOwnThreadForEveryOutcome) {
         auto query = std::make_shared<ScriptedQuery>();
         query->files.push_back(c.answer);
         Delivery delivery;
-        create_source_async(&creator, query, delivery.callback());
+        create_source_async(creators, &creator, query, delivery.callback());
         auto future = delivery.promise.get_future();
         ASSERT_EQ(future.wait_for(std::chrono::seconds(5)), std::future_status::ready);
         auto [result, thread] = future.get();
@@ -174,31 +181,68 @@ TEST(AsyncCreation, CallsBackOnceOnItsOwnThreadForEveryOutcome) {
     }
 }
 
+// A query that blocks until released, like the editor's popups.
+class BlockingQuery final : public source_creator::IQuery {
+public:
+    std::optional<std::string> ask_value() override { return std::nullopt; }
+    std::optional<std::string> ask_file() override {
+        asked.set_value();
+        return answer.get_future().get();
+    }
+    std::optional<std::size_t> ask_choice(const std::vector<std::string>&) override { return std::nullopt; }
+    void reserved() override {}
+    std::promise<void> asked;
+    std::promise<std::optional<std::string>> answer;
+};
+
 TEST(AsyncCreation, ReturnsWhileTheCreatorStillWaitsForTheUser) {
-    // A query that blocks until released, like the editor's popups.
-    class BlockingQuery final : public source_creator::IQuery {
-    public:
-        std::optional<std::string> ask_value() override { return std::nullopt; }
-        std::optional<std::string> ask_file() override {
-            asked.set_value();
-            return answer.get_future().get();
-        }
-        std::optional<std::size_t> ask_choice(const std::vector<std::string>&) override { return std::nullopt; }
-        void reserved() override {}
-        std::promise<void> asked;
-        std::promise<std::optional<std::string>> answer;
-    };
-    FakeSourceCreator creator;
+    SourceCreators creators{std::make_shared<FakeSourceCreator>()};
     auto query = std::make_shared<BlockingQuery>();
     auto asked = query->asked.get_future();
     Delivery delivery;
-    create_source_async(&creator, query, delivery.callback());
+    create_source_async(creators, creators[0].get(), query, delivery.callback());
     asked.wait();
     auto future = delivery.promise.get_future();
     EXPECT_EQ(future.wait_for(std::chrono::milliseconds(20)), std::future_status::timeout);
     query->answer.set_value("late");
     ASSERT_EQ(future.wait_for(std::chrono::seconds(5)), std::future_status::ready);
     EXPECT_EQ(std::get<0>(*future.get().first.value).name, "late");
+}
+
+// The editor may close (its media assets, creators and tables gone) while a creation still waits
+// for the user: the thread keeps what it uses until it has finished, and files nothing then.
+TEST(AsyncCreation, WhatACreationUsesOutlivesItsOwnersUntilTheThreadEnds) {
+    auto creators = std::make_unique<SourceCreators>();
+    creators->push_back(std::make_shared<FakeSourceCreator>("Late Fakes"));
+    auto table = std::make_unique<SourceTable>();
+    auto wrap = std::make_unique<IMediaObjCreatorWrap>(*creators, *table);
+    auto query = std::make_shared<BlockingQuery>();
+    auto asked = query->asked.get_future();
+    Delivery delivery;
+    wrap->create_source_async(creators->front().get(), query, delivery.callback());
+    asked.wait();
+    const std::weak_ptr<SourceCreator> creator = creators->front();
+    wrap.reset();
+    table.reset();
+    creators.reset();
+    EXPECT_FALSE(creator.expired());
+    query->answer.set_value("late");
+    auto future = delivery.promise.get_future();
+    ASSERT_EQ(future.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    auto [result, thread] = future.get();
+    ASSERT_TRUE(result.value);
+    EXPECT_EQ(std::get<1>(*result.value)->name(), "Late Fakes");
+    result = {};
+    EXPECT_TRUE(eventually([&] { return creator.expired(); }));
+}
+
+TEST(AsyncCreation, ACreatorOutsideTheListStartsNothing) {
+    SourceCreators creators{std::make_shared<FakeSourceCreator>()};
+    FakeSourceCreator stranger;
+    Delivery delivery;
+    EXPECT_THROW(create_source_async(creators, &stranger, std::make_shared<ScriptedQuery>(), delivery.callback()),
+                 std::invalid_argument);
+    EXPECT_EQ(delivery.calls, 0);
 }
 
 }  // namespace

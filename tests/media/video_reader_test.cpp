@@ -157,20 +157,36 @@ TEST(VideoReader, FilesItCannotUseAreRefusedWithTheirReason) {
     EXPECT_EQ(frame->payload->data.size(), 16u * 16u * 3u / 2u);
 }
 
-TEST(VideoReader, UnsupportedAudioLayoutsFailOnlyTheirStream) {
-    const auto surround = MediaFiles::get().make(
-        "surround.mkv",
-        "-f lavfi -i testsrc=s=16x16:r=10:d=0.5 -f lavfi -i sine=d=0.5 -af aformat=channel_layouts=5.1 -c:v mpeg4 "
-        "-c:a aac");
-    Pools pools;
-    VideoReader reader(pools.video, pools.audio, surround, px::RGBA8);
-    ASSERT_EQ(reader.audio_stream_count(), 1u);
-    EXPECT_EQ(error_of<std::invalid_argument>([&] { reader.audio_format(0); }), "Unsupported Audio Channel Layout 63");
-    EXPECT_EQ(error_of<std::invalid_argument>([&] { reader.next_audio_frame(0); }),
-              "Unsupported Audio Channel Layout 63");
-    int frames = 0;
-    while (reader.next_video_frame()) ++frames;
-    EXPECT_EQ(frames, 5);
+TEST(VideoReader, LayoutsBeyondStereoAndUnspecifiedOnesAreDescribed) {
+    auto& files = MediaFiles::get();
+    struct Case {
+        const char* name;
+        std::string args;
+        std::int32_t layout;
+        std::uint32_t channels;
+    };
+    const Case cases[] = {
+        {"surround.mkv", "-af aformat=channel_layouts=5.1 -c:a aac", multi_channel_layout, 6},
+        {"mono_pcm.avi", "-c:a pcm_s16le -ac 1", mono_layout, 1},
+        {"stereo_pcm.avi", "-c:a pcm_s16le -ac 2", stereo_layout, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Pools pools;
+        VideoReader reader(pools.video, pools.audio,
+                           files.make(c.name, "-f lavfi -i testsrc=s=16x16:r=10:d=0.5 -f lavfi -i sine=d=0.5 -c:v mpeg4 " + c.args),
+                           px::RGBA8);
+        ASSERT_EQ(reader.audio_stream_count(), 1u);
+        const AudioFormat format = reader.audio_format(0);
+        EXPECT_EQ(format.layout, c.layout);
+        EXPECT_EQ(format.channels, c.channels);
+        auto frame = reader.next_audio_frame(0);
+        ASSERT_TRUE(frame);
+        EXPECT_EQ(frame->payload->meta.byte_size, frame->payload->meta.samples * format.bytes_per_frame);
+        int frames = 0;
+        while (reader.next_video_frame()) ++frames;
+        EXPECT_EQ(frames, 5);
+    }
 }
 
 TEST(VideoReader, OnlyTheFirstVideoStreamIsDecoded) {
@@ -192,6 +208,10 @@ TEST(AvFormats, MappingsAndTimeUnits) {
     EXPECT_EQ(to_microseconds(3000, AVRational{1, 90000}), 33333);
     EXPECT_EQ(to_microseconds(1, AVRational{1, 25}), 40000);
     EXPECT_EQ(to_microseconds(-3, AVRational{1, 2}), -1'500'000);
+    // No overflow where value × 1,000,000 would leave 64 bits, and nothing before the start.
+    EXPECT_EQ(to_microseconds(std::int64_t{1} << 50, AVRational{1, 1 << 20}), std::int64_t{1'000'000} << 30);
+    EXPECT_EQ(timestamp_us(-7, AVRational{1, 1000}), 0u);
+    EXPECT_EQ(timestamp_us(20, AVRational{1, 1000}), 20'000u);
     const std::pair<int, const px::Format*> sources[] = {
         {AV_PIX_FMT_YUV420P, &px::YUV420P}, {AV_PIX_FMT_YUVJ420P, &px::YUV420P}, {AV_PIX_FMT_RGB24, &px::RGB24},
         {AV_PIX_FMT_YUV422P, &px::YUV422P}, {AV_PIX_FMT_YUVJ422P, &px::YUV422P}, {AV_PIX_FMT_YUV444P, &px::YUV444P},

@@ -233,7 +233,8 @@ void click_at(int x, int y) {
 }
 
 EditorProgram::EditorProgram(const fs::path& build_dir, const fs::path& folder,
-                             const std::optional<fs::path>& workspace, const std::string& binary)
+                             const std::optional<fs::path>& workspace, const std::string& binary,
+                             const std::vector<std::string>& unset)
     : folder_(folder), config_(folder / "user" / "config") {
     fs::remove_all(folder);
     const fs::path program = folder / "program";
@@ -247,9 +248,11 @@ EditorProgram::EditorProgram(const fs::path& build_dir, const fs::path& folder,
         if (fs::exists(build_dir / entry)) fs::create_directory_symlink(fs::absolute(build_dir / entry), program / entry);
 
     std::vector<std::string> env;
-    const auto replaced = [](const std::string& entry) {
+    const auto replaced = [&unset](const std::string& entry) {
         for (const char* name : {"HOME=", "XDG_CONFIG_HOME=", "LC_ALL=", "LC_CTYPE=", "SDL_VIDEODRIVER="})
             if (entry.starts_with(name)) return true;
+        for (const auto& name : unset)
+            if (entry.starts_with(name + "=")) return true;
         return false;
     };
     for (char** e = environ; *e; ++e)

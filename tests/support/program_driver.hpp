@@ -83,9 +83,10 @@ public:
     // Lays out `folder` as a fresh program folder (the program `binary` of `build_dir` beside links
     // to the folders it reads) and a user account, so no earlier "imgui.ini" or
     // "Init_Settings.ini" is found; then starts the program in that folder on $DISPLAY, on
-    // `workspace` when set.
+    // `workspace` when set, without the variables named in `unset` (of the tests' environment).
     EditorProgram(const std::filesystem::path& build_dir, const std::filesystem::path& folder,
-                  const std::optional<std::filesystem::path>& workspace, const std::string& binary = gui_program);
+                  const std::optional<std::filesystem::path>& workspace, const std::string& binary = gui_program,
+                  const std::vector<std::string>& unset = {});
     // Kills a program still running.
     ~EditorProgram();
     EditorProgram(const EditorProgram&) = delete;

@@ -14,14 +14,24 @@ std::vector<std::weak_ptr<PlayerObj>> MediaAssets::list_players() const {
     return list;
 }
 
+IMediaObjCreatorWrap::IMediaObjCreatorWrap(const SourceCreators& creators, SourceTable& table)
+    : creators_(creators), table_(table), gate_(std::make_shared<TableGate>()) {
+    gate_->table = &table_;
+}
+
+IMediaObjCreatorWrap::~IMediaObjCreatorWrap() {
+    std::lock_guard lock(gate_->mutex);  // waits for a filing under way
+    gate_->table = nullptr;
+}
+
 void IMediaObjCreatorWrap::create_source_async(SourceCreator* creator,
                                                const std::shared_ptr<source_creator::IQuery>& query,
                                                const CreatorCallback<SourceCreator>& callback) {
-    SourceTable* table = &table_;
-    vosk::create_source_async(creator, query, [table, callback](SourceResult&& result) {
+    vosk::create_source_async(creators_, creator, query, [gate = gate_, callback](SourceResult&& result) {
         if (result.value) {
             auto& [record, made_by] = *result.value;
-            table->add(made_by->name(), record);
+            std::lock_guard lock(gate->mutex);
+            if (gate->table) gate->table->add(made_by->name(), record);
         }
         if (callback) callback(std::move(result));
     });

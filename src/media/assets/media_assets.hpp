@@ -7,6 +7,7 @@
 #include "media/creators/async_creation.hpp"
 
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -59,10 +60,14 @@ struct MediaAssets {
 };
 
 // The editor's door to interactive source creation: a created source is filed in the table under
-// its creator's name before the callback hears of it.
+// its creator's name before the callback hears of it. The table must outlive the wrap; a creation
+// that finishes after the wrap has gone files nothing.
 class IMediaObjCreatorWrap {
 public:
-    IMediaObjCreatorWrap(const SourceCreators& creators, SourceTable& table) : creators_(creators), table_(table) {}
+    IMediaObjCreatorWrap(const SourceCreators& creators, SourceTable& table);
+    ~IMediaObjCreatorWrap();
+    IMediaObjCreatorWrap(const IMediaObjCreatorWrap&) = delete;
+    IMediaObjCreatorWrap& operator=(const IMediaObjCreatorWrap&) = delete;
 
     void create_source_async(SourceCreator* creator, const std::shared_ptr<source_creator::IQuery>& query,
                              const CreatorCallback<SourceCreator>& callback);
@@ -74,9 +79,16 @@ public:
     // The critical line and the error of a source that no registered creator made.
     [[noreturn]] static void no_creator_for_source();
 
+    // What a creation thread files into: the table while the wrap lives, then nothing.
+    struct TableGate {
+        std::mutex mutex;
+        SourceTable* table;
+    };
+
 private:
     const SourceCreators& creators_;
     SourceTable& table_;
+    std::shared_ptr<TableGate> gate_;
 };
 
 }  // namespace velmar::vosk

@@ -1,6 +1,11 @@
 #include "media/assets/media_assets_files.hpp"
 
+#include "utils/atomic_file.hpp"
+
+#include <fmt/format.h>
+
 #include <fstream>
+#include <sstream>
 
 namespace velmar::vosk {
 
@@ -12,6 +17,12 @@ namespace {
 constexpr const char* folder_name = "media_assets";
 constexpr std::uintmax_t max_file_bytes = 16u << 20;
 
+// The entry's name for a report, as far as the item has one.
+std::string entry_label(const json& item) {
+    if (item.is_object() && item.contains("name") && item.at("name").is_string()) return item.at("name").get<std::string>();
+    return "?";
+}
+
 template <class Table, class Creators>
 bool load_table(Table& table, const Creators& creators, const json& value, const MediaErrorCallback& on_error) {
     if (!value.is_object() || !value.contains("source_group")) return false;
@@ -21,15 +32,22 @@ bool load_table(Table& table, const Creators& creators, const json& value, const
                                           [&](const auto& c) { return c->name() == creator_name; });
         if (creator == creators.end() || !group.contains("srcs")) continue;
         for (const auto& item : group.at("srcs")) {
-            const auto config = item.at("config").get<std::string>();
-            const auto name = item.at("name").get<std::string>();
-            PropertyMap properties;
-            if (item.contains("properties")) {
-                if (auto read = properties_from_text(item.at("properties").get<std::string>())) properties = std::move(*read);
+            // One entry that cannot be made again (a file gone bad, a device unplugged, a
+            // damaged item) is reported and the others still load.
+            try {
+                const auto config = item.at("config").get<std::string>();
+                const auto name = item.at("name").get<std::string>();
+                PropertyMap properties;
+                if (item.contains("properties")) {
+                    if (auto read = properties_from_text(item.at("properties").get<std::string>()))
+                        properties = std::move(*read);
+                }
+                auto result = (*creator)->create(config, name, properties);
+                if (result.value) table.add(creator_name, std::get<0>(*result.value));
+                else if (on_error) on_error(result.error);
+            } catch (const std::exception& e) {
+                if (on_error) on_error(fmt::format("Cannot Load Media {}: {}", entry_label(item), e.what()));
             }
-            auto result = (*creator)->create(config, name, properties);
-            if (result.value) table.add(creator_name, std::get<0>(*result.value));
-            else if (on_error) on_error(result.error);
         }
     }
     return true;
@@ -87,11 +105,14 @@ json objs_to_json(const List& list, const Table& table, const ObjKeys& keys, Med
     return out;
 }
 
+// Through a temporary file renamed into place: a failed save leaves the old file whole, and
+// the failure is thrown to the workspace save, which reports it.
 void write_json_file(const fs::path& path, const json& value) {
-    std::ofstream out(path, std::ios::out | std::ios::trunc);
-    if (!out) return;
-    out << std::setw(4) << value << '\n';
-    out.flush();
+    std::ostringstream text;
+    text << std::setw(4) << value << '\n';
+    utils::AtomicFileWriter out(path);
+    out.write(text.str());
+    out.commit();
 }
 
 // Null when the file does not exist; the JSON library's parse error when it holds no JSON.
@@ -184,9 +205,11 @@ void save_media_assets(MediaAssets& assets, const fs::path& workspace) {
     if (!fs::exists(folder)) fs::create_directories(folder);
     const json parts[] = {sources_to_json(assets.sources), players_to_json(assets.players, assets.sources),
                           sinks_to_json(assets.sinks), streamers_to_json(assets.streamers, assets.sinks)};
+    // Nothing to write is an empty table, not no file: an old file would bring back what was deleted.
     const char* files[] = {"sources.json", "players.json", "sinks.json", "streamers.json"};
+    const char* lists[] = {"source_group", "players", "source_group", "streamers"};
     for (std::size_t i = 0; i < 4; ++i)
-        if (!parts[i].is_null()) write_json_file(folder / files[i], parts[i]);
+        write_json_file(folder / files[i], parts[i].is_null() ? json{{lists[i], json::array()}} : parts[i]);
 }
 
 std::string properties_to_text(const PropertyMap& properties) {

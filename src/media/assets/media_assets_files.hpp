@@ -17,10 +17,12 @@ namespace velmar::vosk {
 using MediaErrorCallback = std::function<void(std::string_view)>;
 
 // False when neither "sources.json" nor "sinks.json" exists, or when neither table file holds a
-// "source_group" object. A creator's failure goes to `on_error` (may be empty) and loading goes
-// on; JSON errors, file-system errors and what creators throw end the load.
+// "source_group" object. An entry that cannot be made again (the creator fails or throws, or the
+// item is damaged) goes to `on_error` (may be empty) and loading goes on; a table file that is
+// not JSON, a damaged group and file-system errors end the load.
 bool load_media_assets(MediaAssets& assets, const std::filesystem::path& workspace, const MediaErrorCallback& on_error);
-// Creates the folder; a part with nothing to write leaves its file as it was.
+// Creates the folder and writes all four files, empty tables included, each through a temporary
+// file renamed into place; a file that cannot be written throws std::runtime_error.
 void save_media_assets(MediaAssets& assets, const std::filesystem::path& workspace);
 
 bool load_sources(SourceTable& table, const SourceCreators& creators, const nlohmann::json& json,

@@ -29,16 +29,27 @@ public:
         SDL_AudioSpec desired = audio::device_request(params, device_samples);
         SDL_AudioSpec obtained;
         id_ = SDL_OpenAudioDevice(nullptr, 0, &desired, &obtained, 0);
-        if (id_ < 2) throw std::runtime_error("Cannot Open Audio Device");
+        if (id_ < 2) {
+            // A machine without a sound card still plays video: the mix is consumed unheard.
+            id_ = 0;
+            media_logger()->warn("No Audio Playback Device, Audio Not Heard: {}", SDL_GetError());
+            return;
+        }
         media_logger()->debug("Audio Device {}", id_);
     }
-    ~Impl() { SDL_CloseAudioDevice(id_); }
+    ~Impl() {
+        if (id_ != 0) SDL_CloseAudioDevice(id_);
+    }
 
-    void set_paused(bool paused) { SDL_PauseAudioDevice(id_, paused ? 1 : 0); }
-    std::uint32_t queued() const { return SDL_GetQueuedAudioSize(id_); }
+    bool has_device() const { return id_ != 0; }
+    void set_paused(bool paused) {
+        if (id_ != 0) SDL_PauseAudioDevice(id_, paused ? 1 : 0);
+    }
+    std::uint32_t queued() const { return id_ != 0 ? SDL_GetQueuedAudioSize(id_) : 0; }
 
     // Queues one payload in pieces of at most the staging size, interleaving planar stereo.
     void write(const AudioSample& sample) {
+        if (id_ == 0) return;
         const AudioFormat& format = params_.format;
         const std::size_t frame_bytes = format.bytes_per_frame;
         if (frame_bytes == 0) return;
@@ -92,6 +103,8 @@ void AudioPlayDevice::pause() {
 }
 
 std::uint32_t AudioPlayDevice::queued_bytes() const { return impl_->queued(); }
+
+bool AudioPlayDevice::has_device() const { return impl_->has_device(); }
 
 bool AudioPlayDevice::skip_process() const {
     auto queue = input();

@@ -1,5 +1,7 @@
 #pragma once
 // The speakers: the system's default output, fed by queueing the input queue's frames to SDL.
+// Without an output device it is a null device: frames are taken at the pace the mix delivers
+// them (the steady clock's) and dropped.
 #include "media/audio_format.hpp"
 #include "media/frame_queues.hpp"
 
@@ -12,8 +14,8 @@ namespace velmar::media {
 
 class AudioPlayDevice {
 public:
-    // Opens the default playback device, paused. Throws the format errors of `device_request` and
-    // std::runtime_error "Cannot Open Audio Device".
+    // Opens the default playback device, paused; a null device (logged) when SDL has none. Throws
+    // the format errors of `device_request`.
     explicit AudioPlayDevice(const AudioParams& format);
     ~AudioPlayDevice();
     AudioPlayDevice(const AudioPlayDevice&) = delete;
@@ -33,6 +35,8 @@ public:
 
     // What SDL still holds to play, in bytes.
     std::uint32_t queued_bytes() const;
+    // False for the null device.
+    bool has_device() const;
 
     class Impl;
 

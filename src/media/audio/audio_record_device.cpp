@@ -19,7 +19,7 @@ namespace velmar::media {
 namespace {
 
 constexpr std::size_t ring_chunks = 10;
-constexpr std::uint16_t chunk_samples = 1024;
+constexpr std::uint16_t chunk_length = 1024;
 
 // The last ten chunks SDL delivered; the slots are allocated once, so the audio thread never
 // allocates.
@@ -37,10 +37,10 @@ struct CaptureRing {
 class AudioRecordDevice::Impl {
 public:
     Impl(const AudioParams& params, std::string_view name)
-        : params_(params), chunk_meta_(params, chunk_samples), sdl_(audio::SDLSystem::get()) {
+        : params_(params), chunk_meta_(params, chunk_length), sdl_(audio::SDLSystem::get()) {
         ring_.chunk_bytes = static_cast<std::size_t>(chunk_meta_.byte_size);
         for (auto& slot : ring_.slots) slot.resize(ring_.chunk_bytes);
-        SDL_AudioSpec desired = audio::device_request(params, chunk_samples);
+        SDL_AudioSpec desired = audio::device_request(params, chunk_length);
         desired.callback = &Impl::on_capture;
         desired.userdata = &ring_;
         SDL_AudioSpec obtained;
@@ -83,7 +83,7 @@ public:
             ring_.first = (ring_.first + 1) % ring_chunks;
             take([&](std::uint8_t* out) {
                 if (planar)
-                    audio::deinterleave_stereo(chunk.data(), chunk_samples, sample_bytes, out);
+                    audio::deinterleave_stereo(chunk.data(), chunk_length, sample_bytes, out);
                 else
                     std::memcpy(out, chunk.data(), chunk.size());
             });
@@ -127,6 +127,8 @@ void AudioRecordDevice::set_output(std::shared_ptr<AudioQueue> output) {
     std::lock_guard lock(output_mutex_);
     output_ = std::move(output);
 }
+
+std::uint64_t AudioRecordDevice::chunk_samples() const { return impl_->chunk_meta().samples; }
 
 void AudioRecordDevice::pull() {
     std::shared_ptr<AudioQueue> output;

@@ -22,6 +22,9 @@ public:
     AudioRecordDevice& operator=(const AudioRecordDevice&) = delete;
 
     void set_output(std::shared_ptr<AudioQueue> output);
+    // The sample frames of every captured chunk: what the device was opened with (SDL may not
+    // change it).
+    std::uint64_t chunk_samples() const;
     void pull();
 
     void play();

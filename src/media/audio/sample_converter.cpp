@@ -1,5 +1,7 @@
 #include "media/audio/sample_converter.hpp"
 
+#include "media/ffmpeg/av_log_bridge.hpp"
+
 extern "C" {
 #include <libavutil/channel_layout.h>
 #include <libavutil/samplefmt.h>
@@ -33,18 +35,26 @@ AVSampleFormat av_sample_format(const AudioFormat& format) {
 
 AVChannelLayout av_layout(const AudioFormat& format) {
     switch (format.layout) {
-        case 0: return AV_CHANNEL_LAYOUT_MONO;
-        case 1: return AV_CHANNEL_LAYOUT_STEREO;
-        default: throw std::invalid_argument("Channel Layout conversion not present");
+        case mono_layout: return AV_CHANNEL_LAYOUT_MONO;
+        case stereo_layout: return AV_CHANNEL_LAYOUT_STEREO;
+        case multi_channel_layout: {
+            if (format.channels == 0) break;
+            AVChannelLayout layout{};
+            av_channel_layout_default(&layout, static_cast<int>(format.channels));
+            return layout;
+        }
+        default: break;
     }
+    throw std::invalid_argument("Channel Layout conversion not present");
 }
 
 constexpr std::size_t accumulated_frames = 5;
-constexpr std::size_t max_planes = 10;
+constexpr std::size_t max_planes = 16;  // as many channels as an AudioFormat describes
 
 }  // namespace
 
 AudioResampler::AudioResampler(const AudioParams& input, const AudioParams& output) : input_(input), output_(output) {
+    route_ffmpeg_log();
     const AVSampleFormat out_format = av_sample_format(output.format);
     const AVSampleFormat in_format = av_sample_format(input.format);
     AVChannelLayout out_layout = av_layout(output.format);

@@ -4,17 +4,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include <chrono>
-#include <thread>
-
 namespace velmar::vosk {
 
 namespace {
-
-using namespace std::chrono_literals;
-
-// A device that delivers nothing (unplugged) must not hang the caller for ever.
-constexpr auto probe_limit = 2s;
 
 std::shared_ptr<AudioSourceRecord> open_mic(const std::string& device) {
     return std::make_shared<AudioSourceRecord>(media::working_audio_params(), device);
@@ -37,34 +29,6 @@ media::AudioFrameResult AudioStream::next_frame() {
     device_->pull();
     if (auto frame = media::take_oldest(*queue_)) return {media::FrameStatus::ready, std::move(frame)};
     return {media::FrameStatus::unavailable, std::nullopt};
-}
-
-std::uint64_t AudioStream::samples_per_frame() const {
-    if (const auto known = samples_.load()) return known;
-    std::lock_guard probe(probe_mutex_);
-    if (const auto known = samples_.load()) return known;
-    const bool was_paused = device_->is_paused();
-    const bool was_stopped = device_->is_stopped();
-    if (was_paused || was_stopped) device_->play();
-    const auto end = std::chrono::steady_clock::now() + probe_limit;
-    std::uint64_t samples = 0;
-    while (true) {
-        {
-            media::QueueHold hold(*queue_);
-            if (!queue_->buffer.empty()) {
-                const auto& payload = queue_->buffer.front().payload;
-                samples = payload ? payload->meta.samples : 0;
-                break;
-            }
-        }
-        if (std::chrono::steady_clock::now() > end) break;
-        device_->pull();
-        std::this_thread::sleep_for(5ms);
-    }
-    if (was_paused) device_->pause();
-    else if (was_stopped) device_->stop();
-    samples_ = samples;
-    return samples;
 }
 
 AudioSourceRecord::AudioSourceRecord(const media::AudioParams& format, std::string_view device_name)

@@ -21,16 +21,13 @@ public:
     // Moves what was captured into the queue, then hands out the oldest frame; never waits.
     media::AudioFrameResult next_frame() override;
     media::AudioFormat audio_format() const override { return params_.format; }
-    // Found once by listening for the first captured chunk (the device is started for it when it
-    // does not run, and put back afterwards); 0 when nothing arrives within two seconds.
-    std::uint64_t samples_per_frame() const override;
+    // The chunk size the device was opened with, known without waiting for audio.
+    std::uint64_t samples_per_frame() const override { return device_->chunk_samples(); }
     std::uint64_t sample_rate() const override { return params_.sample_rate; }
 
 private:
     media::AudioParams params_;
     std::shared_ptr<media::AudioRecordDevice> device_;
-    mutable std::atomic<std::uint64_t> samples_{0};
-    mutable std::mutex probe_mutex_;
     std::shared_ptr<media::AudioQueue> queue_ = std::make_shared<media::AudioQueue>(4);
 };
 

@@ -17,9 +17,17 @@ bool read_window_capture_setting() {
         return true;
     }
     const std::filesystem::path file = std::filesystem::path(*folder) / "win_settings.json";
-    if (!std::filesystem::exists(file)) utils::write_file(file, nlohmann::json{{"dx_capture", true}}.dump());
-    const std::string text = utils::read_file(file.c_str());
-    return nlohmann::json::parse(text).at("dx_capture").get<bool>();
+    const std::string defaults = nlohmann::json{{"dx_capture", true}}.dump();
+    if (!std::filesystem::exists(file)) utils::write_file(file, defaults);
+    try {
+        const auto value = nlohmann::json::parse(utils::read_file(file.c_str()));
+        return value.at("dx_capture").get<bool>();
+    } catch (const std::exception& e) {
+        // A damaged file must not cost the media engine: it is read as missing and written anew.
+        utils::app_logger()->warn("Window Capture Setting Unreadable {}", e.what());
+        utils::write_file(file, defaults);
+        return true;
+    }
 }
 
 }  // namespace velmar::vosk

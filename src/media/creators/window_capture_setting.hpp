@@ -3,8 +3,8 @@
 // graphics capture (true) or GDI (false).
 namespace velmar::vosk {
 
-// Writes {"dx_capture":true} when the file is missing; true when there is no configuration folder.
-// A file that is not JSON, or whose "dx_capture" is no bool, throws the JSON library's error.
+// Writes {"dx_capture":true} when the file is missing, or is not JSON, or has no boolean
+// "dx_capture" (after a warning), and answers true then; true when there is no configuration folder.
 bool read_window_capture_setting();
 
 }  // namespace velmar::vosk

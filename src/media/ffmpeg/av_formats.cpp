@@ -1,12 +1,15 @@
 #include "media/ffmpeg/av_formats.hpp"
 
 extern "C" {
+#include <libavutil/channel_layout.h>
+#include <libavutil/mathematics.h>
 #include <libavutil/pixfmt.h>
 #include <libavutil/samplefmt.h>
 }
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <array>
 #include <stdexcept>
 
@@ -72,19 +75,19 @@ AudioFormat audio_format_of(const AVCodecParameters& params) {
         case AV_SAMPLE_FMT_S64P: s = {8, false, true, true}; break;
         default: throw std::invalid_argument("Suitable Sample Format Not Found");
     }
+    const auto channels = static_cast<std::uint32_t>(std::max(params.ch_layout.nb_channels, 0));
+    AudioFormat format;
+    if (channels == 0 || channels > format.bits.size()) throw std::invalid_argument("Suitable Sample Format Not Found");
     const std::uint64_t mask =
         params.ch_layout.order == AV_CHANNEL_ORDER_NATIVE ? params.ch_layout.u.mask : std::uint64_t{0};
-    AudioFormat format;
-    if (mask == 0x3) {
-        format.layout = 1;
-    } else if (mask == 0x4) {
-        format.layout = 0;
+    const bool unspecified = params.ch_layout.order == AV_CHANNEL_ORDER_UNSPEC;
+    if (mask == AV_CH_LAYOUT_STEREO || (unspecified && channels == 2)) {
+        format.layout = stereo_layout;
+    } else if (mask == AV_CH_LAYOUT_MONO || (unspecified && channels == 1)) {
+        format.layout = mono_layout;
     } else {
-        throw std::invalid_argument(
-            fmt::format("Unsupported Audio Channel Layout {}", static_cast<std::int64_t>(mask)));
+        format.layout = multi_channel_layout;
     }
-    const auto channels = static_cast<std::uint32_t>(params.ch_layout.nb_channels);
-    if (channels > format.bits.size()) throw std::invalid_argument("Suitable Sample Format Not Found");
     format.channels = channels;
     format.bytes_per_frame = channels * s.bytes;
     format.is_float = s.is_float;
@@ -97,7 +100,11 @@ AudioFormat audio_format_of(const AVCodecParameters& params) {
 
 std::int64_t to_microseconds(std::int64_t value, AVRational time_base) {
     if (time_base.den == 0) return 0;
-    return value * time_base.num * 1'000'000 / time_base.den;
+    return av_rescale_q(value, time_base, AVRational{1, 1'000'000});
+}
+
+std::uint64_t timestamp_us(std::int64_t value, AVRational time_base) {
+    return static_cast<std::uint64_t>(std::max<std::int64_t>(to_microseconds(value, time_base), 0));
 }
 
 }  // namespace velmar::media

@@ -1,5 +1,6 @@
 #include "media/ffmpeg/input_format_stream.hpp"
 
+#include "media/ffmpeg/av_log_bridge.hpp"
 #include "media/media_logger.hpp"
 
 #include <stdexcept>
@@ -13,6 +14,7 @@ void InputFormatStream::Closer::operator()(AVFormatContext* context) const {
 }
 
 InputFormatStream::InputFormatStream(std::string_view path) {
+    route_ffmpeg_log();
     const std::string file(path);
     AVFormatContext* raw = nullptr;
     if (avformat_open_input(&raw, file.c_str(), nullptr, nullptr) != 0)

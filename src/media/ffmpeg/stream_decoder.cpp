@@ -3,9 +3,24 @@
 #include "media/ffmpeg/input_format_stream.hpp"
 #include "media/media_logger.hpp"
 
+extern "C" {
+#include <libavutil/error.h>
+}
+
 #include <stdexcept>
+#include <string>
 
 namespace velmar::media {
+
+namespace {
+
+std::string av_error_text(int error) {
+    char text[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(error, text, sizeof(text));
+    return text;
+}
+
+}  // namespace
 
 bool PacketReader::read_packet() {
     PacketPtr packet(av_packet_alloc());
@@ -52,23 +67,19 @@ std::optional<AVFrame*> StreamDecoder::receive_frame() {
     if (finished_) return std::nullopt;
     for (;;) {
         const int r = avcodec_receive_frame(context_, frame_);
-        if (r == 0) return frame_;
-        if (r != AVERROR(EAGAIN)) {
-            // End of stream, or a decoder error that would otherwise repeat forever: the stream ends.
-            finished_ = true;
-            current_.reset();
-            if (r == AVERROR_EOF) {
-                media_logger()->debug("Stream {} EOF", stream_->index);
-            } else {
-                media_logger()->warn("Stream {} Decoding Error {}", stream_->index, r);
-            }
-            return std::nullopt;
+        if (r == 0) {
+            errors_ = 0;
+            return frame_;
         }
+        if (r == AVERROR_EOF) return finish();
+        if (r != AVERROR(EAGAIN) && !skip_error(r)) return finish();
         for (bool given = false; !given;) {
             if (!queue_.empty()) {
-                avcodec_send_packet(context_, queue_.front().get());
+                const int sent = avcodec_send_packet(context_, queue_.front().get());
                 current_ = std::move(queue_.front());
                 queue_.pop_front();
+                // A packet the codec refuses is dropped; the next one may decode.
+                if (sent < 0 && sent != AVERROR(EAGAIN) && sent != AVERROR_EOF && !skip_error(sent)) return finish();
                 given = true;
             } else if (flush_) {
                 avcodec_send_packet(context_, nullptr);
@@ -79,6 +90,23 @@ std::optional<AVFrame*> StreamDecoder::receive_frame() {
             }
         }
     }
+}
+
+// One damaged packet costs its frame only; a stream that keeps failing ends.
+bool StreamDecoder::skip_error(int error) {
+    if (++errors_ > max_consecutive_errors) {
+        media_logger()->warn("Stream {} Decoding Failed {}", stream_->index, av_error_text(error));
+        return false;
+    }
+    media_logger()->debug("Stream {} Decoding Error Skipped {}", stream_->index, av_error_text(error));
+    return true;
+}
+
+std::nullopt_t StreamDecoder::finish() {
+    finished_ = true;
+    current_.reset();
+    media_logger()->debug("Stream {} EOF", stream_->index);
+    return std::nullopt;
 }
 
 }  // namespace velmar::media

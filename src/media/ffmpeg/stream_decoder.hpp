@@ -45,14 +45,20 @@ public:
     void push_packet(PacketPtr packet) { queue_.push_back(std::move(packet)); }
     void set_flush() { flush_ = true; }
     // The next decoded frame, owned by the decoder and valid until the next call; nothing once
-    // the stream has ended.
+    // the stream has ended. A decoding error skips its packet; more than
+    // `max_consecutive_errors` in a row without a frame end the stream.
     std::optional<AVFrame*> receive_frame();
 
     AVStream* stream() const { return stream_; }
     AVCodecContext* context() const { return context_; }
     std::size_t queued() const { return queue_.size(); }
 
+    static constexpr int max_consecutive_errors = 16;
+
 private:
+    bool skip_error(int error);
+    std::nullopt_t finish();
+
     AVCodecContext* context_ = nullptr;
     PacketReader& reader_;
     AVStream* stream_;
@@ -61,6 +67,7 @@ private:
     bool finished_ = false;
     PacketPtr current_;
     bool flush_ = false;
+    int errors_ = 0;
 };
 
 }  // namespace velmar::media

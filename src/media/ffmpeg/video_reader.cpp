@@ -94,8 +94,8 @@ struct VideoReader::Impl {
             static_cast<std::uint64_t>(frame.height) != source_size.height ||
             !scaler->scale(src, src_stride, dst, dst_stride))
             media_logger()->warn("Video Image Conversion Not Successful");
-        const auto ts = to_microseconds(frame_time(frame), video->stream()->time_base);
-        return VideoFrame{{static_cast<std::uint64_t>(ts), image->meta.format}, std::move(image)};
+        const auto ts = timestamp_us(frame_time(frame), video->stream()->time_base);
+        return VideoFrame{{ts, image->meta.format}, std::move(image)};
     }
 
     std::optional<AudioFrame> next_audio(std::uint32_t index) {
@@ -126,8 +126,8 @@ struct VideoReader::Impl {
             std::memcpy(sample->data.data(), frame.extended_data[0],
                         std::min<std::size_t>(static_cast<std::size_t>(std::max(line, 0)), size));
         }
-        const auto ts = to_microseconds(frame_time(frame), decoder.stream()->time_base);
-        return AudioFrame{{static_cast<std::uint64_t>(ts), format}, std::move(sample)};
+        const auto ts = timestamp_us(frame_time(frame), decoder.stream()->time_base);
+        return AudioFrame{{ts, format}, std::move(sample)};
     }
 
     const AVStream& video_stream() const { return *video->stream(); }

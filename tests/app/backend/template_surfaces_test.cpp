@@ -3,6 +3,7 @@
 #include "sub_modules/surface_2d_template/template_objects.hpp"
 #include "support/capture_sink.hpp"
 #include "utils/app_logger.hpp"
+#include "utils/file_io.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -129,29 +130,55 @@ TEST_F(TemplateSourceWorkspace, ASourceNoRegisteredCreatorMadeGetsNoWrapper) {
     }
 }
 
-// The back end keeps working when the media engine cannot open any audio output.
-class BackendWithoutMedia : public TemplateSurfaceWorkspace {
-protected:
-    void SetUp() override {
-        no_audio.emplace("SDL_AUDIODRIVER", "no_such_driver");
-        TemplateSurfaceWorkspace::SetUp();
-    }
-    std::optional<ScopedEnv> no_audio;
-};
+// A machine without a sound card, as users have it: SDL's default driver (the test environment's
+// dummy driver taken away) finds no output on this machine, or no driver works at all; beside it a
+// window-capture setting file that is damaged or fine. The media engine is made all the same, over
+// a silent play device, and a clip plays onto a template surface.
+TEST_F(TemplateSurfaceWorkspace, WithoutASoundCardOrWithADamagedSettingFileTheMediaEngineStillPlays) {
+    const auto clip = tmp / "clip.nut";
+    ASSERT_EQ(std::system(("ffmpeg -hide_banner -loglevel error -nostdin -y -f lavfi -i testsrc=s=16x16:r=10:d=5 "
+                           "-c:v rawvideo -pix_fmt rgb24 '" + clip.string() + "'").c_str()),
+              0);
+    const auto settings = user.config / ".dodozivuzi" / "win_settings.json";
+    struct Case {
+        std::optional<std::string> driver;  // nothing: SDL's own default
+        std::optional<std::string> settings;
+        bool surely_silent;
+    };
+    const Case cases[] = {
+        {std::nullopt, std::nullopt, false},
+        {"no_such_driver", std::nullopt, true},
+        {"dummy", std::string("{\"dx_capture\": tru"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.driver.value_or("default driver") + ", settings " + c.settings.value_or("missing"));
+        app.reset();
+        ScopedEnv driver("SDL_AUDIODRIVER", c.driver);
+        std::filesystem::remove(settings);
+        if (c.settings) {
+            std::filesystem::create_directories(settings.parent_path());
+            std::ofstream(settings) << *c.settings;
+        }
+        ScopedCapture media_log("media");
+        ScopedCapture app_log(utils::app_logger()->name());
+        app = std::make_unique<vosk::AppBackend>(&*controller, nullptr);
+        app->set_ui_service([this]() -> vosk::ui::IService& { return ui; });
+        ASSERT_TRUE(app->media) << "no media engine";
+        EXPECT_FALSE(app_log.contains("Media Engine Not Available"));
+        if (c.surely_silent) {
+            EXPECT_TRUE(media_log.contains("No Audio Playback Device", spdlog::level::warn));
+        }
+        EXPECT_EQ(utils::read_file(settings.c_str()), R"({"dx_capture":true})");
 
-TEST_F(BackendWithoutMedia, TemplatesHaveNoSourcesAndWorkspacesStillSaveAndLoad) {
-    ASSERT_FALSE(app->media);
-    EXPECT_FALSE(app->streamer_store);
-    auto object = controller->scene().create_object("Board", nullptr);
-    object->add_component(app->surf_templates.create_template_surface("Board"));
-    auto* board = app->surf_templates.templates().at(0);
-    EXPECT_FALSE(board->video_frame());
-    EXPECT_EQ(board->play_state(), interf_2D::PlayState::Stopped);
-    EXPECT_THROW(app->surf_templates.create_source_wrap(vosk::MSourceType{}), std::runtime_error);
-    ASSERT_NO_FATAL_FAILURE(save_and_reopen());
-    ASSERT_EQ(app->surf_templates.templates().size(), 1u);
-    ASSERT_TRUE(this->board());
-    EXPECT_EQ(vosk::template_surface_of(*this->board())->src_template(), app->surf_templates.templates()[0]);
+        auto* files = app->media->source_creators[1].get();
+        auto made = files->create("File Media Source\n" + clip.string(), "intro", {});
+        ASSERT_TRUE(made.value) << made.error;
+        app->media->sources.add(files->name(), std::get<0>(*made.value));
+        auto* board = app->surf_templates.create_template("Board");
+        board->set_source_wrap(app->surf_templates.create_source_wrap(std::get<0>(*made.value)));
+        ASSERT_TRUE(frame_of_width(*board, 16));
+        EXPECT_EQ(board->play_state(), interf_2D::PlayState::Playing);
+    }
 }
 
 TEST_F(TemplateSurfaceWorkspace, ASavedTemplateSurfaceComesBackOnATemplateOfItsName) {

@@ -40,7 +40,7 @@ protected:
         ASSERT_FALSE(xvfb_display().empty());
         const fs::path folder = fs::path(VELMAR_BINARY_DIR) / "test-output" / "app_x11" / test_name();
         workspace = start_workspace(folder.string() + "_workspace");
-        program = std::make_unique<EditorProgram>(VELMAR_BINARY_DIR, folder, workspace, binary());
+        program = std::make_unique<EditorProgram>(VELMAR_BINARY_DIR, folder, workspace, binary(), unset_env());
         screen = std::make_unique<XScreen>();
         const auto end = std::chrono::steady_clock::now() + 20s;
         while ((client = screen->window_rect(window_title)).empty()) {
@@ -62,6 +62,8 @@ protected:
 
     // The program under test.
     virtual const char* binary() const { return EditorProgram::gui_program; }
+    // Variables of the tests' environment the program does not get.
+    virtual std::vector<std::string> unset_env() const { return {}; }
     // Where it logs.
     virtual std::string log() const { return program->log(); }
 
@@ -285,6 +287,19 @@ TEST_F(EditorProgramTest, TheViewMenuAppliesTheCreatorLayout) {
 }
 
 TEST_F(EditorProgramTest, SigtermClosesItAsAConfirmedCloseDoes) { expect_signal_closes(SIGTERM); }
+
+// On a machine without a sound card, as this one is: SDL's own default audio driver, not the
+// dummy one the tests set, finds no output. The media engine is made all the same.
+class NoSoundCardProgramTest : public EditorProgramTest {
+protected:
+    std::vector<std::string> unset_env() const override { return {"SDL_AUDIODRIVER"}; }
+};
+
+TEST_F(NoSoundCardProgramTest, TheMediaEngineIsMadeOverASilentPlayDevice) {
+    const std::string text = log();
+    EXPECT_EQ(text.find("Media Engine Not Available"), std::string::npos) << text;
+    EXPECT_NE(text.find("No Audio Playback Device"), std::string::npos) << text;
+}
 
 // The console program is the same editor logging to its console.
 class ConsoleProgramTest : public EditorProgramTest {

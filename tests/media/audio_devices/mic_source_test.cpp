@@ -15,13 +15,14 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// `delay_ms` between chunks: 1 ms delivers dozens in a moment, 20 s none within a test.
 struct DiskMic {
     TempDir dir;
     ScopedEnv driver{"SDL_AUDIODRIVER", "disk"};
     ScopedEnv out{"SDL_DISKAUDIOFILE", (dir / "out.raw").string()};
     ScopedEnv in{"SDL_DISKAUDIOFILEIN", (dir / "in.raw").string()};
-    ScopedEnv delay{"SDL_DISKAUDIODELAY", "1"};
-    DiskMic() {
+    ScopedEnv delay;
+    explicit DiskMic(const char* delay_ms = "1") : delay("SDL_DISKAUDIODELAY", delay_ms) {
         std::vector<float> samples(1024 * 2 * 64, 0.5F);
         std::ofstream(dir / "in.raw", std::ios::binary)
             .write(reinterpret_cast<const char*>(samples.data()), static_cast<std::streamsize>(samples.size() * 4));
@@ -67,10 +68,10 @@ TEST(AudioMicSource, MakesASilentLiveSourceAndItsConfiguration) {
     // Nothing is captured before it plays.
     EXPECT_EQ(stream->next_frame().status, media::FrameStatus::unavailable);
 
-    // Asking the frame length starts and stops the device around the first chunk.
+    // The frame length is the chunk the device was opened with: nothing is started to learn it.
     EXPECT_EQ(stream->samples_per_frame(), 1024u);
     EXPECT_EQ(source.state(), media::MediaState::stopped);
-    EXPECT_EQ(stream->next_frame().status, media::FrameStatus::ready);  // the probed chunk stays queued
+    EXPECT_EQ(stream->next_frame().status, media::FrameStatus::unavailable);
 
     EXPECT_TRUE(source.set_state(media::MediaState::running));
     EXPECT_EQ(source.state(), media::MediaState::running);
@@ -90,6 +91,21 @@ TEST(AudioMicSource, MakesASilentLiveSourceAndItsConfiguration) {
     EXPECT_GT(last, 0u);
     EXPECT_FALSE(source.set_state(static_cast<media::MediaState>(7)));
     EXPECT_EQ(source.state(), media::MediaState::paused);
+}
+
+TEST(AudioMicSource, TheFrameLengthIsKnownAtOnceFromADeviceThatDeliversNothing) {
+    DiskMic disk("20000");
+    AudioSourceRecord source(media::working_audio_params(), media::list_audio_capture_devices().at(0));
+    auto stream = source.audio_stream(0);
+    // (Never running: SDL's capture thread would sleep out the whole delay when the device closes.)
+    for (const auto state : {media::MediaState::stopped, media::MediaState::paused}) {
+        source.set_state(state);
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(stream->samples_per_frame(), 1024u);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 100ms);
+        EXPECT_EQ(source.state(), state);
+    }
+    EXPECT_EQ(stream->next_frame().status, media::FrameStatus::unavailable);
 }
 
 TEST(AudioMicSource, CreateOpensTheDeviceAtTheSavedIndex) {

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <vector>
 
-namespace velmar::workspace {
+namespace velmar::utils {
 
 class AtomicFileWriter final : public utils::writer::IOutputStream {
 public:
@@ -41,4 +41,4 @@ private:
     std::vector<char> buffer_;
 };
 
-}  // namespace velmar::workspace
+}  // namespace velmar::utils

@@ -1,4 +1,4 @@
-#include "workspace/atomic_file.hpp"
+#include "utils/atomic_file.hpp"
 
 #include <fmt/format.h>
 
@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <unistd.h>
 
-namespace velmar::workspace {
+namespace velmar::utils {
 
 namespace {
 
@@ -95,4 +95,4 @@ void AtomicFileWriter::commit() {
     sync_folder(target_.parent_path());
 }
 
-}  // namespace velmar::workspace
+}  // namespace velmar::utils
