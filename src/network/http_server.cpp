@@ -3,12 +3,17 @@
 #include "network/http_listener.hpp"
 #include "network/net_logger.hpp"
 
+#include <algorithm>
 #include <exception>
+#include <thread>
+#include <vector>
 
 namespace velmar::network {
 
 HttpServer::HttpServer(std::uint16_t port, std::shared_ptr<IHttpRequestHandler> handler, ServerOptions options)
-    : ioc_(1), listener_(std::make_shared<HttpListener>(ioc_, port, std::move(handler), std::move(options))) {
+    : threads_(std::max(1u, options.threads)),
+      ioc_(static_cast<int>(threads_)),
+      listener_(std::make_shared<HttpListener>(ioc_, port, std::move(handler), std::move(options))) {
     listener_->do_accept();
 }
 
@@ -18,6 +23,14 @@ HttpServer::~HttpServer() {
 }
 
 void HttpServer::run() {
+    std::vector<std::thread> helpers;
+    helpers.reserve(threads_ - 1);
+    for (unsigned i = 1; i < threads_; ++i) helpers.emplace_back([this] { serve(); });
+    serve();
+    for (auto& helper : helpers) helper.join();
+}
+
+void HttpServer::serve() {
     for (;;) {
         try {
             ioc_.run();

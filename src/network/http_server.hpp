@@ -20,7 +20,8 @@ public:
     HttpServer(const HttpServer&) = delete;
     HttpServer& operator=(const HttpServer&) = delete;
 
-    // Serves on the calling thread until stop(); a completion that throws is logged and serving goes on.
+    // Serves on the calling thread, and on options.threads - 1 more that it starts and joins,
+    // until stop(); a completion that throws is logged and serving goes on.
     void run();
     // Makes run() return; any thread.
     void stop();
@@ -28,6 +29,9 @@ public:
     std::uint16_t port() const;
 
 private:
+    void serve();
+
+    unsigned threads_;
     boost::asio::io_context ioc_;
     std::shared_ptr<HttpListener> listener_;
 };

@@ -1,5 +1,6 @@
 #include "network/http_session.hpp"
 
+#include "network/http_error.hpp"
 #include "network/net_logger.hpp"
 
 #include <boost/asio/dispatch.hpp>
@@ -77,12 +78,37 @@ void HttpSession::write_response() {
 
 void HttpSession::process_request() {
     get_net_logger()->info("Request URL {}", std::string_view(request_.target().data(), request_.target().size()));
-    response_ = HttpResponse{};
+    try {
+        fresh_response(http::status::ok);
+        (*handler_)(request_, response_);
+        response_.prepare_payload();
+    } catch (const HttpError& e) {
+        get_net_logger()->info("Request Refused {} {}", static_cast<unsigned>(e.status()), e.what());
+        fresh_response(e.status());
+        response_.set(http::field::content_type, "text/plain");
+        response_.body() = e.what();
+        response_.prepare_payload();
+    } catch (const std::exception& e) {
+        // A failing handler still answers, so the client is not left with a closed socket.
+        get_net_logger()->error("IOC Run error {} observed", e.what());
+        fresh_response(http::status::internal_server_error);
+        response_.prepare_payload();
+    }
+    if (request_.method() == http::verb::head) {
+        // The fields of a GET, Content-Length included, and no body.
+        const auto length = response_.body().size();
+        response_.body().clear();
+        response_.content_length(length);
+    }
+}
+
+void HttpSession::fresh_response(http::status status) {
+    // Keep-alive is set while the response is still HTTP/1.1, so a 1.0 request that did not ask
+    // to keep the connection gets "Connection: close".
+    response_ = HttpResponse{status, 11};
     response_.keep_alive(request_.keep_alive());
     response_.version(request_.version());
     response_.set(http::field::server, "Velmar");
-    (*handler_)(request_, response_);
-    response_.prepare_payload();
 }
 
 void HttpSession::on_write(beast::error_code ec, std::size_t /*bytes*/) {

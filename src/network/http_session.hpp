@@ -25,7 +25,10 @@ private:
     void read_request();
     void on_read(boost::beast::error_code ec, std::size_t bytes);
     void write_response();
+    // The handler's response; a handler that throws HttpError gets its status, any other
+    // exception a 500. A HEAD request gets the fields without the body.
     void process_request();
+    void fresh_response(boost::beast::http::status status);
     void on_write(boost::beast::error_code ec, std::size_t bytes);
 
     // A request that cannot be served is answered with `status` and the connection closed.

@@ -11,6 +11,7 @@ struct ServerOptions {
     std::uint32_t header_limit = 8192;                 // request header bytes; more: 431
     std::uint64_t body_limit = 1024 * 1024;            // request body bytes; more: 413
     std::chrono::milliseconds idle_timeout{30'000};    // for reading a request, and for writing the reply
+    unsigned threads = 1;                              // threads inside run(); a handler that waits holds one
 };
 
 }  // namespace velmar::network

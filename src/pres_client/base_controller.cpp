@@ -1,6 +1,8 @@
 #include "pres_client/base_controller.hpp"
 
+#include "network/http_error.hpp"
 #include "pres_client/controller_utils.hpp"
+#include "pres_client/fifo.hpp"
 #include "pres_client/online_search_access.hpp"
 #include "pres_client/pres_logger.hpp"
 #include "pres_client/search_controller.hpp"
@@ -15,8 +17,12 @@ namespace velmar::pres_client {
 
 namespace http = boost::beast::http;
 
-BaseController::BaseController(HostInfo catalogue, std::optional<std::string> url_prefix, ConnectionRegistry::Clock clock)
-    : registry_(std::move(clock)), catalogue_(std::move(catalogue)), url_prefix_(std::move(url_prefix)) {}
+BaseController::BaseController(HostInfo catalogue, std::optional<std::string> url_prefix, ConnectionRegistry::Clock clock,
+                               const network::client::ClientTimeouts& catalogue_wait)
+    : registry_(std::move(clock)),
+      catalogue_(std::move(catalogue)),
+      url_prefix_(std::move(url_prefix)),
+      catalogue_wait_(catalogue_wait) {}
 
 TextReplacements BaseController::link_rewrites(const std::string& base) {
     return {{"<a href=\"/", fmt::format("<a href=\"{}/", base)}, {"<img src=\"/", fmt::format("<img src=\"{}/", base)}};
@@ -33,8 +39,14 @@ TextReplacements BaseController::prefix_rewrites() const {
 bool BaseController::operator()(const network::HttpRequest& request, network::HttpResponse& response) {
     const std::string_view target(request.target().data(), request.target().size());
     if (target == "/Create_New_Connection") {
+        std::optional<std::string> id;
+        {
+            std::lock_guard lock(lock_);
+            id = registry_.new_connection();
+        }
+        if (!id) throw network::HttpError(http::status::service_unavailable, "Too Many Connections");
         response.set(http::field::content_type, "application/json");
-        response.body() = nlohmann::json{{"url", registry_.new_connection()}}.dump();
+        response.body() = nlohmann::json{{"url", *id}}.dump();
         response.result(http::status::ok);
         return true;
     }
@@ -42,28 +54,53 @@ bool BaseController::operator()(const network::HttpRequest& request, network::Ht
     network::HttpRequest inner = request;
     inner.target(cut_first_segment(target));
     const auto id = first_segment(target);
-    if (!id || !registry_.has(*id)) return false;
+    if (!id) return false;
 
     // The connection's model search pages take their targets first; what they leave goes to the
     // control pages.
-    RemoteStore& store = registry_.store(*id);
-    SearchController local("Local", std::make_shared<StoredAccessSearch>(store),
-                           std::make_shared<ControllerUtils>(connection_rewrites(*id)));
-    if (local(inner, response)) return true;
+    {
+        std::lock_guard lock(lock_);
+        if (!registry_.has(*id)) return false;
+        SearchController local("Local", std::make_shared<StoredAccessSearch>(registry_.store(*id)),
+                               std::make_shared<ControllerUtils>(connection_rewrites(*id)));
+        if (local(inner, response)) return true;
+    }
 
-    auto online_access = std::make_shared<OnlineSearchAccess>(catalogue_);
-    online_access->set_download_click_callback([&store](std::string_view link) {
-        store.online_model_links.emplace_back(link);
-        pres_client_logger()->debug("Online Search Model Link Click {}", link);
-    });
-    SearchController online("Online", online_access, std::make_shared<ControllerUtils>(connection_rewrites(*id)));
-    if (online(inner, response)) return true;
+    if (online_search(*id, inner, response)) return true;
 
+    std::lock_guard lock(lock_);
+    if (!registry_.has(*id)) return false;
     auto utils = std::make_shared<ControllerUtils>(prefix_rewrites());
     std::vector<ImportLink> links{{fmt::format("{}/Local_3D_Import", *id), "Local 3D Models"},
                                   {fmt::format("{}/Online_3D_Import", *id), "Online 3D Models"}};
     PageController pages(registry_.accessor(*id), catalogue_, std::move(utils), std::move(links));
     return pages(inner, response);
+}
+
+bool BaseController::online_search(const std::string& id, const network::HttpRequest& inner,
+                                   network::HttpResponse& response) {
+    // Only the online model pages wait on the network; every other target passes untouched.
+    const std::string_view target(inner.target().data(), inner.target().size());
+    if (!target.starts_with("/Online_")) return false;
+    struct Waiting {
+        std::atomic<int>& count;
+        ~Waiting() { --count; }
+    } waiting{online_searches_};
+    if (++online_searches_ > max_online_searches)
+        throw network::HttpError(http::status::service_unavailable, "Too Many Online Searches");
+
+    auto online_access = std::make_shared<OnlineSearchAccess>(catalogue_, catalogue_wait_);
+    online_access->set_download_click_callback([this, &id](std::string_view link) {
+        {
+            std::lock_guard lock(lock_);
+            if (!registry_.has(id)) return;
+            if (!push_capped(registry_.store(id).online_model_links, std::string(link), max_queued_items))
+                refuse_full_queue();
+        }
+        pres_client_logger()->debug("Online Search Model Link Click {}", link);
+    });
+    SearchController online("Online", online_access, std::make_shared<ControllerUtils>(connection_rewrites(id)));
+    return online(inner, response);
 }
 
 }  // namespace velmar::pres_client

@@ -1,12 +1,16 @@
 #pragma once
 // The one request handler of the local phone-remote server: opens connections
 // ("/Create_New_Connection") and hands every other request, without its leading id segment, to
-// the pages of the connection that segment names.
+// the pages of the connection that segment names. Safe to call from several server threads: the
+// registry is locked briefly, never while the online catalogue is asked.
 #include "network/request_handler.hpp"
 #include "pres_client/connection_registry.hpp"
 #include "pres_client/html_reader.hpp"
+#include "pres_client/online_search_access.hpp"
 #include "pres_client/remote_types.hpp"
 
+#include <atomic>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -15,9 +19,15 @@ namespace velmar::pres_client {
 class BaseController : public network::IHttpRequestHandler {
 public:
     explicit BaseController(HostInfo catalogue, std::optional<std::string> url_prefix = std::nullopt,
-                            ConnectionRegistry::Clock clock = {});
+                            ConnectionRegistry::Clock clock = {},
+                            const network::client::ClientTimeouts& catalogue_wait = catalogue_timeouts);
+
+    // Requests waiting on the online catalogue at once; more are refused with 503, so they never
+    // hold every server thread.
+    static constexpr int max_online_searches = 2;
 
     // False when the target names no live connection; the response is then left as it was.
+    // Throws network::HttpError 503 when no connection can be opened or too many online searches wait.
     bool operator()(const network::HttpRequest& request, network::HttpResponse& response) override;
 
     // Rewrites that put `base` in front of the root-relative links and images of a page.
@@ -28,9 +38,14 @@ public:
     TextReplacements prefix_rewrites() const;
 
 private:
+    bool online_search(const std::string& id, const network::HttpRequest& inner, network::HttpResponse& response);
+
+    std::mutex lock_;
     ConnectionRegistry registry_;
     HostInfo catalogue_;
     std::optional<std::string> url_prefix_;
+    network::client::ClientTimeouts catalogue_wait_;
+    std::atomic<int> online_searches_{0};
 };
 
 }  // namespace velmar::pres_client

@@ -1,11 +1,28 @@
 #include "pres_client/connection_registry.hpp"
 
-#include <fmt/format.h>
+#include <boost/uuid/random_generator.hpp>
 
-#include <limits>
 #include <stdexcept>
 
 namespace velmar::pres_client {
+
+namespace {
+
+// 128 bits from the system's cryptographic random source, as hexadecimal text.
+std::string random_id() {
+    boost::uuids::random_generator generate;
+    const auto bits = generate();
+    static constexpr char digits[] = "0123456789abcdef";
+    std::string text;
+    text.reserve(bits.size() * 2);
+    for (const std::uint8_t byte : bits) {
+        text += digits[byte >> 4];
+        text += digits[byte & 0x0f];
+    }
+    return text;
+}
+
+}  // namespace
 
 ConnectionRegistry::ConnectionRegistry(Clock clock) : clock_(std::move(clock)) {
     if (!clock_)
@@ -16,42 +33,40 @@ ConnectionRegistry::ConnectionRegistry(Clock clock) : clock_(std::move(clock)) {
         };
 }
 
-std::int32_t ConnectionRegistry::parse_id(std::string_view id_text) {
-    std::size_t i = 0;
-    while (i < id_text.size() && (id_text[i] == ' ' || (id_text[i] >= '\t' && id_text[i] <= '\r'))) ++i;
-    bool negative = false;
-    if (i < id_text.size() && (id_text[i] == '+' || id_text[i] == '-')) negative = id_text[i++] == '-';
-    std::int64_t value = 0;
-    for (; i < id_text.size() && id_text[i] >= '0' && id_text[i] <= '9'; ++i) {
-        value = value * 10 + (id_text[i] - '0');
-        if (value > std::numeric_limits<std::int32_t>::max()) return 0;
-    }
-    return static_cast<std::int32_t>(negative ? -value : value);
+void ConnectionRegistry::drop_idle() {
+    const std::int64_t now = clock_();
+    std::erase_if(connections_, [this, now](const auto& item) {
+        if (item.second.last_access + idle_limit_ns >= now) return false;
+        budget_.used -= item.second.store->uploaded_bytes;
+        return true;
+    });
 }
 
-std::string ConnectionRegistry::new_connection() {
-    const std::int32_t id = ++id_counter_;
+std::optional<std::string> ConnectionRegistry::new_connection() {
+    drop_idle();
+    if (connections_.size() >= max_connections) return std::nullopt;
+    std::string id = random_id();
+    while (connections_.contains(id)) id = random_id();
     auto store = std::make_unique<RemoteStore>();
-    store->id_text = fmt::format("{}", id);
-    connections_[id] = Entry{std::move(store), clock_()};
-    return fmt::format("{}", id);
+    store->id_text = id;
+    connections_.emplace(id, Entry{std::move(store), clock_()});
+    return id;
 }
 
 bool ConnectionRegistry::has(std::string_view id_text) {
-    const std::int64_t now = clock_();
-    std::erase_if(connections_, [now](const auto& item) { return item.second.last_access + idle_limit_ns < now; });
-    return connections_.contains(parse_id(id_text));
+    drop_idle();
+    return connections_.contains(id_text);
 }
 
 RemoteStore& ConnectionRegistry::store(std::string_view id_text) {
-    const auto it = connections_.find(parse_id(id_text));
+    const auto it = connections_.find(id_text);
     if (it == connections_.end()) throw std::out_of_range("invalid map<K, T> key");
     it->second.last_access = clock_();
     return *it->second.store;
 }
 
 std::unique_ptr<IPtAccessor> ConnectionRegistry::accessor(std::string_view id_text) {
-    return std::make_unique<Accessor>(store(id_text));
+    return std::make_unique<Accessor>(store(id_text), &budget_);
 }
 
 }  // namespace velmar::pres_client

@@ -2,30 +2,18 @@
 
 #include "pres_client/base_controller.hpp"
 
-#include <boost/asio/io_context.hpp>
-#include <boost/asio/ip/host_name.hpp>
-#include <boost/asio/ip/tcp.hpp>
+#include <stdexcept>
 
 namespace velmar::pres_client {
-
-std::string local_ipv4_address() {
-    namespace ip = boost::asio::ip;
-    const std::string host = ip::host_name();
-    boost::asio::io_context context;
-    ip::tcp::resolver resolver(context);
-    const auto results = resolver.resolve(host, "", ip::resolver_base::address_configured);
-    for (const auto& entry : results) {
-        const ip::address address = entry.endpoint().address();
-        if (address.is_v4()) return address.to_string();
-    }
-    return {};
-}
 
 namespace impl {
 
 ILocalPresentClient::ServerCtrller::ServerCtrller(const HostInfo& models_host, std::uint16_t port) {
     auto controller = std::make_shared<BaseController>(models_host, std::nullopt);
-    server = std::make_unique<network::HttpServer>(port, controller);
+    network::ServerOptions options;
+    // Room for the requests that wait on the online catalogue beside those that never wait.
+    options.threads = BaseController::max_online_searches + 2;
+    server = std::make_unique<network::HttpServer>(port, controller, options);
     init();
 }
 

@@ -2,6 +2,7 @@
 // The local mode of the phone remote: the application's own HTTP server on TCP port 5000, and a
 // client that polls it like the phone's pages post to it.
 #include "network/http_server.hpp"
+#include "pres_client/local_address.hpp"
 #include "pres_client/presentation_client.hpp"
 #include "pres_client/remote_types.hpp"
 
@@ -14,10 +15,6 @@
 namespace velmar::pres_client {
 
 inline constexpr std::uint16_t local_server_port = 5000;
-
-// The machine's first IPv4 address for its host name, dotted; empty when it has none. Throws
-// boost::system::system_error when the host name cannot be read or resolved.
-std::string local_ipv4_address();
 
 namespace impl {
 

@@ -6,6 +6,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <cctype>
 #include <stdexcept>
 #include <thread>
 
@@ -41,15 +43,37 @@ void fetch(DownloadJob& job) {
 
 }  // namespace
 
-void check_request_key(std::string_view key, std::string_view what) {
-    for (char c : key)
-        if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7f)
-            throw std::invalid_argument(fmt::format("{} Not Usable in a Request", what));
+std::string encode_request_key(std::string_view key) {
+    static constexpr char digits[] = "0123456789ABCDEF";
+    const bool dots_only = !key.empty() && key.find_first_not_of('.') == std::string_view::npos;
+    std::string out;
+    out.reserve(key.size());
+    for (const char c : key) {
+        const auto byte = static_cast<unsigned char>(c);
+        const bool plain = std::isalnum(byte) || c == '-' || c == '_' || c == '~' || (c == '.' && !dots_only);
+        if (plain && byte < 0x80) {
+            out += c;
+        } else {
+            out += '%';
+            out += digits[byte >> 4];
+            out += digits[byte & 0x0f];
+        }
+    }
+    return out;
 }
 
 std::string package_target(const HostInfo& host, std::string_view name) {
-    check_request_key(name, "Package Name");
-    return fmt::format("{}/dw_resources/{}", host.prefix.value_or(""), name);
+    return fmt::format("{}/dw_resources/{}", host.prefix.value_or(""), encode_request_key(name));
+}
+
+std::optional<HostInfo> catalogue_for_link(const HostInfo& link_host, const HostInfo& catalogue) {
+    const auto same_host = [](std::string_view a, std::string_view b) {
+        return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+                   return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+               });
+    };
+    if (!catalogue.https_ || catalogue.host.empty() || !same_host(link_host.host, catalogue.host)) return std::nullopt;
+    return catalogue;
 }
 
 void download_model_package(std::unique_ptr<DownloadJob> job) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,13 +20,18 @@ struct DownloadJob {
     std::shared_ptr<IProgress> progress;
 };
 
-// Throws std::invalid_argument "{what} Not Usable in a Request" for a key holding white space or
-// control characters, which would break the request line. Keys are otherwise sent unchanged.
-void check_request_key(std::string_view key, std::string_view what);
+// `key` as one path segment of a request: every byte but letters, digits, "-", "_", "." and "~"
+// percent-encoded ("/", "?", "#", "%", blanks, control characters), and a key of dots alone fully
+// encoded, so a key never climbs, splits or ends the path.
+std::string encode_request_key(std::string_view key);
 
-// "{prefix}/dw_resources/{name}". Throws std::invalid_argument for a name holding white space or
-// control characters, which would break the request line.
+// "{prefix}/dw_resources/{name}", the name encoded as above.
 std::string package_target(const HostInfo& host, std::string_view name);
+
+// The endpoint to download an online model link from: the configured catalogue, when the link
+// names its host and the catalogue is reached over HTTPS; none for any other host or for a
+// catalogue without TLS. The link's port and prefix are not taken: only the key comes from the peer.
+std::optional<HostInfo> catalogue_for_link(const HostInfo& link_host, const HostInfo& catalogue);
 
 // The body of a download thread: reports each chunk to the job's receiver and hands it the whole
 // package. A failure (no client, a network error, an answer that is not a complete 2xx reply, a

@@ -27,7 +27,7 @@ std::vector<SearchRecord> parse_catalogue(std::string_view body) {
 std::string OnlineSearchAccess::fetch(const std::string& target) {
     network::client::NetworkContext network;
     auto client = network::client::create_http_client(network, endpoint_.host, endpoint_.port, endpoint_.https_, 11,
-                                                      std::nullopt);
+                                                      std::nullopt, timeouts_);
     if (!client) throw std::runtime_error(fmt::format("No Connection to {}:{}", endpoint_.host, endpoint_.port));
     std::string body;
     const bool complete = client->download(target, [&body](const network::client::h_client::ChunckInfo& info,
@@ -52,8 +52,7 @@ std::vector<SearchRecord> OnlineSearchAccess::get_records() {
 
 std::string OnlineSearchAccess::get_image(std::string_view name) {
     try {
-        check_request_key(name, "Image Name");
-        return fetch(fmt::format("{}/images/{}", endpoint_.prefix.value_or(""), name));
+        return fetch(fmt::format("{}/images/{}", endpoint_.prefix.value_or(""), encode_request_key(name)));
     } catch (const std::exception& e) {
         pres_client_logger()->info("Exception {}", e.what());
         return {};

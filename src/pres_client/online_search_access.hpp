@@ -1,6 +1,7 @@
 #pragma once
 // The model catalogue endpoint as a search source: its listing, preview images, and package
 // downloads on threads of their own. Every call makes its own connection.
+#include "network/http_client.hpp"
 #include "pres_client/present_client.hpp"
 #include "pres_client/remote_types.hpp"
 #include "pres_client/search_access.hpp"
@@ -15,12 +16,17 @@ namespace velmar::pres_client {
 
 // Catalogue answers are read in memory whole.
 inline constexpr std::uint64_t max_catalogue_reply_bytes = 32ull * 1024 * 1024;
+// A listing or an image is asked for while a phone waits: a catalogue that does not answer gives
+// up soon.
+inline constexpr network::client::ClientTimeouts catalogue_timeouts{std::chrono::seconds(5), std::chrono::seconds(10)};
 
 class OnlineSearchAccess : public ISearchAccess {
 public:
     using DownloadClick = std::function<void(std::string_view)>;
 
-    explicit OnlineSearchAccess(const HostInfo& endpoint) : endpoint_(endpoint) {}
+    explicit OnlineSearchAccess(const HostInfo& endpoint,
+                                const network::client::ClientTimeouts& timeouts = catalogue_timeouts)
+        : endpoint_(endpoint), timeouts_(timeouts) {}
 
     // {"img_path", "img_path", "res_path"} per catalogue entry, in order; empty after any failure.
     std::vector<SearchRecord> get_records() override;
@@ -41,6 +47,7 @@ private:
 
     DownloadClick on_click_;
     HostInfo endpoint_;
+    network::client::ClientTimeouts timeouts_;
 };
 
 // The catalogue answer's records; throws nlohmann::json::exception on a malformed answer.

@@ -1,5 +1,6 @@
 #include "pres_client/page_controller.hpp"
 
+#include "network/http_error.hpp"
 #include "pres_client/control_pages.hpp"
 #include "pres_client/upload_body.hpp"
 
@@ -37,6 +38,8 @@ NameList text_list(const json& body, const char* key) {
 
 }  // namespace
 
+void refuse_full_queue() { throw network::HttpError(http::status::too_many_requests, "Queue Full"); }
+
 std::string page_asset_for_target(std::string_view target) {
     std::size_t start = 0;
     std::string_view name;
@@ -44,12 +47,12 @@ std::string page_asset_for_target(std::string_view target) {
         const auto sep = target.find_first_of("/\\", start);
         name = target.substr(start, sep == std::string_view::npos ? std::string_view::npos : sep - start);
         // The pages are carried in memory, but a path that climbs is never a page's address.
-        if (name == "..") throw std::runtime_error(fmt::format("Refused resource path {}", target));
+        if (name == "..") throw network::HttpError(http::status::not_found, "Not Found");
         if (sep == std::string_view::npos) break;
         start = sep + 1;
     }
     auto text = page_asset(name);
-    if (!text) throw std::runtime_error(fmt::format("Resource {} is not served", name));
+    if (!text) throw network::HttpError(http::status::not_found, "Not Found");
     return std::move(*text);
 }
 
@@ -61,6 +64,20 @@ PageController::PageController(std::shared_ptr<IPtAccessor> store_access, HostIn
       import_links_(std::move(import_links)) {}
 
 bool PageController::operator()(const network::HttpRequest& request, network::HttpResponse& response) {
+    try {
+        return route(request, response);
+    } catch (const network::HttpError&) {
+        throw;
+    } catch (const nlohmann::json::exception& e) {
+        throw network::HttpError(http::status::bad_request, e.what());
+    } catch (const std::runtime_error& e) {
+        // A body of the wrong shape: a list that is not one, an "index" that is no number, a
+        // truncated upload.
+        throw network::HttpError(http::status::bad_request, e.what());
+    }
+}
+
+bool PageController::route(const network::HttpRequest& request, network::HttpResponse& response) {
     const std::string_view target(request.target().data(), request.target().size());
     const bool post = request.method() == http::verb::post;
 
@@ -89,7 +106,8 @@ bool PageController::operator()(const network::HttpRequest& request, network::Ht
         const auto control = store_access_->pop_win_control();
         set_json(response, control ? json{{"command", control->command}, {"win_name", control->win_name}} : json());
     } else if (target == "/upload_local_image") {
-        store_access_->add_uploaded_asset(std::make_unique<UploadedAsset>(decode_upload_body(request.body())));
+        if (!store_access_->add_uploaded_asset(std::make_unique<UploadedAsset>(decode_upload_body(request.body()))))
+            throw network::HttpError(http::status::insufficient_storage, "Upload Limit Reached");
     } else if (target == "/pop_dwn_link_click") {
         pop_model_link(response);
     } else if (target == "/switch_to_controls") {
@@ -134,12 +152,13 @@ void PageController::user_lists(network::HttpResponse& response) {
 void PageController::add_current_control(const std::string& body) {
     const json control = json::parse(body);
     CurrentControl record{control_index(control.at("index")), control.at("command").get<std::string>()};
-    store_access_->add_current_control(record);
+    if (!store_access_->add_current_control(record)) refuse_full_queue();
 }
 
 void PageController::add_win_control(const std::string& body) {
     const json control = json::parse(body);
-    store_access_->add_win_control(control.at("win_name").get<std::string>(), control.at("command").get<std::string>());
+    if (!store_access_->add_win_control(control.at("win_name").get<std::string>(), control.at("command").get<std::string>()))
+        refuse_full_queue();
 }
 
 void PageController::pop_model_link(network::HttpResponse& response) {

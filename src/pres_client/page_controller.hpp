@@ -1,6 +1,6 @@
 #pragma once
-// The control pages and remote-control routes of one phone-remote connection. Every answer is a
-// 200 (the server's default); JSON replies are compact; an empty queue answers "null".
+// The control pages and remote-control routes of one phone-remote connection. JSON replies are
+// compact; an empty queue answers "null".
 #include "network/request_handler.hpp"
 #include "pres_client/controller_utils.hpp"
 #include "pres_client/remote_store.hpp"
@@ -21,11 +21,13 @@ public:
     PageController(std::shared_ptr<IPtAccessor> store_access, HostInfo models_host,
                    std::shared_ptr<IControllerUtils> page_utils, std::vector<ImportLink> import_links);
 
-    // Targets arrive without the connection's id segment. Always true; a malformed body or an
-    // unknown style sheet or script throws, and the request gets no reply.
+    // Targets arrive without the connection's id segment. Always true; throws network::HttpError
+    // 400 for a malformed body, 404 for an unknown style sheet or script, 429 when a queue is
+    // full and 507 when the uploads are.
     bool operator()(const network::HttpRequest& request, network::HttpResponse& response) override;
 
 private:
+    bool route(const network::HttpRequest& request, network::HttpResponse& response);
     void control_page(network::HttpResponse& response);
     void refresh_lists(const std::string& body);
     void user_lists(network::HttpResponse& response);
@@ -40,7 +42,10 @@ private:
 };
 
 // The style sheet or script a target names: its last component after "/" or "\". Throws
-// std::runtime_error for a target with a ".." component or a name that is not carried.
+// network::HttpError 404 for a target with a ".." component or a name that is not carried.
 std::string page_asset_for_target(std::string_view target);
+
+// Throws network::HttpError 429 "Queue Full".
+[[noreturn]] void refuse_full_queue();
 
 }  // namespace velmar::pres_client

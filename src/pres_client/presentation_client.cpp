@@ -76,7 +76,13 @@ void PresentClient::check_download_button_link() {
         if (auto progress = query_->make_progress()) progress->on_package(std::move(package));
     }
     if (auto online = connection_->pop_online_link(); online && query_) {
-        start_package_download(std::make_unique<DownloadJob>(DownloadJob{online->host, online->link, query_->make_progress()}));
+        // The peer names the host; the package comes only from the configured catalogue.
+        const auto catalogue = catalogue_for_link(online->host, query_->models_host());
+        if (!catalogue) {
+            pres_client_logger()->error("Model Link {} to {}:{} Refused", online->link, online->host.host, online->host.port);
+            return;
+        }
+        start_package_download(std::make_unique<DownloadJob>(DownloadJob{*catalogue, online->link, query_->make_progress()}));
     }
 }
 

@@ -21,20 +21,28 @@ ListsSnapshot Accessor::get_lists() const {
     return {store_.window_names, store_.jump_names, store_.move_names, store_.slowmo_names};
 }
 
-void Accessor::add_current_control(const CurrentControl& control) { store_.current_controls.push_back(control); }
+bool Accessor::add_current_control(const CurrentControl& control) {
+    return push_capped(store_.current_controls, control, max_queued_items);
+}
 
 std::optional<CurrentControl> Accessor::pop_current_control() { return pop_front(store_.current_controls); }
 
-void Accessor::add_win_control(const std::string& win_name, const std::string& command) {
-    store_.win_controls.push_back({win_name, command});
+bool Accessor::add_win_control(const std::string& win_name, const std::string& command) {
+    return push_capped(store_.win_controls, WinControl{win_name, command}, max_queued_items);
 }
 
 std::optional<WinControl> Accessor::pop_win_control() { return pop_front(store_.win_controls); }
 
-void Accessor::add_uploaded_asset(std::unique_ptr<UploadedAsset> asset) {
-    if (!asset) return;
-    auto copy = std::make_unique<UploadedAsset>(*asset);
-    store_.uploaded_assets.push_back({std::move(copy), utils::generate_uuid()});
+bool Accessor::add_uploaded_asset(std::unique_ptr<UploadedAsset> asset) {
+    if (!asset) return true;
+    const std::uint64_t bytes = asset->image_key.size() + asset->package_key.size() + asset->png.size();
+    if (store_.uploaded_assets.size() >= max_uploads_per_connection ||
+        store_.uploaded_bytes + bytes > max_upload_bytes_per_connection || (budget_ && budget_->used + bytes > budget_->limit))
+        return false;
+    store_.uploaded_assets.push_back({std::move(asset), utils::generate_uuid()});
+    store_.uploaded_bytes += bytes;
+    if (budget_) budget_->used += bytes;
+    return true;
 }
 
 std::optional<std::string> Accessor::pop_model_link() { return pop_front(store_.model_links); }

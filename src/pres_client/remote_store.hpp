@@ -3,6 +3,8 @@
 // the phone's taps and model choices not yet fetched, and the assets the desktop uploaded.
 #include "pres_client/remote_types.hpp"
 
+#include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <optional>
@@ -12,6 +14,18 @@
 namespace velmar::pres_client {
 
 using NameList = std::vector<std::string>;
+
+// What one connection may hold at once: a phone that posts faster than the desktop polls, or a
+// peer that floods a connection, is refused past these.
+inline constexpr std::size_t max_queued_items = 64;  // per queue
+inline constexpr std::size_t max_uploads_per_connection = 256;
+inline constexpr std::uint64_t max_upload_bytes_per_connection = 32ull * 1024 * 1024;
+
+// The upload bytes of all connections together, against a limit.
+struct UploadBudget {
+    std::uint64_t limit = 128ull * 1024 * 1024;
+    std::uint64_t used = 0;
+};
 
 struct UploadedAsset {
     std::string image_key;
@@ -40,6 +54,7 @@ struct RemoteStore {
     std::deque<CurrentControl> current_controls;
     std::deque<WinControl> win_controls;
     std::vector<StoredAsset> uploaded_assets;
+    std::uint64_t uploaded_bytes = 0;
     std::deque<std::string> model_links;
     std::deque<std::string> online_model_links;
 };
@@ -52,34 +67,37 @@ public:
     // As above with no window names: the stored ones are emptied.
     virtual bool set_lists(NameList jump, NameList move, NameList slowmo) = 0;
     virtual ListsSnapshot get_lists() const = 0;
-    virtual void add_current_control(const CurrentControl& control) = 0;
+    // The adders are false, and add nothing, when the queue or the uploads are full.
+    virtual bool add_current_control(const CurrentControl& control) = 0;
     virtual std::optional<CurrentControl> pop_current_control() = 0;
-    virtual void add_win_control(const std::string& win_name, const std::string& command) = 0;
+    virtual bool add_win_control(const std::string& win_name, const std::string& command) = 0;
     virtual std::optional<WinControl> pop_win_control() = 0;
     // Files a copy under a new random UUID.
-    virtual void add_uploaded_asset(std::unique_ptr<UploadedAsset> asset) = 0;
+    virtual bool add_uploaded_asset(std::unique_ptr<UploadedAsset> asset) = 0;
     virtual std::optional<std::string> pop_model_link() = 0;
     virtual std::optional<std::string> pop_online_model_link() = 0;
 };
 
-// Over a store it does not own; lives for one request.
+// Over a store it does not own; lives for one request. Uploads count against `budget` as well,
+// when there is one.
 class Accessor : public IPtAccessor {
 public:
-    explicit Accessor(RemoteStore& store) : store_(store) {}
+    explicit Accessor(RemoteStore& store, UploadBudget* budget = nullptr) : store_(store), budget_(budget) {}
 
     bool set_lists_and_windows(NameList jump, NameList move, NameList slowmo, const NameList& windows) override;
     bool set_lists(NameList jump, NameList move, NameList slowmo) override;
     ListsSnapshot get_lists() const override;
-    void add_current_control(const CurrentControl& control) override;
+    bool add_current_control(const CurrentControl& control) override;
     std::optional<CurrentControl> pop_current_control() override;
-    void add_win_control(const std::string& win_name, const std::string& command) override;
+    bool add_win_control(const std::string& win_name, const std::string& command) override;
     std::optional<WinControl> pop_win_control() override;
-    void add_uploaded_asset(std::unique_ptr<UploadedAsset> asset) override;
+    bool add_uploaded_asset(std::unique_ptr<UploadedAsset> asset) override;
     std::optional<std::string> pop_model_link() override;
     std::optional<std::string> pop_online_model_link() override;
 
 private:
     RemoteStore& store_;
+    UploadBudget* budget_;
 };
 
 }  // namespace velmar::pres_client

@@ -1,5 +1,7 @@
 #include "pres_client/stored_access_search.hpp"
 
+#include "pres_client/fifo.hpp"
+#include "pres_client/page_controller.hpp"
 #include "pres_client/pres_logger.hpp"
 
 namespace velmar::pres_client {
@@ -20,7 +22,7 @@ std::string StoredAccessSearch::get_image(std::string_view name) {
 
 void StoredAccessSearch::select_download(std::string_view name) {
     pres_client_logger()->debug("Selection on DwnLink {}", name);
-    store_->model_links.emplace_back(name);
+    if (!push_capped(store_->model_links, std::string(name), max_queued_items)) refuse_full_queue();
 }
 
 }  // namespace velmar::pres_client

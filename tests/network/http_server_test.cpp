@@ -1,4 +1,5 @@
 #include "network/http_client.hpp"
+#include "network/http_error.hpp"
 #include "network/http_server.hpp"
 #include "network/network_context.hpp"
 #include "network/path_route_handler.hpp"
@@ -39,6 +40,10 @@ public:
             res.body() = "not allowed";
         });
         register_get_path("/throw", [](const HttpRequest&, HttpResponse&) { throw std::runtime_error("boom"); });
+        register_get_path("/refuse", [](const HttpRequest&, HttpResponse& res) {
+            res.body() = "half made";
+            throw HttpError(http::status::too_many_requests, "Queue Full");
+        });
     }
 };
 
@@ -156,15 +161,40 @@ TEST_F(HttpServerTest, IdleAndHalfSentRequestsAreClosedAtTheTimeout) {
     }
 }
 
-TEST_F(HttpServerTest, FailingHandlersGetNoResponseAndServingGoesOn) {
-    EXPECT_EQ(raw_exchange(server.port(), "GET /bad204 HTTP/1.1\r\n\r\n"), "");
-    EXPECT_EQ(raw_exchange(server.port(), "GET /throw HTTP/1.1\r\n\r\n"), "");
+TEST_F(HttpServerTest, FailingHandlersAreAnsweredAndServingGoesOn) {
+    // A refusal keeps its status and text; any other failure is a 500; neither leaves the client
+    // with a closed socket.
+    struct Case {
+        const char* request;
+        const char* status_line;
+        const char* body;
+    };
+    const Case cases[] = {
+        {"GET /refuse HTTP/1.1\r\n\r\n", "HTTP/1.1 429 Too Many Requests", "Queue Full"},
+        {"GET /bad204 HTTP/1.1\r\n\r\n", "HTTP/1.1 500 Internal Server Error", ""},
+        {"GET /throw HTTP/1.0\r\n\r\n", "HTTP/1.0 500 Internal Server Error", ""},
+    };
+    for (const Case& c : cases) {
+        const std::string reply = raw_exchange(server.port(), c.request);
+        EXPECT_EQ(status_line(reply), c.status_line) << c.request;
+        EXPECT_EQ(reply.substr(reply.find("\r\n\r\n") + 4), c.body) << c.request;
+        EXPECT_NE(reply.find("Server: Velmar"), std::string::npos);
+    }
     EXPECT_EQ(status_line(raw_exchange(server.port(), "GET /items/5?q=1 HTTP/1.1\r\n\r\n")), "HTTP/1.1 200 OK");
-    // The failure is logged as the session unwinds, after its socket has closed; the next request
-    // is served after that.
     EXPECT_TRUE(cap.contains("IOC Run error invalid response body observed", spdlog::level::err));
     EXPECT_TRUE(cap.contains("IOC Run error boom observed", spdlog::level::err));
     EXPECT_TRUE(cap.contains("Request URL /items/5?q=1", spdlog::level::info));
+}
+
+TEST_F(HttpServerTest, HeadGetsTheFieldsOfGetWithoutTheBody) {
+    const std::string reply = raw_exchange(server.port(), "HEAD /hello HTTP/1.1\r\n\r\n");
+    EXPECT_EQ(status_line(reply), "HTTP/1.1 200 OK");
+    EXPECT_NE(reply.find("Content-Length: 5\r\n"), std::string::npos) << reply;
+    EXPECT_NE(reply.find("Content-Type: text/plain\r\n"), std::string::npos) << reply;
+    EXPECT_TRUE(reply.ends_with("\r\n\r\n")) << reply;
+    const auto curl = run_curl(server.url("/hello"), {"--head"});
+    EXPECT_EQ(curl.exit_code, 0);
+    EXPECT_EQ(curl.status, 200);
 }
 
 TEST(HttpServer, BindFailureSurfacesFromTheConstructor) {

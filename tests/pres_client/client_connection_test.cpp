@@ -75,21 +75,22 @@ TEST(ClientConnection, DrivesTheLocalServerLikeThePhoneSeesIt) {
     RunningServer server{std::make_shared<BaseController>(HostInfo{"models.example", "443", true, std::nullopt})};
     const std::string port = std::to_string(server.port());
     ClientConnection connection("/", "127.0.0.1", port, false);
-    EXPECT_EQ(connection.base_path(), "/1");
-    EXPECT_EQ(connection.browser_text(), "Connect on Online at http://127.0.0.1:" + port + "/1/ through Browser");
-    EXPECT_TRUE(log.contains("Unique ID to Connect 1", spdlog::level::info));
+    const std::string base = connection.base_path();  // "/" and the connection's random id
+    ASSERT_EQ(base.size(), 33u);
+    EXPECT_EQ(connection.browser_text(), "Connect on Online at http://127.0.0.1:" + port + base + "/ through Browser");
+    EXPECT_TRUE(log.contains("Unique ID to Connect " + base.substr(1), spdlog::level::info));
 
     client::NetworkContext context;
     auto phone = client::create_http_client(context, "127.0.0.1", port, false, 11, std::nullopt);
     ASSERT_TRUE(phone);
     connection.sync_with_windows({"Main"}, {"A", "B"}, {}, {"S"});
-    EXPECT_EQ(phone->get("/1/vosk/get_user_list"), R"({"jump_list":["jump_A","jump_B"],"slowmo_list":["slow_S"],"win_list":["Main"]})");
+    EXPECT_EQ(phone->get(base + "/vosk/get_user_list"), R"({"jump_list":["jump_A","jump_B"],"slowmo_list":["slow_S"],"win_list":["Main"]})");
     connection.sync_jump_and_slowmo({"C"}, {});
-    EXPECT_EQ(phone->get("/1/vosk/get_user_list"), R"({"jump_list":["jump_C"]})");
+    EXPECT_EQ(phone->get(base + "/vosk/get_user_list"), R"({"jump_list":["jump_C"]})");
     EXPECT_TRUE(log.contains("Sync with remote2: ", spdlog::level::info));
 
-    phone->post("/1/vosk/add_current_control", json{{"index", 0}, {"command", "jump_C"}});
-    phone->post("/1/vosk/add_win_control", json{{"win_name", "Main"}, {"command", "Prev"}});
+    phone->post(base + "/vosk/add_current_control", json{{"index", 0}, {"command", "jump_C"}});
+    phone->post(base + "/vosk/add_win_control", json{{"win_name", "Main"}, {"command", "Prev"}});
     connection.poll();
     connection.poll();  // the queues on the server are empty now
     const auto controls = connection.take_controls();

@@ -20,39 +20,92 @@ struct FakeClock {
 
 }  // namespace
 
-TEST(ConnectionRegistry, IdsCountFromOneAndIdTextsReadLikeAtoi) {
+TEST(ConnectionRegistry, IdsAreRandomAndMatchOnlyWhole) {
     ConnectionRegistry registry;
-    EXPECT_EQ(registry.new_connection(), "1");
-    EXPECT_EQ(registry.new_connection(), "2");
-    EXPECT_EQ(registry.new_connection(), "3");
-    EXPECT_EQ(registry.store("2").id_text, "2");
-
-    const std::pair<const char*, std::int32_t> ids[] = {
-        {"5", 5}, {"5abc", 5}, {" +7", 7}, {"-3", -3}, {"abc", 0}, {"", 0}, {"99999999999", 0}, {"2147483647", 2147483647},
-    };
-    for (const auto& [text, id] : ids) EXPECT_EQ(ConnectionRegistry::parse_id(text), id) << text;
-    EXPECT_TRUE(registry.has("3xyz"));
-    EXPECT_FALSE(registry.has("xyz"));
-    EXPECT_FALSE(registry.has("4"));
-    EXPECT_THROW(registry.store("4"), std::out_of_range);
-    EXPECT_THROW(registry.accessor("0"), std::out_of_range);
+    std::set<std::string> ids;
+    for (int i = 0; i < 3; ++i) {
+        const auto id = registry.new_connection();
+        ASSERT_TRUE(id);
+        EXPECT_EQ(id->size(), 32u);
+        EXPECT_EQ(id->find_first_not_of("0123456789abcdef"), std::string::npos) << *id;
+        EXPECT_EQ(registry.store(*id).id_text, *id);
+        ids.insert(*id);
+    }
+    EXPECT_EQ(ids.size(), 3u);
+    const std::string id = *ids.begin();
+    // Counting, prefixes and near misses name nothing.
+    for (const std::string guess : {std::string("1"), std::string("0"), id.substr(0, 31), id + "x", " " + id,
+                                    std::string(32, '0')})
+        EXPECT_FALSE(registry.has(guess)) << guess;
+    EXPECT_TRUE(registry.has(id));
+    EXPECT_THROW(registry.store("1"), std::out_of_range);
+    EXPECT_THROW(registry.accessor(id.substr(1)), std::out_of_range);
 }
 
-TEST(ConnectionRegistry, IdleConnectionsAreDroppedWithTheirQueues) {
+TEST(ConnectionRegistry, IdleConnectionsAreDroppedWithTheirQueuesAndMakeRoom) {
     FakeClock time;
     ConnectionRegistry registry(time.clock());
-    const auto idle = registry.new_connection();
-    const auto touched = registry.new_connection();
+    const auto idle = *registry.new_connection();
+    const auto touched = *registry.new_connection();
     registry.accessor(idle)->add_current_control({1, "jump_A"});
+    ASSERT_TRUE(registry.accessor(idle)->add_uploaded_asset(std::make_unique<UploadedAsset>(UploadedAsset{"i", "p", "png"})));
+    EXPECT_EQ(registry.upload_budget().used, 5u);
     time.now += 2 * kSecond;
     registry.store(touched);  // used 2 s after the idle one
     time.now += 899 * kSecond;  // idle: 901 s, touched: 899 s
     EXPECT_TRUE(registry.has(touched));
     EXPECT_FALSE(registry.has(idle));
+    EXPECT_EQ(registry.upload_budget().used, 0u);  // its uploads go with it
     time.now += 2 * kSecond;
     EXPECT_FALSE(registry.has("99"));  // any has() drops what expired
     EXPECT_FALSE(registry.has(touched));
-    EXPECT_EQ(registry.new_connection(), "3");  // ids are never reused
+
+    // Past the cap no connection opens, until one has gone idle.
+    std::vector<std::string> open;
+    while (auto id = registry.new_connection()) open.push_back(*id);
+    EXPECT_EQ(open.size(), ConnectionRegistry::max_connections);
+    EXPECT_FALSE(registry.new_connection());
+    EXPECT_TRUE(registry.has(open.front()));  // the live ones keep working
+    time.now += 901 * kSecond;
+    EXPECT_TRUE(registry.new_connection());
+    EXPECT_EQ(registry.size(), 1u);
+}
+
+TEST(RemoteStore, QueuesAndUploadsRefusePastTheirCaps) {
+    RemoteStore store;
+    UploadBudget budget{.limit = 3 * 1024 * 1024};
+    Accessor access(store, &budget);
+    for (std::size_t i = 0; i < max_queued_items; ++i) {
+        ASSERT_TRUE(access.add_current_control({static_cast<std::int32_t>(i), "jump_A"}));
+        ASSERT_TRUE(access.add_win_control("Main", "Next"));
+    }
+    EXPECT_FALSE(access.add_current_control({99, "jump_late"}));
+    EXPECT_FALSE(access.add_win_control("Main", "late"));
+    EXPECT_EQ(store.current_controls.size(), max_queued_items);
+    EXPECT_EQ(store.current_controls.back().index, static_cast<std::int32_t>(max_queued_items - 1));
+    access.pop_current_control();  // the desktop's poll makes room again
+    EXPECT_TRUE(access.add_current_control({100, "jump_B"}));
+
+    // 1 MB thumbnails: the shared budget refuses the fourth; a second connection finds it spent.
+    const auto megabyte = [] { return std::make_unique<UploadedAsset>(UploadedAsset{"img", "pkg", std::string(1000000, 'p')}); };
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(access.add_uploaded_asset(megabyte())) << i;
+    EXPECT_FALSE(access.add_uploaded_asset(megabyte()));
+    RemoteStore other;
+    EXPECT_FALSE(Accessor(other, &budget).add_uploaded_asset(megabyte()));
+    EXPECT_EQ(store.uploaded_assets.size(), 3u);
+    EXPECT_TRUE(other.uploaded_assets.empty());
+
+    // Without a shared budget a connection still stops at its own byte and count caps.
+    RemoteStore alone;
+    Accessor own(alone);
+    std::size_t taken = 0;
+    while (own.add_uploaded_asset(megabyte())) ++taken;
+    EXPECT_EQ(taken, max_upload_bytes_per_connection / 1000006);
+    RemoteStore many;
+    Accessor small(many);
+    taken = 0;
+    while (small.add_uploaded_asset(std::make_unique<UploadedAsset>(UploadedAsset{"i", "p", "x"}))) ++taken;
+    EXPECT_EQ(taken, max_uploads_per_connection);
 }
 
 TEST(RemoteStore, QueuesAreFirstInFirstOutAndListsAreReplaced) {

@@ -3,6 +3,7 @@
 #include "pres_client/base_controller.hpp"
 #include "pres_client/client_factory.hpp"
 #include "pres_client/local_present_client.hpp"
+#include "pres_client/model_download.hpp"
 #include "pres_client/presentation_client.hpp"
 #include "pres_client/remote_endpoints.hpp"
 
@@ -12,6 +13,8 @@
 #include "utils/image_codec.hpp"
 
 #include "loopback.hpp"
+#include "test_pki.hpp"
+#include "tls_test_server.hpp"
 #include "remote_fakes.hpp"
 #include "support/capture_sink.hpp"
 #include "support/temp_dir.hpp"
@@ -26,6 +29,8 @@
 #include <atomic>
 #include <deque>
 #include <map>
+#include <set>
+#include <regex>
 
 using namespace velmar::pres_client;
 using namespace velmar::network;
@@ -38,6 +43,14 @@ using namespace std::chrono_literals;
 namespace {
 
 const HostInfo catalogue{"models.example", "443", true, std::nullopt};
+
+// The connection path in a client's browser text: "/" and the 32 hexadecimal digits of its id;
+// empty when the text holds none.
+std::string connection_path(const std::string& browser_text) {
+    static const std::regex id(R"(:[0-9]+(/[0-9a-f]{32})/ through Browser$)");
+    std::smatch match;
+    return std::regex_search(browser_text, match, id) ? match[1].str() : std::string();
+}
 
 std::unique_ptr<client::IHttpClient> phone_client(client::NetworkContext& context, std::uint16_t port) {
     return client::create_http_client(context, "127.0.0.1", std::to_string(port), false, 11, std::nullopt);
@@ -86,16 +99,17 @@ TEST(PresentClient, PhoneTapsReachTheQueuesThroughThePolls) {
     RunningServer server{std::make_shared<BaseController>(catalogue)};
     impl::PresentClient client("/", "127.0.0.1", std::to_string(server.port()), 20ms, false, nullptr);
     EXPECT_TRUE(log.contains("Lauching Async Mobile Connect", spdlog::level::info));
-    EXPECT_EQ(client.browser_text(), fmt::format("Connect on Online at http://127.0.0.1:{}/1/ through Browser", server.port()));
+    const std::string base = client.connection().base_path();
+    EXPECT_EQ(client.browser_text(), fmt::format("Connect on Online at http://127.0.0.1:{}{}/ through Browser", server.port(), base));
 
     client.sync_with_windows({"Main"}, {"A"}, {"Front"}, {"Stop"});
     client::NetworkContext context;
     auto phone = phone_client(context, server.port());
-    EXPECT_EQ(phone->get("/1/vosk/get_user_list"),
+    EXPECT_EQ(phone->get(base + "/vosk/get_user_list"),
               R"({"jump_list":["jump_A"],"move_list":["move_Front"],"slowmo_list":["slow_Stop"],"win_list":["Main"]})");
-    phone->post("/1/vosk/add_current_control", json{{"index", 0}, {"command", "jump_A"}});
-    phone->post("/1/vosk/add_current_control", json{{"index", 0}, {"command", "slow_Stop"}});
-    phone->post("/1/vosk/add_win_control", json{{"win_name", "Main"}, {"command", "Next"}});
+    phone->post(base + "/vosk/add_current_control", json{{"index", 0}, {"command", "jump_A"}});
+    phone->post(base + "/vosk/add_current_control", json{{"index", 0}, {"command", "slow_Stop"}});
+    phone->post(base + "/vosk/add_win_control", json{{"win_name", "Main"}, {"command", "Next"}});
 
     std::deque<CurrentControl> controls;
     ASSERT_TRUE(eventually([&] {
@@ -112,8 +126,8 @@ TEST(PresentClient, PhoneTapsReachTheQueuesThroughThePolls) {
     }));
     EXPECT_EQ(windows[0].win_name, "Main");
     // Without a query, chosen models are dropped and nothing else happens.
-    phone->get("/1/Local_res/pkg_x.pkg");
-    EXPECT_TRUE(eventually([&] { return phone->post("/1/pop_dwn_link_click", json()) == "null"; }));
+    phone->get(base + "/Local_res/pkg_x.pkg");
+    EXPECT_TRUE(eventually([&] { return phone->post(base + "/pop_dwn_link_click", json()) == "null"; }));
     EXPECT_TRUE(client.polling());
 }
 
@@ -159,27 +173,42 @@ TEST(PresentClient, AFailedCycleEndsPollingButKeepsTheQueue) {
     client.sync_lists({"still"}, {}, {});  // the connection itself still works
 }
 
-TEST(PresentClient, ChosenModelsAreReadLocallyOrDownloaded) {
+TEST(PresentClient, ChosenModelsAreReadLocallyOrDownloadedFromTheCatalogueOnly) {
     velmar::test::ScopedCapture net{"VelmarNet"};
     velmar::test::ScopedCapture log{"PresClient"};
     velmar::test::TempDir models;
     std::filesystem::create_directories(models / "Chair");
     velmar::utils::write_file(models / "Chair" / "Chair.sub_grp", "chair package");
 
-    // The catalogue that online links point at.
-    RunningServer catalogue_server{std::make_shared<FncReqHandler>([](const HttpRequest& req, HttpResponse& res) {
-        if (req.target() == "/cat/dw_resources/Lamp") res.body() = "lamp package";
-        else res.result(boost::beast::http::status::not_found);
+    // The configured catalogue, over TLS, and a plain server that a peer's link may name instead.
+    velmar::test::TempDir pki_dir;
+    velmar::test::TestPki pki{pki_dir.path()};
+    velmar::test::ScopedEnv trust{"SSL_CERT_FILE", pki.ca_file().string()};
+    velmar::test::TlsTestServer catalogue_server(pki.good.cert_file, pki.good.key_file,
+                                                 {.reply = [](const std::string& target) {
+                                                     return target == "/cat/dw_resources/Lamp%3F%231" ? "lamp package"
+                                                                                                     : "wrong: " + target;
+                                                 }});
+    std::atomic<int> foreign_requests{0};
+    RunningServer foreign{std::make_shared<FncReqHandler>([&](const HttpRequest&, HttpResponse& res) {
+        ++foreign_requests;
+        res.body() = "foreign package";
     })};
+    const auto link = [](const char* key, const std::string& host, std::uint16_t port, bool https) {
+        return json{{"Online_Model_ULink", key},
+                    {"host_info", {{"host", host}, {"port", std::to_string(port)}, {"https_", https}, {"prefix", "/x"}}}}
+            .dump();
+    };
     TimedEndpoint endpoint;
-    const json online_link{{"Online_Model_ULink", "Lamp"},
-                           {"host_info", {{"host", "127.0.0.1"}, {"port", std::to_string(catalogue_server.port())},
-                                          {"https_", false}, {"prefix", "/cat"}}}};
-    endpoint.replies["/7/pop_dwn_link_click"] = {R"({"Model_ULink": "pkg_Chair"})", online_link.dump(),
-                                                 R"({"Model_ULink": "pkg_Nothing"})"};
+    endpoint.replies["/7/pop_dwn_link_click"] = {
+        R"({"Model_ULink": "pkg_Chair"})",
+        link("Foreign", "localhost", foreign.port(), false),  // another host: refused
+        link("Lamp?#1", "127.0.0.1", foreign.port(), false),   // the catalogue's host: its own port, TLS and prefix
+        R"({"Model_ULink": "pkg_Nothing"})"};
     RunningServer server{endpoint.handler()};
     auto query = std::make_shared<FakeQuery>();
     query->folder = models.path().string();
+    query->host = HostInfo{"127.0.0.1", std::to_string(catalogue_server.port()), true, "/cat"};
     impl::PresentClient client("/", "127.0.0.1", std::to_string(server.port()), 10ms, false, query);
 
     ASSERT_TRUE(eventually([&] { return query->progress->package_count() == 3; }));
@@ -188,15 +217,51 @@ TEST(PresentClient, ChosenModelsAreReadLocallyOrDownloaded) {
     for (const auto& package : query->progress->packages)
         received[package.name] = std::string(reinterpret_cast<const char*>(package.data.data()), package.data.size());
     EXPECT_EQ(received["pkg_Chair"], "chair package");
-    EXPECT_EQ(received["Lamp"], "lamp package");
+    EXPECT_EQ(received["Lamp?#1"], "lamp package");
     EXPECT_EQ(received["pkg_Nothing"], "");  // a key naming nothing still hands over a package
+    EXPECT_FALSE(received.contains("Foreign"));
     ASSERT_FALSE(query->progress->progress.empty());
     EXPECT_FLOAT_EQ(query->progress->progress.back().percent, 100.0f);
     EXPECT_EQ(query->progress->progress.back().total, 12u);
     lock.unlock();
+    EXPECT_EQ(foreign_requests, 0);
+    EXPECT_TRUE(log.contains("Model Link Foreign to localhost:" + std::to_string(foreign.port()) + " Refused",
+                             spdlog::level::err));
     // The download thread is done with the loggers once its context has ended.
     EXPECT_TRUE(eventually([&] { return log.contains("Copy Done", spdlog::level::info); }));
     EXPECT_TRUE(eventually([&] { return net.contains("Context ending"); }));
+}
+
+TEST(ModelDownload, KeysAreOnePathSegmentAndLinksGoToTheCatalogueOnly) {
+    const std::pair<const char*, const char*> keys[] = {
+        {"Chair_1.pkg", "Chair_1.pkg"}, {"a b", "a%20b"},      {"x?y#z", "x%3Fy%23z"}, {"../../etc", "..%2F..%2Fetc"},
+        {"..", "%2E%2E"},               {"100%", "100%25"},    {"\r\n", "%0D%0A"},     {"st\xc3\xbchl", "st%C3%BChl"},
+    };
+    for (const auto& [key, encoded] : keys) EXPECT_EQ(encode_request_key(key), encoded) << key;
+    EXPECT_EQ(package_target(HostInfo{"h", "443", true, "/p"}, "a/b"), "/p/dw_resources/a%2Fb");
+
+    const HostInfo configured{"Models.Example", "443", true, "/vosk_mobile_present_models"};
+    struct Case {
+        HostInfo link;
+        HostInfo catalogue;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {{"models.example", "80", false, "/other"}, configured, true},
+        {{"evil.example", "443", true, "/vosk_mobile_present_models"}, configured, false},
+        {{"models.example.evil", "443", true, std::nullopt}, configured, false},
+        {{"models.example", "443", true, std::nullopt}, {"models.example", "80", false, std::nullopt}, false},
+        {{"", "443", true, std::nullopt}, {"", "443", true, std::nullopt}, false},
+    };
+    for (const Case& c : cases) {
+        const auto chosen = catalogue_for_link(c.link, c.catalogue);
+        ASSERT_EQ(chosen.has_value(), c.accepted) << c.link.host;
+        if (chosen) {
+            EXPECT_EQ(chosen->port, c.catalogue.port);
+            EXPECT_TRUE(chosen->https_);
+            EXPECT_EQ(chosen->prefix, c.catalogue.prefix);
+        }
+    }
 }
 
 TEST(PresentClient, UploadsTheLocalModelsOnceAfterConnecting) {
@@ -211,15 +276,16 @@ TEST(PresentClient, UploadsTheLocalModelsOnceAfterConnecting) {
     auto query = std::make_shared<FakeQuery>();
     query->folder = models.path().string();
     impl::PresentClient client("/", "127.0.0.1", std::to_string(server.port()), 50ms, false, query);
+    const std::string base = client.connection().base_path();
 
     client::NetworkContext context;
     auto phone = phone_client(context, server.port());
     std::string page;
     ASSERT_TRUE(eventually([&] {
-        page = phone->get("/1/Local_3D_Import");
+        page = phone->get(base + "/Local_3D_Import");
         return page.find(">img_Chair</a>") != std::string::npos;
     }));
-    EXPECT_NE(page.find("href=\"/1/Local_res/pkg_Chair.pkg\""), std::string::npos);
+    EXPECT_NE(page.find("href=\"" + base + "/Local_res/pkg_Chair.pkg\""), std::string::npos);
 
     // A missing models folder uploads nothing and says why.
     auto missing = std::make_shared<FakeQuery>();
@@ -235,15 +301,16 @@ TEST(LocalPresentClient, ServesItsOwnServerAndForwardsToTheInnerClient) {
     };
     auto local = std::make_unique<impl::ILocalPresentClient>(factory, catalogue, 0);
     const std::uint16_t port = local->server_port();
-    EXPECT_NE(local->browser_text().find(fmt::format(":{}/1/", port)), std::string::npos);
+    const std::string base = connection_path(local->browser_text());
+    EXPECT_EQ(local->browser_text(), fmt::format("Connect on Online at http://127.0.0.1:{}{}/ through Browser", port, base));
     local->reserved_1();
     local->reserved_2();
     local->reserved_3();
     local->sync_lists({"A"}, {"Up"}, {});
     client::NetworkContext context;
     auto phone = phone_client(context, port);
-    EXPECT_EQ(phone->get("/1/vosk/get_user_list"), R"({"jump_list":["jump_A"],"move_list":["move_Up"]})");
-    phone->post("/1/vosk/add_current_control", json{{"index", 0}, {"command", "jump_A"}});
+    EXPECT_EQ(phone->get(base + "/vosk/get_user_list"), R"({"jump_list":["jump_A"],"move_list":["move_Up"]})");
+    phone->post(base + "/vosk/add_current_control", json{{"index", 0}, {"command", "jump_A"}});
     EXPECT_TRUE(eventually([&] { return !local->take_controls().empty(); }));
 
     local.reset();  // the server is gone once destruction returns
@@ -262,25 +329,64 @@ TEST(LocalPresentClient, AFailingInnerClientStopsTheServerAgain) {
     EXPECT_FALSE(client::create_http_client(context, "127.0.0.1", std::to_string(port), false, 11, std::nullopt));
 }
 
+TEST(LocalAddress, AnInterfaceUpAndNotLoopbackThenTheHostNameThenLoopback) {
+    const std::vector<InterfaceAddress> interfaces{{"lo", "127.0.0.1", true, true},
+                                                   {"eth1", "10.1.2.3", false, false},
+                                                   {"lo2", "127.0.1.1", true, false},
+                                                   {"wlan0", "192.168.1.20", true, false},
+                                                   {"eth2", "172.16.0.1", true, false}};
+    const std::vector<InterfaceAddress> none_usable(interfaces.begin(), interfaces.begin() + 3);
+    struct Case {
+        const std::vector<InterfaceAddress>* interfaces;
+        const char* host_name;
+        const char* expected;
+    };
+    const std::vector<InterfaceAddress> empty;
+    const Case cases[] = {
+        {&interfaces, "no-such-host.invalid", "192.168.1.20"},
+        {&none_usable, "10.9.8.7", "10.9.8.7"},  // the host name's lookup
+        {&none_usable, "no-such-host.invalid", "127.0.0.1"},  // a host name that does not resolve
+        {&empty, "", "127.0.0.1"},
+    };
+    for (const Case& c : cases) {
+        std::string address;
+        EXPECT_NO_THROW(address = local_ipv4_address(*c.interfaces, c.host_name)) << c.host_name;
+        EXPECT_EQ(address, c.expected) << c.host_name;
+    }
+}
+
 TEST(ClientFactory, ModesAndTheLocalServerOnPort5000) {
     velmar::test::UserHome home;
     velmar::test::ScopedCapture net{"VelmarNet"};
     EXPECT_EQ(connection_modes(), (std::vector<std::string>{"Online Through Brakton", "Through Local"}));
 
     const std::string address = local_ipv4_address();
-    ASSERT_FALSE(address.empty());
     EXPECT_TRUE(boost::asio::ip::make_address(address).is_v4());
+    const auto interfaces = interface_ipv4_addresses();
+    if (std::any_of(interfaces.begin(), interfaces.end(), [](const auto& i) { return i.up && !i.loopback; }))
+        EXPECT_FALSE(address.starts_with("127.")) << "a phone cannot reach " << address;
 
     auto query = std::make_shared<FakeQuery>();
     query->folder = (home.root / "models").string();
     std::filesystem::create_directories(query->folder);
     // Only the exact relay text picks the relay; everything else is the local server, made and
-    // released twice in a row on the same port.
+    // released three times in a row on the same port, each with a connection of its own.
+    std::set<std::string> bases;
     for (const char* mode : {"Through Local", "online through brakton", ""}) {
         auto client = create_presentation_client(query, mode, 50ms);
-        EXPECT_EQ(client->browser_text(), fmt::format("Connect on Online at http://{}:5000/1/ through Browser", address))
-            << mode;
+        const std::string text = client->browser_text();
+        const std::string base = connection_path(text);
+        ASSERT_FALSE(base.empty()) << text;
+        EXPECT_EQ(text, fmt::format("Connect on Online at http://{}:5000{}/ through Browser", address, base)) << mode;
+        bases.insert(base);
+        // The phone opens what it is shown.
+        client::NetworkContext context;
+        auto phone = client::create_http_client(context, address, "5000", false, 11, std::nullopt);
+        ASSERT_TRUE(phone);
+        client->sync_lists({"Door"}, {}, {});
+        EXPECT_EQ(phone->get(base + "/vosk/get_user_list"), R"({"jump_list":["jump_Door"]})");
     }
+    EXPECT_EQ(bases.size(), 3u);
     // The relay's host is a setting, empty until configured.
     try {
         create_presentation_client(query, "Online Through Brakton", 50ms);

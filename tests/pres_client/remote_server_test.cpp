@@ -5,12 +5,19 @@
 #include "network/network_context.hpp"
 
 #include "loopback.hpp"
+#include "remote_fakes.hpp"
 #include "support/capture_sink.hpp"
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <set>
+#include <thread>
+#include <vector>
 
 using namespace velmar::pres_client;
 using namespace velmar::network;
@@ -55,21 +62,74 @@ protected:
 
 }  // namespace
 
-TEST_F(RemoteServerTest, ConnectionsOpenWithCountingIds) {
+TEST_F(RemoteServerTest, ConnectionsOpenWithRandomIdsThatASecondClientCannotGuess) {
     ASSERT_TRUE(http_client);
-    for (const char* expected : {R"({"url":"1"})", R"({"url":"2"})"}) {
+    std::set<std::string> ids;
+    for (int i = 0; i < 2; ++i) {
         const auto reply = send(http::verb::post, "/Create_New_Connection");
         EXPECT_EQ(reply.result(), http::status::ok);
         EXPECT_EQ(reply[http::field::content_type], "application/json");
-        EXPECT_EQ(reply.body(), expected);
+        const std::string id = json::parse(reply.body()).at("url");
+        EXPECT_EQ(reply.body(), R"({"url":")" + id + R"("})");
+        EXPECT_EQ(id.size(), 32u);
+        ids.insert(id);
     }
+    EXPECT_EQ(ids.size(), 2u);
+    const std::string id = *ids.begin();
+    const std::string base = "/" + id;
+    http_client->post(base + "/vosk/refresh_list", json{{"cam_positions", {"Front", "Back Row"}}});
+
+    // Another client on the network counts and guesses: it reads no lists and queues no command.
+    const std::string guesses[] = {"1", "2", "3", "0", id.substr(0, 16), id.substr(0, 31), id + "0", "Create_New_Connection"};
+    for (const std::string& guess : guesses) {
+        const auto read = velmar::test::run_curl(server.url("/" + guess + "/vosk/get_user_list"));
+        EXPECT_EQ(read.status, 200) << guess;
+        EXPECT_EQ(read.body, "") << guess;
+        velmar::test::run_curl(server.url("/" + guess + "/vosk/add_current_control"),
+                               {"-X", "POST", "-H", "Content-Type: application/json", "-d",
+                                R"({"index": 1, "command": "jump_Back Row"})"});
+    }
+    EXPECT_EQ(http_client->post(base + "/vosk/pop_current_control", std::string_view{}), "null");
+    EXPECT_EQ(http_client->get(base + "/vosk/get_user_list"), R"({"jump_list":["jump_Front","jump_Back Row"]})");
+
     // Not a creation request: these name connections that do not exist, and get an empty 200.
     for (const char* target : {"/Create_New_Connection/", "/Create_New_Connection?x=1", "/9/", "/", "/abc/vosk/get_user_list"}) {
         const auto reply = send(http::verb::get, target);
         EXPECT_EQ(reply.result(), http::status::ok) << target;
         EXPECT_EQ(reply.body(), "") << target;
     }
-    EXPECT_EQ(http_client->get("/Create_New_Connection"), R"({"url":"3"})");
+}
+
+TEST_F(RemoteServerTest, PastTheCapsRequestsAreRefusedAndServingGoesOn) {
+    ASSERT_TRUE(http_client);
+    const std::string base = open_base();
+    for (std::size_t i = 0; i < max_queued_items; ++i)
+        ASSERT_EQ(send(http::verb::post, base + "/vosk/add_current_control", R"({"index": 0, "command": "jump_A"})").result(),
+                  http::status::ok);
+    const auto full = send(http::verb::post, base + "/vosk/add_current_control", R"({"index": 0, "command": "jump_A"})");
+    EXPECT_EQ(full.result(), http::status::too_many_requests);
+    EXPECT_EQ(full.body(), "Queue Full");
+    EXPECT_EQ(http_client->post(base + "/vosk/pop_current_control", std::string_view{}), R"({"command":"jump_A","index":0})");
+    EXPECT_EQ(send(http::verb::post, base + "/vosk/add_current_control", R"({"index": 1, "command": "jump_B"})").result(),
+              http::status::ok);
+
+    // 1 MB uploads: the connection keeps what fits under its cap and refuses the rest.
+    const std::string megabyte = encode_upload_body({"img", "pkg", std::string(1000000, 'p')});
+    int stored = 0;
+    for (int i = 0; i < 40; ++i) {
+        const auto status = send(http::verb::post, base + "/upload_local_image", megabyte).result();
+        if (status == http::status::ok) ++stored;
+        else EXPECT_EQ(status, http::status::insufficient_storage);
+    }
+    EXPECT_EQ(stored, static_cast<int>(max_upload_bytes_per_connection / megabyte.size()));
+
+    // Connections: past the cap creation is refused, and the open ones keep working.
+    http::status status = http::status::ok;
+    for (std::size_t i = 0; i <= ConnectionRegistry::max_connections && status == http::status::ok; ++i)
+        status = send(http::verb::post, "/Create_New_Connection").result();
+    EXPECT_EQ(status, http::status::service_unavailable);
+    EXPECT_EQ(http_client->post(base + "/vosk/pop_current_control", std::string_view{}), R"({"command":"jump_A","index":0})");
+    EXPECT_EQ(http_client->last_status(), 200u);
 }
 
 TEST_F(RemoteServerTest, PhoneTapsReachTheDesktopOnceThroughTheConnection) {
@@ -108,29 +168,86 @@ TEST_F(RemoteServerTest, PhoneTapsReachTheDesktopOnceThroughTheConnection) {
     EXPECT_EQ(bare.body(), "");
 }
 
-TEST_F(RemoteServerTest, SheetsAndScriptsAreServedAndClimbingPathsRefused) {
+TEST_F(RemoteServerTest, SheetsAndScriptsAreServedAndBadRequestsAnswered) {
     ASSERT_TRUE(http_client);
     const std::string base = open_base();
     const auto sheet = send(http::verb::get, base + "/css/style.css");
     EXPECT_EQ(sheet[http::field::content_type], "text/css");
     EXPECT_NE(sheet.body().find(".tab button.active"), std::string::npos);
     EXPECT_EQ(send(http::verb::get, base + "/scripts/browser_controls_tab.js")[http::field::content_type], "text/javascript");
-
-    // A refused or unknown resource ends the request without a reply; the server keeps serving.
-    for (const char* target : {"/css/../style.css", "/scripts/..%2f/../create_controls.js", "/css/other.css"})
-        EXPECT_FALSE(answered(base + target)) << target;
-    EXPECT_TRUE(cap.contains("IOC Run error", spdlog::level::err));
     EXPECT_EQ(http_client->get(base + "/css/STYLE.CSS"), "");
     EXPECT_EQ(http_client->last_status(), 200u);
 
-    // A malformed body is refused the same way and the store keeps its lists.
+    // A refused or unknown resource is a 404, a malformed body a 400; the store keeps its lists.
     http_client->post(base + "/vosk/refresh_list", json{{"cam_positions", {"A"}}});
-    EXPECT_FALSE(answered(base + "/vosk/refresh_list", "{broken"));
+    struct Case {
+        const char* target;
+        const char* body;
+        http::status status;
+    };
+    const Case cases[] = {
+        {"/css/../style.css", "", http::status::not_found},
+        {"/scripts/..%2f/../create_controls.js", "", http::status::not_found},
+        {"/css/other.css", "", http::status::not_found},
+        {"/scripts/nothing.js", "", http::status::not_found},
+        {"/vosk/refresh_list", "{broken", http::status::bad_request},
+        {"/vosk/refresh_list", R"({"cam_positions": "A"})", http::status::bad_request},
+        {"/vosk/add_current_control", R"({"index": "1", "command": "jump_A"})", http::status::bad_request},
+        {"/vosk/add_win_control", R"({"win_name": "W"})", http::status::bad_request},
+        {"/upload_local_image", "\x05", http::status::bad_request},
+    };
+    for (const Case& c : cases) {
+        const auto curl = velmar::test::run_curl(server.url(base + c.target), {"--path-as-is", "-X", "POST", "--data-binary", c.body});
+        EXPECT_EQ(curl.status, static_cast<int>(c.status)) << c.target << " " << c.body;
+    }
     EXPECT_EQ(http_client->get(base + "/vosk/get_user_list"), R"({"jump_list":["jump_A"]})");
+    EXPECT_EQ(http_client->post(base + "/vosk/pop_current_control", std::string_view{}), "null");
 
     // An upload from the desktop is filed under the connection.
     http_client->post(base + "/upload_local_image", std::string_view(encode_upload_body({"img", "pkg", "png-bytes"})));
     EXPECT_EQ(http_client->last_status(), 200u);
+}
+
+TEST(RemoteServerOnline, ACatalogueThatNeverAnswersHoldsUpNoOtherRequest) {
+    velmar::test::ScopedCapture net{"VelmarNet"};
+    velmar::test::ScopedCapture log{"PresClient"};
+    velmar::test::ScriptedServer silent("");  // accepts and never answers
+    ServerOptions options = velmar::test::loopback_options();
+    options.threads = BaseController::max_online_searches + 2;  // as the local server runs
+    const client::ClientTimeouts wait{std::chrono::milliseconds(1500), std::chrono::milliseconds(1500)};
+    RunningServer server{std::make_shared<BaseController>(HostInfo{"127.0.0.1", std::to_string(silent.port()), true, std::nullopt},
+                                                          std::nullopt, ConnectionRegistry::Clock{}, wait),
+                         options};
+    client::NetworkContext context;
+    auto desktop = client::create_http_client(context, "127.0.0.1", std::to_string(server.port()), false, 11, std::nullopt);
+    ASSERT_TRUE(desktop);
+    const std::string base = "/" + json::parse(desktop->get("/Create_New_Connection")).at("url").get<std::string>();
+
+    std::vector<std::thread> searches;
+    std::atomic<int> searched{0};
+    for (int i = 0; i < BaseController::max_online_searches; ++i)
+        searches.emplace_back([&] {
+            velmar::test::run_curl(server.url(base + "/Online_3D_Import"));
+            ++searched;
+        });
+    const auto asking = [&] {
+        const auto lines = log.sink().lines();
+        return std::count_if(lines.begin(), lines.end(),
+                             [](const auto& line) { return line.message.starts_with("Connecting Via"); });
+    };
+    ASSERT_TRUE(velmar::test::eventually([&] { return asking() == BaseController::max_online_searches; }));
+
+    // While they wait: one more online search is turned away at once, everything else is served.
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(velmar::test::run_curl(server.url(base + "/Online_res/x.png")).status, 503);
+    desktop->post(base + "/vosk/refresh_list", json{{"cam_positions", {"A"}}});
+    EXPECT_EQ(desktop->get(base + "/vosk/get_user_list"), R"({"jump_list":["jump_A"]})");
+    EXPECT_EQ(desktop->post(base + "/vosk/pop_current_control", std::string_view{}), "null");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000));
+    EXPECT_EQ(searched, 0);  // still waiting on the catalogue
+
+    for (auto& search : searches) search.join();  // the catalogue's wait runs out: an empty page each
+    EXPECT_NE(velmar::test::run_curl(server.url(base + "/Online_3D_Import")).status, 503);
 }
 
 TEST(BaseControllerRewrites, ConnectionAndPrefixBases) {
@@ -155,15 +272,16 @@ TEST(BaseControllerExpiry, AConnectionIdleFor900SecondsIsGone) {
     BaseController controller({}, std::nullopt, [&now] { return now; });
     HttpResponse created;
     ASSERT_TRUE(controller(HttpRequest(http::verb::get, "/Create_New_Connection", 11), created));
-    const auto call = [&](const char* target) {
+    const std::string base = "/" + json::parse(created.body()).at("url").get<std::string>();
+    const auto call = [&](const std::string& target) {
         HttpResponse response;
         return controller(HttpRequest(http::verb::get, target, 11), response);
     };
     now = 899'000'000'000;
-    EXPECT_TRUE(call("/1/vosk/get_user_list"));  // touches it
+    EXPECT_TRUE(call(base + "/vosk/get_user_list"));  // touches it
     now += 900'000'000'000;
-    EXPECT_TRUE(call("/1/"));
+    EXPECT_TRUE(call(base + "/"));
     now += 900'000'000'001;
-    EXPECT_FALSE(call("/1/"));
+    EXPECT_FALSE(call(base + "/"));
     EXPECT_FALSE(call("/Create_New_Connection/"));
 }

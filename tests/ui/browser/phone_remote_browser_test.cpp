@@ -1,0 +1,208 @@
+// The phone remote as a phone meets it: the camera-move widget connects through its popups, which
+// starts the local server on port 5000 and shows its address with a QR code; chromium opens that
+// address, taps a camera point, and the camera moves; the local models page shows the thumbnails
+// the desktop uploaded.
+#include "headless_browser.hpp"
+
+#include "engine/game_object.hpp"
+#include "engine/scene.hpp"
+#include "engine/translation_component.hpp"
+#include "pres_client/local_address.hpp"
+#include "support/capture_sink.hpp"
+#include "support/child_process.hpp"
+#include "support/recording_app_service.hpp"
+#include "support/temp_dir.hpp"
+#include "support/ui_driver.hpp"
+#include "support/user_home.hpp"
+#include "ui/cam_jump_block.hpp"
+#include "ui/cam_pose.hpp"
+#include "ui/camera_move_widget.hpp"
+#include "ui/popup.hpp"
+#include "utils/file_io.hpp"
+#include "utils/image_codec.hpp"
+#include "utils/offline_models.hpp"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <regex>
+
+namespace velmar::test {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using nlohmann::json;
+
+fs::path output_folder() {
+    const fs::path folder = fs::path(VELMAR_BINARY_DIR) / "test-output" / "browser";
+    fs::create_directories(folder);
+    return folder;
+}
+
+// The QR image as the popup gets it (one pixel per module, light on dark), enlarged with a quiet
+// zone and turned dark on light for the decoder, as a phone's camera sees the screen.
+utils::Image printable_qr(const utils::Image& qr) {
+    constexpr std::uint64_t scale = 8;
+    constexpr std::uint64_t border = 4;
+    const std::uint64_t n = qr.meta.size.width;
+    const std::uint64_t side = (n + 2 * border) * scale;
+    utils::Image out({side, side}, utils::pixel::RGBA8);
+    for (std::uint64_t y = 0; y < side; ++y)
+        for (std::uint64_t x = 0; x < side; ++x) {
+            const std::int64_t mx = std::int64_t(x / scale) - std::int64_t(border);
+            const std::int64_t my = std::int64_t(y / scale) - std::int64_t(border);
+            const bool inside = mx >= 0 && my >= 0 && mx < std::int64_t(n) && my < std::int64_t(n);
+            const bool dark = inside && qr.data[std::size_t(my) * qr.meta.row_step + std::size_t(mx) * 4] == 255;
+            std::uint8_t* p = out.data.data() + y * out.meta.row_step + x * 4;
+            p[0] = p[1] = p[2] = dark ? 0 : 255;
+            p[3] = 255;
+        }
+    return out;
+}
+
+// zbarimg's reading of a picture: the decoded text, or empty.
+std::string decode_qr(const fs::path& png) {
+    TempDir dir;
+    const fs::path out = dir / "decoded";
+    const pid_t pid = start_program({"zbarimg", "--raw", "-q", png.string()}, {}, out);
+    if (pid <= 0) return {};
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    // Its errors share the output (it warns when there is no system bus): the code is the last line.
+    std::string text = slurp(out);
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    return text.substr(text.find_last_of('\n') + 1);
+}
+
+// The address a phone on this machine's network is shown: its first interface that is up and not
+// loopback, when there is one.
+std::string expected_address() {
+    for (const auto& entry : pres_client::interface_ipv4_addresses())
+        if (entry.up && !entry.loopback && !entry.address.starts_with("127.")) return entry.address;
+    return pres_client::local_ipv4_address();
+}
+
+// The centre of the first element the selector matches, in page pixels.
+std::pair<double, double> centre_of(HeadlessBrowser& browser, const std::string& selector) {
+    const json point = browser.evaluate("(() => { const r = document.querySelector(" + json(selector).dump() +
+                                        ").getBoundingClientRect(); return [r.x + r.width / 2, r.y + r.height / 2]; })()");
+    return {point.at(0).get<double>(), point.at(1).get<double>()};
+}
+
+void write_bytes(const fs::path& file, const std::string& bytes) {
+    utils::write_file(file, bytes);
+}
+
+TEST(PhoneRemoteBrowser, AChromiumTapMovesTheCameraAndTheModelsPageShowsThumbnails) {
+    ASSERT_FALSE(HeadlessBrowser::find_chromium().empty()) << "chromium is not installed (scripts/install-deps)";
+    UserHome home;
+    ScopedCapture app_log("");
+    ScopedCapture net_log("VelmarNet");
+    ScopedCapture remote_log("PresClient");
+
+    // A local model with a 40 x 30 thumbnail, in the models folder the widget's query names.
+    const fs::path models = utils::read_offline_models();
+    fs::create_directories(models / "Chair");
+    utils::Image thumbnail({40, 30}, utils::pixel::RGBA8);
+    for (std::size_t i = 0; i < thumbnail.data.size(); i += 4) {
+        thumbnail.data[i] = 200;
+        thumbnail.data[i + 1] = 60;
+        thumbnail.data[i + 3] = 255;
+    }
+    write_bytes(models / "Chair" / "Chair.png", utils::encode_png(thumbnail));
+    write_bytes(models / "Chair" / "Chair.pkg", "chair package");
+
+    // A scene camera with two camera points.
+    auto scene = engine::create_scene({});
+    auto camera = scene->create_object();
+    camera->set_name("Cam");
+    camera->add_component(std::make_shared<engine::TranslationComponent>());
+    auto service = std::make_shared<RecordingAppService>();
+    ui::PopupContext popups(service);
+    ui::CameraMove2Widget widget("Camera Move Widget");
+    widget.popups = &popups;
+    std::vector<utils::Image> qr_images;
+    ui::CameraMove2Widget::Hooks hooks;
+    hooks.scene_roots = [&] { return scene->root_objects(); };
+    hooks.find_cameras = [&](const ui::GameObjects&) { return ui::GameObjects{camera}; };
+    hooks.find_window_targets = [](const ui::GameObjects&) { return std::vector<ui::WindowTarget>{}; };
+    hooks.make_texture = [&](const utils::Image& image) {
+        qr_images.push_back(image);
+        return nullptr;
+    };
+    widget.set_hooks(hooks);  // the phone client is the real one: local server, polling client
+
+    UiDriver driver;
+    const auto ui = [&] {
+        widget.draw_window();
+        popups.run_popups();
+    };
+    driver.frame(ui);
+    ASSERT_EQ(widget.camera(), camera);
+    widget.jump_block().set_selected_style(0);
+    const cam_wid::CameraPose front{{1.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 1.0f}};
+    const cam_wid::CameraPose back{{5.0f, 2.0f, -3.0f}, {0.0f, 0.5f, 0.0f}, {1.0f, 1.0f, 1.0f}};
+    widget.jump_block().points() = {{front, "Front"}, {back, "Back Row"}};
+
+    // "Connect Mobile", then "Through Local" in the options popup.
+    ASSERT_TRUE(driver.click("Camera Move Widget", "Connect Mobile", ui));
+    driver.frame(ui);
+    ASSERT_TRUE(driver.click("Connecting Options", "Through Local", ui));
+    ASSERT_TRUE(widget.connected()) << "the local server did not start";
+    driver.frame(ui);
+
+    // The popup's text carries the machine's address, and so does its QR code.
+    const std::string address = expected_address();
+    const std::regex shown("Encoding (http://" + std::regex_replace(address, std::regex("\\."), "\\.") +
+                           ":5000/[0-9a-f]{32}/)");
+    std::string url;
+    for (const auto& line : app_log.sink().lines()) {
+        std::smatch match;
+        if (std::regex_search(line.message, match, shown)) url = match[1];
+    }
+    ASSERT_FALSE(url.empty()) << "the connect popup does not show http://" << address << ":5000/...";
+    ASSERT_EQ(qr_images.size(), 1u);
+    const fs::path qr_png = output_folder() / "connect_qr.png";
+    write_bytes(qr_png, utils::encode_png(printable_qr(qr_images[0])));
+    EXPECT_EQ(decode_qr(qr_png), url);
+
+    // The phone's browser opens the address and taps "Back Row" under the Jump tab.
+    HeadlessBrowser browser(home.root / "chromium-profile", 390, 844);
+    browser.navigate(url);
+    ASSERT_TRUE(browser.wait_for("document.querySelectorAll('#jump-positions-list button').length === 2", 15s))
+        << "the control page built no camera-point buttons";
+    EXPECT_EQ(browser.evaluate("document.title"), "Download");
+    EXPECT_EQ(browser.evaluate("document.getElementById('jump_Back Row').textContent"), "Back Row");
+    const auto [tab_x, tab_y] = centre_of(browser, "button.tablinks");
+    browser.click(tab_x, tab_y);
+    ASSERT_TRUE(browser.wait_for("getComputedStyle(document.getElementById('Jump')).display === 'block'", 5s));
+    write_bytes(output_folder() / "control_page.png", browser.screenshot_png());
+    const auto [point_x, point_y] = centre_of(browser, "[id='jump_Back Row']");
+    browser.click(point_x, point_y);
+
+    // The desktop's client collects the tap; the widget moves the camera to the point.
+    const auto translation = [&] { return cam_wid::translation_of(camera)->translate; };
+    const auto end = std::chrono::steady_clock::now() + 10s;
+    while (translation() != back.translate && std::chrono::steady_clock::now() < end) {
+        driver.frame(ui);
+        widget.update();
+        std::this_thread::sleep_for(10ms);
+    }
+    EXPECT_EQ(translation(), back.translate) << "the tap did not move the camera";
+
+    // The local models page shows the thumbnail the client uploaded.
+    browser.navigate(url + "Local_3D_Import");
+    EXPECT_TRUE(browser.wait_for("(() => { const i = [...document.querySelectorAll('.image-container img')];"
+                                 " return i.length === 1 && i.every(x => x.complete && x.naturalWidth === 40); })()",
+                                 15s))
+        << "the local models page shows no thumbnail";
+    EXPECT_EQ(browser.evaluate("document.querySelector('.download-link a').textContent"), "img_Chair");
+    write_bytes(output_folder() / "local_models_page.png", browser.screenshot_png());
+
+    widget.disconnect_remote();
+}
+
+}  // namespace
+}  // namespace velmar::test
