@@ -2,9 +2,12 @@
 JOBS      ?= $(shell nproc)
 BUILD_DIR ?= build
 ASAN_DIR  ?= build-asan
+TSAN_DIR  ?= build-tsan
+# The ThreadSanitizer build runs beside others: at most this many jobs.
+TSAN_JOBS ?= $(shell n=$$(nproc); [ $$n -gt 4 ] && n=4; echo $$n)
 BUILD_TYPE ?= Release
 
-.PHONY: all deps configure build run test test-sanitize clean
+.PHONY: all deps configure build run test test-sanitize test-tsan clean
 
 all: build
 
@@ -27,8 +30,16 @@ test-sanitize: deps
 	cmake --build $(ASAN_DIR) -j $(JOBS) --target sanitize_tests
 	cd $(ASAN_DIR) && ctest -L sanitize --output-on-failure -j $(JOBS)
 
+# The tests labelled "tsan" (the render system, binders, frame buffers, deferred contexts, resource
+# managers, media queues and the popup queue) in a ThreadSanitizer build; a report fails its test.
+# A second whole build, so it is not part of `make test`.
+test-tsan: deps
+	cmake -S . -B $(TSAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1" -DVELMAR_TSAN=ON -DVELMAR_UNITY=ON
+	cmake --build $(TSAN_DIR) -j $(TSAN_JOBS) --target tsan_tests
+	cd $(TSAN_DIR) && ctest -L tsan --output-on-failure -j $(TSAN_JOBS)
+
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 
 clean:
-	rm -rf $(BUILD_DIR) $(ASAN_DIR)
+	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(TSAN_DIR)

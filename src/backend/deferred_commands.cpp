@@ -153,14 +153,14 @@ void DeferredContextImpl::bind_descriptor_set(int base_slot, const std::shared_p
 void DeferredContextImpl::draw_mesh_range(const std::uint32_t& mesh, std::uint32_t first_index,
                                           std::uint32_t index_count) {
     auto& rec = recording();
-    auto strong = device_->meshes.mesh_data(static_cast<std::int32_t>(mesh)).mesh.lock();
+    auto strong = device_->meshes.mesh_data(static_cast<std::int32_t>(mesh))->mesh.lock();
     if (!strong) return;
     rec.bind_state.bind_mesh_range(strong, first_index, index_count);
 }
 
 void DeferredContextImpl::draw_mesh(const std::uint32_t& mesh) {
     auto& rec = recording();
-    auto strong = device_->meshes.mesh_data(static_cast<std::int32_t>(mesh)).mesh.lock();
+    auto strong = device_->meshes.mesh_data(static_cast<std::int32_t>(mesh))->mesh.lock();
     if (!strong) return;
     rec.bind_state.bind_mesh(strong);
 }

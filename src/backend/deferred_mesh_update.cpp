@@ -39,7 +39,8 @@ void with_components(std::uint64_t scalar_size, std::uint64_t element_size, Run&
 void update_mesh_stream(MeshManager& meshes, ResourceTank& tank, ID3D11DeviceContext* deferred, std::uint32_t mesh_id,
                         std::any&& data, std::int32_t kind, std::uint64_t scalar_size, std::uint64_t element_size,
                         std::int32_t attribute) {
-    MeshData& entry = meshes.mesh_data(static_cast<std::int32_t>(mesh_id));
+    const auto held_entry = meshes.mesh_data(static_cast<std::int32_t>(mesh_id));
+    MeshData& entry = *held_entry;
     auto record = [&]<class T, std::size_t N>() {
         const auto values = std::any_cast<std::vector<std::array<T, N>>>(std::move(data));
         AsyncMeshUpdateResource job(ComPtr<ID3D11Device>::share(meshes.device()), &tank, &entry, attribute,
@@ -59,7 +60,8 @@ void update_mesh_stream(MeshManager& meshes, ResourceTank& tank, ID3D11DeviceCon
 
 void update_mesh_index(MeshManager& meshes, ResourceTank& tank, ID3D11DeviceContext* deferred, std::uint32_t mesh_id,
                        std::any&& data, std::uint64_t scalar_size, std::uint64_t element_size) {
-    MeshData& entry = meshes.mesh_data(static_cast<std::int32_t>(mesh_id));
+    const auto held_entry = meshes.mesh_data(static_cast<std::int32_t>(mesh_id));
+    MeshData& entry = *held_entry;
     with_components(scalar_size, element_size, [&]<std::size_t N>() {
         const auto values = std::any_cast<std::vector<std::array<std::uint32_t, N>>>(std::move(data));
         AsyncMeshUpdateIndex job(ComPtr<ID3D11Device>::share(meshes.device()), &tank, &entry, make_update(values),

@@ -3,11 +3,15 @@
 #include "backend/backend_logger.hpp"
 #include "backend/pass_recorders.hpp"
 #include "backend/render_pass_system.hpp"
+#include "backend/step_failures.hpp"
 
 #include <algorithm>
 #include <exception>
 #include <functional>
+#include <optional>
+#include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace velmar::backend::frame_renderer {
@@ -19,7 +23,8 @@ using RecorderFactory = std::function<std::unique_ptr<IPassRecorder>()>;
 // The single buffer: every pass gets a fresh recorder, kept until collected.
 class FrameRecorder final : public IFrameBuffer {
 public:
-    explicit FrameRecorder(RecorderFactory factory) : factory_(std::move(factory)) {}
+    FrameRecorder(RecorderFactory factory, std::shared_ptr<StepFailureLog> failures)
+        : factory_(std::move(factory)), failures_(std::move(failures)) {}
     ~FrameRecorder() override { drain(); }
     FrameRecorder(const FrameRecorder&) = delete;
     FrameRecorder& operator=(const FrameRecorder&) = delete;
@@ -29,26 +34,33 @@ public:
     IRenderPass::Target collect() override {
         IRenderPass::Target last;
         std::exception_ptr failure;
+        const std::optional<IRenderPass::Target> output = std::exchange(output_, std::nullopt);
         // Every pending pass is submitted even when an earlier one failed, so nothing stays
         // half-recorded for the next frame.
-        for (auto& recorder : pending_) {
+        for (std::size_t i = 0; i < pending_.size(); ++i) {
             try {
-                last = recorder->submit_wait();
+                last = pending_[i]->submit_wait();
             } catch (...) {
-                if (!failure) failure = std::current_exception();
+                if (output)
+                    failures_->report_current(names_[i]);
+                else if (!failure)
+                    failure = std::current_exception();
             }
         }
         pending_.clear();
+        names_.clear();
         if (failure) std::rethrow_exception(failure);
-        return last;
+        return output ? *output : last;
     }
     void record(std::string_view name, const RecordFunction& draw, const std::shared_ptr<GraphicsPipeline>& pipeline,
                 const IRenderPass::Target& target, const IPassBuilder::WriteFlags& flags) override {
         auto recorder = factory_();
         recorder->record(name, draw, pipeline, target, flags);
         pending_.push_back(std::move(recorder));
+        names_.emplace_back(name);
         recorded_ = true;
     }
+    void set_frame_output(const IRenderPass::Target& output) override { output_ = output; }
 
     void drain() noexcept {
         try {
@@ -62,13 +74,17 @@ public:
 
 private:
     RecorderFactory factory_;
+    std::shared_ptr<StepFailureLog> failures_;  // shared by the sets of one frame buffer
     std::vector<std::unique_ptr<IPassRecorder>> pending_;
+    std::vector<std::string> names_;  // of the pending passes
+    std::optional<IRenderPass::Target> output_;
     bool recorded_ = false;
 };
 
 class DoubleFrameBuffer final : public IFrameBuffer {
 public:
-    explicit DoubleFrameBuffer(const RecorderFactory& factory) : first_(factory), second_(factory) {}
+    DoubleFrameBuffer(const RecorderFactory& factory, const std::shared_ptr<StepFailureLog>& failures)
+        : first_(factory, failures), second_(factory, failures) {}
     // Members go in reverse: second, then first, each draining its passes.
 
     bool ready() override { return warm_up_ == 0; }
@@ -83,6 +99,7 @@ public:
         current().record(name, draw, pipeline, target, flags);
         recorded_ = true;
     }
+    void set_frame_output(const IRenderPass::Target& output) override { current().set_frame_output(output); }
 
 private:
     FrameRecorder& current() { return use_first_ ? first_ : second_; }
@@ -96,7 +113,8 @@ private:
 
 class TripleFrameBuffer final : public IFrameBuffer {
 public:
-    explicit TripleFrameBuffer(const RecorderFactory& factory) : r1_(factory), r2_(factory), r3_(factory) {}
+    TripleFrameBuffer(const RecorderFactory& factory, const std::shared_ptr<StepFailureLog>& failures)
+        : r1_(factory, failures), r2_(factory, failures), r3_(factory, failures) {}
     ~TripleFrameBuffer() override {
         if (!recorded_) return;
         // Every set is collected before the sets go: the current one first when it was not yet.
@@ -136,6 +154,10 @@ public:
         current_->record(name, draw, pipeline, target, flags);
         recorded_ = true;
     }
+    void set_frame_output(const IRenderPass::Target& output) override {
+        if (current_ == nullptr) current_ = &r1_;
+        current_->set_frame_output(output);
+    }
 
 private:
     void safe_collect() noexcept {
@@ -174,21 +196,22 @@ std::uint32_t recorder_thread_count(std::optional<std::uint32_t> configured, uns
 
 std::unique_ptr<IFrameBuffer> create_frame_buffer(const FBStyle& style, std::shared_ptr<IRenderPassSystem> passes) {
     auto log = backend_logger();
+    auto failures = std::make_shared<StepFailureLog>();
     if (!style.async_scheduling) {
         log->info("Sync Recording");
         RecorderFactory factory = [passes] { return std::make_unique<SyncRecorder>(passes); };
         log->info("Scene Single Buffer");
-        return std::make_unique<FrameRecorder>(std::move(factory));
+        return std::make_unique<FrameRecorder>(std::move(factory), failures);
     }
     auto executor = make_pool_executor(recorder_thread_count(style.max_threads, hardware_threads()));
     log->info("Async Recording");
     RecorderFactory factory = [passes, executor] { return std::make_unique<AsyncRecorder>(passes, executor); };
     if (style.fb_style == utils::FrameBufferStyle::Triple) {
         log->info("Scene Triple Buffering");
-        return std::make_unique<TripleFrameBuffer>(factory);
+        return std::make_unique<TripleFrameBuffer>(factory, failures);
     }
     log->info("Scene Double Buffering");
-    return std::make_unique<DoubleFrameBuffer>(factory);
+    return std::make_unique<DoubleFrameBuffer>(factory, failures);
 }
 
 }  // namespace velmar::backend::frame_renderer

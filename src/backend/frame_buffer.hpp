@@ -42,13 +42,17 @@ public:
     virtual bool ready() = 0;
     // Moves to the next frame's recorder set.
     virtual void advance() = 0;
-    // Submits and waits for every pending pass of the current set, in record order; the target of
-    // the last one (empty with nothing pending). The first failure is rethrown after all of them
-    // were submitted.
+    // Submits and waits for every pending pass of the current set, in record order. Returns the
+    // frame's output when one was named (a failed pass is then logged, once per step and
+    // interval, and the frame shows its output all the same); otherwise the target of the last
+    // pass (empty with nothing pending), the first failure rethrown after all were submitted.
     virtual IRenderPass::Target collect() = 0;
     virtual void record(std::string_view name, const RecordFunction& draw,
                         const std::shared_ptr<GraphicsPipeline>& pipeline, const IRenderPass::Target& target,
                         const IPassBuilder::WriteFlags& flags) = 0;
+    // Names what the frame being recorded shows, whichever pass comes last (a shadow pass writes
+    // a target of its own).
+    virtual void set_frame_output(const IRenderPass::Target& output) { (void)output; }
 };
 
 // Single buffer for synchronous recording; triple for mode 0, double for every other mode with

@@ -162,7 +162,8 @@ namespace {
 
 // Byte width W and element size S of the mesh's index stream; {0, 0} without an index buffer.
 std::pair<std::uint32_t, std::uint32_t> index_extent(MeshManager& meshes, std::uint32_t mesh) {
-    MeshData& data = meshes.mesh_data(static_cast<std::int32_t>(mesh));
+    const auto held_data = meshes.mesh_data(static_cast<std::int32_t>(mesh));
+    MeshData& data = *held_data;
     std::lock_guard lock(data.lock);
     if (!data.index.buffer || data.index.stride == 0) return {0, 0};
     D3D11_BUFFER_DESC d{};

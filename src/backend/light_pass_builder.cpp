@@ -34,18 +34,25 @@ struct LightPassSetting {
     utils::ImgSize size;
     const PipelineLookup& pipelines;
     frame_renderer::IFrameBuffer& frame_buffer;
+    StepFailureLog& failures;
 };
 
 // Per light: its shadow pass when `shadow_of` gives one, then its light pass, named with the
-// camera id and the light's index in its list.
+// camera id and the light's index in its list. Each light stands alone: one that fails (its
+// program, its shadow) is logged and the other lights are drawn; its program is looked up first,
+// so a light that cannot be drawn leaves no shadow pass behind.
 template <class Pack, class ShadowOf, class StepOf>
 void record_lights(const LightPassSetting& setting, const std::vector<Pack>& packs, const char* program,
                    const char* name, ShadowOf shadow_of, StepOf step_of) {
     for (std::size_t i = 0; i < packs.size(); ++i) {
-        ShadowMap shadow = shadow_of(packs[i]);
-        auto pipeline = setting.pipelines(program, setting.size);
-        setting.frame_buffer.record(fmt::format(fmt::runtime(name), setting.camera.id, i),
-                                    step_of(packs[i], std::move(shadow)), pipeline, setting.target, setting.writes);
+        try {
+            auto pipeline = setting.pipelines(program, setting.size);
+            ShadowMap shadow = shadow_of(packs[i]);
+            setting.frame_buffer.record(fmt::format(fmt::runtime(name), setting.camera.id, i),
+                                        step_of(packs[i], std::move(shadow)), pipeline, setting.target, setting.writes);
+        } catch (...) {
+            setting.failures.report_current(fmt::format(fmt::runtime(name), setting.camera.id, i));
+        }
     }
 }
 
@@ -61,7 +68,8 @@ void LightPassBuilder::record(const Camera& camera, const std::shared_ptr<const 
                                    light_pass_writes(),
                                    {camera.width, camera.height},
                                    pipelines_,
-                                   *frame_buffer_};
+                                   *frame_buffer_,
+                                   failures_};
     const ShadowPassTargets shadow_passes{shadow_targets_, pipelines_, *frame_buffer_};
     auto shadow_of = [&](const auto& pack) {
         if (!pack.meta.cast_shadows || !shadows_) return ShadowMap{};

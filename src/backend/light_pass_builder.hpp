@@ -6,6 +6,7 @@
 #include "backend/render_records.hpp"
 #include "backend/pipeline_lookup.hpp"
 #include "backend/shadow_target_pool.hpp"
+#include "backend/step_failures.hpp"
 
 #include <memory>
 
@@ -40,6 +41,7 @@ private:
     ShadowTargetPool shadow_targets_;
     frame_renderer::IFrameBuffer* frame_buffer_;
     std::shared_ptr<Sampler> shadow_sampler_;
+    StepFailureLog failures_;  // of single lights
 };
 
 }  // namespace velmar::backend

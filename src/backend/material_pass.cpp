@@ -66,6 +66,8 @@ void MaterialPass::render(const Camera& camera, const std::shared_ptr<const Comm
     IRenderPass::Target target;
     target.colors = {colour_target_};
     target.depth = depth_target_;
+    // The frame shows the camera's own targets, whichever of its passes fails or comes last.
+    frame_buffer_->set_frame_output(target);
 
     frame_buffer_->record(fmt::format("Ambient Pass {}", camera.id),
                           create_ambient_exec_queue(camera, create_binder_t<AmbientBinder>(binders_), commands),

@@ -18,8 +18,11 @@ std::uint32_t components_of(std::uint64_t element_size, std::uint64_t element_by
 
 std::pair<MeshRecords::iterator, bool> insert_mesh_record(MeshRecords& records, std::int32_t id,
                                                           const std::shared_ptr<Mesh>& mesh) {
-    auto result = records.emplace(std::piecewise_construct, std::forward_as_tuple(id), std::forward_as_tuple());
-    if (result.second) result.first->second.mesh = mesh;
+    auto result = records.try_emplace(id);
+    if (result.second) {
+        result.first->second = std::make_shared<MeshData>();
+        result.first->second->mesh = mesh;
+    }
     return result;
 }
 

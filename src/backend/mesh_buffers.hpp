@@ -32,7 +32,8 @@ struct MeshData {
     std::mutex lock;
 };
 
-using MeshRecords = std::map<std::int32_t, MeshData>;
+// Entries are shared: one handed out stays valid after its mesh is removed.
+using MeshRecords = std::map<std::int32_t, std::shared_ptr<MeshData>>;
 
 // Inserts an empty entry for `id` unless one exists.
 std::pair<MeshRecords::iterator, bool> insert_mesh_record(MeshRecords& records, std::int32_t id,

@@ -95,7 +95,8 @@ void MeshBindState::bind_mesh(const std::shared_ptr<Mesh>& mesh) {
     auto attributes = current_attributes();
     const bool bind = mesh != last_mesh_ || last_first_.has_value() || last_count_.has_value();
     last_mesh_ = mesh;
-    MeshData& entry = device_->meshes.mesh_data(mesh->id);
+    const auto held_entry = device_->meshes.mesh_data(mesh->id);
+    MeshData& entry = *held_entry;
     MeshDrawer drawer(context_, std::move(attributes));
     std::lock_guard lock(entry.lock);
     drawer.draw_mesh(entry, bind);
@@ -109,7 +110,8 @@ void MeshBindState::bind_mesh_range(const std::shared_ptr<Mesh>& mesh, std::uint
     last_first_ = first_index;
     last_count_ = index_count;
     last_mesh_ = mesh;
-    MeshData& entry = device_->meshes.mesh_data(mesh->id);
+    const auto held_entry = device_->meshes.mesh_data(mesh->id);
+    MeshData& entry = *held_entry;
     MeshDrawer drawer(context_, std::move(attributes));
     std::lock_guard lock(entry.lock);
     drawer.draw_mesh_indexed(entry, first_index, index_count, bind);

@@ -39,11 +39,16 @@ std::shared_ptr<Mesh> MeshManager::create_mesh(const Mesh::DrawMode& mode) {
 
 void MeshManager::remove(std::int32_t id) {
     device_logger()->debug("Remove Mesh");
+    std::shared_ptr<MeshData> entry;  // a holder elsewhere may keep it; otherwise it goes unlocked
     std::unique_lock lock(mutex_);
-    meshes_.erase(id);
+    const auto found = meshes_.find(id);
+    if (found == meshes_.end()) return;
+    entry = std::move(found->second);
+    meshes_.erase(found);
+    lock.unlock();
 }
 
-MeshData& MeshManager::mesh_data(std::int32_t id) {
+std::shared_ptr<MeshData> MeshManager::mesh_data(std::int32_t id) {
     std::shared_lock lock(mutex_);
     const auto found = meshes_.find(id);
     if (found == meshes_.end()) missing_key();

@@ -25,8 +25,9 @@ public:
     // Ids start at 1; the last owner's release removes the mesh and its buffers.
     std::shared_ptr<Mesh> create_mesh(const Mesh::DrawMode& mode);
 
-    // The entry of `id`; throws std::out_of_range "invalid map<K, T> key" when there is none.
-    MeshData& mesh_data(std::int32_t id);
+    // The entry of `id`, kept alive while held even when the mesh goes meanwhile; throws
+    // std::out_of_range "invalid map<K, T> key" when there is none.
+    std::shared_ptr<MeshData> mesh_data(std::int32_t id);
 
     gpu::ComPtr<gpu::ID3D11Buffer> create_stage_buffer(std::uint32_t bytes);
     gpu::ComPtr<gpu::ID3D11Buffer> make_upload_buffer(gpu::ID3D11DeviceContext& ctx, gsl::span<const std::byte> bytes);

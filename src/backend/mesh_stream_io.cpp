@@ -17,7 +17,8 @@ void write_vertices(MeshManager& meshes, DevGroup& group, std::uint32_t id, cons
     const auto* source = std::any_cast<const std::vector<std::array<T, N>>*>(data);
     const auto bytes = gsl::as_bytes(gsl::span(*source));
     std::lock_guard lock(group.mutex);
-    MeshData& entry = meshes.mesh_data(static_cast<std::int32_t>(id));
+    const auto held_entry = meshes.mesh_data(static_cast<std::int32_t>(id));
+    MeshData& entry = *held_entry;
     if constexpr (N == 2) meshes.write_vertex_data_2(*group.immediate, entry, bytes, N, attribute);
     if constexpr (N == 3) meshes.write_vertex_data_3(*group.immediate, entry, bytes, N, attribute);
     if constexpr (N == 4) meshes.write_vertex_data_4(*group.immediate, entry, bytes, N, attribute);
@@ -28,7 +29,8 @@ void read_vertices(MeshManager& meshes, DevGroup& group, std::uint32_t id, const
                    std::uint32_t attribute) {
     auto* out = std::any_cast<std::vector<std::array<T, N>>*>(data);
     std::lock_guard lock(group.mutex);
-    MeshData& entry = meshes.mesh_data(static_cast<std::int32_t>(id));
+    const auto held_entry = meshes.mesh_data(static_cast<std::int32_t>(id));
+    MeshData& entry = *held_entry;
     auto& ctx = *group.immediate;
     if constexpr (std::is_same_v<T, float>) {
         if constexpr (N == 2) meshes.read_vertex_data_f2(ctx, entry, *out, attribute);
@@ -46,7 +48,8 @@ void write_indices(MeshManager& meshes, DevGroup& group, std::uint32_t id, const
     const auto* source = std::any_cast<const std::vector<std::array<std::uint32_t, N>>*>(data);
     const auto bytes = gsl::as_bytes(gsl::span(*source));
     std::lock_guard lock(group.mutex);
-    MeshData& entry = meshes.mesh_data(static_cast<std::int32_t>(id));
+    const auto held_entry = meshes.mesh_data(static_cast<std::int32_t>(id));
+    MeshData& entry = *held_entry;
     meshes.write_index_data(*group.immediate, entry, bytes, N * 4, N);
 }
 
@@ -54,7 +57,8 @@ template <std::size_t N>
 void read_indices(MeshManager& meshes, DevGroup& group, std::uint32_t id, const std::any& data) {
     auto* out = std::any_cast<std::vector<std::array<std::uint32_t, N>>*>(data);
     std::lock_guard lock(group.mutex);
-    MeshData& entry = meshes.mesh_data(static_cast<std::int32_t>(id));
+    const auto held_entry = meshes.mesh_data(static_cast<std::int32_t>(id));
+    MeshData& entry = *held_entry;
     auto& ctx = *group.immediate;
     if constexpr (N == 2) meshes.read_index_data_u2(ctx, entry, *out);
     if constexpr (N == 3) meshes.read_index_data_u3(ctx, entry, *out);

@@ -37,4 +37,11 @@ void advance_pick(PickRequest& request, PickupSystem& pickup) {
     }
 }
 
+void drop_pick_request(PickRequest& request, PickupSystem& pickup) noexcept {
+    pickup.set_armed(false);
+    request.callback = nullptr;
+    request.pending = false;
+    request.state = PickRequest::Idle;
+}
+
 }  // namespace velmar::backend

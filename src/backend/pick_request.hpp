@@ -33,5 +33,7 @@ void store_pick_request(PickRequest& request, const Camera& camera, const utils:
 // One frame's step of a pending request. The request is done before its callback runs, so a
 // callback that throws (std::bad_function_call when empty) leaves nothing pending.
 void advance_pick(PickRequest& request, PickupSystem& pickup);
+// Forgets the request without answering it and disarms the pickup system.
+void drop_pick_request(PickRequest& request, PickupSystem& pickup) noexcept;
 
 }  // namespace velmar::backend

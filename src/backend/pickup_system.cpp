@@ -125,9 +125,16 @@ void PickupSystem::Impl::selection_pass(const Camera& camera) {
     flags.clear_color = std::array<float, 4>{0.0f, 0.0f, 0.0f, 0.0f};
     flags.clear_depth = 1.0;
     last_pass.reset();
-    auto pass = passes->create_pass("Pickup Pass Name", record, pipeline, {{color_target}, depth_target}, flags);
-    pass->execute();
-    last_pass = std::move(pass);
+    try {
+        auto pass = passes->create_pass("Pickup Pass Name", record, pipeline, {{color_target}, depth_target}, flags);
+        pass->execute();
+        last_pass = std::move(pass);
+    } catch (...) {
+        // The collection is this pass's alone: the next pick starts empty.
+        commands->reset();
+        owners.clear();
+        throw;
+    }
     commands->reset();
     drawn_owners.swap(owners);
     owners.clear();

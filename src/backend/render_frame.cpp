@@ -13,8 +13,8 @@ std::shared_ptr<Texture> environment_texture(const std::optional<EnvBox>& box) {
 }  // namespace
 
 void RenderSystemImpl::submit_render() {
-    // 1. Video players.
-    for (auto& [id, player] : players.items) upload_next_image(player);
+    // 1. Video players; a source or an upload that throws skips that player this tick.
+    for (auto& [id, player] : players.items) run_step(step_failures, "Player", id, [&] { upload_next_image(player); });
 
     // 2. Screens, in creation order, each with the first pipe that shows on it.
     for (const auto& renderer : screen_renderers) {

@@ -182,8 +182,8 @@ private:
 
 class Player2Service final : public IObjService<IVideoPlayer2> {
 public:
-    Player2Service(TextureAllocator allocator, Table<VideoPlayer2Impl>& players)
-        : allocator_(std::move(allocator)), players_(players) {}
+    Player2Service(TextureAllocator allocator, Table<VideoPlayer2Impl>& players, StepFailureLog& failures)
+        : allocator_(std::move(allocator)), players_(players), failures_(failures) {}
 
     std::pair<std::uint32_t, Ref> create() override {
         const std::uint32_t id = ++players_.counter;
@@ -193,6 +193,7 @@ public:
     void erase(const std::uint32_t& id) override {
         check_present(players_.items, id);
         players_.items.erase(id);
+        failures_.forget("Player", id);
     }
     std::optional<ConstRef> find(const std::uint32_t& id) const override {
         auto found = players_.items.find(id);
@@ -208,6 +209,7 @@ public:
 private:
     TextureAllocator allocator_;
     Table<VideoPlayer2Impl>& players_;
+    StepFailureLog& failures_;
 };
 
 TextureAllocator make_texture_allocator(Device& device) {
@@ -269,7 +271,7 @@ struct RenderSystem::Impl {
           lights(core),
           screens(core),
           pipes(core),
-          players(make_texture_allocator(device), core.players) {}
+          players(make_texture_allocator(device), core.players, core.step_failures) {}
 
     std::shared_ptr<PipelineResources> resources;
     RenderSystemImpl core;
@@ -340,7 +342,15 @@ void RenderSystem::render() {
         MaterialCommandLists& lists;
         ~ClearLists() { lists.clear(); }
     } clear_lists{impl_->core.command_lists};
-    advance_pick(impl_->pick, *impl_->pickup);
+    run_step(impl_->core.step_failures, "Pick", 0, [&] {
+        try {
+            advance_pick(impl_->pick, *impl_->pickup);
+        } catch (...) {
+            // A failed pick is dropped; the editor asks again on the next click.
+            drop_pick_request(impl_->pick, *impl_->pickup);
+            throw;
+        }
+    });
     impl_->core.submit_render();
 }
 

@@ -2,6 +2,9 @@
 
 #include "backend/backend_logger.hpp"
 #include "backend/device_logger.hpp"
+#include "backend/repeated_errors.hpp"
+
+#include <fmt/format.h>
 
 #include <mutex>
 #include <stdexcept>
@@ -64,7 +67,7 @@ ShaderObjects ShaderManager::shader_objects(std::int32_t id) const {
     const auto found = objects_.find(id);
     if (found == objects_.end()) {
         const char* what = "invalid map<K, T> key";
-        backend_logger()->error("Get Shader Exception {}", what);
+        device_errors().error("Shader Objects", fmt::format("Get Shader Exception {}", what));
         throw std::runtime_error(what);
     }
     return found->second;
@@ -74,7 +77,8 @@ std::string ShaderManager::vertex_code(std::int32_t id) const {
     std::shared_lock lock(mutex_);
     const auto found = vertex_code_.find(id);
     if (found == vertex_code_.end()) {
-        backend_logger()->error("Get Shader Input Byte {}", "invalid map<K, T> key");
+        // Asked again every frame by whatever draws with the missing program.
+        device_errors().error("Shader Input Byte", fmt::format("Get Shader Input Byte {}", "invalid map<K, T> key"));
         throw std::runtime_error("Get Shader Input Byte Exception");
     }
     return found->second;

@@ -48,9 +48,9 @@ std::pair<ComPtr<ID3D11Texture2D>, ComPtr<ID3D11ShaderResourceView>> update_text
 TextureBinding bind_texture_resource(DeviceDX11& device, const std::shared_ptr<Texture>& texture,
                                      const TextureBinding* previous) {
     auto resource = device.textures.resource(texture->id);
-    if (texture->views.empty()) throw std::out_of_range("invalid vector subscript");
+    // The views change when the main thread reallocates the texture; this runs on recording threads.
+    const auto layout = device.textures.view(*texture, 0).meta.format.layout;
     ID3D11Device* d3d = device.group.device.get();
-    const auto layout = texture->views[0].meta.format.layout;
     if (layout != utils::pixel::Layout::Depth && layout != utils::pixel::Layout::DepthStencil) {
         if (previous && !previous->depth_copy && previous->resource == resource) return *previous;
         return {resource, create_shader_resource_view(d3d, resource.get()), false};

@@ -52,6 +52,9 @@ ComPtr<ID3D11Texture2D> SwapChainDX11::buffer0() {
 }
 
 void SwapChainDX11::present() {
+    // The wait for the previous frame stays outside the device mutex: recording threads that
+    // execute command lists meanwhile must not stall behind the display.
+    swap_chain->WaitForLastPresent();
     {
         std::lock_guard lock(group.mutex);
         swap_chain->Present(0, 0);

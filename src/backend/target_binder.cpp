@@ -65,9 +65,10 @@ void TargetBinder::bind(ID3D11DeviceContext* context, const std::vector<std::sha
     std::vector<ComPtr<ID3D11RenderTargetView>> colour_views;
     colour_views.reserve(colours.size());
     for (const auto& texture : colours) {
-        const ImageView& view = texture->views.at(0);
+        // A copy: the main thread may reallocate the texture while this records.
+        const ImageView view = device_->textures.view(*texture, 0);
         D3D11_RENDER_TARGET_VIEW_DESC desc{};
-        desc.Format = to_dxgi_format(view.texture->views.at(0).meta.format);
+        desc.Format = to_dxgi_format(view.meta.format);
         desc.ViewDimension = D3D11_RTV_DIMENSION_TEXTURE2D;
         desc.Texture2D.MipSlice = view.level;
         const auto resource =
@@ -80,9 +81,9 @@ void TargetBinder::bind(ID3D11DeviceContext* context, const std::vector<std::sha
     }
     ComPtr<ID3D11DepthStencilView> depth_view;
     if (depth) {
-        const ImageView& view = depth->views.at(0);
+        const ImageView view = device_->textures.view(*depth, 0);
         D3D11_DEPTH_STENCIL_VIEW_DESC desc{};
-        desc.Format = to_dxgi_format(view.texture->views.at(0).meta.format);
+        desc.Format = to_dxgi_format(view.meta.format);
         desc.ViewDimension = D3D11_DSV_DIMENSION_TEXTURE2D;
         desc.Flags = 0;
         desc.Texture2D.MipSlice = view.level;

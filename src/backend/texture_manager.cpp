@@ -53,6 +53,19 @@ void describe_texture(Texture& record, ID3D11Texture2D* resource) {
     record.mip_levels = d.MipLevels;
     record.target = d.ArraySize == 6 ? texture::target_type::cube_map : texture::target_type::texture_2d;
     record.samples = to_sample_bits(d.SampleDesc.Count);
+    // The swap chain re-describes its back buffer every frame: views that stay the same are not
+    // written again.
+    const auto same = [&] {
+        if (record.views.size() != d.MipLevels) return false;
+        for (std::uint32_t level = 0; level < d.MipLevels; ++level) {
+            const ImageView& v = record.views[level];
+            if (v.texture != &record || v.level != level || !(v.meta.format == format) ||
+                !(v.meta.size == mip_size({d.Width, d.Height}, level)))
+                return false;
+        }
+        return true;
+    };
+    if (same()) return;
     record.views.clear();
     record.views.reserve(d.MipLevels);
     for (std::uint32_t level = 0; level < d.MipLevels; ++level) {
@@ -120,6 +133,12 @@ std::shared_ptr<Texture> TextureManager::record(std::uint32_t id) const {
     auto it = textures_.find(id);
     if (it == textures_.end()) missing_key();
     return it->second.texture.lock();
+}
+
+ImageView TextureManager::view(const Texture& texture, std::uint32_t level) const {
+    std::shared_lock lock(mutex_);
+    if (level >= texture.views.size()) throw std::out_of_range("invalid vector subscript");
+    return texture.views[level];
 }
 
 bool TextureManager::contains(std::uint32_t id) const {

@@ -43,6 +43,10 @@ public:
     gpu::ComPtr<gpu::ID3D11Texture2D> resource(std::uint32_t id) const;
     // The live record of `id`, or empty; std::out_of_range when not registered.
     std::shared_ptr<Texture> record(std::uint32_t id) const;
+    // A copy of one view of a registered record, taken under the lock that a reallocation
+    // (replace_resource) rewrites the views under: what recording threads read.
+    // std::out_of_range "invalid vector subscript" for a level the texture does not have.
+    ImageView view(const Texture& texture, std::uint32_t level) const;
     bool contains(std::uint32_t id) const;
     std::size_t size() const;
 

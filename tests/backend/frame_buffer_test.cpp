@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <stdexcept>
@@ -261,6 +262,53 @@ TEST(RecorderThreads, CountFollowsHardwareAndConfiguration) {
                                          ? fmt::format("Choosing {} for HW Thread", *configured)
                                          : fmt::format("Choosing {} for HW Thread {}", expected[i], hardware[i]);
             EXPECT_TRUE(cap.contains(line, spdlog::level::info)) << line;
+        }
+    }
+}
+
+// A frame that names its output shows that output, whichever pass came last (a shadow pass
+// writes a target of its own) and whether some of its passes failed; a failing pass is logged
+// once, not every frame.
+TEST_F(FrameBufferTest, AFrameShowsTheOutputItNamesAndOutlivesAFailedPass) {
+    using utils::FrameBufferStyle;
+    struct Case {
+        bool async;
+        FrameBufferStyle mode;
+        int lag;  // frames between recording and output
+    };
+    for (const Case& c : {Case{false, FrameBufferStyle::Triple, 1}, Case{true, FrameBufferStyle::Double, 2},
+                          Case{true, FrameBufferStyle::Triple, 3}}) {
+        SCOPED_TRACE(testing::Message() << "async " << c.async << " mode " << int(c.mode));
+        cap.sink().clear();
+        auto buffer = create_frame_buffer(style(c.async, c.mode), passes);
+        IRenderPass::Target output;
+        output.colors = {std::make_shared<Texture>()};
+        output.colors[0]->name = "camera colour";
+        std::vector<std::string> shown;
+        for (int tick = 0; tick < 6; ++tick) {
+            buffer->advance();
+            if (buffer->ready()) {
+                const auto target = buffer->collect();
+                shown.push_back(target.colors.empty() ? "" : target.colors[0]->name);
+            }
+            buffer->set_frame_output(output);
+            record(*buffer, "ambient");
+            // The light's recording fails only where it is recorded on the calling thread.
+            if (c.async) {
+                record(*buffer, "throw");
+            } else {
+                EXPECT_THROW(record(*buffer, "throw"), std::runtime_error);
+            }
+            record(*buffer, "shadow");
+        }
+        EXPECT_EQ(shown, std::vector<std::string>(6 - c.lag, "camera colour"));
+        if (c.async) {
+            const auto lines = cap.sink().lines();
+            EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                    [](const auto& l) {
+                                        return l.message == "throw Frame Step Failed: recording failed";
+                                    }),
+                      1);
         }
     }
 }

@@ -185,7 +185,11 @@ public:
 
 class IDXGISwapChain : public IUnknown {
 public:
+    // Present blocks while the frame presented before it is still queued (the frame latency of
+    // one). WaitForLastPresent does that wait on its own, so a caller can do it before taking a
+    // lock that Present needs and hold the lock only to queue the frame.
     virtual HRESULT Present(UINT sync_interval, UINT flags) = 0;
+    virtual HRESULT WaitForLastPresent() = 0;
     virtual HRESULT GetBuffer(UINT index, ID3D11Texture2D** buffer) = 0;
     virtual HRESULT ResizeBuffers(UINT count, UINT width, UINT height, DXGI_FORMAT format, UINT flags) = 0;
     virtual HRESULT GetDesc(DXGI_SWAP_CHAIN_DESC* desc) = 0;

@@ -85,7 +85,7 @@ public:
         // a caller that records frames faster than the GL thread runs them would otherwise queue
         // without end, the window falling ever further behind and the queue keeping every
         // frame's resources alive.
-        if (last_present_ && !gl.on_gl_thread()) gl.wait(last_present_);
+        WaitForLastPresent();
         auto* back = static_cast<TextureImpl*>(back_.get());
         last_present_ = gl.record([&](Stream& s, std::uint64_t) {
             s.keep(back_.get());
@@ -97,6 +97,12 @@ public:
             const Show show{back, desc_.OutputWindow};
             std::memcpy(GlThread::task_payload(task), &show, sizeof show);
         });
+        return S_OK;
+    }
+
+    HRESULT WaitForLastPresent() override {
+        GlThread& gl = device_->gl();
+        if (last_present_ && !gl.on_gl_thread()) gl.wait(last_present_);
         return S_OK;
     }
 

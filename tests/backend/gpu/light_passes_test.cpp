@@ -15,6 +15,7 @@
 #include "backend/scene_pass_writes.hpp"
 #include "backend/shader_binder_pool.hpp"
 #include "light_scene_fixture.hpp"
+#include "support/capture_sink.hpp"
 #include "support/test_output.hpp"
 
 #include <gtest/gtest.h>
@@ -27,6 +28,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -143,6 +145,36 @@ mat_internal::SpotLightPack spot_pack(bool shadows, std::int32_t size_class) {
     pack.meta.cast_shadows = shadows;
     pack.meta.shadow_size_class = size_class;
     return pack;
+}
+
+// One light whose program cannot be had: the other lights still light the camera's image, the
+// camera shows its own target (not the broken light's shadow map), and the failure is logged
+// once, not every frame.
+TEST_F(LightPassTest, ALightWhoseProgramFailsLeavesTheOtherLights) {
+    const Camera camera = camera_at({0, 0, 0}, {0, 0, 1}, 64, 64);
+    const auto commands = command_list({{box({1, 1, 1}), placed({0, 0, 5}), colours({0.1f, 0, 0, 1}, {1, 0, 0, 1})}});
+    const PipelineLookup broken = [this](std::string_view name, const utils::ImgSize& size) {
+        if (name == "Phong Spot") throw std::runtime_error("Get Shader Input Byte Exception");
+        return pipelines(name, size);
+    };
+    const mat_internal::LightLists lights{{sun({0, 0, 1}, true)}, {spot_pack(true, 1)}, {}};
+    for (const MaterialPass::FBStyle& style :
+         {single_buffer, MaterialPass::FBStyle{utils::FrameBufferStyle::Double, true, 2}}) {
+        SCOPED_TRACE(style.async_scheduling ? "double buffer, recording pool" : "single buffer");
+        velmar::test::ScopedCapture cap("backend");
+        MaterialPass passes(*device, broken, style);
+        utils::Image image;
+        for (int frame = 0; frame < 4; ++frame) ASSERT_NO_THROW(image = render(passes, camera, commands, lights));
+        EXPECT_EQ(passes.output().first, passes.colour_target());
+        EXPECT_NEAR(channel(image, 32, 32, 0), 255, 3) << "the sun still lights the box";
+        EXPECT_EQ(channel(image, 2, 2, 3), 0) << "the background is the camera's, not a shadow map";
+        const auto lines = cap.sink().lines();
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                [](const auto& l) {
+                                    return l.message == "Light Pass 0 0 Frame Step Failed: Get Shader Input Byte Exception";
+                                }),
+                  1);
+    }
 }
 
 TEST_F(LightPassTest, PassesInLightOrderWithShadowPassesBeforeTheirLight) {

@@ -145,7 +145,8 @@ TEST_F(MeshDrawerTest, IndexRangeLimitsAndMissingIndices) {
 
 TEST_F(MeshDrawerTest, MissingStreamIsRefusedAlsoWithoutRebind) {
     velmar::test::ScopedCapture log("backend");
-    const auto& entry = dx().meshes.mesh_data(indexed->id);
+    const auto held = dx().meshes.mesh_data(indexed->id);
+    const MeshData& entry = *held;
     MeshDrawer drawer(ctx(), {{2, 0, 0}, {3, 3, 3}});
     const std::string text = "Mesh " + std::to_string(indexed->id) + " Doesn't Have Resource Id 3";
     for (bool rebind : {true, false}) {
@@ -162,7 +163,8 @@ TEST_F(MeshDrawerTest, MissingStreamIsRefusedAlsoWithoutRebind) {
 }
 
 TEST_F(MeshDrawerTest, NoRebindDrawsOnlyAndNoAttributesDrawNothing) {
-    const auto& entry = dx().meshes.mesh_data(indexed->id);
+    const auto held = dx().meshes.mesh_data(indexed->id);
+    const MeshData& entry = *held;
     MeshDrawer drawer(ctx(), {{2, 0, 0}});
     drawer.draw_mesh(entry, false);
     drawer.draw_mesh_indexed(entry, 3, 3, false);

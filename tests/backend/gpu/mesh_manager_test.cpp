@@ -42,7 +42,7 @@ protected:
     std::shared_ptr<MeshWrapperImpl> handle() {
         return std::make_shared<MeshWrapperImpl>(meshes->create_mesh(Mesh::Triangles), device.get());
     }
-    MeshData& data(const MeshWrapper& mesh) { return meshes->mesh_data(mesh.id()); }
+    MeshData& data(const MeshWrapper& mesh) { return *meshes->mesh_data(mesh.id()); }
 
     MeshManager* meshes = nullptr;
 };

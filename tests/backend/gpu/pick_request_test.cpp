@@ -2,6 +2,7 @@
 #include "backend/pickup_system.hpp"
 #include "backend/render_backend.hpp"
 #include "backend/shape_meshes.hpp"
+#include "support/capture_sink.hpp"
 
 #include <gtest/gtest.h>
 
@@ -63,13 +64,53 @@ TEST_F(PickRequestTest, ARequestArmsDrawsThenAnswersOnTheThirdFrameAndALaterOneR
     EXPECT_EQ(rs().pick_request().state, PickRequest::Idle);
 }
 
-TEST_F(PickRequestTest, AnEmptyCallbackThrowsOnceAndLeavesNothingPending) {
-    rs().pick_at(Camera{}, {800, 800}, {10, 10}, nullptr);
-    rs().render();
-    rs().render();
-    EXPECT_THROW(rs().render(), std::bad_function_call);
-    EXPECT_FALSE(rs().pick_request().pending);
-    EXPECT_NO_THROW(rs().render());
+// A pick that fails (its pass, its read-back or its callback) is logged and dropped: the frame
+// goes on, nothing stays pending or armed, and the next pick is answered.
+TEST_F(PickRequestTest, AFailedPickIsDroppedAndTheNextOneAnswers) {
+    struct Case {
+        const char* what;
+        bool undrawable_mesh;  // a mesh without vertex data in the armed frame
+        bool empty_callback;
+    };
+    for (const Case& c : {Case{"empty callback", false, true}, Case{"undrawable mesh", true, false}}) {
+        SCOPED_TRACE(c.what);
+        backend.reset();
+        backend = create_render_backend({});
+        auto material = backend->material_manager().create_material("default", "m").lock();
+        auto box = build_box_mesh(backend->create_mesh(), {0.5f, 0.5f, 0.5f}, {1, 1, 1});
+        auto bare = backend->create_mesh();
+        const auto describe = [&](bool with_bare) {
+            rs().set_material(*material);
+            rs().add_instance(Instance{{0, 0, 5}, {1, 1, 1}, {0, 0, 0, 1}});
+            rs().add_mesh(with_bare ? *bare : *box, 3);
+        };
+        Camera camera;
+        int calls = 0;
+        PickCallback callback = [&](std::optional<std::uint32_t>&&) { ++calls; };
+        rs().pick_at(camera, {800, 800}, {400, 400}, c.empty_callback ? PickCallback{} : callback);
+        velmar::test::ScopedCapture cap("backend");
+        for (int tick = 0; tick < 3; ++tick) {
+            describe(c.undrawable_mesh);
+            EXPECT_NO_THROW(rs().render());
+        }
+        EXPECT_FALSE(rs().pick_request().pending);
+        EXPECT_EQ(rs().pick_request().state, PickRequest::Idle);
+        EXPECT_FALSE(rs().pickup_system().armed());
+        if (!c.undrawable_mesh) {
+            // Only a failure that was reported is a dropped pick.
+            EXPECT_TRUE(cap.contains("Pick 0 Frame Step Failed", spdlog::level::err));
+            EXPECT_EQ(calls, 0);
+        }
+
+        std::vector<std::optional<std::uint32_t>> answers;
+        rs().pick_at(camera, {800, 800}, {400, 400}, [&](std::optional<std::uint32_t>&& id) { answers.push_back(id); });
+        for (int tick = 0; tick < 3; ++tick) {
+            describe(false);
+            rs().render();
+        }
+        ASSERT_EQ(answers.size(), 1u);
+        EXPECT_EQ(answers[0], 3u);
+    }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace velmar::backend {
@@ -141,18 +142,31 @@ TEST_F(RenderBackendTest, FramesUploadActivePlayersAndAlwaysClearTheCommandLists
         EXPECT_EQ(read[0]->data[8 * 4 * 4 - 1], tick);
     }
 
-    // A frame step that throws still leaves the lists empty for the next tick.
+    // A source that throws skips its player, logged once; the frame goes on and the texture
+    // keeps its last picture.
     source->fail = true;
-    for (int tick = 0; tick < 3; ++tick) {
-        rs().set_material(*material);
-        rs().add_instance({});
-        EXPECT_THROW(rs().render(), std::runtime_error);
-        EXPECT_TRUE(rs().command_lists().lists().empty());
+    {
+        velmar::test::ScopedCapture cap("backend");
+        for (int tick = 0; tick < 3; ++tick) {
+            rs().set_material(*material);
+            rs().add_instance({});
+            EXPECT_NO_THROW(rs().render());
+            EXPECT_EQ(rs().last_frame_commands()->size(), 2u) << "the frame was recorded";
+            EXPECT_TRUE(rs().command_lists().lists().empty());
+        }
+        const auto lines = cap.sink().lines();
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                [&](const auto& l) {
+                                    return l.message == "Player " + std::to_string(id) + " Frame Step Failed: source failed";
+                                }),
+                  1);
+        EXPECT_EQ(texture->read().at(0)->data[0], 2);
     }
     source->fail = false;
     rs().set_material(*material);
     rs().render();
     EXPECT_EQ(rs().last_frame_commands()->size(), 1u);
+    EXPECT_EQ(texture->read().at(0)->data[0], 3);
 
     rs().player2_service().erase(id);
     EXPECT_FALSE(rs().player2_service().find(id));

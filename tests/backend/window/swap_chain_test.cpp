@@ -5,12 +5,17 @@
 #include "backend/texture_manager.hpp"
 #include "backend/window_surface.hpp"
 #include "event_injection.hpp"
+#include "platform/gpu/device.hpp"
 #include "platform/gpu/gl_context.hpp"
 #include "platform/win32/windows.hpp"
 #include "support/capture_sink.hpp"
 
 #include <gtest/gtest.h>
 #include <malloc.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace velmar::backend {
 namespace {
@@ -118,6 +123,37 @@ TEST_F(SwapChainTest, ABackBufferHeldElsewhereFailsTheResizeLoudly) {
     view.reset();
     EXPECT_NO_THROW(chain->present()) << "the next present resizes once the view is gone";
     EXPECT_EQ(chain->back_buffer_size(), (SurfaceSize{640, 480}));
+}
+
+// Presenting waits for the previous frame to be shown; recording threads that execute their
+// command lists under the device mutex meanwhile must not wait with it.
+TEST_F(SwapChainTest, APresentWaitingForTheLastFrameLeavesTheDeviceMutexFree) {
+    auto* gpu_device = dynamic_cast<gpu::DeviceImpl*>(device->group.device.get());
+    ASSERT_NE(gpu_device, nullptr);
+    // Holds the GL thread until released, so the first frame stays queued.
+    static std::atomic<bool> release{false};
+    release = false;
+    struct Hold {
+        std::atomic<bool>* flag;
+    };
+    gpu_device->gl().post<Hold>(
+        [](gpu::Executor&, Hold& hold) {
+            while (!hold.flag->load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        },
+        Hold{&release});
+    chain->present();  // queued behind the hold
+    // A recording thread's turn on the device mutex while the window's thread waits in the
+    // second present below; it then lets the GL thread go on.
+    bool free = false;
+    std::thread recorder([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        free = device->group.mutex.try_lock();
+        if (free) device->group.mutex.unlock();
+        release = true;
+    });
+    chain->present();
+    recorder.join();
+    EXPECT_TRUE(free) << "the second present held the device mutex while it waited";
 }
 
 TEST_F(SwapChainTest, ADeviceThatCannotPresentMakesNoSwapChain) {
