@@ -10,6 +10,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <array>
 #include <fstream>
 #include <future>
 #include <iterator>
@@ -111,33 +112,6 @@ TEST_F(CameraSource, AnswersAsALiveSourceWithOneVideoStream) {
     EXPECT_EQ(stream->next_frame().status, FrameStatus::unavailable);
 }
 
-TEST(CameraTestPattern, AnFfmpegPatternPlaysAsACameraInRgba) {
-    ASSERT_EQ(mf::MFStartup(mf::MF_VERSION), mf::S_OK);
-    auto pattern = mf::make_ffmpeg_capture_device("Pattern Cam", "lavfi", "color=c=0x2040E0:s=64x48:r=30,format=yuyv422");
-    mf::add_capture_device(pattern);
-    {
-        auto device = hal::open_capture_device("Pattern Cam");
-        ASSERT_TRUE(device);
-        vosk::CaptureDevice source(std::move(device));
-        auto stream = source.video_stream(0);
-        EXPECT_EQ(stream->image_size(), (utils::ImgSize{64, 48}));
-        source.set_state(MediaState::running);
-        media::VideoFrameResult r;
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while ((r = stream->next_frame()).status != FrameStatus::ready && std::chrono::steady_clock::now() < end)
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        ASSERT_EQ(r.status, FrameStatus::ready);
-        const auto& px = r.frame->payload->data;
-        EXPECT_EQ(r.frame->payload->meta.size, (utils::ImgSize{64, 48}));
-        EXPECT_NEAR(px[0], 0x20, 8);
-        EXPECT_NEAR(px[1], 0x40, 8);
-        EXPECT_NEAR(px[2], 0xE0, 8);
-        EXPECT_EQ(px[3], 255);
-    }
-    mf::remove_capture_device(pattern.get());
-    mf::MFShutdown();
-}
-
 namespace {
 
 // A camera made by FFmpeg over `input` and `url`, listed while the object lives.
@@ -170,21 +144,30 @@ std::string mjpeg_pictures() {
 
 }  // namespace
 
-TEST(CameraFfmpegDevice, AMotionJpegOnlyCameraPlaysInRgba) {
-    ListedFfmpegCamera camera("MJPEG Cam", "mjpeg", mjpeg_pictures());
-    auto device = hal::open_capture_device("MJPEG Cam");
-    ASSERT_TRUE(device);
-    vosk::CaptureDevice source(std::move(device));
-    auto stream = source.video_stream(0);
-    EXPECT_EQ(stream->image_size(), (utils::ImgSize{64, 48}));
-    source.set_state(MediaState::running);
-    const auto r = wait_frame(*stream);
-    ASSERT_EQ(r.status, FrameStatus::ready);
-    const auto& px = r.frame->payload->data;
-    EXPECT_NEAR(px[0], 0xE0, 10);
-    EXPECT_NEAR(px[1], 0x80, 10);
-    EXPECT_NEAR(px[2], 0x20, 10);
-    EXPECT_EQ(px[3], 255);
+TEST(CameraFfmpegDevice, PlaysInRgbaWhetherTheCameraSendsYuy2OrOnlyMotionJpeg) {
+    struct Case {
+        const char* input;
+        std::string url;
+        std::array<int, 3> rgb;
+    };
+    const Case cases[] = {{"lavfi", "color=c=0x2040E0:s=64x48:r=30,format=yuyv422", {0x20, 0x40, 0xE0}},
+                          {"mjpeg", mjpeg_pictures(), {0xE0, 0x80, 0x20}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input);
+        ListedFfmpegCamera camera("Pattern Cam", c.input, c.url);
+        auto device = hal::open_capture_device("Pattern Cam");
+        ASSERT_TRUE(device);
+        vosk::CaptureDevice source(std::move(device));
+        auto stream = source.video_stream(0);
+        EXPECT_EQ(stream->image_size(), (utils::ImgSize{64, 48}));
+        source.set_state(MediaState::running);
+        const auto r = wait_frame(*stream);
+        ASSERT_EQ(r.status, FrameStatus::ready);
+        const auto& px = r.frame->payload->data;
+        EXPECT_EQ(r.frame->payload->meta.size, (utils::ImgSize{64, 48}));
+        for (int i = 0; i < 3; ++i) EXPECT_NEAR(px[i], c.rgb[i], 10) << i;
+        EXPECT_EQ(px[3], 255);
+    }
 }
 
 TEST(CameraFfmpegDevice, DestroyingACameraThatStalledReturns) {
