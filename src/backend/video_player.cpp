@@ -35,7 +35,7 @@ bool upload_next_image(IVideoPlayer2& player) {
     auto source = player.image_source();
     auto target = player.target();
     if (!source || !target) return false;
-    auto image = source->next_image();
+    const utils::Image* image = source->next_image();
     if (!image) return false;
     target->update(*image);
     return true;

@@ -16,9 +16,10 @@ class IImageSource {
 public:
     virtual ~IImageSource() = default;
     virtual utils::ImgSize size() = 0;
-    // The next picture when a new one is due. Called on the main thread; sources that produce on
-    // other threads guard it themselves.
-    virtual std::optional<utils::Image> next_image() = 0;
+    // The next picture when a new one is due, else null; it stays valid until the next call, so
+    // a source can hand out a buffer it keeps. Called on the main thread; sources that produce
+    // on other threads guard it themselves.
+    virtual const utils::Image* next_image() = 0;
 };
 
 class IVideoPlayer2 {

@@ -41,12 +41,13 @@ private:
 class CountingSource final : public IImageSource {
 public:
     utils::ImgSize size() override { return {4, 2}; }
-    std::optional<utils::Image> next_image() override {
-        if (paused) return std::nullopt;
-        utils::Image image({4, 2}, utils::pixel::RGBA8);
+    const utils::Image* next_image() override {
+        if (paused) return nullptr;
+        image = utils::Image({4, 2}, utils::pixel::RGBA8);
         image.data[0] = static_cast<std::uint8_t>(++frame);
-        return image;
+        return &image;
     }
+    utils::Image image;
     int frame = 0;
     bool paused = false;
 };

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 using namespace velmar;
 using namespace velmar::test;
 using mf::Subtype;
@@ -66,7 +68,13 @@ TEST(CameraDevice, NamesMatchExactlyAndAMissingDeviceIsNoDevice) {
     ScopedCapture log("hal");
     EXPECT_FALSE(hal::open_capture_device("desk camera"));
     EXPECT_TRUE(log.contains("Device Not Found desk camera"));
-    EXPECT_THROW(hal::VideoCaptureW("Nobody's Camera"), hal::ErrorException);
+    errno = ENOENT;
+    try {
+        hal::VideoCaptureW camera("Nobody's Camera");
+        ADD_FAILURE() << "no error";
+    } catch (const hal::ErrorException& e) {
+        EXPECT_STREQ(e.what(), "Device Name not available");
+    }
     EXPECT_TRUE(log.contains("Capture Device Nobody's Camera Doesn't Exists"));
 }
 

@@ -81,9 +81,12 @@ TEST(CamSourceCreator, Failures) {
     EXPECT_EQ(creator.query_create(query).error, "Cannot Find Camera unplugged");
     query->choices.push_back(0);
     EXPECT_EQ(made(creator.query_create(query)).config, "Linux Camera Device\nA");
-    EXPECT_TRUE(creator.owns_config("Linux Camera Device\n/dev/video0"));
-    EXPECT_FALSE(creator.owns_config("Linux Camera Device\nA"));
-    EXPECT_THROW(creator.owns_config("short"), std::out_of_range);
+    // A camera's configuration names it by its friendly name, whatever that is.
+    for (const char* config : {"Linux Camera Device\nIntegrated Camera: Integrated C", "Linux Camera Device\n/dev/video0"})
+        EXPECT_TRUE(creator.owns_config(config)) << config;
+    for (const char* config : {"Linux Camera Device\n", "Linux Camera Device", "short", "File Source\nclip.mp4",
+                               "Linux Camera DeviceX\nA"})
+        EXPECT_FALSE(creator.owns_config(config)) << config;
 }
 
 // Windows and monitors from a list; made sources are scripted ones.

@@ -1,12 +1,17 @@
 // The file sink records H.264 + AAC files that the media reader reads back.
 #include "capture/file_sink/url_sink.hpp"
 #include "media/ffmpeg/video_reader.hpp"
+#include "support/child_process.hpp"
 #include "support/temp_dir.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
+#include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 using namespace velmar;
 using namespace velmar::media;
@@ -87,10 +92,27 @@ Readback read_back(const std::string& path) {
     return r;
 }
 
+// What ffprobe says of the file's video stream: "width,height,frames", empty when it cannot read it.
+std::string probe_video(const std::string& path) {
+    test::TempDir dir;
+    const auto out = dir / "probe.txt";
+    const pid_t pid = test::start_program({"ffprobe", "-v", "error", "-select_streams", "v:0", "-count_frames",
+                                           "-show_entries", "stream=width,height,nb_read_frames", "-of", "csv=p=0", path},
+                                          {"PATH=/usr/bin:/bin"}, out);
+    int status = 0;
+    if (pid <= 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return {};
+    std::ifstream in(out);
+    std::string line;
+    std::getline(in, line);
+    return line;
+}
+
 // Writes `count` frames of one colour (and a second of audio when asked) into a started sink.
-void record(IMediaSink& sink, std::size_t count, std::array<std::uint8_t, 4> rgba, bool audio, std::size_t first = 0) {
+void record(IMediaSink& sink, std::size_t count, std::array<std::uint8_t, 4> rgba, bool audio, std::size_t first = 0,
+            utils::ImgSize size = {64, 48}) {
     auto video = sink.video_stream(0);
-    for (std::size_t i = first; i < first + count; ++i) EXPECT_TRUE(video->write(solid_frame(64, 48, rgba, i * 33333)));
+    for (std::size_t i = first; i < first + count; ++i)
+        EXPECT_TRUE(video->write(solid_frame(size.width, size.height, rgba, i * 33333)));
     if (!audio) return;
     const std::vector<float> tone(1024, 0.25f);
     for (std::uint64_t i = 0; i < 47; ++i) EXPECT_FALSE(sink.audio_stream(0)->write(float_frame(tone, tone, i * 21333)));
@@ -127,7 +149,7 @@ TEST(FileSink, RecordsVideoAndAudioThatReadBackWithTheirColourSizeAndCount) {
     }
 }
 
-TEST(FileSink, WritesBeforeStartAreDroppedAndEachStartMakesANewFile) {
+TEST(FileSink, WritesBeforeStartAreDroppedAndEachStartKeepsTheEarlierFiles) {
     test::TempDir dir;
     const std::string path = (dir / "again.mp4").string();
     auto sink = make_file_sink(path, video_info(64, 48), {});
@@ -140,15 +162,44 @@ TEST(FileSink, WritesBeforeStartAreDroppedAndEachStartMakesANewFile) {
     ASSERT_TRUE(sink->set_state(MediaState::running));  // already running: the same file goes on
     record(*sink, 5, {0, 0, 255, 255}, false, 5);
     sink->set_state(MediaState::paused);
-    EXPECT_EQ(read_back(path).frames, 10u);
+    EXPECT_EQ(probe_video(path), "64,48,10");
 
-    ASSERT_TRUE(sink->set_state(MediaState::running));
-    record(*sink, 3, {0, 255, 0, 255}, false);
-    sink.reset();  // destroying a running sink finalizes its file
-    const Readback second = read_back(path);
-    EXPECT_EQ(second.frames, 3u);
+    // Start, stop, start at one path: the first recording stays, the next ones are numbered.
+    for (const char* name : {"again_1.mp4", "again_2.mp4"}) {
+        ASSERT_TRUE(sink->set_state(MediaState::running));
+        record(*sink, 3, {0, 255, 0, 255}, false);
+        ASSERT_TRUE(sink->set_state(MediaState::stopped));
+        EXPECT_EQ(probe_video((dir / name).string()), "64,48,3") << name;
+    }
+    EXPECT_EQ(probe_video(path), "64,48,10");
+    const Readback second = read_back((dir / "again_1.mp4").string());
     EXPECT_NEAR(second.first_pixel[1], 255, 12);
     EXPECT_NEAR(second.first_pixel[0], 0, 12);
+
+    ASSERT_TRUE(sink->set_state(MediaState::running));
+    record(*sink, 2, {0, 255, 0, 255}, false);
+    sink.reset();  // destroying a running sink finalizes its file
+    EXPECT_EQ(probe_video((dir / "again_3.mp4").string()), "64,48,2");
+}
+
+TEST(FileSink, OddFrameSizesRecordAPlayableFilePaddedToEvenSides) {
+    struct Case {
+        utils::ImgSize size;
+        const char* probed;
+    };
+    for (const Case c : {Case{{65, 49}, "66,50,12"}, Case{{64, 49}, "64,50,12"}, Case{{33, 17}, "34,18,12"}}) {
+        SCOPED_TRACE(c.probed);
+        test::TempDir dir;
+        const std::string path = (dir / "odd.mp4").string();
+        auto sink = make_file_sink(path, video_info(c.size.width, c.size.height), {audio_info()});
+        ASSERT_TRUE(sink->set_state(MediaState::running));
+        record(*sink, 12, {200, 30, 40, 255}, true, 0, c.size);
+        ASSERT_TRUE(sink->set_state(MediaState::stopped));
+        EXPECT_EQ(probe_video(path), c.probed);
+        const Readback r = read_back(path);
+        EXPECT_NEAR(r.first_pixel[0], 200, 16);
+        EXPECT_NEAR(r.first_pixel[2], 40, 16);
+    }
 }
 
 TEST(FileSink, LeavesTheCallersImageAsItWas) {
@@ -186,17 +237,50 @@ TEST(FileSink, APathWithoutAContainerDropsTheWrites) {
     EXPECT_NO_THROW(sink->audio_stream(0)->write(float_frame(tone, tone, 0)));
 }
 
-TEST(FileSink, FloatPlanarSamplesBecomeTruncated16BitPairs) {
-    const std::vector<float> left{1.0f, -0.5f, 0.0f, -1.0f};
-    const std::vector<float> right{0.25f, 0.999f, -0.00001f, 0.5f};
-    std::vector<std::uint8_t> planar((left.size() + right.size()) * 4);
-    std::memcpy(planar.data(), left.data(), 16);
-    std::memcpy(planar.data() + 16, right.data(), 16);
+TEST(FileSink, SixteenBitPairsWidenExactlyToFloatPlanes) {
+    const std::int16_t pcm[8] = {32767, 8191, -16384, 32734, 0, 1, -32768, 16383};
+    std::vector<std::uint8_t> interleaved(sizeof pcm);
+    std::memcpy(interleaved.data(), pcm, sizeof pcm);
     std::vector<std::uint8_t> out;
-    vosk::win::to_s16_interleaved(planar, out);
-    ASSERT_EQ(out.size(), 16u);
-    std::int16_t pcm[8];
-    std::memcpy(pcm, out.data(), 16);
-    const std::int16_t expected[8] = {32767, 8191, -16383, 32734, 0, 0, -32767, 16383};
-    for (int i = 0; i < 8; ++i) EXPECT_EQ(pcm[i], expected[i]) << i;
+    vosk::win::to_float_planar(interleaved, out);
+    ASSERT_EQ(out.size(), 32u);
+    float planes[8];
+    std::memcpy(planes, out.data(), 32);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(planes[i], pcm[2 * i] / 32768.0f) << i;
+        EXPECT_EQ(planes[4 + i], pcm[2 * i + 1] / 32768.0f) << i;
+    }
+}
+
+// A tone far below one 16-bit step: a sink that quantized the engine's float samples to 16 bits
+// on the way would record silence.
+TEST(FileSink, FloatSamplesReachTheEncoderWithoutA16BitStep) {
+    test::TempDir dir;
+    const std::string path = (dir / "quiet.mkv").string();
+    auto sink = make_file_sink(path, video_info(64, 48), {audio_info()});
+    ASSERT_TRUE(sink->set_state(MediaState::running));
+    std::vector<float> tone(1024);
+    for (std::uint64_t i = 0; i < 94; ++i) {
+        for (std::size_t n = 0; n < tone.size(); ++n)
+            tone[n] = 2.5e-5f * std::sin(2.0f * 3.14159265f * 440.0f * static_cast<float>(i * 1024 + n) / 48000.0f);
+        sink->audio_stream(0)->write(float_frame(tone, tone, i * 21333));
+    }
+    record(*sink, 2, {0, 0, 0, 255}, false);
+    ASSERT_TRUE(sink->set_state(MediaState::stopped));
+
+    auto vpool = std::make_shared<VideoFramePool>();
+    auto apool = std::make_shared<AudioFramePool>();
+    VideoReader reader(vpool, apool, path, px::RGBA8);
+    ASSERT_EQ(reader.audio_stream_count(), 1u);
+    float peak = 0;
+    while (auto frame = reader.next_audio_frame(0)) {
+        const auto& bytes = frame->payload->data;
+        for (std::size_t at = 0; at + 4 <= bytes.size(); at += 4) {
+            float v;
+            std::memcpy(&v, bytes.data() + at, 4);
+            peak = std::max(peak, std::abs(v));
+        }
+    }
+    EXPECT_GT(peak, 5e-6f);
+    EXPECT_LT(peak, 1e-4f);
 }

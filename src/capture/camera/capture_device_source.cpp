@@ -91,6 +91,10 @@ media::VideoFrameResult CaptureVStream::next_frame() {
 
 CaptureDevice::CaptureDevice(std::unique_ptr<hal::IVideoCaptureDevice> device)
     : device_(std::move(device)), stream_(std::make_shared<CaptureVStream>(device_.get())) {
+    init_bg_process();
+}
+
+void CaptureDevice::init_bg_process() {
     read_task_ = std::async(std::launch::async, [this] { read_loop(); });
 }
 
@@ -100,12 +104,13 @@ CaptureDevice::~CaptureDevice() {
         stop_ = true;
     }
     wake_.notify_all();
+    // Stopping the device ends a read that waits for a camera that has stalled.
+    stream_->detach();
     try {
         read_task_.get();
     } catch (...) {
         // a failed read only ends the loop
     }
-    stream_->detach();
     stream_.reset();
     device_.reset();
 }

@@ -49,7 +49,7 @@ private:
 class CaptureDevice final : public media::IMediaSource {
 public:
     explicit CaptureDevice(std::unique_ptr<hal::IVideoCaptureDevice> device);
-    // Waits for the read loop, which ends once the camera's current read returns.
+    // Stops the device, which ends a read in progress, and waits for the read loop.
     ~CaptureDevice() override;
 
     std::uint32_t video_stream_count() const override { return 1; }
@@ -64,6 +64,8 @@ public:
     std::shared_ptr<media::IAudioStream> audio_stream(std::uint32_t) override { return nullptr; }
 
 private:
+    // Starts the read loop on a task of its own.
+    void init_bg_process();
     void read_loop();
 
     std::unique_ptr<hal::IVideoCaptureDevice> device_;

@@ -45,7 +45,10 @@ SourceResult CamSourceCreator::create(std::string_view config, std::string_view 
 }
 
 bool CamSourceCreator::owns_config(std::string_view config) {
-    return config_payload(config, camera_header.size() + 1).rfind("/dev/", 0) == 0;
+    // Cameras go by their friendly names (a card's description, not a device path): the header
+    // line alone says the text is a camera's.
+    return config.size() > camera_header.size() + 1 && config_starts_with(config, camera_header) &&
+           config[camera_header.size()] == '\n';
 }
 
 }  // namespace velmar::vosk

@@ -4,10 +4,24 @@
 #include "platform/mf/mf_types.hpp"
 
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <string>
 
 namespace velmar::vosk::win {
+
+std::string free_recording_path(const std::string& path) {
+    namespace fs = std::filesystem;
+    const fs::path wanted(path);
+    std::error_code error;
+    if (!fs::exists(wanted, error)) return path;
+    // An earlier recording stays: the new one goes next to it as "name_1.ext", "name_2.ext", ...
+    const std::string stem = wanted.stem().string(), extension = wanted.extension().string();
+    for (unsigned n = 1;; ++n) {
+        const fs::path candidate = wanted.parent_path() / (stem + "_" + std::to_string(n) + extension);
+        if (!fs::exists(candidate, error)) return candidate.string();
+    }
+}
 
 UrlSinkStream::UrlSinkStream(media::VideoInfo info, std::shared_ptr<WriterSlot> slot)
     : info_(std::move(info)), slot_(std::move(slot)) {}
@@ -27,36 +41,34 @@ bool UrlSinkStream::write(media::VideoFrame&& frame) { return write(static_cast<
 ASinkStream::ASinkStream(std::uint32_t index, media::AudioInfo info, std::shared_ptr<WriterSlot> slot)
     : index_(index), info_(std::move(info)), slot_(std::move(slot)) {}
 
-void to_s16_interleaved(gsl::span<const std::uint8_t> planar, std::vector<std::uint8_t>& out) {
-    // Left plane, then right plane → L, R pairs of 16-bit samples, truncated toward zero.
-    const std::size_t per_channel = planar.size() / 2 / sizeof(float);
-    out.resize(per_channel * 2 * sizeof(std::int16_t));
-    auto* pcm = reinterpret_cast<std::int16_t*>(out.data());
-    const std::uint8_t* left = planar.data();
-    const std::uint8_t* right = planar.data() + planar.size() / 2;
+void to_float_planar(gsl::span<const std::uint8_t> interleaved, std::vector<std::uint8_t>& out) {
+    // L, R pairs of 16-bit samples → the left plane, then the right one; every value is exact.
+    const std::size_t per_channel = interleaved.size() / 2 / sizeof(std::int16_t);
+    out.resize(per_channel * 2 * sizeof(float));
+    auto* left = reinterpret_cast<float*>(out.data());
+    float* right = left + per_channel;
     for (std::size_t i = 0; i < per_channel; ++i) {
-        float l, r;
-        std::memcpy(&l, left + i * sizeof(float), sizeof l);
-        std::memcpy(&r, right + i * sizeof(float), sizeof r);
-        pcm[2 * i] = static_cast<std::int16_t>(l * 32767.0f);
-        pcm[2 * i + 1] = static_cast<std::int16_t>(r * 32767.0f);
+        std::int16_t pair[2];
+        std::memcpy(pair, interleaved.data() + i * sizeof pair, sizeof pair);
+        left[i] = pair[0] / 32768.0f;
+        right[i] = pair[1] / 32768.0f;
     }
 }
 
 bool ASinkStream::write(const media::AudioFrame& frame) {
     const media::AudioFormat& format = frame.meta.format;
     const bool planar_float = format == media::StereoFloatPlanar;
-    if (!(format == StereoS16Interleaved) && !planar_float)
+    if (!(format == media::StereoS16Interleaved) && !planar_float)
         throw std::invalid_argument("Audio Frame Format not supported");
     slot_->with_writer([&](VideoWriter* writer) {
         if (!writer || !frame.payload) return;
         const auto& bytes = frame.payload->data;
         const std::uint64_t samples = frame.payload->meta.samples;
-        if (!planar_float) {
+        if (planar_float) {
             writer->write_audio(bytes, samples, frame.meta.timestamp, index_);
             return;
         }
-        to_s16_interleaved(bytes, pcm_);
+        to_float_planar(bytes, pcm_);
         writer->write_audio(pcm_, samples, frame.meta.timestamp, index_);
     });
     return false;
@@ -116,10 +128,10 @@ std::shared_ptr<UrlSink> create_file_sink(std::string_view path, const media::Vi
         v.format = utils::pixel::RGBA8;
         std::vector<media::AudioInfo> a = audio;
         for (auto& info : a) {
-            info.format = StereoS16Interleaved;
+            info.format = media::StereoFloatPlanar;
             if (info.bit_rate > 160000) info.bit_rate = 160000;
         }
-        return std::make_unique<VideoWriter>(path, v, a);
+        return std::make_unique<VideoWriter>(free_recording_path(path), v, a);
     };
     return std::make_shared<UrlSink>(std::move(factory), video, audio);
 }

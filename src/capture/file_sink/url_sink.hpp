@@ -62,7 +62,7 @@ private:
     std::uint32_t index_;
     media::AudioInfo info_;
     std::shared_ptr<WriterSlot> slot_;
-    std::vector<std::uint8_t> pcm_;  // converted samples, reused; only touched under the guard
+    std::vector<std::uint8_t> pcm_;  // 16-bit frames widened to float, reused; only under the guard
 };
 
 class UrlSink final : public media::IMediaSink {
@@ -94,18 +94,18 @@ private:
     int state_ = 1;
 };
 
-// Writes "Win File Sink" to standard output. Each start records RGBA8 video and 16-bit stereo
-// interleaved audio (at most 160000 bits per second) into a new file at `path`.
+// Writes "Win File Sink" to standard output. Each start records RGBA8 video and float stereo
+// planar audio (at most 160000 bits per second) into a new file at `path`, or at the first
+// free numbered name beside it (free_recording_path) when a file is already there.
 std::shared_ptr<UrlSink> create_file_sink(std::string_view path, const media::VideoInfo& video,
                                           const std::vector<media::AudioInfo>& audio);
 std::shared_ptr<media::IMediaSink> make_file_sink(std::string_view path, const media::VideoInfo& video,
                                                   const std::vector<media::AudioInfo>& audio);
 
-// Float stereo planar bytes (left plane, then right) → 16-bit stereo interleaved, each sample
-// × 32767 truncated toward zero.
-void to_s16_interleaved(gsl::span<const std::uint8_t> planar, std::vector<std::uint8_t>& out);
+// `path` when nothing is there, else the first free "stem_N.ext" (N from 1) in its folder.
+std::string free_recording_path(const std::string& path);
 
-// The 16-bit stereo interleaved format the file takes.
-inline constexpr media::AudioFormat StereoS16Interleaved{1, 4, 2, 0, 1, {16, 16}, 2, 0};
+// 16-bit stereo interleaved bytes → float stereo planar (left plane, then right), sample / 32768.
+void to_float_planar(gsl::span<const std::uint8_t> interleaved, std::vector<std::uint8_t>& out);
 
 }  // namespace velmar::vosk::win

@@ -1,5 +1,7 @@
 #include "capture/file_sink/video_writer.hpp"
 
+#include "media/media_logger.hpp"
+
 #include <cstring>
 #include <iostream>
 
@@ -50,10 +52,14 @@ IMFMediaType video_input_type(const media::VideoInfo& info) {
 }
 
 IMFMediaType audio_type(const media::AudioInfo& info, bool output) {
+    // The engine's float planar samples go to the encoder as they are.
+    const bool float_input = !output && info.format == media::StereoFloatPlanar;
     IMFMediaType type;
     check_hr(type.SetGUID(MFAttr::MF_MT_MAJOR_TYPE, MajorType::MFMediaType_Audio));
-    check_hr(type.SetGUID(MFAttr::MF_MT_SUBTYPE, output ? Subtype::MFAudioFormat_AAC : Subtype::MFAudioFormat_PCM));
-    check_hr(type.SetUINT32(MFAttr::MF_MT_AUDIO_BITS_PER_SAMPLE, 16));
+    check_hr(type.SetGUID(MFAttr::MF_MT_SUBTYPE, output        ? Subtype::MFAudioFormat_AAC
+                                                 : float_input ? Subtype::MFAudioFormat_FloatPlanar
+                                                               : Subtype::MFAudioFormat_PCM));
+    check_hr(type.SetUINT32(MFAttr::MF_MT_AUDIO_BITS_PER_SAMPLE, float_input ? 32 : 16));
     check_hr(type.SetUINT32(MFAttr::MF_MT_AUDIO_SAMPLES_PER_SECOND, info.sample_rate));
     check_hr(type.SetUINT32(MFAttr::MF_MT_AUDIO_NUM_CHANNELS, info.format.channels));
     if (output) check_hr(type.SetUINT32(MFAttr::MF_MT_AUDIO_AVG_BYTES_PER_SECOND, info.bit_rate / 8));
@@ -71,7 +77,10 @@ VideoWriter::VideoWriter(std::string_view path, const media::VideoInfo& video, c
         std::cout << "Disabling Throttling Set\n";
     else if (FAILED(MFCreateSinkWriterFromURL(file, nullptr, nullptr, &writer_)))
         writer_.reset();
-    if (!writer_) return;
+    if (!writer_) {
+        media::media_logger()->error("Cannot Open Recording File {}", file);
+        return;
+    }
 
     if (auto output = video_output_type(video_)) {
         DWORD index = 0;
@@ -93,7 +102,9 @@ VideoWriter::VideoWriter(std::string_view path, const media::VideoInfo& video, c
         std::cerr << e.what() << '\n';
         throw std::runtime_error("Error in AInfos Excecption");
     }
+    if (video_streams_.empty()) media::media_logger()->error("Recording Without Video {} {}x{}", file, video.dimension.width, video.dimension.height);
     if (FAILED(writer_->BeginWriting())) {
+        media::media_logger()->error("Cannot Open Recording File {}", file);
         writer_.reset();
         video_streams_.clear();
         audio_streams_.clear();
@@ -153,8 +164,9 @@ void VideoWriter::write_audio(gsl::span<const std::uint8_t> pcm, std::uint64_t s
         throw std::out_of_range("Audio Stream Index out of range");
     }
     if (pcm.empty()) return;
-    std::shared_ptr<MemoryBuffer> buffer;
-    check_hr(MFCreateMemoryBuffer(static_cast<DWORD>(pcm.size()), &buffer));
+    std::shared_ptr<MemoryBuffer>& buffer = audio_buffer_;
+    if (!buffer || buffer.use_count() > 1 || buffer->capacity() < pcm.size())
+        check_hr(MFCreateMemoryBuffer(static_cast<DWORD>(pcm.size()), &buffer));
     BYTE* target = nullptr;
     check_hr(buffer->Lock(&target, nullptr, nullptr));
     std::memcpy(target, pcm.data(), pcm.size());

@@ -2,7 +2,6 @@
 
 #include "utils/module_logger.hpp"
 
-#include <cerrno>
 #include <cstring>
 #include <iostream>
 
@@ -15,8 +14,6 @@ std::shared_ptr<spdlog::logger> hal_logger() { return utils::module_logger("hal"
 ErrorException::ErrorException(const std::string& message) : std::runtime_error(message) {
     std::cout << message << '\n';
 }
-
-const char* ErrorException::what() const noexcept { return std::strerror(errno); }
 
 namespace {
 
@@ -179,6 +176,8 @@ bool VideoCaptureW::start() {
 
 bool VideoCaptureW::stop() {
     running_ = false;
+    // A read waiting for a camera that delivers nothing returns now.
+    if (reader_) reader_->Flush(0);
     return true;
 }
 

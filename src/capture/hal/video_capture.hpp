@@ -26,12 +26,10 @@ struct CaptureFormat {
     utils::ImgSize size{};
 };
 
-// Keeps the message and writes it with a line break to standard output; what() answers the C
-// library's text for the current errno.
+// Keeps the message, which what() answers, and writes it with a line break to standard output.
 class ErrorException : public std::runtime_error {
 public:
     explicit ErrorException(const std::string& message);
-    const char* what() const noexcept override;
 };
 
 using FrameCallback = std::function<void(const utils::ImgSize&, const std::uint8_t*, std::size_t)>;
@@ -42,6 +40,7 @@ public:
     // The requested size is not used: the negotiated type fixes it.
     virtual bool open(utils::ImgSize requested) = 0;
     virtual bool start() = 0;
+    // Also ends a read that waits for the camera.
     virtual bool stop() = 0;
     virtual bool is_running() const = 0;
     // While running: reads one sample (blocking) and hands its rows to the frame callback.

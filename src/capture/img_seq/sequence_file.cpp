@@ -5,6 +5,16 @@
 #include <stdexcept>
 
 namespace velmar::img_seq {
+namespace {
+
+// A plain record's bytes, to be read raw.
+template <class T>
+gsl::span<std::uint8_t> bytes_of(T& value) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    return {reinterpret_cast<std::uint8_t*>(&value), sizeof value};
+}
+
+}  // namespace
 
 FrameRecord FrameRecord::blank() {
     FrameRecord record;
@@ -18,31 +28,22 @@ std::pair<std::uint64_t, utils::Image> SequenceSource::Buffer::pop() {
     return entry;
 }
 
-SequenceSource::SequenceSource(const std::filesystem::path& path) : file_(path, std::ios::binary) {
-    if (!file_.is_open()) throw std::runtime_error("Cannot Open File");
-    file_.seekg(0, std::ios::end);
-    file_size_ = static_cast<std::uint64_t>(file_.tellg());
-    file_.seekg(0, std::ios::beg);
+SequenceSource::SequenceSource(const std::filesystem::path& path) : SequenceSource(open_input_stream(path)) {}
 
+SequenceSource::SequenceSource(std::unique_ptr<IInputStream> stream) : in_(std::move(stream)) {
+    if (!in_) throw std::runtime_error("Cannot Open File");
     std::uint32_t version = 0;
-    file_.read(reinterpret_cast<char*>(&version), sizeof version);
-    if (!file_ || version != sequence_version) throw std::runtime_error("Header Version No Match");
+    if (!in_->read(bytes_of(version)) || version != sequence_version)
+        throw std::runtime_error("Header Version No Match");
 
     // A file with no entry at all has no group to play.
     FrameRecord first = FrameRecord::blank();
     if (read_record(first)) read_ahead_ = load_group(first);
 }
 
-std::uint64_t SequenceSource::bytes_left() {
-    const auto at = file_.tellg();
-    if (at < 0) return 0;
-    return file_size_ - static_cast<std::uint64_t>(at);
-}
-
 bool SequenceSource::read_record(FrameRecord& record) {
     FrameRecord read = record;
-    file_.read(reinterpret_cast<char*>(&read), sizeof read);
-    if (!file_) return false;
+    if (!in_->read(bytes_of(read))) return false;
     record = read;
     return true;
 }
@@ -55,13 +56,17 @@ utils::Image SequenceSource::read_image(const FrameRecord& record) {
     } catch (const std::exception&) {
         throw std::runtime_error("Invalid Image Description");
     }
-    // The size is checked before allocating, so a damaged count cannot ask for more than the
-    // file holds, and a frame never carries fewer bytes than its description.
+    // A frame never carries fewer bytes than its description. The bytes are read in pieces, so a
+    // damaged count cannot make us allocate much more than the file holds.
     const std::uint64_t count = record.image_bytes;
-    if (count > bytes_left() || count < meta.buffer_size()) throw std::runtime_error("Not able to Read Image Buffer");
-    std::vector<std::uint8_t> bytes(count);
-    file_.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(count));
-    if (!file_) throw std::runtime_error("Not able to Read Image Buffer");
+    if (count < meta.buffer_size()) throw std::runtime_error("Not able to Read Image Buffer");
+    constexpr std::uint64_t piece = 16u << 20;
+    std::vector<std::uint8_t> bytes;
+    while (bytes.size() < count) {
+        const std::size_t at = bytes.size();
+        bytes.resize(at + static_cast<std::size_t>(std::min(piece, count - at)));
+        if (!in_->read(gsl::span(bytes).subspan(at))) throw std::runtime_error("Not able to Read Image Buffer");
+    }
     return utils::Image(meta, std::move(bytes));
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The image-sequence file: a u32 version (1), then frame entries to the end of the file, each a
 // 272-byte record followed by its image bytes. Entries are grouped by the record's flags.
+#include "capture/img_seq/input_stream.hpp"
 #include "utils/image.hpp"
 #include "utils/image_meta.hpp"
 
@@ -8,7 +9,6 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -73,6 +73,8 @@ public:
     // than its description needs, or than the file holds), "Invalid Image Description" (a record
     // that describes no image).
     explicit SequenceSource(const std::filesystem::path& path);
+    // The same over a stream of the file's bytes.
+    explicit SequenceSource(std::unique_ptr<IInputStream> stream);
 
     std::shared_ptr<IBuffer> next() override;
     std::shared_ptr<IBuffer> previous() override;
@@ -82,10 +84,8 @@ private:
     utils::Image read_image(const FrameRecord& record);
     // False on a short read (the end of the file).
     bool read_record(FrameRecord& record);
-    std::uint64_t bytes_left();
 
-    std::ifstream file_;
-    std::uint64_t file_size_ = 0;
+    std::unique_ptr<IInputStream> in_;
     std::shared_ptr<Buffer> read_ahead_;
     // The header of the group after the read-ahead one; none when the sequence ends before it.
     std::optional<FrameRecord> pending_;

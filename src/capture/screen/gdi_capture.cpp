@@ -52,17 +52,17 @@ utils::Image capture_window_dc(HWND window) {
     return image;
 }
 
-utils::Image ScreenCaptureWrapper_dc::grab_frame() {
+media::ResourcePtr<utils::Image> ScreenCaptureWrapper_dc::grab_frame() {
     capture_window_ = window_;
     const utils::Image raw = capture_window_dc(capture_window_);
-    if (raw.meta.size.width == 0 || raw.meta.size.height == 0) return raw;
-    utils::Image image(raw.meta.size, utils::pixel::RGBA8);
-    utils::flip_vertical(raw, image);
-    for (std::size_t i = 0; i + 3 < image.data.size(); i += 4) std::swap(image.data[i], image.data[i + 2]);
+    if (raw.meta.size.width == 0 || raw.meta.size.height == 0) return {};
+    auto image = pool_.get_frame(utils::ImageMetaData(raw.meta.size, utils::pixel::RGBA8));
+    utils::flip_vertical(raw, *image);
+    for (std::size_t i = 0; i + 3 < image->data.size(); i += 4) std::swap(image->data[i], image->data[i + 2]);
     return image;
 }
 
-utils::ImgSize ScreenCaptureWrapper_dc::size() { return grab_frame().meta.size; }
+utils::ImgSize ScreenCaptureWrapper_dc::size() { return capture_window_dc(window_).meta.size; }
 
 ScreenWrapper_dc::ScreenWrapper_dc(HWND window)
     : capture_(std::make_shared<ScreenCaptureWrapper_dc>(window)), window_(window) {}

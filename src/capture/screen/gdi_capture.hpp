@@ -2,6 +2,7 @@
 // Window capture through GDI copies of the client area, used when graphics capture is switched
 // off. Never reports the window's closing; is_open follows the window's existence.
 #include "capture/screen/screen_interfaces.hpp"
+#include "media/frame_pools.hpp"
 #include "platform/capture/types.hpp"
 
 namespace velmar::screen {
@@ -13,8 +14,8 @@ class ScreenCaptureWrapper_dc final : public IScreenCapture {
 public:
     explicit ScreenCaptureWrapper_dc(capture::HWND window) : window_(window) {}
     utils::ImgSize size() override;
-    // A fresh copy as top-down RGBA8 with alpha 255.
-    utils::Image grab_frame() override;
+    // A fresh copy as top-down RGBA8 with alpha 255; none when it cannot be had.
+    media::ResourcePtr<utils::Image> grab_frame() override;
     void start() override {}
     void stop() override {}
     bool is_started() const override { return true; }
@@ -22,6 +23,7 @@ public:
 private:
     capture::HWND window_;
     capture::HWND capture_window_ = 0;
+    media::VideoFramePool pool_;
 };
 
 class ScreenWrapper_dc final : public IScreen {

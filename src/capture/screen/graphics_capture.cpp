@@ -8,24 +8,6 @@ namespace velmar::screen {
 
 using namespace velmar::capture;
 
-namespace {
-
-// The frame's pixels as a new RGBA8 image (one block when the rows line up).
-utils::Image copy_frame(const Direct3D11CaptureFrame& frame) {
-    utils::Image image(utils::ImgSize{static_cast<std::uint64_t>(frame.Width), static_cast<std::uint64_t>(frame.Height)},
-                       utils::pixel::RGBA8);
-    const std::size_t step = image.meta.row_step;
-    if (step == frame.pitch) {
-        std::memcpy(image.data.data(), frame.pixels, step * frame.Height);
-    } else {
-        for (std::int32_t r = 0; r < frame.Height; ++r)
-            std::memcpy(image.data.data() + r * step, frame.pixels + r * frame.pitch, std::min(step, frame.pitch));
-    }
-    return image;
-}
-
-}  // namespace
-
 std::shared_ptr<GraphicsCaptureItem> create_monitor_item(HMONITOR monitor) {
     if (!monitor) {
         screen_logger()->error("Monitor Handle NULL");
@@ -116,10 +98,10 @@ void DXCapture2::close_session() {
     screen_logger()->info("DX Capture Session Close");
 }
 
-utils::Image DXCapture2::take_frame() {
+media::ResourcePtr<utils::Image> DXCapture2::take_frame() {
     std::lock_guard lock(queue_lock_);
-    if (frame_queue_.empty()) return empty_image();
-    utils::Image image = std::move(frame_queue_.front());
+    if (frame_queue_.empty()) return {};
+    auto image = std::move(frame_queue_.front());
     frame_queue_.pop_front();
     return image;
 }
@@ -137,9 +119,16 @@ void DXCapture2::set_closed_callback(std::function<void()> callback) {
 void DXCapture2::on_frame(Direct3D11CaptureFramePool& pool) {
     auto frame = pool.TryGetNextFrame();
     if (!frame) return;
-    utils::Image image = copy_frame(*frame);
+    auto image = pool_.get_frame(utils::ImageMetaData(
+        utils::ImgSize{static_cast<std::uint64_t>(frame->Width), static_cast<std::uint64_t>(frame->Height)},
+        utils::pixel::RGBA8));
+    frame->CopyTo(image->data.data(), image->meta.row_step);
+    media::ResourcePtr<utils::Image> dropped;  // released outside the lock
     std::lock_guard lock(queue_lock_);
-    if (frame_queue_.size() > 2) frame_queue_.pop_front();
+    if (frame_queue_.size() > 2) {
+        dropped = std::move(frame_queue_.front());
+        frame_queue_.pop_front();
+    }
     frame_queue_.push_back(std::move(image));
 }
 
@@ -172,9 +161,9 @@ utils::ImgSize WinCaptureDX::size() {
     return capturer_ ? capturer_->item_size() : utils::ImgSize{0, 0};
 }
 
-utils::Image WinCaptureDX::grab_frame() {
+media::ResourcePtr<utils::Image> WinCaptureDX::grab_frame() {
     std::lock_guard lock(lock_);
-    return capturer_ ? capturer_->take_frame() : empty_image();
+    return capturer_ ? capturer_->take_frame() : media::ResourcePtr<utils::Image>{};
 }
 
 void WinCaptureDX::start() {

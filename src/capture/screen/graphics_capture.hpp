@@ -2,6 +2,7 @@
 // Capture of a monitor or a window through a capture session: frames arrive on the frame pool's
 // worker, are copied into RGBA8 images and wait in a queue of at most three.
 #include "capture/screen/screen_interfaces.hpp"
+#include "media/frame_pools.hpp"
 #include "platform/capture/graphics_capture.hpp"
 
 #include <cstdint>
@@ -26,8 +27,8 @@ public:
     void start_session();
     // Closes the session and the pool; a later start_session acts on the closed session.
     void close_session();
-    // The oldest queued frame, or an RGBA8 image of size 0 × 0.
-    utils::Image take_frame();
+    // The oldest queued frame, or none.
+    media::ResourcePtr<utils::Image> take_frame();
     utils::ImgSize item_size() const;
     void set_closed_callback(std::function<void()> callback);
 
@@ -37,8 +38,9 @@ private:
     // Re-creates pool and session at the item's new size, capturing again if it was.
     void reinitiate_frame_pool();
 
+    media::VideoFramePool pool_;  // frames are copied once, from the grab into its buffers
     std::mutex queue_lock_;
-    std::deque<utils::Image> frame_queue_;
+    std::deque<media::ResourcePtr<utils::Image>> frame_queue_;
     std::shared_ptr<capture::GraphicsCaptureItem> item_;
     std::mutex session_lock_;  // guards pool, session, sizes and started
     std::shared_ptr<capture::Direct3D11CaptureFramePool> frame_pool_;
@@ -55,7 +57,7 @@ public:
     ~WinCaptureDX() override;
 
     utils::ImgSize size() override;
-    utils::Image grab_frame() override;
+    media::ResourcePtr<utils::Image> grab_frame() override;
     void start() override;
     void stop() override;
     bool is_started() const override { return started_; }

@@ -3,6 +3,7 @@
 // the frame grabber of a screen and the frame writer of a window.
 #include "backend/input_codes.hpp"
 #include "media/media_types.hpp"
+#include "media/resource_ptr.hpp"
 #include "utils/image.hpp"
 
 #include <chrono>
@@ -19,8 +20,8 @@ class IScreenCapture {
 public:
     virtual ~IScreenCapture() = default;
     virtual utils::ImgSize size() = 0;
-    // The next frame in RGBA8; an image of size 0 × 0 when there is none.
-    virtual utils::Image grab_frame() = 0;
+    // The next frame in RGBA8, in a buffer of the capture's pool; empty when there is none.
+    virtual media::ResourcePtr<utils::Image> grab_frame() = 0;
     virtual void start() = 0;
     virtual void stop() = 0;
     virtual bool is_started() const = 0;

@@ -79,20 +79,23 @@ media::ResourcePtr<utils::Image> VideoSourceStream::grab() {
     }
     if (!capture) return {};
     const std::uint32_t skip = skip_;
-    const utils::Image* image = &last_image_;
-    utils::Image fresh;
     if (skip == 0) {
-        fresh = capture->grab_frame();
-        image = &fresh;
-    } else if (countdown_ > 0) {
+        // The capture's own pooled frame goes on as it is.
+        auto fresh = capture->grab_frame();
+        if (!fresh || fresh->meta.size.width == 0 || fresh->meta.size.height == 0) return {};
+        return fresh;
+    }
+    if (countdown_ > 0) {
         --countdown_;
     } else {
         countdown_ = skip;
-        last_image_ = capture->grab_frame();
+        auto fresh = capture->grab_frame();
+        last_image_ = fresh ? *fresh : screen::empty_image();
     }
-    if (image->meta.size.width == 0 || image->meta.size.height == 0) return {};
-    auto buffer = pool_.get_frame(image->meta);
-    std::memcpy(buffer->data.data(), image->data.data(), std::min(buffer->data.size(), image->data.size()));
+    // Repeated pictures are copies: whoever takes a frame may change it.
+    if (last_image_.meta.size.width == 0 || last_image_.meta.size.height == 0) return {};
+    auto buffer = pool_.get_frame(last_image_.meta);
+    std::memcpy(buffer->data.data(), last_image_.data.data(), std::min(buffer->data.size(), last_image_.data.size()));
     return buffer;
 }
 
@@ -143,6 +146,7 @@ void WinSource::on_close() {
     if (!closed_) {
         state_ = media::MediaState::stopped;
         stream_->set_capture(nullptr);
+        capturing_ = false;
     }
     closed_ = true;
 }
@@ -150,15 +154,20 @@ void WinSource::on_close() {
 bool WinSource::set_state(const media::MediaState& state) {
     std::lock_guard lock(state_mutex_);
     if (closed_) return false;
-    if (state_ == media::MediaState::stopped && state == media::MediaState::running) {
+    // Playing needs a capture: also after stopped -> paused, which takes none.
+    if (state == media::MediaState::running && !capturing_) {
         time_base_->store(now_us());
         if (auto capture = screen_->capture()) {
             capture->start();
             stream_->set_capture(std::move(capture));
+            capturing_ = true;
         }
     }
     state_ = state;
-    if (state == media::MediaState::stopped) stream_->set_capture(nullptr);
+    if (state == media::MediaState::stopped) {
+        stream_->set_capture(nullptr);
+        capturing_ = false;
+    }
     return true;
 }
 

@@ -117,6 +117,7 @@ private:
     std::atomic<media::MediaState> state_{media::MediaState::stopped};
     std::shared_ptr<std::atomic<std::int64_t>> time_base_ = std::make_shared<std::atomic<std::int64_t>>(0);
     std::atomic<bool> closed_{false};
+    bool capturing_ = false;  // the stream holds a started capture; under state_mutex_
 };
 
 std::shared_ptr<WinSource> create_monitor_source(const Monitor& monitor, std::uint32_t frame_skip);

@@ -4,7 +4,10 @@
 #include "platform/capture/x11_connection.hpp"
 
 #include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
 #include <X11/extensions/Xcomposite.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
 
 #include <atomic>
 #include <chrono>
@@ -18,7 +21,7 @@ namespace {
 constexpr auto frame_interval = std::chrono::milliseconds(20);
 // The pool whose handler this thread is running.
 thread_local const void* serving = nullptr;
-}
+}  // namespace
 
 std::shared_ptr<GraphicsCaptureItem> GraphicsCaptureItem::CreateForWindow(HWND window) {
     x11::SharedDisplay d;
@@ -62,6 +65,106 @@ void GraphicsCaptureItem::raise_closed() {
     if (handler) std::thread([handler] { handler(); }).detach();
 }
 
+// An image in memory shared with the server, made once per pool size: grabs then cost no copy
+// on this side and no allocation.
+class SharedImage {
+public:
+    SharedImage(Display* d, int width, int height) : d_(d) {
+        int major = 0, minor = 0;
+        Bool pixmaps = False;
+        if (!XShmQueryVersion(d, &major, &minor, &pixmaps)) return;
+        const int screen = DefaultScreen(d);
+        image_ = XShmCreateImage(d, DefaultVisual(d, screen), static_cast<unsigned>(DefaultDepth(d, screen)), ZPixmap,
+                                 nullptr, &info_, static_cast<unsigned>(width), static_cast<unsigned>(height));
+        if (!image_) return;
+        info_.shmid = shmget(IPC_PRIVATE, static_cast<std::size_t>(image_->bytes_per_line) * image_->height, IPC_CREAT | 0600);
+        if (info_.shmid < 0) {
+            release();
+            return;
+        }
+        info_.shmaddr = image_->data = static_cast<char*>(shmat(info_.shmid, nullptr, 0));
+        // Marked for removal at once: the segment goes with the last detach, even after a crash.
+        shmctl(info_.shmid, IPC_RMID, nullptr);
+        if (info_.shmaddr == reinterpret_cast<char*>(-1)) {
+            info_.shmaddr = image_->data = nullptr;
+            release();
+            return;
+        }
+        info_.readOnly = False;
+        if (!XShmAttach(d, &info_) || x11::sync_failed(d)) {
+            release();
+            return;
+        }
+        attached_ = true;
+    }
+    ~SharedImage() { release(); }
+    SharedImage(const SharedImage&) = delete;
+    SharedImage& operator=(const SharedImage&) = delete;
+
+    // The drawable's w x h pixels at (x, y); null when shared memory is not there or the
+    // drawable is smaller than the image.
+    XImage* grab(Drawable source, int x, int y) {
+        if (!attached_) return nullptr;
+        if (!XShmGetImage(d_, source, image_, x, y, AllPlanes) || x11::sync_failed(d_)) return nullptr;
+        return image_;
+    }
+    bool fits(int w, int h) const { return image_ && image_->width == w && image_->height == h; }
+
+private:
+    void release() {
+        if (attached_) {
+            XShmDetach(d_, &info_);
+            XSync(d_, False);
+        }
+        attached_ = false;
+        if (info_.shmaddr) shmdt(info_.shmaddr);
+        info_.shmaddr = nullptr;
+        if (image_) {
+            image_->data = nullptr;
+            XDestroyImage(image_);
+        }
+        image_ = nullptr;
+    }
+
+    Display* d_;
+    XShmSegmentInfo info_{};
+    XImage* image_ = nullptr;
+    bool attached_ = false;
+};
+
+void Direct3D11CaptureFrame::CopyTo(std::uint8_t* rgba, std::size_t pitch) const {
+    const auto* image = static_cast<const XImage*>(grabbed);
+    const int w = image ? std::min(grabbed_width, Width) : 0;
+    const int h = image ? std::min(grabbed_height, Height) : 0;
+    const bool packed32 = image && image->bits_per_pixel == 32 && image->byte_order == LSBFirst;
+    for (int row = 0; row < Height; ++row) {
+        std::uint8_t* out = rgba + static_cast<std::size_t>(row) * pitch;
+        if (row >= h) {
+            std::memset(out, 0, static_cast<std::size_t>(Width) * 4);
+            continue;
+        }
+        const auto* in = reinterpret_cast<const std::uint8_t*>(image->data + static_cast<std::ptrdiff_t>(row) * image->bytes_per_line);
+        if (packed32) {
+            // B, G, R, X words to R, G, B, A.
+            for (int col = 0; col < w; ++col) {
+                std::uint32_t v;
+                std::memcpy(&v, in + col * 4, 4);
+                v = ((v & 0xFFu) << 16) | (v & 0xFF00u) | ((v >> 16) & 0xFFu) | 0xFF000000u;
+                std::memcpy(out + col * 4, &v, 4);
+            }
+        } else {
+            for (int col = 0; col < w; ++col) {
+                const unsigned long p = XGetPixel(const_cast<XImage*>(image), col, row);
+                out[col * 4] = static_cast<std::uint8_t>((p & image->red_mask) >> 16);
+                out[col * 4 + 1] = static_cast<std::uint8_t>((p & image->green_mask) >> 8);
+                out[col * 4 + 2] = static_cast<std::uint8_t>(p & image->blue_mask);
+                out[col * 4 + 3] = 255;
+            }
+        }
+        if (w < Width) std::memset(out + w * 4, 0, static_cast<std::size_t>(Width - w) * 4);
+    }
+}
+
 struct Direct3D11CaptureFramePool::State {
     SizeInt32 size;
     std::mutex mutex;  // guards everything below except the frame, which only the worker touches
@@ -73,7 +176,8 @@ struct Direct3D11CaptureFramePool::State {
     bool stop = false;
     std::thread worker;
 
-    std::vector<std::uint8_t> pixels;
+    std::unique_ptr<SharedImage> shared;  // the worker's; at the pool's size
+    XImage* fallback = nullptr;           // a grab without shared memory, until the next one
     Direct3D11CaptureFrame frame;
     bool fresh = false;
 
@@ -82,6 +186,10 @@ struct Direct3D11CaptureFramePool::State {
     void run(const std::shared_ptr<State>& self);
     void start(const std::shared_ptr<State>& self, std::shared_ptr<GraphicsCaptureItem> capture_item);
     void halt();
+    void drop_fallback() {
+        if (fallback) XDestroyImage(fallback);
+        fallback = nullptr;
+    }
 };
 
 bool Direct3D11CaptureFramePool::State::grab(Display* d, bool composite) {
@@ -108,34 +216,21 @@ bool Direct3D11CaptureFramePool::State::grab(Display* d, bool composite) {
     const SizeInt32 content{w, h};
     w = std::min(w, size.Width);
     h = std::min(h, size.Height);
-    XImage* image = w > 0 && h > 0 ? XGetImage(d, source, x, y, w, h, AllPlanes, ZPixmap) : nullptr;
+    drop_fallback();
+    XImage* image = nullptr;
+    if (w > 0 && h > 0) {
+        // The shared image has the pool's size; a smaller content (the pool follows a resize a
+        // few frames late) is read the plain way meanwhile.
+        if (!shared) shared = std::make_unique<SharedImage>(d, size.Width, size.Height);
+        if (shared->fits(w, h)) image = shared->grab(source, x, y);
+        if (!image) image = fallback = XGetImage(d, source, x, y, static_cast<unsigned>(w), static_cast<unsigned>(h), AllPlanes, ZPixmap);
+    }
     if (pixmap) XFreePixmap(d, pixmap);
     if (!image) {
         x11::sync_failed(d);
         return true;
     }
-    const std::size_t pitch = static_cast<std::size_t>(size.Width) * 4;
-    pixels.assign(pitch * size.Height, 0);
-    const bool packed32 = image->bits_per_pixel == 32 && image->byte_order == LSBFirst;
-    for (int row = 0; row < h; ++row) {
-        std::uint8_t* out = pixels.data() + row * pitch;
-        const auto* in = reinterpret_cast<const std::uint8_t*>(image->data + row * image->bytes_per_line);
-        for (int col = 0; col < w; ++col, out += 4) {
-            if (packed32) {
-                out[0] = in[col * 4 + 2];
-                out[1] = in[col * 4 + 1];
-                out[2] = in[col * 4];
-            } else {
-                const unsigned long p = XGetPixel(image, col, row);
-                out[0] = static_cast<std::uint8_t>((p & image->red_mask) >> 16);
-                out[1] = static_cast<std::uint8_t>((p & image->green_mask) >> 8);
-                out[2] = static_cast<std::uint8_t>(p & image->blue_mask);
-            }
-            out[3] = 255;
-        }
-    }
-    XDestroyImage(image);
-    frame = Direct3D11CaptureFrame{content, size.Width, size.Height, pixels.data(), pitch};
+    frame = Direct3D11CaptureFrame{content, size.Width, size.Height, image, w, h};
     fresh = true;
     return true;
 }
@@ -178,6 +273,8 @@ void Direct3D11CaptureFramePool::State::run(const std::shared_ptr<State>& self) 
         std::unique_lock lock(mutex);
         if (wake.wait_until(lock, started + frame_interval, [&] { return stop; })) break;
     }
+    drop_fallback();
+    shared.reset();
     if (composite) XCompositeUnredirectWindow(d, item->window(), CompositeRedirectAutomatic);
     XCloseDisplay(d);
     (void)self;

@@ -9,8 +9,11 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <mutex>
+#include <thread>
 
 namespace velmar::mf {
 namespace {
@@ -46,32 +49,48 @@ LONG stride_of(int bytes_per_pixel, int width) { return (bytes_per_pixel * width
 
 class FfmpegReader;
 
+// Raised by Flush and Shutdown; FFmpeg's blocking inputs poll it.
+using InterruptFlag = std::atomic<bool>;
+
+int interrupted(void* flag) { return static_cast<InterruptFlag*>(flag)->load() ? 1 : 0; }
+
+const PixelKind& rgb32_kind() { return pixel_kinds[0]; }
+
 class FfmpegSource final : public IMFMediaSource, public std::enable_shared_from_this<FfmpegSource> {
 public:
-    FfmpegSource(AVFormatContext* format, AVCodecContext* decoder, int stream)
-        : format_(format), decoder_(decoder), stream_(stream) {}
+    FfmpegSource(AVFormatContext* format, AVCodecContext* decoder, int stream, std::shared_ptr<InterruptFlag> interrupt)
+        : format_(format), decoder_(decoder), stream_(stream), interrupt_(std::move(interrupt)) {}
     ~FfmpegSource() override { close(); }
 
     HRESULT Shutdown() override {
+        interrupt_->store(true);  // a read that waits for the device gives up first
         std::lock_guard lock(mutex_);
         close();
         return S_OK;
     }
     HRESULT CreateSourceReader(std::shared_ptr<IMFSourceReader>* reader) override;
+    void interrupt() { interrupt_->store(true); }
 
-    // The decoder's output as a media type; false when the source is shut down.
-    bool native_type(IMFMediaType* type) {
+    // The decoder's output as media type 0 and, when that is not a packed kind the reader hands
+    // out as it is, RGB32 converted from it as type 1. False past the last type, or shut down.
+    bool native_type(DWORD index, IMFMediaType* type, const PixelKind** packed = nullptr) {
         std::lock_guard lock(mutex_);
         if (!decoder_) return false;
         const bool mjpeg = decoder_->codec_id == AV_CODEC_ID_MJPEG;
         const PixelKind* kind = mjpeg ? nullptr : kind_of(decoder_->pix_fmt);
+        const bool as_is = kind && kind->bytes_per_pixel;
+        if (index > (as_is ? 0u : 1u)) return false;
+        if (index == 1) kind = &rgb32_kind();
         *type = IMFMediaType{};
         type->SetGUID(MFAttr::MF_MT_MAJOR_TYPE, MajorType::MFMediaType_Video);
-        type->SetGUID(MFAttr::MF_MT_SUBTYPE, mjpeg ? Subtype::MFVideoFormat_MJPG : kind ? kind->subtype : Subtype::Other);
+        type->SetGUID(MFAttr::MF_MT_SUBTYPE, mjpeg && index == 0 ? Subtype::MFVideoFormat_MJPG
+                                             : kind                ? kind->subtype
+                                                                   : Subtype::Other);
         MFSetAttributeSize(type, MFAttr::MF_MT_FRAME_SIZE, decoder_->width, decoder_->height);
         if (kind && kind->bytes_per_pixel)
             type->SetUINT32(MFAttr::MF_MT_DEFAULT_STRIDE,
                             static_cast<UINT32>(stride_of(kind->bytes_per_pixel, decoder_->width)));
+        if (packed) *packed = kind && kind->bytes_per_pixel ? kind : nullptr;
         return true;
     }
 
@@ -81,6 +100,7 @@ public:
         std::lock_guard lock(mutex_);
         if (!format_) return MF_E_SHUTDOWN;
         for (;;) {
+            if (interrupt_->exchange(false)) return MF_E_SHUTDOWN;
             const int got = avcodec_receive_frame(decoder_, frame_);
             if (got == 0) break;
             if (got == AVERROR_EOF) {
@@ -89,6 +109,12 @@ public:
             }
             if (got != AVERROR(EAGAIN)) return E_FAIL;
             const int read = av_read_frame(format_, packet_);
+            if (read == AVERROR(EAGAIN)) {
+                // A device opened without blocking has no picture yet.
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                continue;
+            }
+            if (read == AVERROR_EXIT) continue;  // interrupted: the flag ends the read above
             if (read == AVERROR_EOF) {
                 avcodec_send_packet(decoder_, nullptr);
                 continue;
@@ -139,6 +165,7 @@ private:
     AVFormatContext* format_;
     AVCodecContext* decoder_;
     int stream_;
+    std::shared_ptr<InterruptFlag> interrupt_;  // the format context's interrupt callback reads it
     AVFrame* frame_ = av_frame_alloc();
     AVPacket* packet_ = av_packet_alloc();
     SwsContext* scaler_ = nullptr;
@@ -151,26 +178,24 @@ public:
 
     HRESULT GetNativeMediaType(DWORD stream, DWORD index, IMFMediaType* type) override {
         if (stream != 0) return MF_E_INVALIDSTREAMNUMBER;
-        if (index != 0) return MF_E_NO_MORE_TYPES;
-        return source_->native_type(type) ? S_OK : MF_E_SHUTDOWN;
+        IMFMediaType first;
+        if (!source_->native_type(0, &first)) return MF_E_SHUTDOWN;
+        return source_->native_type(index, type) ? S_OK : MF_E_NO_MORE_TYPES;
     }
     HRESULT SetCurrentMediaType(DWORD stream, const IMFMediaType& type) override {
         if (stream != 0) return MF_E_INVALIDSTREAMNUMBER;
         IMFMediaType native;
-        if (!source_->native_type(&native)) return MF_E_SHUTDOWN;
-        if (type.subtype() != native.subtype() ||
-            type.value_or_zero(MFAttr::MF_MT_FRAME_SIZE) != native.value_or_zero(MFAttr::MF_MT_FRAME_SIZE))
-            return MF_E_INVALIDMEDIATYPE;
         const PixelKind* kind = nullptr;
-        for (const auto& k : pixel_kinds)
-            if (k.subtype == type.subtype() && k.bytes_per_pixel) {
-                kind = &k;
-                break;
-            }
-        if (!kind) return MF_E_INVALIDMEDIATYPE;
-        current_ = type;
-        kind_ = kind;
-        return S_OK;
+        for (DWORD i = 0; source_->native_type(i, &native, &kind); ++i) {
+            if (type.subtype() != native.subtype() ||
+                type.value_or_zero(MFAttr::MF_MT_FRAME_SIZE) != native.value_or_zero(MFAttr::MF_MT_FRAME_SIZE))
+                continue;
+            if (!kind) return MF_E_INVALIDMEDIATYPE;  // only packed types are handed out
+            current_ = native;
+            kind_ = kind;
+            return S_OK;
+        }
+        return MF_E_INVALIDMEDIATYPE;
     }
     HRESULT GetCurrentMediaType(DWORD stream, IMFMediaType* type) override {
         if (stream != 0) return MF_E_INVALIDSTREAMNUMBER;
@@ -178,7 +203,7 @@ public:
             *type = current_;
             return S_OK;
         }
-        return source_->native_type(type) ? S_OK : MF_E_SHUTDOWN;
+        return source_->native_type(0, type) ? S_OK : MF_E_SHUTDOWN;
     }
     HRESULT ReadSample(DWORD stream, DWORD, DWORD* actual_stream, DWORD* flags, LONGLONG* time,
                        std::shared_ptr<IMFSample>* sample) override {
@@ -187,8 +212,13 @@ public:
         *flags = 0;
         *time = 0;
         sample->reset();
-        if (!kind_) return MF_E_INVALIDMEDIATYPE;  // only packed types are handed out
+        if (!kind_) return MF_E_INVALIDMEDIATYPE;
         return source_->read(kind_->av, kind_->bytes_per_pixel, flags, time, sample);
+    }
+    HRESULT Flush(DWORD stream) override {
+        if (stream != 0) return MF_E_INVALIDSTREAMNUMBER;
+        source_->interrupt();
+        return S_OK;
     }
 
 private:
@@ -214,7 +244,12 @@ public:
     HRESULT ActivateObject(std::shared_ptr<IMFMediaSource>* source) override {
         const AVInputFormat* input = av_find_input_format(format_.c_str());
         if (!input) return MF_E_UNSUPPORTED_BYTESTREAM_TYPE;
-        AVFormatContext* context = nullptr;
+        AVFormatContext* context = avformat_alloc_context();
+        if (!context) return E_OUTOFMEMORY;
+        auto interrupt = std::make_shared<InterruptFlag>(false);
+        context->interrupt_callback = AVIOInterruptCB{interrupted, interrupt.get()};
+        // A camera that stalls must not hold its reader inside the driver: it is polled instead.
+        if (format_ == "video4linux2") context->flags |= AVFMT_FLAG_NONBLOCK;
         if (avformat_open_input(&context, url_.c_str(), input, nullptr) != 0) return MF_E_HW_MFT_FAILED_START_STREAMING;
         const int stream = avformat_find_stream_info(context, nullptr) < 0
                                ? -1
@@ -227,7 +262,7 @@ public:
             avformat_close_input(&context);
             return MF_E_INVALIDMEDIATYPE;
         }
-        *source = std::make_shared<FfmpegSource>(context, decoder, stream);
+        *source = std::make_shared<FfmpegSource>(context, decoder, stream, std::move(interrupt));
         return S_OK;
     }
 

@@ -81,6 +81,12 @@ public:
     // Blocks until the next sample; `sample` stays empty when the flags say there is none.
     virtual HRESULT ReadSample(DWORD stream, DWORD control, DWORD* actual_stream, DWORD* flags, LONGLONG* time,
                                std::shared_ptr<IMFSample>* sample) = 0;
+    // Makes a ReadSample that is waiting, or else the next one, return at once with MF_E_SHUTDOWN
+    // and no sample; the reads after it wait again. Callable from any thread.
+    virtual HRESULT Flush(DWORD stream) {
+        (void)stream;
+        return S_OK;
+    }
 };
 
 class IMFMediaSource {
@@ -108,7 +114,8 @@ void add_capture_device(std::shared_ptr<IMFActivate> device);
 void remove_capture_device(const IMFActivate* device);
 
 // A device read through an FFmpeg input: `input_format` "video4linux2" with a device path, or
-// "lavfi" with a filter graph. It offers the one media type its decoder produces.
+// "lavfi" with a filter graph, or any other input. It offers the media type its decoder produces
+// and, when that is compressed or planar (MJPG, NV12, I420), RGB32 converted from it as well.
 std::shared_ptr<IMFActivate> make_ffmpeg_capture_device(std::string friendly_name, std::string input_format,
                                                         std::string url);
 

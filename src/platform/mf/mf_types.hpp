@@ -83,6 +83,7 @@ enum class Subtype : UINT64 {
     MFVideoFormat_H264,
     MFAudioFormat_AAC,
     MFAudioFormat_PCM,
+    MFAudioFormat_FloatPlanar,  // 32-bit float, all of the left channel, then all of the right
     Other,
 };
 

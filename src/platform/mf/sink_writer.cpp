@@ -64,12 +64,14 @@ struct Stream {
     AVCodecContext* encoder = nullptr;
     AVStream* stream = nullptr;
     bool has_input = false;
+    bool float_input = false;  // audio: float planar samples, else 16-bit interleaved
     AVFrame* frame = nullptr;
     SwsContext* scaler = nullptr;
     AVAudioFifo* fifo = nullptr;
     std::vector<float> planes[2];
     std::int64_t next_pts = AV_NOPTS_VALUE;  // audio: in samples
     std::int64_t last_pts = AV_NOPTS_VALUE;  // video
+    int width = 0, height = 0;  // video: the input's size; the encoder's is rounded up to even
 
     ~Stream() {
         sws_freeContext(scaler);
@@ -102,9 +104,12 @@ public:
             const UINT64 size = output.value_or_zero(MFAttr::MF_MT_FRAME_SIZE);
             const UINT64 rate = output.value_or_zero(MFAttr::MF_MT_FRAME_RATE);
             const int num = static_cast<int>(rate >> 32), den = static_cast<int>(rate & 0xFFFFFFFFu);
-            s->encoder->width = static_cast<int>(size >> 32);
-            s->encoder->height = static_cast<int>(size & 0xFFFFFFFFu);
-            if (s->encoder->width <= 0 || s->encoder->height <= 0 || num <= 0 || den <= 0) return MF_E_INVALIDMEDIATYPE;
+            s->width = static_cast<int>(size >> 32);
+            s->height = static_cast<int>(size & 0xFFFFFFFFu);
+            if (s->width <= 0 || s->height <= 0 || num <= 0 || den <= 0) return MF_E_INVALIDMEDIATYPE;
+            // 4:2:0 pictures have even sides: an odd frame gets one more column or row.
+            s->encoder->width = (s->width + 1) & ~1;
+            s->encoder->height = (s->height + 1) & ~1;
             s->encoder->framerate = AVRational{num, den};
             s->encoder->time_base = AVRational{den, num};
             s->encoder->pix_fmt = AV_PIX_FMT_YUV420P;
@@ -148,15 +153,17 @@ public:
         Stream& s = *streams_[index];
         if (s.video) {
             const UINT64 size = input.value_or_zero(MFAttr::MF_MT_FRAME_SIZE);
-            if (input.subtype() != Subtype::MFVideoFormat_RGB32 || static_cast<int>(size >> 32) != s.encoder->width ||
-                static_cast<int>(size & 0xFFFFFFFFu) != s.encoder->height)
+            if (input.subtype() != Subtype::MFVideoFormat_RGB32 || static_cast<int>(size >> 32) != s.width ||
+                static_cast<int>(size & 0xFFFFFFFFu) != s.height)
                 return MF_E_INVALIDMEDIATYPE;
         } else {
-            if (input.subtype() != Subtype::MFAudioFormat_PCM ||
-                input.value_or_zero(MFAttr::MF_MT_AUDIO_BITS_PER_SAMPLE) != 16 ||
+            const bool is_float = input.subtype() == Subtype::MFAudioFormat_FloatPlanar;
+            if ((input.subtype() != Subtype::MFAudioFormat_PCM && !is_float) ||
+                input.value_or_zero(MFAttr::MF_MT_AUDIO_BITS_PER_SAMPLE) != (is_float ? 32u : 16u) ||
                 static_cast<int>(input.value_or_zero(MFAttr::MF_MT_AUDIO_NUM_CHANNELS)) != s.encoder->ch_layout.nb_channels ||
                 static_cast<int>(input.value_or_zero(MFAttr::MF_MT_AUDIO_SAMPLES_PER_SECOND)) != s.encoder->sample_rate)
                 return MF_E_INVALIDMEDIATYPE;
+            s.float_input = is_float;
         }
         s.has_input = true;
         return S_OK;
@@ -219,8 +226,18 @@ public:
 private:
     static constexpr HRESULT E_ACCESS_DENIED_FILE = make_hresult(0x80070005u);
 
+    // Repeats the last column and row of a w x h picture into the even-sided frame around it; the
+    // chroma planes already cover it (their size rounds up).
+    static void pad_luma(AVFrame& frame, int w, int h) {
+        uint8_t* luma = frame.data[0];
+        const int step = frame.linesize[0];
+        if (frame.width > w)
+            for (int y = 0; y < h; ++y) luma[y * step + w] = luma[y * step + w - 1];
+        if (frame.height > h) std::memcpy(luma + h * step, luma + (h - 1) * step, static_cast<std::size_t>(frame.width));
+    }
+
     HRESULT write_video(Stream& s, const MemoryBuffer& buffer, LONGLONG time) {
-        const int w = s.encoder->width, h = s.encoder->height;
+        const int w = s.width, h = s.height;
         const DWORD step = buffer.current_length() / static_cast<DWORD>(h);
         if (step < static_cast<DWORD>(w) * 4) return E_INVALIDARG;
         if (av_frame_make_writable(s.frame) < 0) return E_OUTOFMEMORY;
@@ -230,6 +247,7 @@ private:
         const uint8_t* src[4] = {buffer.data(), nullptr, nullptr, nullptr};
         const int src_step[4] = {static_cast<int>(step), 0, 0, 0};
         sws_scale(s.scaler, src, src_step, 0, h, s.frame->data, s.frame->linesize);
+        pad_luma(*s.frame, w, h);
         std::int64_t pts = av_rescale_q_rnd(time, hundred_ns, s.encoder->time_base,
                                             static_cast<AVRounding>(AV_ROUND_NEAR_INF | AV_ROUND_PASS_MINMAX));
         // Two samples in one frame slot would be refused by the muxer: the later one moves on.
@@ -241,15 +259,22 @@ private:
 
     HRESULT write_audio(Stream& s, const MemoryBuffer& buffer, LONGLONG time) {
         const int channels = s.encoder->ch_layout.nb_channels;
-        const std::size_t samples = buffer.current_length() / (2u * static_cast<unsigned>(channels));
+        const unsigned sample_bytes = s.float_input ? 4u : 2u;
+        const std::size_t samples = buffer.current_length() / (sample_bytes * static_cast<unsigned>(channels));
         if (samples == 0) return S_OK;
         if (s.next_pts == AV_NOPTS_VALUE) s.next_pts = av_rescale(time, s.encoder->sample_rate, 10'000'000);
-        const auto* pcm = reinterpret_cast<const std::int16_t*>(buffer.data());
         void* planes[2];
-        for (int c = 0; c < channels; ++c) {
-            s.planes[c].resize(samples);
-            for (std::size_t i = 0; i < samples; ++i) s.planes[c][i] = pcm[i * channels + c] / 32768.0f;
-            planes[c] = s.planes[c].data();
+        if (s.float_input) {
+            // The encoder's own layout: the planes go into the queue as they are.
+            for (int c = 0; c < channels; ++c)
+                planes[c] = const_cast<BYTE*>(buffer.data()) + static_cast<std::size_t>(c) * samples * sizeof(float);
+        } else {
+            const auto* pcm = reinterpret_cast<const std::int16_t*>(buffer.data());
+            for (int c = 0; c < channels; ++c) {
+                s.planes[c].resize(samples);
+                for (std::size_t i = 0; i < samples; ++i) s.planes[c][i] = pcm[i * channels + c] / 32768.0f;
+                planes[c] = s.planes[c].data();
+            }
         }
         if (av_audio_fifo_write(s.fifo, planes, static_cast<int>(samples)) < static_cast<int>(samples)) return E_OUTOFMEMORY;
         return encode_fifo(s, false);

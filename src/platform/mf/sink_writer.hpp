@@ -1,6 +1,7 @@
 #pragma once
 // The sink writer: encodes samples of added streams into a file whose container follows from the
-// path's extension (H.264 through libx264 from RGB32 input, AAC from 16-bit PCM input).
+// path's extension (H.264 through libx264 from RGB32 input, AAC from 16-bit PCM or float planar
+// input).
 #include "platform/mf/mf_types.hpp"
 
 #include <memory>
@@ -17,6 +18,7 @@ public:
     HRESULT Unlock() { return S_OK; }
     HRESULT SetCurrentLength(DWORD length);
     DWORD current_length() const { return length_; }
+    std::size_t capacity() const { return data_.size(); }
     BYTE* data() { return data_.data(); }
     const BYTE* data() const { return data_.data(); }
 

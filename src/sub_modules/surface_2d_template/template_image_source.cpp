@@ -1,7 +1,6 @@
 #include "sub_modules/surface_2d_template/template_image_source.hpp"
 
 #include <utility>
-#include <vector>
 
 namespace velmar::vosk {
 
@@ -35,16 +34,17 @@ std::optional<media::VideoFrame> IImageSource::get_v_frame() {
     return source->video_frame();
 }
 
-std::optional<utils::Image> IImageSource::next_image() {
+const utils::Image* IImageSource::next_image() {
     auto frame = get_v_frame();
-    if (!frame || !frame->payload) return std::nullopt;
+    if (!frame || !frame->payload) return nullptr;
     if (!bound_) bound_ = binder_ && binder_();
     const auto& picture = *frame->payload;
     size_ = picture.meta.size;
-    // The texture's rows run the other way.
-    utils::Image flipped(picture.meta, std::vector<std::uint8_t>(picture.meta.buffer_size()));
-    utils::flip_vertical(picture, flipped);
-    return flipped;
+    // The texture's rows run the other way; the flip is the one copy, into a pooled buffer.
+    auto flipped = pool_.get_frame(picture.meta);
+    utils::flip_vertical(picture, *flipped);
+    picture_ = std::move(flipped);  // the one before goes back to the pool
+    return picture_.get();
 }
 
 }  // namespace velmar::vosk

@@ -2,6 +2,7 @@
 // The pictures of a template surface's render player: the template's frames, fetched less often
 // while the template is slow, and flipped for the texture.
 #include "backend/video_player.hpp"
+#include "media/frame_pools.hpp"
 #include "sub_modules/surface_2d_template/source_template.hpp"
 
 #include <chrono>
@@ -21,8 +22,9 @@ public:
                  Clock clock = &std::chrono::steady_clock::now);
 
     utils::ImgSize size() override { return size_; }
-    // Binds on every delivered frame until binding succeeds once.
-    std::optional<utils::Image> next_image() override;
+    // Binds on every delivered frame until binding succeeds once. The picture is the frame
+    // flipped into a buffer of the source's pool, kept until the next call.
+    const utils::Image* next_image() override;
 
     // Every fifth real fetch is timed; a slow one makes the following requests skip fetches.
     std::optional<media::VideoFrame> get_v_frame();
@@ -39,6 +41,8 @@ private:
     std::uint32_t counter_ = 0;  // wraps instead of overflowing
     std::int32_t countdown_ = 5;
     Clock clock_;
+    media::VideoFramePool pool_;
+    media::ResourcePtr<utils::Image> picture_;
 };
 
 }  // namespace velmar::vosk

@@ -109,12 +109,13 @@ TEST_F(RenderBackendTest, EnvBoxTakesOnlyCubeMaps) {
 class CountingSource final : public IImageSource {
 public:
     utils::ImgSize size() override { return {8, 4}; }
-    std::optional<utils::Image> next_image() override {
+    const utils::Image* next_image() override {
         if (fail) throw std::runtime_error("source failed");
-        utils::Image image({8, 4}, utils::pixel::RGBA8);
+        image = utils::Image({8, 4}, utils::pixel::RGBA8);
         std::fill(image.data.begin(), image.data.end(), static_cast<std::uint8_t>(++frame));
-        return image;
+        return &image;
     }
+    utils::Image image;
     int frame = 0;
     bool fail = false;
 };

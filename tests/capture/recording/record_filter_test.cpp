@@ -81,8 +81,8 @@ protected:
     }
 
     // A pipe to a screen, with `filter` as its only filter.
-    std::shared_ptr<PipeFilterPass> pipe_with(std::unique_ptr<Filter> filter) {
-        screen_id = screen(64, 48, 0);
+    std::shared_ptr<PipeFilterPass> pipe_with(std::unique_ptr<Filter> filter, float width = 64, float height = 48) {
+        screen_id = screen(width, height, 0);
         auto pass = pipe_to(screen_id);
         pass->pipe().add_filter(std::move(filter));
         return pass;
@@ -170,49 +170,66 @@ TEST_F(RecordingTest, FramesStopOnceTheStreamerIsGone) {
     EXPECT_EQ(pixels_unlike(read(pass->output().first), blue), 0u) << "the image still passes on";
 }
 
-TEST_F(RecordingTest, RecordedFileReadsBackWithTheRenderedFrames) {
-    velmar::test::TempDir dir;
-    const std::string path = (dir / "render.mp4").string();
-    media::MediaManager manager;
-    auto streamer = manager.create_streamer(vosk::win::make_file_sink(path, video_of(64, 48), {}));
-    auto pass = pipe_with(
-        std::make_unique<vosk::RecordFilter>(streamer, vosk::RecordingConfig{path, video_of(64, 48), {}}));
-    const std::uint32_t green = 0xff20c020u;
-    const auto frame = bands(64, 48, red, green);
-    const auto last = bands(64, 48, blue, blue);
+TEST_F(RecordingTest, EachTakeAtOnePathIsAFileOfTheRenderedFramesWhateverTheSize) {
+    struct Case {
+        utils::ImgSize size;
+        utils::ImgSize recorded;  // odd sides are padded to even ones
+    };
+    for (const Case c : {Case{{64, 48}, {64, 48}}, Case{{65, 49}, {66, 50}}}) {
+        SCOPED_TRACE(c.size.width);
+        velmar::test::TempDir dir;
+        const std::string path = (dir / "render.mp4").string();
+        const std::uint64_t w = c.size.width, h = c.size.height;
+        media::MediaManager manager;
+        auto streamer = manager.create_streamer(vosk::win::make_file_sink(path, video_of(w, h), {}));
+        auto pass = pipe_with(
+            std::make_unique<vosk::RecordFilter>(streamer, vosk::RecordingConfig{path, video_of(w, h), {}}),
+            static_cast<float>(w), static_cast<float>(h));
+        const std::uint32_t green = 0xff20c020u;
+        const auto frame = bands(w, h, red, green);
+        const auto last = bands(w, h, blue, blue);
 
-    streamer->start();
-    // Rendered at about 30 frames a second; the last image is drawn once and never pushed.
-    constexpr int frames = 12;
-    for (int i = 0; i < frames; ++i) {
-        feed(pass, screen_id, i + 1 < frames ? frame : last);
-        std::this_thread::sleep_for(34ms);
-    }
-    streamer->stop();
-
-    auto vpool = std::make_shared<media::VideoFramePool>();
-    auto apool = std::make_shared<media::AudioFramePool>();
-    media::VideoReader reader(vpool, apool, path, utils::pixel::RGBA8);
-    EXPECT_EQ(reader.image_size(), (utils::ImgSize{64, 48}));
-    std::size_t count = 0;
-    while (auto read = reader.next_video_frame()) {
-        ++count;
-        const utils::Image& image = *read->payload;
-        // Top band red, bottom band green, whatever the frame: the drawn image, upright.
-        const auto near = [&](std::uint64_t x, std::uint64_t y, std::uint32_t rgba) {
-            const std::uint32_t got = pixel_at(image, x, y);
-            for (int c = 0; c < 3; ++c) {
-                const int a = static_cast<int>(got >> (8 * c) & 0xff), b = static_cast<int>(rgba >> (8 * c) & 0xff);
-                if (std::abs(a - b) > 16) return false;
+        // Start, stop, start again: the second take goes beside the first.
+        for (int take = 0; take < 2; ++take) {
+            // The editor renders on while nothing records; the picture read back last goes first.
+            if (take > 0) feed(pass, screen_id, frame);
+            streamer->start();
+            // Rendered at about 30 frames a second; the last image is drawn once and never pushed.
+            constexpr int frames = 12;
+            for (int i = 0; i < frames; ++i) {
+                feed(pass, screen_id, i + 1 < frames ? frame : last);
+                std::this_thread::sleep_for(34ms);
             }
-            return true;
-        };
-        EXPECT_TRUE(near(32, 8, red)) << "frame " << count;
-        EXPECT_TRUE(near(32, 40, green)) << "frame " << count;
+            streamer->stop();
+        }
+
+        for (const auto& file : {path, (dir / "render_1.mp4").string()}) {
+            SCOPED_TRACE(file);
+            auto vpool = std::make_shared<media::VideoFramePool>();
+            auto apool = std::make_shared<media::AudioFramePool>();
+            media::VideoReader reader(vpool, apool, file, utils::pixel::RGBA8);
+            EXPECT_EQ(reader.image_size(), c.recorded);
+            std::size_t count = 0;
+            while (auto read = reader.next_video_frame()) {
+                ++count;
+                const utils::Image& image = *read->payload;
+                // Top band red, bottom band green, whatever the frame: the drawn image, upright.
+                const auto near = [&](std::uint64_t x, std::uint64_t y, std::uint32_t rgba) {
+                    const std::uint32_t got = pixel_at(image, x, y);
+                    for (int ch = 0; ch < 3; ++ch) {
+                        const int a = static_cast<int>(got >> (8 * ch) & 0xff), b = static_cast<int>(rgba >> (8 * ch) & 0xff);
+                        if (std::abs(a - b) > 16) return false;
+                    }
+                    return true;
+                };
+                EXPECT_TRUE(near(32, 8, red)) << "frame " << count;
+                EXPECT_TRUE(near(32, 40, green)) << "frame " << count;
+            }
+            // Streamed frames may merge on the clock; most of the eleven (twelve) pushed ones are there.
+            EXPECT_GE(count, 8u);
+            EXPECT_LE(count, 12u);
+        }
     }
-    // Streamed frames may merge on the clock; most of the eleven pushed ones are there.
-    EXPECT_GE(count, 8u);
-    EXPECT_LE(count, 11u);
 }
 
 }  // namespace

@@ -29,11 +29,17 @@ constexpr std::array<int, 4> red{255, 0, 0, 255};
 constexpr std::array<int, 4> blue{0, 0, 255, 255};
 constexpr std::array<int, 4> green{0, 255, 0, 255};
 
+// The next frame as a plain image; 0 x 0 when the capture has none.
+utils::Image grab(IScreenCapture& capture) {
+    auto frame = capture.grab_frame();
+    return frame ? *frame : empty_image();
+}
+
 // A frame of the capture once one has come.
 utils::Image first_frame(IScreenCapture& capture, utils::ImgSize size) {
     utils::Image frame;
     eventually([&] {
-        frame = capture.grab_frame();
+        frame = grab(capture);
         return frame.meta.size == size;
     });
     return frame;
@@ -84,7 +90,7 @@ TEST(Screens, GraphicsCaptureShowsTheWindowTopDownInRgba) {
     EXPECT_EQ(screen->size(), (utils::ImgSize{64, 48}));
     auto capture = screen->capture();
     EXPECT_EQ(capture, screen->capture());
-    EXPECT_EQ(capture->grab_frame().meta.size, (utils::ImgSize{0, 0}));  // nothing before the start
+    EXPECT_EQ(grab(*capture).meta.size, (utils::ImgSize{0, 0}));  // nothing before the start
     capture->start();
     EXPECT_TRUE(capture->is_started());
     const utils::Image frame = first_frame(*capture, {64, 48});
@@ -129,7 +135,7 @@ TEST(Screens, AClosedWindowClosesItsScreenOnce) {
     EXPECT_EQ(screen->size(), (utils::ImgSize{0, 0}));
     EXPECT_EQ(screen->name(), "");
     EXPECT_EQ(capture->size(), (utils::ImgSize{0, 0}));
-    EXPECT_EQ(capture->grab_frame().meta.size, (utils::ImgSize{0, 0}));
+    EXPECT_EQ(grab(*capture).meta.size, (utils::ImgSize{0, 0}));
     EXPECT_TRUE(capture->is_started());
     EXPECT_EQ(closed, 1);
 }
@@ -144,7 +150,7 @@ TEST(Screens, GdiCaptureGivesTheSamePixelsAndPollsForTheWindow) {
     EXPECT_TRUE(log.contains("Close Event Screen Capture DC Not Implement", spdlog::level::err));
     auto capture = screen->capture();
     EXPECT_TRUE(capture->is_started());
-    const utils::Image frame = capture->grab_frame();
+    const utils::Image frame = grab(*capture);
     ASSERT_EQ(frame.meta.size, (utils::ImgSize{64, 48}));
     EXPECT_EQ(pixel(frame, 0, 0), red);
     EXPECT_EQ(pixel(frame, 8, 0), blue);
@@ -154,7 +160,7 @@ TEST(Screens, GdiCaptureGivesTheSamePixelsAndPollsForTheWindow) {
     EXPECT_TRUE(screen->is_open());
     window->destroy();
     EXPECT_TRUE(screen->is_closed());
-    EXPECT_EQ(capture->grab_frame().meta.size, (utils::ImgSize{0, 0}));
+    EXPECT_EQ(grab(*capture).meta.size, (utils::ImgSize{0, 0}));
 }
 
 TEST(Screens, AMonitorScreenSeesTheWindowsOnItAndTakesNoInput) {
@@ -173,7 +179,7 @@ TEST(Screens, AMonitorScreenSeesTheWindowsOnItAndTakesNoInput) {
     capture->start();
     utils::Image frame;
     ASSERT_TRUE(eventually([&] {
-        frame = capture->grab_frame();
+        frame = grab(*capture);
         return frame.meta.size.width == 1280 && pixel(frame, 220, 120) == green;
     }));
     EXPECT_EQ(pixel(frame, 200, 100), red);

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
 using namespace velmar;
 using namespace velmar::screen;
 using media::FrameStatus;
@@ -63,6 +66,66 @@ TEST(WindowSource, PlaysPausesStopsAndEndsWithItsWindow) {
     EXPECT_FALSE(source->set_state(MediaState::running));
     EXPECT_FALSE(source->input());
     EXPECT_EQ(stream->next_frame().status, FrameStatus::unavailable);
+}
+
+TEST(WindowSource, PausedFromStoppedThenPlayingDeliversFrames) {
+    auto window = std::make_unique<TestWindow>("Paused First", 40, 24);
+    for (const bool dx_capture : {true, false}) {
+        SCOPED_TRACE(dx_capture ? "capture session" : "fallback");
+        auto source = create_window_source({"Paused First", {}}, dx_capture, 0);
+        ASSERT_TRUE(source);
+        auto stream = source->video_stream(0);
+        ASSERT_TRUE(source->set_state(MediaState::paused));
+        EXPECT_EQ(source->state(), MediaState::paused);
+        ASSERT_TRUE(source->set_state(MediaState::running));
+        auto frame = wait_frame(*stream);
+        ASSERT_TRUE(frame);
+        EXPECT_EQ(frame->payload->meta.size, (utils::ImgSize{40, 24}));
+        EXPECT_EQ(frame->payload->data[0], 255);
+        EXPECT_LT(frame->meta.timestamp, 2'000'000u);  // counted from the play
+
+        // Pausing again and playing keeps the running capture and its clock.
+        ASSERT_TRUE(source->set_state(MediaState::paused));
+        ASSERT_TRUE(source->set_state(MediaState::running));
+        EXPECT_TRUE(wait_frame(*stream));
+    }
+}
+
+namespace {
+
+// The sizes of the System V shared-memory segments this process has mapped.
+std::vector<std::size_t> shared_segments() {
+    std::ifstream maps("/proc/self/maps");
+    std::vector<std::size_t> sizes;
+    for (std::string line; std::getline(maps, line);) {
+        if (line.find("/SYSV") == std::string::npos) continue;
+        std::istringstream range(line.substr(0, line.find(' ')));
+        std::size_t from = 0, to = 0;
+        char dash = 0;
+        range >> std::hex >> from >> dash >> to;
+        sizes.push_back(to - from);
+    }
+    return sizes;
+}
+
+}  // namespace
+
+TEST(WindowSource, FramesAreReadThroughSharedMemory) {
+    auto window = std::make_unique<TestWindow>("Shared Grab", 320, 200);
+    auto source = create_window_source({"Shared Grab", {}}, true, 0);
+    ASSERT_TRUE(source);
+    ASSERT_TRUE(source->set_state(MediaState::running));
+    auto stream = source->video_stream(0);
+    for (int i = 0; i < 5; ++i) {
+        auto frame = wait_frame(*stream);
+        ASSERT_TRUE(frame);
+        EXPECT_EQ(frame->payload->data[0], 255);
+        EXPECT_EQ(frame->payload->data[8 * 4 + 2], 255);  // blue past the corner
+        EXPECT_EQ(frame->payload->data[8 * 4 + 3], 255);
+    }
+    const auto segments = shared_segments();
+    EXPECT_TRUE(std::any_of(segments.begin(), segments.end(), [](std::size_t s) { return s >= 320u * 200u * 4u; }))
+        << "no shared-memory image of the window's size";
 }
 
 TEST(WindowSource, AMonitorSourceSkipsFramesWhenAsked) {

@@ -168,7 +168,7 @@ TEST_F(RenderComponents, EngineRegistersTheRenderSystemWhenABackEndIsInstalled) 
 class StillSource final : public backend::IImageSource {
 public:
     utils::ImgSize size() override { return {2, 2}; }
-    std::optional<utils::Image> next_image() override { return std::nullopt; }
+    const utils::Image* next_image() override { return nullptr; }
 };
 
 TEST_F(RenderComponents, VideoPlayerComponentFindsItsPlayersSource) {

@@ -88,10 +88,15 @@ TEST_F(ImageSource, PicturesComeFlippedAndBindingIsRetriedUntilItSucceeds) {
     EXPECT_EQ(images.size().width, 2u);
     EXPECT_EQ(images.size().height, 3u);
     EXPECT_EQ(binds, 1);
+    const std::uint8_t* first_buffer = picture->data.data();
     images.next_image();
     EXPECT_EQ(binds, 2);
     bind_result = true;
-    images.next_image();
+    // Pictures take turns in two pooled buffers: nothing is allocated per picture.
+    picture = images.next_image();
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->data.data(), first_buffer);
+    EXPECT_EQ(picture->data[0], 3);
     images.next_image();
     EXPECT_EQ(binds, 3);
     EXPECT_TRUE(images.is_bound());
