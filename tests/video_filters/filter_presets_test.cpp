@@ -11,6 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <unistd.h>
 
 namespace velmar::test {
 namespace {
@@ -240,6 +243,33 @@ TEST_F(Presets, RemovingDeletesThePresetFileAndReportsWhatCouldNotBeRemoved) {
     EXPECT_FALSE(log.contains("R Info Removed"));
     presets.remove_preset("Warm");
     EXPECT_TRUE(log.contains("R Info Removed Error in Removing File Warm.json", spdlog::level::info));
+}
+
+}  // namespace
+}  // namespace velmar::test
+
+namespace velmar::test {
+namespace {
+
+// Resident memory of this process, in bytes.
+std::uint64_t resident_bytes() {
+    std::ifstream statm("/proc/self/statm");
+    std::uint64_t size = 0, resident = 0;
+    statm >> size >> resident;
+    return resident * static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
+}
+
+TEST_F(Presets, APresetOfManyChromaKeysCostsNoMemoryToSpeakOf) {
+    // Forty "Color Filter" entries on one surface (found by fuzzing): once 64 MiB of table each.
+    std::ifstream file(std::string(VELMAR_PRESET_FIXTURES) + "/filter_presets-40-color-filters.json");
+    resources->save("Many.json", std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()));
+    auto& a = surface("Screen A");
+    const std::uint64_t before = resident_bytes();
+    presets.apply_preset("Many");
+    const auto chain = chain_of(a);
+    ASSERT_EQ(chain.size(), 40u);
+    EXPECT_EQ(chain[0][0], "Color Filter");
+    EXPECT_LT(resident_bytes() - std::min(before, resident_bytes()), 32u << 20);
 }
 
 }  // namespace
