@@ -3,6 +3,7 @@
 #include "media/audio/audio_mixer.hpp"
 #include "media/audio/audio_play_device.hpp"
 #include "media/audio/audio_splitter.hpp"
+#include "media/ffmpeg/av_log_bridge.hpp"
 #include "media/media_player_impl.hpp"
 #include "media/media_streamer_impl.hpp"
 #include "media/remove_task_scheduler.hpp"
@@ -115,7 +116,8 @@ public:
     Registry<std::unique_ptr<NodeScheduler<AudioPlayDevice>>> play_devices;
 };
 
-MediaManager::MediaManager() : impl_(std::make_unique<Impl>(pool_threads)) {}
+// FFmpeg speaks through the media logger from the engine's start, whatever opens it first.
+MediaManager::MediaManager() : impl_(std::make_unique<Impl>(pool_threads)) { route_ffmpeg_log(); }
 
 MediaManager::~MediaManager() = default;
 

@@ -75,27 +75,27 @@ TEST(CommonFiles, EachPlaysItsVideoAndForwardsItsAudio) {
     auto& files = MediaFiles::get();
     const std::string h264 = std::string("-c:v libx264 -preset ultrafast -pix_fmt yuv420p ");
     struct Case {
-        const char* name;
+        const char* name;  // unlike the names of the other tests' files: one folder per test program
         std::string args;
         int min_video;  // 0.6 s at 25 per second is 15 frames
         int min_audio;  // 0.6 s of 48000 Hz in frames of 1024 is 28
     };
     const Case cases[] = {
-        {"h264_aac.mp4", picture + std::string(tone) + h264 + "-c:a aac -ac 2", 14, 20},
+        {"play_h264_aac.mp4", picture + std::string(tone) + h264 + "-c:a aac -ac 2", 14, 20},
         // Opus starts before zero (its pre-skip) and the WebM keeps that.
-        {"vp9_opus.webm", picture + std::string(tone) + "-c:v libvpx-vp9 -deadline realtime -cpu-used 8 -pix_fmt yuv420p -c:a libopus",
+        {"play_vp9_opus.webm", picture + std::string(tone) + "-c:v libvpx-vp9 -deadline realtime -cpu-used 8 -pix_fmt yuv420p -c:a libopus",
          14, 20},
         // Audio 0.3 s before the picture: negative times in the file.
-        {"negative_audio.mkv",
+        {"play_negative_audio.mkv",
          picture + std::string("-itsoffset -0.3 -f lavfi -i sine=f=440:r=48000:d=0.9 ") +
              "-c:v mpeg4 -c:a aac -ac 2 -avoid_negative_ts disabled",
          14, 20},
         // PCM in AVI leaves its channel layout unspecified.
-        {"mono_pcm.avi", picture + std::string(tone) + "-c:v mpeg4 -c:a pcm_s16le -ac 1", 14, 20},
-        {"surround_aac.mp4", picture + std::string(tone) + "-af aformat=channel_layouts=5.1 " + h264 + "-c:a aac", 14, 20},
+        {"play_mono_pcm.avi", picture + std::string(tone) + "-c:v mpeg4 -c:a pcm_s16le -ac 1", 14, 20},
+        {"play_surround_aac.mp4", picture + std::string(tone) + "-af aformat=channel_layouts=5.1 " + h264 + "-c:a aac", 14, 20},
         // Ten frames 20 ms apart, then five 80 ms apart: of the quick ones the player hands out the
         // one due when asked, so some are passed over.
-        {"vfr.mp4",
+        {"play_vfr.mp4",
          "-f lavfi -i testsrc=s=64x48:r=25:d=0.6 -vf \"setpts='if(lt(N,10),N*0.02,0.2+(N-10)*0.08)/TB'\" -fps_mode vfr " +
              h264,
          8, 0},
@@ -113,13 +113,13 @@ TEST(CommonFiles, ATruncatedMp4PlaysWhatItHoldsOrFailsClearly) {
     auto& files = MediaFiles::get();
     const std::string args = picture + std::string(tone) + "-c:v libx264 -preset ultrafast -pix_fmt yuv420p -c:a aac";
     // The index in front: the picture up to the cut plays and the stream ends there.
-    const auto front = truncated(files.make("indexed_first.mp4", args + " -movflags +faststart"), 0.6);
+    const auto front = truncated(files.make("play_indexed_first.mp4", args + " -movflags +faststart"), 0.6);
     const auto played = play_to_end(front);
     EXPECT_GT(played.video, 2);
     EXPECT_LT(played.video, 15);
 
     // The index at the end, cut away: nothing to play, said so.
-    const auto back = truncated(files.make("indexed_last.mp4", args), 0.6);
+    const auto back = truncated(files.make("play_indexed_last.mp4", args), 0.6);
     try {
         create_media_source_from_file(back, utils::pixel::RGBA8);
         ADD_FAILURE() << "a file without its index opened";
@@ -131,7 +131,7 @@ TEST(CommonFiles, ATruncatedMp4PlaysWhatItHoldsOrFailsClearly) {
 TEST(CommonFiles, FfmpegSpeaksThroughTheMediaLogger) {
     auto& files = MediaFiles::get();
     const auto back = truncated(
-        files.make("indexed_last_log.mp4", picture + std::string("-c:v libx264 -preset ultrafast -pix_fmt yuv420p")), 0.5);
+        files.make("play_indexed_last_log.mp4", picture + std::string("-c:v libx264 -preset ultrafast -pix_fmt yuv420p")), 0.5);
     ScopedCapture log("media");
     testing::internal::CaptureStderr();
     EXPECT_THROW(create_media_source_from_file(back, utils::pixel::RGBA8), std::runtime_error);

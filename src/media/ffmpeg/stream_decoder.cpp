@@ -75,11 +75,11 @@ std::optional<AVFrame*> StreamDecoder::receive_frame() {
         if (r != AVERROR(EAGAIN) && !skip_error(r)) return finish();
         for (bool given = false; !given;) {
             if (!queue_.empty()) {
-                const int sent = avcodec_send_packet(context_, queue_.front().get());
+                // A packet the codec refuses is dropped; the next one may decode (a damaged key
+                // frame costs the frames up to the next one, not the stream).
+                avcodec_send_packet(context_, queue_.front().get());
                 current_ = std::move(queue_.front());
                 queue_.pop_front();
-                // A packet the codec refuses is dropped; the next one may decode.
-                if (sent < 0 && sent != AVERROR(EAGAIN) && sent != AVERROR_EOF && !skip_error(sent)) return finish();
                 given = true;
             } else if (flush_) {
                 avcodec_send_packet(context_, nullptr);
@@ -92,7 +92,8 @@ std::optional<AVFrame*> StreamDecoder::receive_frame() {
     }
 }
 
-// One damaged packet costs its frame only; a stream that keeps failing ends.
+// A decoding error costs the frame it was decoding; errors that keep coming without a frame (a
+// codec that can no longer make progress) end the stream.
 bool StreamDecoder::skip_error(int error) {
     if (++errors_ > max_consecutive_errors) {
         media_logger()->warn("Stream {} Decoding Failed {}", stream_->index, av_error_text(error));

@@ -45,8 +45,9 @@ public:
     void push_packet(PacketPtr packet) { queue_.push_back(std::move(packet)); }
     void set_flush() { flush_ = true; }
     // The next decoded frame, owned by the decoder and valid until the next call; nothing once
-    // the stream has ended. A decoding error skips its packet; more than
-    // `max_consecutive_errors` in a row without a frame end the stream.
+    // the stream has ended. A packet the codec refuses is dropped, and an error while receiving
+    // skips to the next packet; more than `max_consecutive_errors` such errors in a row without a
+    // frame end the stream.
     std::optional<AVFrame*> receive_frame();
 
     AVStream* stream() const { return stream_; }

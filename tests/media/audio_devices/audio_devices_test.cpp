@@ -4,6 +4,7 @@
 #include "media/audio/audio_record_device.hpp"
 #include "media/audio/sdl_system.hpp"
 #include "media/fake_media.hpp"
+#include "support/capture_sink.hpp"
 #include "support/temp_dir.hpp"
 
 #include <gtest/gtest.h>
@@ -151,12 +152,42 @@ TEST(AudioRecordDevice, CapturesPlanarChunksAndKeepsTheNewestTen) {
     EXPECT_TRUE(device.is_stopped());
 }
 
+// No output to open (no driver works, or SDL's default finds no sound card): a null device that
+// takes what the mix hands it, plays nothing and says so once.
+TEST(AudioPlayDevice, WithoutAnOutputItIsANullDeviceThatTakesEveryFrame) {
+    for (const std::optional<std::string> driver : {std::optional<std::string>("no_such_driver"), std::optional<std::string>()}) {
+        SCOPED_TRACE(driver.value_or("SDL's default"));
+        ScopedEnv env("SDL_AUDIODRIVER", driver);
+        velmar::test::ScopedCapture log("media");
+        AudioPlayDevice device(working);
+        if (driver) {
+            EXPECT_FALSE(device.has_device());
+            EXPECT_TRUE(log.contains("No Audio Playback Device", spdlog::level::warn));
+            EXPECT_EQ(log.sink().lines().size(), 1u);
+        }
+        if (device.has_device()) continue;  // a machine with a sound card
+        auto input = std::make_shared<AudioQueue>(5);
+        device.set_input(input);
+        device.resume();
+        EXPECT_TRUE(device.is_playing());
+        for (int i = 0; i < 3; ++i) {
+            append_frame(*input, numbered_frame(float(i)));
+            EXPECT_FALSE(device.skip_process());
+            device.process();
+            EXPECT_EQ(frames_held(*input), 0u);
+            EXPECT_TRUE(device.skip_process());
+        }
+        EXPECT_EQ(device.queued_bytes(), 0u);
+        device.pause();
+    }
+}
+
 TEST(AudioDevices, OpenFailuresAndTheDummyDriver) {
     // The test environment's dummy driver: the default output opens, an unknown microphone not.
     auto devices = list_audio_capture_devices();
     AudioPlayDevice speakers(working);
     EXPECT_THROW(AudioRecordDevice(working, "no such microphone"), std::runtime_error);
-    EXPECT_THROW(AudioPlayDevice(AudioParams(AudioFormat{2, 8, 2, 1, 1, {32, 32}, 2, 1}, 48000)),
+    EXPECT_THROW(AudioPlayDevice(AudioParams(AudioFormat{7, 8, 2, 1, 1, {32, 32}, 2, 1}, 48000)),
                  std::invalid_argument);
     // One holder while anything holds it.
     EXPECT_EQ(audio::SDLSystem::get(), audio::SDLSystem::get());
