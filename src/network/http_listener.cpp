@@ -38,8 +38,10 @@ HttpListener::HttpListener(asio::io_context& ioc, std::uint16_t port, std::share
 }
 
 void HttpListener::do_accept() {
-    acceptor_.async_accept(asio::make_strand(ioc_),
-                           boost::beast::bind_front_handler(&HttpListener::on_accept, shared_from_this()));
+    auto done = boost::beast::bind_front_handler(&HttpListener::on_accept, shared_from_this());
+    // On one thread a session's steps never run at once: its socket needs no strand of its own.
+    if (options_.threads <= 1) acceptor_.async_accept(ioc_, std::move(done));
+    else acceptor_.async_accept(asio::make_strand(ioc_), std::move(done));
 }
 
 void HttpListener::on_accept(error_code ec, asio::ip::tcp::socket socket) {

@@ -59,7 +59,8 @@ std::string HeadlessBrowser::find_chromium() {
     return {};
 }
 
-HeadlessBrowser::HeadlessBrowser(const std::filesystem::path& profile, int width, int height) {
+HeadlessBrowser::HeadlessBrowser(const std::filesystem::path& profile, int width, int height,
+                                 const std::string& only_host) {
     const std::string chromium = find_chromium();
     if (chromium.empty()) throw std::runtime_error("chromium is not on PATH");
     std::filesystem::create_directories(profile);
@@ -79,6 +80,9 @@ HeadlessBrowser::HeadlessBrowser(const std::filesystem::path& profile, int width
                                   "--disable-sync",
                                   "--user-data-dir=" + profile.string(),
                                   "--remote-debugging-pipe",
+                                  // The pages' public fonts and style sheets fail at once instead of
+                                  // waiting on a name server that a test machine may not reach.
+                                  "--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE " + only_host,
                                   "--window-size=" + std::to_string(width) + "," + std::to_string(height),
                                   "about:blank"};
     // Its sandbox needs a user other than root; as root it does not start at all.

@@ -14,8 +14,9 @@ namespace velmar::test {
 class HeadlessBrowser {
 public:
     // Starts chromium from PATH on an empty profile in `profile`, with a window of width x height
-    // CSS pixels. Throws std::runtime_error when it cannot be found or started.
-    HeadlessBrowser(const std::filesystem::path& profile, int width, int height);
+    // CSS pixels; no host but `only_host` resolves. Throws std::runtime_error when it cannot be
+    // found or started.
+    HeadlessBrowser(const std::filesystem::path& profile, int width, int height, const std::string& only_host);
     // Closes the browser, killing it when it does not end.
     ~HeadlessBrowser();
     HeadlessBrowser(const HeadlessBrowser&) = delete;

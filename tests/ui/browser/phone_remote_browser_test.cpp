@@ -169,7 +169,7 @@ TEST(PhoneRemoteBrowser, AChromiumTapMovesTheCameraAndTheModelsPageShowsThumbnai
     EXPECT_EQ(decode_qr(qr_png), url);
 
     // The phone's browser opens the address and taps "Back Row" under the Jump tab.
-    HeadlessBrowser browser(home.root / "chromium-profile", 390, 844);
+    HeadlessBrowser browser(home.root / "chromium-profile", 390, 844, address);
     browser.navigate(url);
     ASSERT_TRUE(browser.wait_for("document.querySelectorAll('#jump-positions-list button').length === 2", 15s))
         << "the control page built no camera-point buttons";
