@@ -71,7 +71,8 @@ std::shared_ptr<backend::ITexture2DWrap> ModelTextures::load_file(std::string_vi
     return texture;
 }
 
-std::shared_ptr<backend::ITexture2DWrap> ModelTextures::load_embedded(std::string_view path, const aiTexture& embedded) {
+std::shared_ptr<backend::ITexture2DWrap> ModelTextures::load_embedded(std::string_view path,
+                                                                      const aiTexture& embedded) {
     if (const auto found = loaded_.find(path); found != loaded_.end()) return found->second;
     std::shared_ptr<backend::ITexture2DWrap> texture;
     try {

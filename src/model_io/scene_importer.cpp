@@ -25,7 +25,8 @@ std::shared_ptr<engine::IGameObject> build(const aiScene* model, engine::IScene*
     context.nodes = std::make_unique<NodeTreeBuilder>(model, scene);
     context.animations = std::make_unique<AnimationImporter>(model, context.nodes.get());
     context.meshes = std::make_unique<MeshImporter>(model, mesh_create, context.skeletons.get(), context.nodes.get());
-    context.material_step = std::make_unique<MaterialImporter>(model, &textures, &materials, load_texture, load_embedded);
+    context.material_step =
+        std::make_unique<MaterialImporter>(model, &textures, &materials, load_texture, load_embedded);
 
     auto make_tasks = [&] {
         for (unsigned a = 0; a < model->mNumAnimations; ++a) {

@@ -145,7 +145,9 @@ void read_objs_table(IInputStream& in, ObjStore& objects, ComponentStore& compon
             for (const auto& item : *list) {
                 if (!item.is_number()) continue;
                 const auto& pack = components.at(workspace::json_i64(item));
-                if (pack.component && given.insert(pack.component.get()).second) read.components.push_back(pack.component);
+                if (pack.component && given.insert(pack.component.get()).second) {
+                    read.components.push_back(pack.component);
+                }
             }
         }
         if (const auto parent = element.find("parent"); parent != element.end()) {

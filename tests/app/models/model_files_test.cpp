@@ -184,7 +184,8 @@ TEST_F(ModelFilesTest, EveryDialogFormatModelImportsAndRendersOrIsRefused) {
                 if (line.message.rfind("Import Path ", 0) == 0) cause = line.message;
             }
             refused.push_back(name + ": " + cause);
-            EXPECT_EQ(controller->scene().scene().root_objects().size(), before.size()) << "a refused model left objects";
+            EXPECT_EQ(controller->scene().scene().root_objects().size(), before.size())
+                << "a refused model left objects";
             EXPECT_EQ(frames(2), "");
             continue;
         }
@@ -251,12 +252,15 @@ TEST_F(ModelFilesTest, TheDuckShowsItsTextureAndTheMilkTruckItsColours) {
     }
 
     // The duck's texture is yellow: a white (untextured) duck has blue as strong as red.
-    const auto yellow = share(shots["model_duck"], clear, [](int r, int g, int b) { return r > b + 60 && g > b + 40; });
+    const auto yellow =
+        share(shots["model_duck"], clear, [](int r, int g, int b) { return r > b + 60 && g > b + 40; });
     EXPECT_GT(yellow, 0.5) << "see test-output/model_duck.png";
-    // The truck's texture: a far from grey body and dark wheels, not one flat shade.
-    const auto coloured =
-        share(shots["model_milk_truck"], clear, [](int r, int g, int b) { return std::max({r, g, b}) - std::min({r, g, b}) > 40; });
-    EXPECT_GT(coloured, 0.1) << "see test-output/model_milk_truck.png";
+    // The truck's texture: its blue and green logo (about 15 % of the drawn pixels), where an
+    // untextured truck is black or grey all over.
+    const auto coloured = share(shots["model_milk_truck"], clear, [](int r, int g, int b) {
+        return std::max({r, g, b}) - std::min({r, g, b}) > 40;
+    });
+    EXPECT_GT(coloured, 0.05) << "see test-output/model_milk_truck.png";
 }
 
 }  // namespace

@@ -133,7 +133,9 @@ TEST_F(ModelTexturesTest, AnImportedModelBringsItsTexturesIntoTheStore) {
 
     std::map<std::string, std::shared_ptr<backend::Material>> by_name;
     for (const auto& child : root->children()) {
-        if (auto list = component<engine::MaterialComponent>(*child)) by_name[child->name()] = list->materials.at(0).lock();
+        if (auto list = component<engine::MaterialComponent>(*child)) {
+            by_name[child->name()] = list->materials.at(0).lock();
+        }
     }
     ASSERT_TRUE(by_name["Skinned"]);
     ASSERT_TRUE(by_name["Bare"]);

@@ -203,8 +203,8 @@ TEST_F(ModelImportTest, AModelThatFailsHalfWayLeavesNothingBehind) {
     EXPECT_FALSE(model->import_3d_model((dir / "two.obj").string()));
     EXPECT_EQ(scene->scene().objects().size(), objects);
     EXPECT_EQ(manager.material_names(), names);
-    EXPECT_TRUE(cap.contains("Import Path " + (dir / "two.obj").string() + " Cause Too many Duplicate Material Name Clash ",
-                             spdlog::level::err));
+    const auto cause = "Import Path " + (dir / "two.obj").string() + " Cause Too many Duplicate Material Name Clash ";
+    EXPECT_TRUE(cap.contains(cause, spdlog::level::err));
 }
 
 }  // namespace
