@@ -6,6 +6,7 @@
 
 #include <assimp/material.h>
 #include <assimp/scene.h>
+#include <assimp/texture.h>
 
 #include <cstdint>
 #include <functional>
@@ -18,11 +19,14 @@ namespace velmar::modelIO {
 
 using TextureMap = std::map<std::shared_ptr<backend::ITexture2DWrap>, std::string>;
 using TextureLoader = std::function<std::shared_ptr<backend::ITexture2DWrap>(std::string_view)>;
+// Asked for a texture that the model holds itself, with the path under which a material names it.
+using EmbeddedTextureLoader =
+    std::function<std::shared_ptr<backend::ITexture2DWrap>(std::string_view, const aiTexture&)>;
 
 class MaterialImporter {
 public:
     MaterialImporter(const aiScene* model, const TextureMap* textures, backend::MaterialManager* materials,
-                     TextureLoader load_texture);
+                     TextureLoader load_texture, EmbeddedTextureLoader load_embedded = {});
 
     // std::out_of_range when the index has no material.
     std::weak_ptr<backend::Material> material(std::uint32_t index) const;
@@ -36,6 +40,7 @@ private:
     backend::MaterialManager* materials_;
     std::map<std::uint32_t, std::weak_ptr<backend::Material>> by_index_;
     TextureLoader load_texture_;
+    EmbeddedTextureLoader load_embedded_;
 };
 
 }  // namespace velmar::modelIO

@@ -14,7 +14,8 @@ enum class TaskOrder { TasksFirst, AttachFirst };
 
 std::shared_ptr<engine::IGameObject> build(const aiScene* model, engine::IScene* scene, IMeshCreate* mesh_create,
                                            const TextureMap& textures, backend::MaterialManager& materials,
-                                           const TextureLoader& load_texture, TaskOrder order) {
+                                           const TextureLoader& load_texture,
+                                           const EmbeddedTextureLoader& load_embedded, TaskOrder order) {
     ImportContext context;
     context.scene = scene;
     context.mesh_create = mesh_create;
@@ -24,7 +25,8 @@ std::shared_ptr<engine::IGameObject> build(const aiScene* model, engine::IScene*
     context.nodes = std::make_unique<NodeTreeBuilder>(model, scene);
     context.animations = std::make_unique<AnimationImporter>(model, context.nodes.get());
     context.meshes = std::make_unique<MeshImporter>(model, mesh_create, context.skeletons.get(), context.nodes.get());
-    context.material_step = std::make_unique<MaterialImporter>(model, &textures, &materials, load_texture);
+    context.material_step =
+        std::make_unique<MaterialImporter>(model, &textures, &materials, load_texture, load_embedded);
 
     auto make_tasks = [&] {
         for (unsigned a = 0; a < model->mNumAnimations; ++a) {
@@ -47,7 +49,8 @@ std::shared_ptr<engine::IGameObject> build(const aiScene* model, engine::IScene*
 std::shared_ptr<engine::IGameObject> SceneImporter::importer(const std::string& path, engine::IScene* scene,
                                                             IMeshCreate* mesh_create, const TextureMap& textures,
                                                             backend::MaterialManager& materials,
-                                                            const TextureLoader& load_texture) {
+                                                            const TextureLoader& load_texture,
+                                                            const EmbeddedTextureLoader& load_embedded) {
     Assimp::Importer reader;
     const aiScene* model = reader.ReadFile(path, import_flags);
     if (auto cause = check_scene(model); !cause.empty()) {
@@ -55,7 +58,7 @@ std::shared_ptr<engine::IGameObject> SceneImporter::importer(const std::string& 
         spdlog::error("Import Path {} Cause {}", path, (error && *error) ? std::string(error) : cause);
         return nullptr;
     }
-    return build(model, scene, mesh_create, textures, materials, load_texture, TaskOrder::TasksFirst);
+    return build(model, scene, mesh_create, textures, materials, load_texture, load_embedded, TaskOrder::TasksFirst);
 }
 
 std::shared_ptr<engine::IGameObject> SceneImporter::import_from_memory(gsl::span<std::uint8_t> data,
@@ -64,7 +67,8 @@ std::shared_ptr<engine::IGameObject> SceneImporter::import_from_memory(gsl::span
                                                                       IMeshCreate* mesh_create,
                                                                       const TextureMap& textures,
                                                                       backend::MaterialManager& materials,
-                                                                      const TextureLoader& load_texture) {
+                                                                      const TextureLoader& load_texture,
+                                                            const EmbeddedTextureLoader& load_embedded) {
     Assimp::Importer reader;
     const aiScene* model = reader.ReadFileFromMemory(data.data(), data.size(), import_flags, hint.c_str());
     if (auto cause = check_scene(model); !cause.empty()) {
@@ -72,7 +76,7 @@ std::shared_ptr<engine::IGameObject> SceneImporter::import_from_memory(gsl::span
         spdlog::error("Import Path {} Cause {}", hint, (error && *error) ? std::string(error) : cause);
         return nullptr;
     }
-    return build(model, scene, mesh_create, textures, materials, load_texture, TaskOrder::AttachFirst);
+    return build(model, scene, mesh_create, textures, materials, load_texture, load_embedded, TaskOrder::AttachFirst);
 }
 
 }  // namespace velmar::modelIO

@@ -19,18 +19,21 @@ inline constexpr unsigned import_flags = 0x800028;
 
 class SceneImporter {
 public:
-    // The object of the model's root node; empty when the model cannot be read.
+    // The object of the model's root node; empty when the model cannot be read. Textures that the
+    // map does not hold come from `load_texture` (files) or `load_embedded` (inside the model).
     static std::shared_ptr<engine::IGameObject> importer(const std::string& path, engine::IScene* scene,
                                                          IMeshCreate* mesh_create, const TextureMap& textures,
                                                          backend::MaterialManager& materials,
-                                                         const TextureLoader& load_texture);
+                                                         const TextureLoader& load_texture,
+                                                         const EmbeddedTextureLoader& load_embedded = {});
 
     static std::shared_ptr<engine::IGameObject> import_from_memory(gsl::span<std::uint8_t> data,
                                                                    const std::string& hint, engine::IScene* scene,
                                                                    IMeshCreate* mesh_create,
                                                                    const TextureMap& textures,
                                                                    backend::MaterialManager& materials,
-                                                                   const TextureLoader& load_texture);
+                                                                   const TextureLoader& load_texture,
+                                                                   const EmbeddedTextureLoader& load_embedded = {});
 };
 
 }  // namespace velmar::modelIO

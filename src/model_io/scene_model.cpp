@@ -10,6 +10,8 @@
 
 #include <array>
 #include <string>
+#include <unordered_set>
+#include <vector>
 
 namespace velmar::vosk {
 
@@ -35,10 +37,51 @@ const std::array<NamedAdder, 6> component_adders{{
     {"Template 3D", [](engine::IGameObject& o, SurfTemplateCont*) { add_default_component<Template3DComponent>(o); }},
 }};
 
+std::vector<std::shared_ptr<engine::IGameObject>> every_object(engine::IScene& scene) {
+    auto stack = scene.root_objects();
+    std::vector<std::shared_ptr<engine::IGameObject>> found;
+    while (!stack.empty()) {
+        auto object = std::move(stack.back());
+        stack.pop_back();
+        for (auto& child : object->children()) stack.push_back(std::move(child));
+        found.push_back(std::move(object));
+    }
+    return found;
+}
+
+// What an import that failed half-way had made goes again: the objects new to the scene and the
+// materials new to the manager.
+class ImportUndo {
+public:
+    ImportUndo(engine::IScene& scene, backend::MaterialManager& materials)
+        : scene_(scene), materials_(materials), names_(materials.material_names()) {
+        for (const auto& object : every_object(scene)) objects_.insert(object.get());
+    }
+
+    void undo() {
+        for (const auto& object : every_object(scene_)) {
+            if (objects_.count(object.get()) == 0) scene_.remove_object(object);
+        }
+        const std::unordered_set<std::string> kept(names_.begin(), names_.end());
+        for (const auto& name : materials_.material_names()) {
+            if (kept.count(name) != 0) continue;
+            if (const auto found = materials_.find_material(name)) {
+                if (const auto material = found->lock()) materials_.remove_material(material->id());
+            }
+        }
+    }
+
+private:
+    engine::IScene& scene_;
+    backend::MaterialManager& materials_;
+    std::vector<std::string> names_;
+    std::unordered_set<const engine::IGameObject*> objects_;
+};
+
 }  // namespace
 
-SceneModel::SceneModel(engine_system::GameScene& scene, SurfTemplateCont* templates)
-    : scene_(scene), templates_(templates) {}
+SceneModel::SceneModel(engine_system::GameScene& scene, SurfTemplateCont* templates, modelIO::TextureSink textures)
+    : scene_(scene), templates_(templates), textures_(std::move(textures)) {}
 
 void SceneModel::add_component_by_name(const std::shared_ptr<engine::IGameObject>& object, std::string_view name) {
     for (const auto& entry : component_adders) {
@@ -72,9 +115,25 @@ std::shared_ptr<engine::IGameObject> SceneModel::import_3d_model(std::string_vie
     auto& backend = engine::require_render_backend();
     modelIO::MeshCreate meshes(backend);
     const modelIO::TextureMap textures;
-    auto root = modelIO::SceneImporter::importer(std::string(path), &scene_.scene(), &meshes, textures,
-                                                 backend.material_manager(), {});
-    if (root) utils::app_logger()->info("3D Object Imported {}", root->name());
+    modelIO::ModelTextures files(std::filesystem::path(path), backend);
+    ImportUndo undo(scene_.scene(), backend.material_manager());
+    std::shared_ptr<engine::IGameObject> root;
+    try {
+        root = modelIO::SceneImporter::importer(std::string(path), &scene_.scene(), &meshes, textures,
+                                                backend.material_manager(), files.file_loader(),
+                                                files.embedded_loader());
+    } catch (const std::exception& e) {
+        // A model the bridge cannot take whole is refused like one that cannot be read.
+        utils::app_logger()->error("Import Path {} Cause {}", path, e.what());
+        undo.undo();
+        return nullptr;
+    }
+    if (!root) return nullptr;
+    // The workspace's texture store takes them once the model is in the scene.
+    if (textures_) {
+        for (const auto& texture : files.textures()) textures_(texture);
+    }
+    utils::app_logger()->info("3D Object Imported {}", root->name());
     return root;
 }
 

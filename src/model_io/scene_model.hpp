@@ -5,6 +5,7 @@
 #include "engine/game_object.hpp"
 #include "engine/game_scene.hpp"
 #include "engine/material_component.hpp"
+#include "model_io/model_textures.hpp"
 #include "sub_modules/surface_2d_template/surf_template_cont.hpp"
 
 #include <filesystem>
@@ -16,8 +17,9 @@ namespace velmar::vosk {
 
 class SceneModel {
 public:
-    // Neither is owned; `templates` may be null (then "Template 2D" adds nothing).
-    SceneModel(engine_system::GameScene& scene, SurfTemplateCont* templates);
+    // Neither is owned; `templates` may be null (then "Template 2D" adds nothing). `textures` takes
+    // the textures that imported models bring (the workspace's texture store); may be empty.
+    SceneModel(engine_system::GameScene& scene, SurfTemplateCont* templates, modelIO::TextureSink textures = {});
 
     engine_system::GameScene& scene() { return scene_; }
 
@@ -32,21 +34,23 @@ public:
     std::shared_ptr<engine::IGameObject> duplicate_scene_object(const std::shared_ptr<engine::IGameObject>& object);
 
     // The objects, their descendants and everything they use, as a sub-group file; false when the
-    // file cannot be opened or not every byte could be written.
+    // file cannot be opened or not every byte could be written, and the previous file then stays.
     bool export_sub_group_to_file(const std::filesystem::path& path,
                                   const std::vector<std::shared_ptr<engine::IGameObject>>& objects);
     // Reads the sub-group into the scene and places its roots under the scene's 3D-template objects.
-    // Throws std::runtime_error "Cannot Open File"; the reader's errors pass through, leaving what
-    // was read so far in the scene.
+    // Throws std::runtime_error "Cannot Open File"; the reader's errors pass through, and a group
+    // that does not read whole adds nothing.
     bool import_sub_group_from_file(const std::filesystem::path& path);
     bool import_sub_group(std::string_view bytes);
 
-    // The model's root object, a new root of the scene; empty when the file cannot be read.
+    // The model's root object, a new root of the scene; empty when the file cannot be read. Its
+    // textures are read from the files the model names (beside it) or from the model itself.
     std::shared_ptr<engine::IGameObject> import_3d_model(std::string_view path);
 
 private:
     engine_system::GameScene& scene_;
     SurfTemplateCont* templates_;
+    modelIO::TextureSink textures_;
 };
 
 }  // namespace velmar::vosk

@@ -77,23 +77,11 @@ bool SceneModel::export_sub_group_to_file(const std::filesystem::path& path,
     auto stores = sub_group::collect_sub_group(objects);
     OutputStream out(path);
     if (!out.is_open()) return false;
-    // A file cut short by a failure would only fail again on import.
-    bool written = false;
-    try {
-        const auto serializers = sub_group::create_sub_group_serializers();
-        sub_group::write_sub_group(out, stores, *serializers);
-        written = out.finish();
-    } catch (...) {
-        out.finish();
-        std::error_code ignored;
-        std::filesystem::remove(path, ignored);
-        throw;
-    }
-    if (!written) {
-        std::error_code ignored;
-        std::filesystem::remove(path, ignored);
-        return false;
-    }
+    // Until `finish` the bytes go to a file beside the target: a failure on the way leaves the
+    // previous file untouched.
+    const auto serializers = sub_group::create_sub_group_serializers();
+    sub_group::write_sub_group(out, stores, *serializers);
+    if (!out.finish()) return false;
     utils::app_logger()->info("SubGroup Export to {}", path.string());
     return true;
 }

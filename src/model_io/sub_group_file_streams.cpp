@@ -1,17 +1,27 @@
 #include "model_io/sub_group_file_streams.hpp"
 
+#include "utils/app_logger.hpp"
+
+#include <stdexcept>
+
 namespace velmar::vosk {
 
-OutputStream::OutputStream(const std::filesystem::path& path)
-    : FileHolder{std::ofstream(path, std::ios::binary | std::ios::out | std::ios::trunc)}, StdOutputStream(file) {}
-
-OutputStream::~OutputStream() {
-    if (file.is_open()) file.close();
+OutputStream::OutputStream(const std::filesystem::path& path) {
+    try {
+        file_ = std::make_unique<workspace::AtomicFileWriter>(path);
+    } catch (const std::runtime_error& e) {
+        utils::app_logger()->debug("{}", e.what());
+    }
 }
 
 bool OutputStream::finish() {
-    file.close();
-    return !file.fail();
+    try {
+        file_->commit();
+        return true;
+    } catch (const std::runtime_error& e) {
+        utils::app_logger()->error("{}", e.what());
+        return false;
+    }
 }
 
 InputStream::InputStream(const std::filesystem::path& path)

@@ -1,9 +1,11 @@
 #pragma once
 // The sub-group stream over a file, for the back end's export and import commands.
 #include "model_io/sub_group_stream.hpp"
+#include "workspace/atomic_file.hpp"
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 namespace velmar::vosk {
 
@@ -15,15 +17,21 @@ struct FileHolder {
 };
 }  // namespace detail
 
-// Created, or truncated when it exists; binary.
-class OutputStream final : private detail::FileHolder<std::ofstream>, public engine::sub_group::StdOutputStream {
+// Written beside the file and renamed over it by `finish`, so a failed export leaves the previous
+// file as it was. Not open when the file beside it cannot be created.
+class OutputStream final : public engine::sub_group::IOutputStream {
 public:
     explicit OutputStream(const std::filesystem::path& path);
-    ~OutputStream() override;
 
-    bool is_open() const { return file.is_open(); }
-    // Flushes and closes; false when any byte could not be written.
+    bool is_open() const { return file_ != nullptr; }
+    // A failed write throws std::runtime_error "Error Writing File {}: {}".
+    bool write(std::string_view text) override { return file_->write(text); }
+    bool write(gsl::span<const std::byte> bytes) override { return file_->write(bytes); }
+    // Puts the written file in place; false (logged) when not every byte reached it.
     bool finish();
+
+private:
+    std::unique_ptr<workspace::AtomicFileWriter> file_;
 };
 
 // Binary. A read error counts as the end of the input, so a reader's loop always ends.
@@ -33,7 +41,6 @@ public:
     ~InputStream() override;
 
     bool is_open() const { return file.is_open(); }
-    bool eof() override { return file.eof() || file.bad(); }
 };
 
 }  // namespace velmar::vosk

@@ -129,21 +129,46 @@ void read_components_table(IInputStream& in, ComponentStore& components, ICompSe
 void read_objs_table(IInputStream& in, ObjStore& objects, ComponentStore& components, IScene& scene) {
     const auto document = workspace::read_json_table(in, "End_Objs");
     if (document.is_null()) return;
-    std::vector<std::pair<std::shared_ptr<IGameObject>, std::int64_t>> parents;
+
+    // Every element is checked before the first object is made, so a table that does not read
+    // leaves no half-built object in the scene.
+    struct Element {
+        std::string name;
+        std::vector<std::shared_ptr<IComponent>> components;
+        std::optional<std::int64_t> parent;
+    };
+    std::vector<Element> elements;
     std::unordered_set<const IComponent*> given;
     for (const auto& element : document.at("objs")) {
-        auto object = scene.create_object();
-        object->set_name(element.at("name").get<std::string>());
+        Element read{element.at("name").get<std::string>(), {}, std::nullopt};
         if (const auto list = element.find("components"); list != element.end()) {
             for (const auto& item : *list) {
                 if (!item.is_number()) continue;
                 const auto& pack = components.at(workspace::json_i64(item));
-                if (pack.component && given.insert(pack.component.get()).second) object->add_component(pack.component);
+                if (pack.component && given.insert(pack.component.get()).second) {
+                    read.components.push_back(pack.component);
+                }
             }
         }
         if (const auto parent = element.find("parent"); parent != element.end()) {
-            parents.emplace_back(object, workspace::json_i64(*parent));
+            read.parent = workspace::json_i64(*parent);
         }
+        elements.push_back(std::move(read));
+    }
+    // Parents are looked up once every object of the table is in the store.
+    const auto known = static_cast<std::int64_t>(objects.count() + elements.size());
+    for (const auto& element : elements) {
+        if (element.parent && (*element.parent < 0 || *element.parent >= known)) {
+            throw std::out_of_range("invalid map<K, T> key");
+        }
+    }
+
+    std::vector<std::pair<std::shared_ptr<IGameObject>, std::int64_t>> parents;
+    for (auto& element : elements) {
+        auto object = scene.create_object();
+        object->set_name(std::move(element.name));
+        for (auto& component : element.components) object->add_component(std::move(component));
+        if (element.parent) parents.emplace_back(object, *element.parent);
         objects.add(object);
     }
     // The scene refuses an object as its own ancestor, so no reference can make a cycle.

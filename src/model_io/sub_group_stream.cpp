@@ -75,6 +75,20 @@ void read_tables(IInputStream& in, ICompSerializerQuery& serializers, IScene& sc
     if (header(in, "Objs_Table")) read_objs_table(in, *stores.objects, *stores.components, scene);
 }
 
+// What a read that failed had made already goes again: the objects leave the scene, the
+// materials the material manager; the device objects go with the stores.
+void discard(SubGroupStores& stores, IScene& scene) noexcept {
+    try {
+        for (const auto& [id, object] : *stores.objects) scene.remove_object(object);
+        auto& manager = require_render_backend().material_manager();
+        for (const auto& [id, material] : *stores.materials) {
+            if (material) manager.remove_material(material->id());
+        }
+    } catch (const std::exception& e) {
+        sub_group_log_error(fmt::format("SubGroup Discard Failed {}", e.what()));
+    }
+}
+
 }  // namespace
 
 void write_sub_group(IOutputStream& out, SubGroupStores& stores, ICompSerializerQuery& serializers) {
@@ -96,13 +110,19 @@ void write_sub_group(IOutputStream& out, SubGroupStores& stores, ICompSerializer
 SubGroupStores read_sub_group(IInputStream& in, ICompSerializerQuery& serializers, IScene& scene) {
     SubGroupStores stores;
     link_stores(serializers, stores);
-    while (!in.eof()) {
-        const auto first = in.read_line();
-        if (first.size() < sub_group_magic.size() || first.compare(0, sub_group_magic.size(), sub_group_magic) != 0) {
-            continue;
+    try {
+        while (!in.eof()) {
+            const auto first = in.read_line();
+            if (first.size() < sub_group_magic.size() ||
+                first.compare(0, sub_group_magic.size(), sub_group_magic) != 0) {
+                continue;
+            }
+            // The "Spec Version" after the magic is not compared: every version is read alike.
+            read_tables(in, serializers, scene, stores);
         }
-        // The "Spec Version" after the magic is not compared: every version is read alike.
-        read_tables(in, serializers, scene, stores);
+    } catch (...) {
+        discard(stores, scene);
+        throw;
     }
     in.read_line();
     return stores;

@@ -12,7 +12,9 @@
 namespace velmar::engine::sub_group {
 
 // The table stream's byte and line input, so the workspace's record readers read sub-groups too.
-// A read that cannot be served in full returns false, and the readers refuse the data.
+// A read that cannot be served in full returns false, and the readers refuse the data. `eof` holds
+// at the end and also once the stream can deliver nothing more (a read error), since the reader's
+// loop ends only through it.
 class IInputStream : public utils::reader::IInputStream {};
 
 class IOutputStream : public utils::writer::IOutputStream {
@@ -58,7 +60,8 @@ void write_sub_group(IOutputStream& out, SubGroupStores& stores, ICompSerializer
 // Creates the meshes, textures and samplers through the installed render back end, the materials
 // in its material manager and the objects in `scene`, and returns stores holding all of them.
 // Lines before the header and after the tables are skipped; a table whose header line differs is
-// not read. Data cut short or inconsistent throws, leaving what was created so far in place.
+// not read. Data cut short or inconsistent throws, and what the read had created leaves the scene
+// and the material manager again: a group is added whole or not at all.
 SubGroupStores read_sub_group(IInputStream& in, ICompSerializerQuery& serializers, IScene& scene);
 
 }  // namespace velmar::engine::sub_group

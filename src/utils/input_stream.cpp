@@ -31,7 +31,9 @@ std::vector<std::byte> to_bytes(const std::string& line) {
 
 }  // namespace
 
-bool InputStream::eof() { return in_.eof(); }
+// A stream that failed (a read error) delivers nothing more: to the loops that read to the end it
+// has ended.
+bool InputStream::eof() { return in_.eof() || in_.fail(); }
 
 bool InputStream::read(gsl::span<std::byte> out) {
     in_.read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(out.size()));

@@ -31,6 +31,8 @@ class InputStream final : public IInputStream {
 public:
     explicit InputStream(std::istream& in) : in_(in) {}
 
+    // Also true once a read has failed without reaching the end (a device error): no further read
+    // can deliver.
     bool eof() override;
     bool peek(gsl::span<std::byte> out) override;
     std::vector<std::byte> peek_line_bytes() override;

@@ -1,6 +1,7 @@
 #include "workspace/dev_obj_tables.hpp"
 #include "workspace/record_writers.hpp"
 
+#include "backend/material_manager.hpp"
 #include "utils/app_logger.hpp"
 #include "workspace/material_records.hpp"
 #include "workspace/record_fields.hpp"
@@ -69,11 +70,13 @@ WorkspaceResult write_dev_obj_tables(vosk::DevObjStores& stores, utils::writer::
     return {true, ""};
 }
 
-WorkspaceResult read_dev_obj_tables(vosk::DevObjStores& stores, utils::reader::IInputStream& in,
-                                    const DeviceFactories& factories) {
+DevObjTables read_dev_obj_table_stream(vosk::DevObjStores& stores, utils::reader::IInputStream& in,
+                                       const DeviceFactories& factories) {
     auto& log = *utils::app_logger();
-    drop_workspace_materials(stores);
-    stores.clear_all();
+    // Stores of their own number what is read as the workspace's would; their materials go to a
+    // manager of their own, which is dropped with them.
+    backend::MaterialManager trial_manager;
+    auto staged = vosk::make_dev_obj_stores(stores.textures->resources(), &trial_manager);
 
     expect_header(in, "Mesh_Table");
     for (;;) {
@@ -82,25 +85,42 @@ WorkspaceResult read_dev_obj_tables(vosk::DevObjStores& stores, utils::reader::I
             expect_end(next, "Mesh_Table");
             break;
         }
-        stores.meshes->add(read_mesh_record(in, factories.mesh));
+        staged.meshes->add(read_mesh_record(in, factories.mesh));
     }
     log.info("Mesh Read");
 
     expect_header(in, "Texture_Table");
-    expect_end(read_texture_records(*stores.textures, in, factories.texture), "Texture_Table");
+    expect_end(read_texture_records(*staged.textures, in, factories.texture), "Texture_Table");
     log.info("Texture Read");
 
     expect_header(in, "Sampler_Table");
-    read_sampler_records(*stores.samplers, in, factories.sampler);
+    read_sampler_records(*staged.samplers, in, factories.sampler);
     expect_end(in.read_line(), "Sampler_Table");
     log.info("Sampler Read");
 
     expect_header(in, "Material_Table");
-    auto* manager = stores.materials->materials();
-    if (manager == nullptr) throw std::runtime_error("No Material Manager");
-    read_material_records(in, *stores.materials, *stores.textures, *stores.samplers, *manager);
+    DevObjTables tables{staged.meshes->items(), staged.textures->items(), staged.samplers->items(),
+                        read_material_table_document(in)};
+    read_materials_document(tables.materials, *staged.materials, *staged.textures, *staged.samplers, trial_manager);
     expect_end(in.read_line(), "Material_Table");
     log.info("Material Read");
+    return tables;
+}
+
+void apply_dev_obj_tables(vosk::DevObjStores& stores, DevObjTables tables) {
+    auto* manager = stores.materials->materials();
+    if (manager == nullptr) throw std::runtime_error("No Material Manager");
+    drop_workspace_materials(stores);
+    stores.clear_all();
+    for (const auto& mesh : tables.meshes) stores.meshes->add(mesh);
+    for (const auto& texture : tables.textures) stores.textures->add(texture);
+    for (const auto& sampler : tables.samplers) stores.samplers->add(sampler);
+    read_materials_document(tables.materials, *stores.materials, *stores.textures, *stores.samplers, *manager);
+}
+
+WorkspaceResult read_dev_obj_tables(vosk::DevObjStores& stores, utils::reader::IInputStream& in,
+                                    const DeviceFactories& factories) {
+    apply_dev_obj_tables(stores, read_dev_obj_table_stream(stores, in, factories));
     return {true, ""};
 }
 

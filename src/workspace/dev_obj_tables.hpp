@@ -9,8 +9,11 @@
 #include "workspace/texture_records.hpp"
 #include "workspace/workspace_result.hpp"
 
+#include <nlohmann/json.hpp>
+
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace velmar::workspace {
 
@@ -28,9 +31,26 @@ DeviceFactories resource_factories(IResources& resources);
 // Record and stream errors are exceptions.
 WorkspaceResult write_dev_obj_tables(vosk::DevObjStores& stores, utils::writer::IOutputStream& out);
 
-// Empties the stores first, dropping the previous workspace's materials from the material
-// manager so names read back are not renamed against them. A table whose header or end line is not where it belongs fails the read
-// with std::runtime_error "Table Not Found {}" or "Table End Not Found {}" naming the table.
+// The four tables as read and checked, held apart from the open workspace's stores: the device
+// objects made, the materials as their document (already made once in a material manager of
+// their own, so a document that does not read fails here).
+struct DevObjTables {
+    std::vector<MeshHandle> meshes;
+    std::vector<TextureHandle> textures;
+    std::vector<SamplerHandle> samplers;
+    nlohmann::json materials;
+};
+
+// A table whose header or end line is not where it belongs fails the read with
+// std::runtime_error "Table Not Found {}" or "Table End Not Found {}" naming the table. `stores`
+// is not changed; it gives only the resource facade.
+DevObjTables read_dev_obj_table_stream(vosk::DevObjStores& stores, utils::reader::IInputStream& in,
+                                       const DeviceFactories& factories = {});
+// Replaces the stores' content with the tables', dropping the previous workspace's materials from
+// the material manager first so names read back are not renamed against them.
+void apply_dev_obj_tables(vosk::DevObjStores& stores, DevObjTables tables);
+
+// The two steps in one.
 WorkspaceResult read_dev_obj_tables(vosk::DevObjStores& stores, utils::reader::IInputStream& in,
                                     const DeviceFactories& factories = {});
 

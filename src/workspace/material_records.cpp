@@ -92,21 +92,27 @@ std::shared_ptr<Material> material_from_json(const nlohmann::json& entry, backen
     const auto kind = entry.at("Type").get<std::string>();
     const auto material = manager.create_material(kind, name).lock();
     if (!material) throw std::runtime_error("Material Creation Failed");
-
-    if (entry.contains("Ambient")) material->set_ambient(read_color(entry["Ambient"]));
-    if (entry.contains("Diffuse")) material->set_diffuse(read_color(entry["Diffuse"]));
-    if (entry.contains("Specular")) material->set_specular(read_color(entry["Specular"]));
-    for (const auto& slot : texture_slots) {
-        if (!entry.contains(slot.tex_key)) continue;
-        const auto texture = ids.texture(entry[slot.tex_key].get<std::uint64_t>());
-        ((*material).*slot.set)(texture);
-        if (entry.contains(slot.sampler_key)) {
-            backend::set_texture_sampler(*material, texture, ids.sampler(entry[slot.sampler_key].get<std::uint64_t>()));
+    // An entry that does not read leaves no material behind in the manager.
+    try {
+        if (entry.contains("Ambient")) material->set_ambient(read_color(entry["Ambient"]));
+        if (entry.contains("Diffuse")) material->set_diffuse(read_color(entry["Diffuse"]));
+        if (entry.contains("Specular")) material->set_specular(read_color(entry["Specular"]));
+        for (const auto& slot : texture_slots) {
+            if (!entry.contains(slot.tex_key)) continue;
+            const auto texture = ids.texture(entry[slot.tex_key].get<std::uint64_t>());
+            ((*material).*slot.set)(texture);
+            if (entry.contains(slot.sampler_key)) {
+                backend::set_texture_sampler(*material, texture,
+                                             ids.sampler(entry[slot.sampler_key].get<std::uint64_t>()));
+            }
         }
+        if (entry.contains("Shineness")) material->set_shininess(entry["Shineness"].get<float>());
+        material->set_alpha_discard(is_on(entry, "AlphaDiscard"));
+        material->set_transparency(is_on(entry, "Transparency"));
+    } catch (...) {
+        manager.remove_material(material->id());
+        throw;
     }
-    if (entry.contains("Shineness")) material->set_shininess(entry["Shineness"].get<float>());
-    material->set_alpha_discard(is_on(entry, "AlphaDiscard"));
-    material->set_transparency(is_on(entry, "Transparency"));
     return material;
 }
 
@@ -141,14 +147,18 @@ void read_materials_document(const nlohmann::json& document, vosk::MaterialStore
     for (const auto& entry : document["materials"]) materials.add(material_from_json(entry, manager, ids));
 }
 
+nlohmann::json read_material_table_document(utils::reader::IInputStream& in) {
+    const auto size = find_count(parse_key_values(in.read_line()), "Size");
+    const auto bytes = read_exact(in, size);
+    auto document = nlohmann::json::parse(bytes.begin(), bytes.end());
+    in.read_line();
+    return document;
+}
+
 void read_material_records(utils::reader::IInputStream& in, vosk::MaterialStore& materials,
                            vosk::TextureStore& textures, workspace::IDevObjStore<vosk::SamplerHandle>& samplers,
                            backend::MaterialManager& manager) {
-    const auto size = find_count(parse_key_values(in.read_line()), "Size");
-    const auto bytes = read_exact(in, size);
-    const auto document = nlohmann::json::parse(bytes.begin(), bytes.end());
-    read_materials_document(document, materials, textures, samplers, manager);
-    in.read_line();
+    read_materials_document(read_material_table_document(in), materials, textures, samplers, manager);
 }
 
 }  // namespace velmar::workspace

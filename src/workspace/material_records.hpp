@@ -48,7 +48,10 @@ void write_material_records(vosk::MaterialStore& materials, vosk::TextureStore& 
 void read_materials_document(const nlohmann::json& document, vosk::MaterialStore& materials,
                              vosk::TextureStore& textures, workspace::IDevObjStore<vosk::SamplerHandle>& samplers,
                              backend::MaterialManager& manager);
-// "Size=" must not exceed the bytes present ("Unexpected End of Data").
+// "Size=", the document and its end line, nothing made yet. "Size=" must not exceed the bytes
+// present ("Unexpected End of Data").
+nlohmann::json read_material_table_document(utils::reader::IInputStream& in);
+// The same, then the materials of the document made as read_materials_document makes them.
 void read_material_records(utils::reader::IInputStream& in, vosk::MaterialStore& materials,
                            vosk::TextureStore& textures, workspace::IDevObjStore<vosk::SamplerHandle>& samplers,
                            backend::MaterialManager& manager);

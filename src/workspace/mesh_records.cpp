@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <stdexcept>
 #include <string_view>
 
@@ -50,6 +51,16 @@ std::vector<E> elements_from(const std::vector<std::uint8_t>& bytes, std::uint64
     return elements;
 }
 
+// The element size each array is written with; arrays of other names are read and dropped.
+std::optional<std::uint64_t> element_size_of(std::string_view name) {
+    if (name == "TexCoords") return sizeof(backend::Float2);
+    for (const auto* known : {"Vertices", "Colors", "Normals", "Tangents", "BiTangents"}) {
+        if (name == known) return sizeof(backend::Float3);
+    }
+    if (name == "Indices") return sizeof(backend::Triangle);
+    return std::nullopt;
+}
+
 struct Lists {
     std::vector<backend::Float3> vertices, colors, normals, tangents, bitangents;
     std::vector<backend::Float2> tex_coords;
@@ -81,7 +92,7 @@ void write_mesh_record(const MeshHandle& mesh, std::uint32_t index, utils::write
     const auto mode = draw_mode_name(mesh->draw_mode());
     check_written(out.write(fmt::format("Begin_Mesh {}\n", index)));
     check_written(out.write(fmt::format("Dynamic_Mesh={};Draw_Mode={};Name={};\n", mesh->is_dynamic() ? 1 : 0, mode,
-                                mesh->mesh()->name)));
+                                line_safe_name(mesh->mesh()->name))));
     {
         std::vector<backend::Float3> values;
         backend::get_mesh_vertices(*mesh, values);
@@ -149,6 +160,10 @@ MeshHandle read_mesh_record(utils::reader::IInputStream& in, const MeshFactory& 
             continue;
         }
         if (count != 0 && element_size == 0) throw std::runtime_error("Error in Reading Points ");
+        // A size the array does not have would zero-fill or cut its elements.
+        if (const auto expected = element_size_of(array); expected && count != 0 && element_size != *expected) {
+            throw std::invalid_argument(fmt::format("Element_Size {} Not Valid for {}", element_size, array));
+        }
         const auto bytes = read_exact(in, block_size(count, element_size));
         if (in.read_line() != ")End") throw std::runtime_error("Error in Reading Points ");
         apply_block(lists, array, bytes, count);

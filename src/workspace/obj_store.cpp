@@ -47,31 +47,53 @@ void write_objs_table(utils::writer::IOutputStream& out, ObjStore& objects, Comp
     workspace::write_json_table(out, objs_document(objects, components), "End_Objs");
 }
 
-void read_objs_table(utils::reader::IInputStream& in, ObjStore& objects, ComponentStore& components,
-                     workspace::IApp3DScene& scene) {
-    const auto document = workspace::read_json_table(in, "End_Objs");
-    if (document.is_null()) return;
-    auto& log = *utils::app_logger();
+std::vector<ObjectRecord> object_records(const nlohmann::json& document, std::size_t component_count,
+                                         std::size_t first_index) {
+    std::vector<ObjectRecord> records;
+    if (document.is_null()) return records;
+    const auto past_end = [] { throw std::out_of_range("invalid vector subscript"); };
     for (const auto& record : document.at("objs")) {
-        const auto name = record.at("name").get<std::string>();
-        const auto object = scene.create_object(name);
-        log.info("Object Created {}", object->name());
+        ObjectRecord read{record.at("name").get<std::string>(), {}, std::nullopt};
         if (record.contains("components")) {
             for (const auto& entry : record["components"]) {
                 if (!entry.is_number()) continue;
-                log.debug("Loading Component ID {}", entry.dump());
                 const auto index = workspace::json_u32(entry);
-                const auto pack = components.get(index);
-                if (pack.component) object->add_component(pack.component);
-                else log.error("Component ID {} not Found", index);
+                if (index >= component_count) past_end();
+                read.components.push_back(index);
             }
         }
         if (record.contains("parent")) {
             const auto index = workspace::json_u32(record["parent"]);
-            object->set_parent(objects.get(index));
+            // A parent comes before its children.
+            if (index >= first_index + records.size()) past_end();
+            read.parent = index;
         }
+        records.push_back(std::move(read));
+    }
+    return records;
+}
+
+void create_objects(const std::vector<ObjectRecord>& records, ObjStore& objects, ComponentStore& components,
+                    workspace::IApp3DScene& scene) {
+    auto& log = *utils::app_logger();
+    for (const auto& record : records) {
+        const auto object = scene.create_object(record.name);
+        log.info("Object Created {}", object->name());
+        for (const auto index : record.components) {
+            log.debug("Loading Component ID {}", index);
+            const auto pack = components.get(index);
+            if (pack.component) object->add_component(pack.component);
+            else log.error("Component ID {} not Found", index);
+        }
+        if (record.parent) object->set_parent(objects.get(*record.parent));
         objects.add(object);
     }
+}
+
+void read_objs_table(utils::reader::IInputStream& in, ObjStore& objects, ComponentStore& components,
+                     workspace::IApp3DScene& scene) {
+    const auto document = workspace::read_json_table(in, "End_Objs");
+    create_objects(object_records(document, components.size(), objects.size()), objects, components, scene);
 }
 
 }  // namespace velmar::vosk

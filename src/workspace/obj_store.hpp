@@ -8,7 +8,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace velmar::vosk {
 
@@ -29,8 +34,23 @@ std::unique_ptr<ObjStore> make_obj_store(workspace::IApp3DScene& scene);
 nlohmann::json objs_document(ObjStore& objects, ComponentStore& components);
 // "Size=n", n bytes of compact JSON (the document above), "End_Objs".
 void write_objs_table(utils::writer::IOutputStream& out, ObjStore& objects, ComponentStore& components);
-// Creates the objects in the scene and adds them to `objects`. A component or parent index past
-// the end throws std::out_of_range "invalid vector subscript"; a parent must come earlier.
+// One object of the Objs document, its indices checked.
+struct ObjectRecord {
+    std::string name;
+    std::vector<std::uint32_t> components;
+    std::optional<std::uint32_t> parent;
+};
+// The records of the document (none for null), checked before any object is made: a component
+// index not below `component_count`, or a parent index not below the record's own (after the
+// `first_index` objects already stored) throws std::out_of_range "invalid vector subscript"; wrong
+// types and missing keys the JSON library's errors.
+std::vector<ObjectRecord> object_records(const nlohmann::json& document, std::size_t component_count,
+                                         std::size_t first_index = 0);
+// Creates the objects in the scene and adds them to `objects`.
+void create_objects(const std::vector<ObjectRecord>& records, ObjStore& objects, ComponentStore& components,
+                    workspace::IApp3DScene& scene);
+
+// Both steps over the table read from `in`.
 void read_objs_table(utils::reader::IInputStream& in, ObjStore& objects, ComponentStore& components,
                      workspace::IApp3DScene& scene);
 

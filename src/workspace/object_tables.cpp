@@ -52,27 +52,51 @@ WorkspaceResult write_object_tables(ComponentPack& pack, utils::writer::IOutputS
     return {true, "Save Successful"};
 }
 
-WorkspaceResult read_object_tables(ComponentPack& pack, utils::reader::IInputStream& in, const ErrorCallback& on_error) {
+namespace {
+
+// The Components document's records: each becomes one entry of the component store, a component
+// or a placeholder.
+std::size_t component_records(const nlohmann::json& document) {
+    if (document.is_null()) return 0;
+    return document.at("Components").size();
+}
+
+}  // namespace
+
+ObjectTables read_object_table_stream(utils::reader::IInputStream& in) {
+    auto& log = *utils::app_logger();
+    ObjectTables tables;
+    log.info("Components Table Load");
+    expect(in, "Components_Table", ";Version=0.0.1", "Table Not Found");
+    tables.components = read_json_table(in, "End_Components");
+    expect(in, "Components_Table", "_End", "Table End Not Found");
+
+    log.info("Objects Table Load");
+    expect(in, "Objs_Table", ";Version=0.0.1", "Table Not Found");
+    tables.objects = read_json_table(in, "End_Objs");
+    expect(in, "Objs_Table", "_End", "Table End Not Found");
+    vosk::object_records(tables.objects, component_records(tables.components));
+    return tables;
+}
+
+void apply_object_tables(ComponentPack& pack, const ObjectTables& tables, const ErrorCallback& on_error) {
     auto& log = *utils::app_logger();
     pack.scene.clear();
     auto objects = vosk::make_obj_store(pack.scene);
     auto components = vosk::make_component_store(pack.registry, *objects, on_error);
-
-    log.info("Components Table Load");
-    expect(in, "Components_Table", ";Version=0.0.1", "Table Not Found");
-    vosk::read_components_table(in, *components);
-    expect(in, "Components_Table", "_End", "Table End Not Found");
+    components->read_document(tables.components);
     log.info("Component Read");
-
-    log.info("Objects Table Load");
-    expect(in, "Objs_Table", ";Version=0.0.1", "Table Not Found");
-    vosk::read_objs_table(in, *objects, *components, pack.scene);
+    vosk::create_objects(vosk::object_records(tables.objects, components->size(), objects->size()), *objects,
+                         *components, pack.scene);
     log.info("Obj Read");
     for (std::uint32_t i = 0; i < objects->size(); ++i) {
         const auto object = objects->get(i);
         pack.scene.add_object(object, object->parent().lock());
     }
-    expect(in, "Objs_Table", "_End", "Table End Not Found");
+}
+
+WorkspaceResult read_object_tables(ComponentPack& pack, utils::reader::IInputStream& in, const ErrorCallback& on_error) {
+    apply_object_tables(pack, read_object_table_stream(in), on_error);
     return {true, "Load Successful"};
 }
 

@@ -26,8 +26,19 @@ struct ObjectTableDocuments {
 ObjectTableDocuments prepare_object_tables(ComponentPack& pack);
 void write_object_tables(const ObjectTableDocuments& documents, utils::writer::IOutputStream& out);
 WorkspaceResult write_object_tables(ComponentPack& pack, utils::writer::IOutputStream& out);
-// Clears the scene's workspace objects first. Components that cannot be read are reported through
-// `on_error` and left out; a table not where it belongs fails the read ("Table Not Found {}").
+// The Components and Objs tables as read and checked, nothing made yet. A table not where it
+// belongs fails the read ("Table Not Found {}"), as does an Objs table that names a component or
+// parent the tables do not hold.
+struct ObjectTables {
+    nlohmann::json components;
+    nlohmann::json objects;
+};
+ObjectTables read_object_table_stream(utils::reader::IInputStream& in);
+// Clears the scene's workspace objects, then makes the components and objects. Components that
+// cannot be read are reported through `on_error` and left out.
+void apply_object_tables(ComponentPack& pack, const ObjectTables& tables, const ErrorCallback& on_error = {});
+
+// The two steps in one.
 WorkspaceResult read_object_tables(ComponentPack& pack, utils::reader::IInputStream& in,
                                    const ErrorCallback& on_error = {});
 

@@ -19,6 +19,14 @@ void write_array(utils::writer::IOutputStream& out, std::string_view name, const
 
 }  // namespace
 
+std::string line_safe_name(std::string_view name) {
+    std::string safe(name);
+    for (auto& c : safe) {
+        if (c == ';' || c == '\n') c = '_';
+    }
+    return safe;
+}
+
 void write_vec3_array(utils::writer::IOutputStream& out, std::string_view name,
                       const std::vector<std::array<float, 3>>& elements) {
     write_array(out, name, elements);

@@ -19,6 +19,10 @@ inline void check_written(bool ok) {
     if (!ok) throw std::runtime_error("Error in Writing Data");
 }
 
+// A name as a key/value line can carry it: a ';' would cut it on reading and a line feed would
+// break the record, so both become '_'.
+std::string line_safe_name(std::string_view name);
+
 // "Data={};Count={};Element_Size=12", "Begin(", the raw elements, ")End". Throws
 // std::runtime_error "Error in Writing Data" once the stream has failed.
 void write_vec3_array(utils::writer::IOutputStream& out, std::string_view name,

@@ -18,6 +18,14 @@ namespace {
 constexpr std::size_t record_size = 48;
 static_assert(sizeof(backend::SamplerDesc) == 40);
 
+// The filters and address modes a sampler can be made with; a forged record is refused before any
+// sampler of its block is made.
+void check_sampler(const backend::SamplerDesc& desc) {
+    const bool filters = desc.mag_filter <= 1 && desc.min_filter <= 1 && desc.mipmap_mode <= 1;
+    const bool modes = desc.address_mode_u <= 4 && desc.address_mode_v <= 4 && desc.address_mode_w <= 4;
+    if (!filters || !modes) throw std::invalid_argument("Sampler Value Out of Range");
+}
+
 }  // namespace
 
 SamplerFactory backend_sampler_factory() {
@@ -50,15 +58,16 @@ void read_sampler_block(utils::reader::IInputStream& in, const SamplerFactory& m
     if (line.size() < 14 || line.rfind("Begin_Samplers", 0) != 0) return;
     const auto count = find_count(parse_key_values(line), "count");
     const auto block = read_exact(in, block_size(count, record_size));
-    for (std::uint64_t i = 0; i < count; ++i) {
-        backend::SamplerDesc desc;
-        std::memcpy(&desc, block.data() + i * record_size, sizeof(desc));
-        take(make_sampler(desc));
-    }
     if (in.read_line() != "End_Samplers") {
         utils::app_logger()->error("Error in Reading Samplers");
         throw std::runtime_error("Error in Reading Samplers");
     }
+    std::vector<backend::SamplerDesc> descs(count);
+    for (std::uint64_t i = 0; i < count; ++i) {
+        std::memcpy(&descs[i], block.data() + i * record_size, sizeof(backend::SamplerDesc));
+        check_sampler(descs[i]);
+    }
+    for (const auto& desc : descs) take(make_sampler(desc));
 }
 
 void read_sampler_records(IDevObjStore<SamplerHandle>& samplers, utils::reader::IInputStream& in,

@@ -61,7 +61,7 @@ TextureFactory backend_texture_factory() {
 void write_texture_record(const TextureHandle& texture, std::uint32_t index, utils::writer::IOutputStream& out,
                           const TextureRecordRules& rules) {
     check_written(out.write(fmt::format("Begin_Texture {}\n", index)));
-    check_written(out.write(fmt::format("Name={}\n", texture->name())));
+    check_written(out.write(fmt::format("Name={}\n", line_safe_name(texture->name()))));
     const auto views = texture->read();
     if (views.empty()) throw std::out_of_range("invalid vector subscript");
 

@@ -85,13 +85,19 @@ WorkspaceResult WorkSpaceManager::load_binary(const fs::path& folder, const Erro
     if (!file) throw std::runtime_error("Cannot Open File");
     utils::reader::InputStream in(file);
 
+    // The whole table stream is read and checked before anything of the open workspace goes, so a
+    // file that cannot be read leaves the scene as it was.
+    const auto template_text = read_template_block(in);
+    auto device_tables = read_dev_obj_table_stream(*stores_, in, resource_factories(resources_));
+    const auto object_tables = read_object_table_stream(in);
+
     templates().reset_manager();
     media_.load(folder, on_error);
-    if (const auto text = read_template_block(in)) {
-        if (!templates().load_text(*text)) utils::app_logger()->error("Error in Loading Template 2D");
+    if (template_text && !templates().load_text(*template_text)) {
+        utils::app_logger()->error("Error in Loading Template 2D");
     }
-    if (auto result = read_dev_obj_tables(*stores_, in, resource_factories(resources_)); !result.ok) return result;
-    if (auto result = read_object_tables(pack_, in, on_error); !result.ok) return result;
+    apply_dev_obj_tables(*stores_, std::move(device_tables));
+    apply_object_tables(pack_, object_tables, on_error);
     load_extensions(folder);
     return {true, "Load Successful"};
 }

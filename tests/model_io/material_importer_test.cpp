@@ -91,6 +91,70 @@ TEST(MaterialImporter, EmptyMapAndLoaderWarnOncePerTexture) {
     EXPECT_EQ(assets, 0);
 }
 
+// glTF keeps a material's colour as its base colour: it stands in for a missing diffuse colour,
+// never for one that is there.
+TEST(MaterialImporter, BaseColourStandsInForAMissingDiffuseColour) {
+    aiScene scene;
+    scene.mNumMaterials = 2;
+    scene.mMaterials = new aiMaterial*[2]{new aiMaterial, new aiMaterial};
+    const aiColor4D base(0.8f, 0.1f, 0.1f, 0.5f), diffuse(0.0f, 0.5f, 0.0f, 1.0f);
+    scene.mMaterials[0]->AddProperty(&base, 1, AI_MATKEY_BASE_COLOR);
+    scene.mMaterials[1]->AddProperty(&base, 1, AI_MATKEY_BASE_COLOR);
+    scene.mMaterials[1]->AddProperty(&diffuse, 1, AI_MATKEY_COLOR_DIFFUSE);
+    backend::MaterialManager manager;
+    TextureMap map;
+    MaterialImporter step(&scene, &map, &manager, {});
+    EXPECT_EQ(step.material(0).lock()->get_diffuse(), (backend::Material::Color{0.8f, 0.1f, 0.1f, 1.0f}));
+    EXPECT_EQ(step.material(1).lock()->get_diffuse(), (backend::Material::Color{0.0f, 0.5f, 0.0f, 1.0f}));
+}
+
+// A texture the model carries goes to the embedded loader, named "*0" or by its file name; a
+// path the model does not hold goes to the file loader.
+TEST(MaterialImporter, EmbeddedTexturesGoToTheEmbeddedLoader) {
+    aiScene scene;
+    scene.mNumTextures = 2;
+    scene.mTextures = new aiTexture*[2]{new aiTexture, new aiTexture};
+    scene.mTextures[1]->mFilename = aiString("..\\maps\\skin.png");
+    scene.mNumMaterials = 1;
+    scene.mMaterials = new aiMaterial*[1]{new aiMaterial};
+    const aiString first("*0"), second("..\\maps\\skin.png"), outside("wood.png");
+    scene.mMaterials[0]->AddProperty(&first, AI_MATKEY_TEXTURE_DIFFUSE(0));
+    scene.mMaterials[0]->AddProperty(&second, AI_MATKEY_TEXTURE_DIFFUSE(1));
+    scene.mMaterials[0]->AddProperty(&outside, AI_MATKEY_TEXTURE_SPECULAR(0));
+
+    backend::MaterialManager manager;
+    TextureMap map;
+    std::vector<std::pair<std::string, const aiTexture*>> embedded;
+    std::vector<std::string> files;
+    auto texture = std::make_shared<FakeTexture>();
+    MaterialImporter step(
+        &scene, &map, &manager,
+        [&](std::string_view path) {
+            files.emplace_back(path);
+            return std::shared_ptr<backend::ITexture2DWrap>();
+        },
+        [&](std::string_view path, const aiTexture& held) {
+            embedded.emplace_back(path, &held);
+            return texture;
+        });
+    const decltype(embedded) expected{{"*0", scene.mTextures[0]}, {"..\\maps\\skin.png", scene.mTextures[1]}};
+    EXPECT_EQ(embedded, expected);
+    EXPECT_EQ(files, std::vector<std::string>{"wood.png"});
+    EXPECT_EQ(step.material(0).lock()->get_diffuse_tex(), backend::Material::TextureHandle(texture));
+}
+
+// A diffuse given as a texture alone shows the texture as it is: the colour it is multiplied by is
+// white, not the black of no colour. A material without the texture keeps no colour.
+TEST(MaterialImporter, ADiffuseTextureWithoutAColourIsShownAsItIs) {
+    MaterialsModel model;
+    backend::MaterialManager manager;
+    auto a = std::make_shared<FakeTexture>();
+    TextureMap map{{a, "a.png"}};
+    MaterialImporter step(&model.scene, &map, &manager, {});
+    EXPECT_EQ(step.material(0).lock()->get_diffuse(), (backend::Material::Color{1.0f, 1.0f, 1.0f, 1.0f}));
+    EXPECT_FALSE(step.material(1).lock()->get_diffuse());
+}
+
 TEST(ImporterLogger, SetupKeepsTheRegisteredLogger) {
     spdlog::drop("importer");
     auto sink = std::make_shared<velmar::test::CaptureSink>();

@@ -79,18 +79,17 @@ TEST(MeshRecords, RoundTripKeepsListsNameFlagAndDrawMode) {
 
 TEST(MeshRecords, ReaderDefaultsAndLenientBlocks) {
     const float one[3] = {1, 2, 3};
-    // No Dynamic_Mesh: an unnamed static mesh; an unknown block is dropped; a short element size
-    // leaves the unreached components zero.
+    // No Dynamic_Mesh: an unnamed static mesh; an unknown block, of any element size, is dropped.
     const std::string text = "Begin_Mesh 0\nName=ignored;\n"
-                             "Data=Weights;Count=1;Element_Size=12\nBegin(" + bytes_of(one, 12) + ")End\n"
-                             "Data=Vertices;Count=2;Element_Size=4\nBegin(" + bytes_of(one, 8) + ")End\n"
+                             "Data=Weights;Count=3;Element_Size=4\nBegin(" + bytes_of(one, 12) + ")End\n"
+                             "Data=Vertices;Count=1;Element_Size=12\nBegin(" + bytes_of(one, 12) + ")End\n"
                              "End_Mesh\n";
     const auto mesh = read_back(text);
     EXPECT_FALSE(mesh->is_dynamic());
     EXPECT_EQ(mesh->mesh()->name, "");
     std::vector<backend::Float3> vertices;
     backend::get_mesh_vertices(*mesh, vertices);
-    EXPECT_EQ(vertices, (std::vector<backend::Float3>{{1, 2, 0}, {0, 0, 0}}));
+    EXPECT_EQ(vertices, (std::vector<backend::Float3>{{1, 2, 3}}));
 }
 
 TEST(MeshRecords, WriterRejectsOtherTopologies) {
@@ -118,6 +117,11 @@ TEST(MeshRecords, CorruptRecordsFailWithMessage) {
          "Block Size Too Large"},
         {"zero element size", header + "Data=Vertices;Count=99999999999;Element_Size=0\nBegin()End\n",
          "Error in Reading Points "},
+        // Elements of another size would be zero-filled or cut.
+        {"short element size", header + "Data=Vertices;Count=2;Element_Size=4\nBegin(" + bytes_of(vertex, 8) + ")End\n",
+         "Element_Size 4 Not Valid for Vertices"},
+        {"wide element size", header + "Data=TexCoords;Count=1;Element_Size=12\nBegin(" + bytes_of(vertex, 12) +
+         ")End\n", "Element_Size 12 Not Valid for TexCoords"},
         {"count without data", header + "Data=Vertices;Count=99999999999;Element_Size=12\nXXXXXX\nEnd_Mesh\n",
          "Error in Reading Points "},
         {"no end marker", header + "Data=Vertices;Count=1;Element_Size=12\nBegin(" + bytes_of(vertex, 12) + ")Ed\n",

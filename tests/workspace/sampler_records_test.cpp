@@ -77,6 +77,10 @@ TEST(SamplerRecords, CorruptTablesFail) {
         {"count too large", "Begin_Samplers;count=2\n" + record + "End_Samplers\n" + std::string(40, 'x'),
          "Error in Reading Samplers"},
         {"wrong end line", "Begin_Samplers;count=1\n" + record + "End\n", "Error in Reading Samplers"},
+        {"filter out of range", "Begin_Samplers;count=1\n\x02" + record.substr(1) + "End_Samplers\n",
+         "Sampler Value Out of Range"},
+        {"address mode out of range", "Begin_Samplers;count=1\n" + record.substr(0, 20) + "\x05" + record.substr(21) +
+         "End_Samplers\n", "Sampler Value Out of Range"},
     };
     for (const auto& c : cases) {
         vosk::SamplerStore store(nullptr);

@@ -295,12 +295,24 @@ TEST_F(WorkspaceLoad, CorruptTablesFailWithAClearMessage) {
         {"no size", bytes.substr(0, objs_at) + "Objs_Table;Version=0.0.1\nLength=3\n", "Key Value Not Found Size"},
         {"empty", "", "Table Not Found Mesh_Table"},
     };
+    // The whole stream is checked before the open workspace goes: a failed load leaves it in place.
+    test::WorkspaceRig target;
+    ASSERT_TRUE(target.manager.load(good().string(), {}).ok);
+    ASSERT_TRUE(target.templates.load_text("version=0.1\nkept"));
+    const auto material_names = target.materials.material_names();
     for (const auto& c : cases) {
-        test::WorkspaceRig target;
         const auto result = target.manager.load(with_bin_data(c.name, c.bytes).string(), {});
         EXPECT_FALSE(result.ok) << c.name;
         EXPECT_NE(result.message.find(c.message), std::string::npos) << c.name << ": " << result.message;
+        EXPECT_EQ(target.adapter.root_objects().size(), 2U) << c.name;
+        EXPECT_EQ(target.manager.dev_obj_stores().meshes->size(), 3U) << c.name;
+        EXPECT_EQ(target.manager.dev_obj_stores().materials->size(), 2U) << c.name;
+        EXPECT_EQ(target.materials.material_names(), material_names) << c.name;
+        EXPECT_EQ(target.templates.save_text(), "version=0.1\nkept") << c.name;
     }
+    // The same workspace undamaged still loads over it.
+    EXPECT_TRUE(target.manager.load(good().string(), {}).ok);
+    EXPECT_EQ(target.adapter.root_objects().size(), 2U);
 }
 
 TEST_F(WorkspaceLoad, EveryTruncationFailsWithoutCrashing) {

@@ -23,7 +23,8 @@ AppBackend::AppBackend(engine_system::EngineController* controller, const std::s
       workspace_holder(media_assets, controller->scene(), workspace::Template2DWrap{&template_2d},
                        {editor_canvas.camera_object, editor_canvas.pipe_object, editor_canvas.screen_object}),
       flt_creator_getter([flt_creator]() { return flt_creator.get(); }),
-      creation_context(controller->scene(), &surf_templates),
+      creation_context(controller->scene(), &surf_templates,
+                       [this](const auto& texture) { workspace_holder.add_texture(texture); }),
       assets_manager(assets::create_assets_manager(
           []() { return &engine::require_render_backend().material_manager(); }, workspace_holder)),
       filter_preset_files(std::make_shared<FltSaveResource>([this]() { return current_workspace; })),

@@ -202,7 +202,9 @@ TEST_F(TemplateSurfaceWorkspace, ASavedTemplateSurfaceComesBackOnATemplateOfItsN
     EXPECT_EQ(frame->payload->data[0], 255);
 }
 
-TEST_F(TemplateSurfaceWorkspace, ALoadThatFailsAfterTheTemplatesLeavesNoSurfaceOnAGoneTemplate) {
+// The stream is read whole before the open workspace goes: a load that fails after the template
+// block keeps the templates, and the surfaces that show them.
+TEST_F(TemplateSurfaceWorkspace, ALoadThatFailsAfterTheTemplatesKeepsTheTemplatesAndTheirSurfaces) {
     const auto root = tmp / "show";
     app->save_worskpace(root.string());
     auto object = controller->scene().create_object("Board", nullptr);
@@ -219,11 +221,16 @@ TEST_F(TemplateSurfaceWorkspace, ALoadThatFailsAfterTheTemplatesLeavesNoSurfaceO
     ASSERT_NE(end, std::string::npos);
     std::ofstream(bin, std::ios::binary | std::ios::trunc) << data.substr(0, end + 22);
 
+    const auto before = app->surf_templates.templates();
     app->load_workspace_(root.string());
     ASSERT_FALSE(ui.shown.empty());
     EXPECT_EQ(ui.shown[0].info.title, "Load Failed");
+    EXPECT_EQ(app->surf_templates.templates(), before);
     ASSERT_TRUE(board());
-    EXPECT_FALSE(vosk::template_surface_of(*board()));
+    const auto surface = vosk::template_surface_of(*board());
+    ASSERT_TRUE(surface);
+    ASSERT_FALSE(before.empty());
+    EXPECT_EQ(surface->src_template(), before.back());
 }
 
 }  // namespace

@@ -123,6 +123,22 @@ TEST_F(WorkspaceCommandTest, BadStartWorkspacesAreReportedAndReadNothing) {
     EXPECT_EQ(ui.shown[0].info.message, "Unreachable Code");
 }
 
+// A table that cannot be read is found before the open workspace goes: "Load Failed", and the
+// scene keeps its objects.
+TEST_F(WorkspaceCommandTest, ADamagedTableLeavesTheOpenSceneInPlace) {
+    const auto bin_data = root / "workspace" / "bin_data";
+    auto bytes = slurp(bin_data);
+    const auto objs = bytes.find("Objs_Table;Version=0.0.1\n");
+    ASSERT_NE(objs, std::string::npos);
+    // An object without a name.
+    write_text(bin_data,
+               bytes.substr(0, objs) + "Objs_Table;Version=0.0.1\nSize=13\n{\"objs\":[{}]}End_Objs\nObjs_Table_End\n");
+
+    app->load_workspace_((root / "show.wbkt").string());
+    ASSERT_EQ(ui.titles(), std::vector<std::string>{"Load Failed"});
+    EXPECT_EQ(root_names(), unloaded_scene());
+}
+
 TEST_F(WorkspaceCommandTest, APathBehindASymlinkLoopThrows) {
     fs::create_symlink(tmp / "loop_b", tmp / "loop_a");
     fs::create_symlink(tmp / "loop_a", tmp / "loop_b");

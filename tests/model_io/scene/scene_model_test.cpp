@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 namespace velmar::vosk::test {
 namespace {
@@ -184,6 +185,26 @@ TEST_F(ModelImportTest, AMissingFileLogsOnceAndCreatesNothing) {
         if (line.message.rfind("Import Path " + path.string() + " Cause ", 0) == 0) ++failures;
     }
     EXPECT_EQ(failures, 1);
+}
+
+// A model the bridge fails on half-way (here the material manager has no name left for its second
+// material) is refused like an unreadable one and leaves neither objects nor materials behind.
+TEST_F(ModelImportTest, AModelThatFailsHalfWayLeavesNothingBehind) {
+    auto& manager = engine::render_backend()->material_manager();
+    for (int i = 0; i < 256; ++i) manager.create_material("default", "Clash");
+    std::ofstream(dir / "two.mtl") << "newmtl Fine\nKd 1 1 1\nnewmtl Clash\nKd 0 0 1\n";
+    std::ofstream(dir / "two.obj") << "mtllib two.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nvn 0 0 1\n"
+                                      "o A\nusemtl Fine\nf 1//1 2//1 3//1\no B\nusemtl Clash\nf 1//1 3//1 2//1\n";
+    scene->create_object("Kept", nullptr);
+    const auto objects = scene->scene().objects().size();
+    const auto names = manager.material_names();
+
+    velmar::test::ScopedCapture cap("");
+    EXPECT_FALSE(model->import_3d_model((dir / "two.obj").string()));
+    EXPECT_EQ(scene->scene().objects().size(), objects);
+    EXPECT_EQ(manager.material_names(), names);
+    const auto cause = "Import Path " + (dir / "two.obj").string() + " Cause Too many Duplicate Material Name Clash ";
+    EXPECT_TRUE(cap.contains(cause, spdlog::level::err));
 }
 
 }  // namespace

@@ -7,8 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
+#include <csignal>
 #include <fstream>
 #include <iterator>
+#include <sys/resource.h>
 
 namespace velmar::vosk::test {
 namespace {
@@ -26,6 +30,38 @@ std::vector<std::string> names(const std::vector<std::shared_ptr<IGameObject>>& 
     for (const auto& object : objects) list.push_back(object->name());
     return list;
 }
+
+// The Objs table of a written stream, changed by `edit`.
+std::string with_objs(const std::string& text, const std::function<void(nlohmann::json&)>& edit) {
+    const auto header = text.find("Objs_Table;Version=0.0.1\nSize=");
+    const auto size_at = text.find("Size=", header) + 5;
+    const auto body_at = text.find('\n', size_at) + 1;
+    const auto size = std::stoul(text.substr(size_at, body_at - 1 - size_at));
+    auto objs = nlohmann::json::parse(text.substr(body_at, size));
+    edit(objs);
+    const auto body = objs.dump();
+    return text.substr(0, size_at) + std::to_string(body.size()) + "\n" + body + text.substr(body_at + size);
+}
+
+// Files may grow to `bytes` only while it lives, as on a disk that is nearly full.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        old_handler_ = std::signal(SIGXFSZ, SIG_IGN);
+        ::getrlimit(RLIMIT_FSIZE, &old_);
+        rlimit limit = old_;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, old_handler_);
+    }
+
+private:
+    rlimit old_{};
+    void (*old_handler_)(int) = nullptr;
+};
 
 class SubGroupFilesTest : public SubGroupTest {
 protected:
@@ -88,6 +124,50 @@ TEST_F(SubGroupFilesTest, ExportFailuresLeaveNoFile) {
         EXPECT_STREQ(e.what(), "Draw Mode Doesn't Match");
     }
     EXPECT_FALSE(fs::exists(path));
+}
+
+// A write that fails on the way (the disk is full) keeps the previous export as it was.
+TEST_F(SubGroupFilesTest, AFailedWriteKeepsThePreviousFileByteForByte) {
+    const auto path = tmp / "group.sub_grp";
+    ASSERT_TRUE(model->export_sub_group_to_file(path, {}));
+    const auto previous = file_text(path);
+
+    build_group();
+    utils::Image big({64, 64}, utils::pixel::RGBA8);
+    auto wide = backend().create_texture_2d("Wide", big.meta);
+    wide->update(big);
+    material->set_specular_tex(wide);
+    {
+        FileSizeLimit limit(4096);
+        try {
+            EXPECT_FALSE(model->export_sub_group_to_file(path, {parent}));
+        } catch (const std::exception& e) {
+            SUCCEED() << e.what();
+        }
+    }
+    EXPECT_EQ(file_text(path), previous);
+    EXPECT_EQ(std::distance(fs::directory_iterator(tmp.path()), fs::directory_iterator()), 1);
+}
+
+// A group that does not read whole adds nothing: no half-built object, no copy of its material.
+TEST_F(SubGroupFilesTest, AGroupThatFailsToReadAddsNothing) {
+    build_group();
+    const auto text = written({parent});
+    const auto forged = with_objs(text, [](nlohmann::json& objs) { objs["objs"][1]["components"].push_back(40); });
+    const auto path = tmp / "forged.sub_grp";
+    std::ofstream(path, std::ios::binary) << forged;
+
+    auto& materials = backend().material_manager();
+    const auto objects = scene->scene().objects().size();
+    const auto material_names = materials.material_names();
+    EXPECT_THROW(model->import_sub_group(forged), std::out_of_range);
+    EXPECT_THROW(model->import_sub_group_from_file(path), std::out_of_range);
+    EXPECT_EQ(scene->scene().objects().size(), objects);
+    EXPECT_EQ(materials.material_names(), material_names);
+
+    // The same group unforged still comes in whole.
+    ASSERT_TRUE(model->import_sub_group(text));
+    EXPECT_EQ(scene->scene().objects().size(), objects + 2);
 }
 
 TEST_F(SubGroupFilesTest, AnEmptyListExportsTablesWithoutEntries) {

@@ -310,6 +310,21 @@ TEST_F(SubGroupTest, CorruptStreamsFailWithTheirReasons) {
          "[json.exception.out_of_range.403] key 'A' not found"},
         {"component without key", with_size(text, "End_Components", R"({"Components":[{"data":null}]})"),
          "[json.exception.out_of_range.403] key 'key' not found"},
+        // A count of one-byte elements would be read as 12-byte vertices, zero-filled.
+        {"element size other than the array's",
+         replaced(text, "Data=Vertices;Count=3;Element_Size=12", "Data=Vertices;Count=3;Element_Size=1"),
+         "Element_Size 1 Not Valid for Vertices"},
+        {"texture coordinates as wide as vertices",
+         replaced(text, "Data=TexCoords;Count=3;Element_Size=8", "Data=TexCoords;Count=2;Element_Size=12"),
+         "Element_Size 12 Not Valid for TexCoords"},
+        {"sampler filter out of range",
+         replaced(text, "Begin_Samplers;count=1\n" + std::string(4, '\0'),
+                  "Begin_Samplers;count=1\n" + std::string("\x07\0\0\0", 4)),
+         "Sampler Value Out of Range"},
+        {"sampler address mode out of range",
+         replaced(text, "Begin_Samplers;count=1\n" + std::string("\0\0\0\0\x01\0\0\0\0\0\0\0\x02", 13),
+                  "Begin_Samplers;count=1\n" + std::string("\0\0\0\0\x01\0\0\0\0\0\0\0\x05", 13)),
+         "Sampler Value Out of Range"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -318,6 +333,75 @@ TEST_F(SubGroupTest, CorruptStreamsFailWithTheirReasons) {
             ADD_FAILURE() << "no error";
         } catch (const std::exception& e) {
             EXPECT_EQ(std::string(e.what()), c.message);
+        }
+    }
+}
+
+// Names are written on key/value lines: a ';' or a line feed in one is replaced, and the name reads
+// back as it was written.
+TEST_F(SubGroupTest, NamesThatWouldBreakTheirLinesReadBackAsWritten) {
+    build_group();
+    mesh->mesh()->name = "Tri;angle\nmesh";
+    texture->rename("Check;er\nboard");
+    const auto text = written({parent});
+    EXPECT_NE(text.find("Name=Tri_angle_mesh;\n"), std::string::npos);
+    EXPECT_NE(text.find("Name=Check_er_board\n"), std::string::npos);
+
+    const auto stores = read_back(text);
+    ASSERT_EQ(stores.meshes->count(), 1u);
+    EXPECT_EQ(stores.meshes->at(0)->mesh()->name, "Tri_angle_mesh");
+    ASSERT_EQ(stores.textures->count(), 1u);
+    EXPECT_EQ(stores.textures->at(0)->name(), "Check_er_board");
+    EXPECT_EQ(stores.objects->count(), 2u);
+}
+
+// A stream whose device fails delivers nothing more without reaching its end: the reader must
+// stop, wherever the failure comes (after the last table, inside the skip to "End_Texture", inside
+// a block).
+TEST_F(SubGroupTest, AStreamThatFailsBeforeItsEndStopsTheRead) {
+    build_group();
+    const auto text = written({parent});
+
+    // Serves `limit` bytes, then fails every read as a device would.
+    class FailingBuffer final : public std::streambuf {
+    public:
+        explicit FailingBuffer(std::string bytes) : bytes_(std::move(bytes)) {
+            setg(bytes_.data(), bytes_.data(), bytes_.data() + bytes_.size());
+        }
+
+    protected:
+        int_type underflow() override { throw std::ios_base::failure("device error"); }
+
+    private:
+        std::string bytes_;
+    };
+    struct StillReading : std::exception {
+        const char* what() const noexcept override { return "still reading after the stream failed"; }
+    };
+    class CountingInput final : public sub_group::StdInputStream {
+    public:
+        explicit CountingInput(std::istream& in) : StdInputStream(in) {}
+        std::string read_line() override {
+            if (++lines_ > 100000) throw StillReading();
+            return StdInputStream::read_line();
+        }
+
+    private:
+        std::size_t lines_ = 0;
+    };
+
+    const auto views_end = text.find("\nEnd_Texture\n") + 1;
+    for (const auto limit : {text.size(), views_end, text.size() / 2}) {
+        SCOPED_TRACE(limit);
+        FailingBuffer buffer(text.substr(0, limit));
+        std::istream stream(&buffer);
+        CountingInput in(stream);
+        auto serializers = sub_group::create_sub_group_serializers();
+        try {
+            sub_group::read_sub_group(in, *serializers, *fresh);
+        } catch (const StillReading& e) {
+            ADD_FAILURE() << e.what();
+        } catch (const std::exception&) {
         }
     }
 }
