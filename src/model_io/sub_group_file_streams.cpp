@@ -8,7 +8,7 @@ namespace velmar::vosk {
 
 OutputStream::OutputStream(const std::filesystem::path& path) {
     try {
-        file_ = std::make_unique<workspace::AtomicFileWriter>(path);
+        file_ = std::make_unique<utils::AtomicFileWriter>(path);
     } catch (const std::runtime_error& e) {
         utils::app_logger()->debug("{}", e.what());
     }

@@ -1,7 +1,7 @@
 #pragma once
 // The sub-group stream over a file, for the back end's export and import commands.
 #include "model_io/sub_group_stream.hpp"
-#include "workspace/atomic_file.hpp"
+#include "utils/atomic_file.hpp"
 
 #include <filesystem>
 #include <fstream>
@@ -31,7 +31,7 @@ public:
     bool finish();
 
 private:
-    std::unique_ptr<workspace::AtomicFileWriter> file_;
+    std::unique_ptr<utils::AtomicFileWriter> file_;
 };
 
 // Binary. A read error counts as the end of the input, so a reader's loop always ends.
