@@ -201,8 +201,11 @@ void ImContextBase::draw_frame() {
     if (alt && key_released(input::Key_code::F)) app_service->full_screen(true);
     imgui::dock::dock_space_over_viewport();
     layout.draw_widgets();
-    popups.run_popups();
+    // Popups last: a window that first appears after a modal opened in the same frame (the menu
+    // bar on the first frame, with a message queued at start-up) trips the library's assertion
+    // on modal ordering.
     menu_bar.draw_menu_bar();
+    popups.run_popups();
 }
 
 }  // namespace velmar::vosk
