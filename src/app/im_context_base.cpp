@@ -132,6 +132,8 @@ ImContextBase::ImContextBase(std::shared_ptr<IAppService> service, std::shared_p
       menu_bar(&layout, &popups, app_service),
       widget_loader(std::move(loader)) {
     imgui::dock::enable_docking(ImGui::GetIO());
+    // Windows move by their title bar only: a drag inside one (on the 3D view's gizmo) is its own.
+    ImGui::GetIO().ConfigWindowsMoveFromTitleBarOnly = true;
     if (program_dir.empty()) program_dir = utils::executable_dir();
     apply_editor_style();
     load_ui_font(16.0f, program_dir);
