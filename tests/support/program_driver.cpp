@@ -234,22 +234,27 @@ void click_at(int x, int y) {
         throw std::runtime_error("xdotool click failed");
 }
 
-void press_for(int x, int y, std::chrono::milliseconds held, int dx, int dy) {
-    // One xdotool run, so that the hold is the given one and not the time xdotool takes to start.
-    std::vector<std::string> argv{"xdotool", "mousemove", std::to_string(x), std::to_string(y), "mousedown", "1"};
-    if (dx != 0 || dy != 0) {
-        // Moved in steps, as a hand moves it: half the hold, the move, the other half.
-        const std::string half = std::to_string(double(held.count()) / 2000.0);
-        argv.insert(argv.end(), {"sleep", half});
-        for (int step = 1; step <= 4; ++step)
-            argv.insert(argv.end(), {"mousemove", std::to_string(x + dx * step / 4), std::to_string(y + dy * step / 4),
-                                     "sleep", "0.05"});
-        argv.insert(argv.end(), {"sleep", half});
-    } else {
-        argv.insert(argv.end(), {"sleep", std::to_string(double(held.count()) / 1000.0)});
+void press_for(int x, int y, std::chrono::milliseconds held, int dx, int dy, int button) {
+    const std::string which = std::to_string(button);
+    if (dx == 0 && dy == 0) {
+        // One xdotool run, so that the hold is the given one and not the time xdotool takes to start.
+        const std::string seconds = std::to_string(double(held.count()) / 1000.0);
+        if (run_program({"xdotool", "mousemove", std::to_string(x), std::to_string(y), "mousedown", which, "sleep",
+                         seconds, "mouseup", which}) != 0)
+            throw std::runtime_error("xdotool press failed");
+        return;
     }
-    argv.insert(argv.end(), {"mouseup", "1"});
-    if (run_program(argv) != 0) throw std::runtime_error("xdotool press failed");
+    // A drag in steps, as a hand moves it: half the hold, the move, the other half. Each step is
+    // a run of its own (a chained move while a button is held comes with a release and a press).
+    move_pointer(x, y);
+    if (run_program({"xdotool", "mousedown", which}) != 0) throw std::runtime_error("xdotool press failed");
+    std::this_thread::sleep_for(held / 2);
+    for (int step = 1; step <= 4; ++step) {
+        move_pointer(x + dx * step / 4, y + dy * step / 4);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    std::this_thread::sleep_for(held / 2);
+    if (run_program({"xdotool", "mouseup", which}) != 0) throw std::runtime_error("xdotool release failed");
 }
 
 EditorProgram::EditorProgram(const fs::path& build_dir, const fs::path& folder,

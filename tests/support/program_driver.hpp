@@ -80,7 +80,7 @@ void click_at(int x, int y);
 void move_pointer(int x, int y);
 // The pointer to (x, y), the left button held for `held`, then released at (x + dx, y + dy)
 // (a click, or a drag when dx or dy is given).
-void press_for(int x, int y, std::chrono::milliseconds held, int dx = 0, int dy = 0);
+void press_for(int x, int y, std::chrono::milliseconds held, int dx = 0, int dy = 0, int button = 1);
 
 class EditorProgram {
 public:

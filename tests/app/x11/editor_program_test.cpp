@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include <csignal>
 #include <cstdlib>
@@ -429,6 +430,76 @@ TEST_F(EditorProgramTest, TwoSignalsEndItWithItsLastInfoLinesInTheLog) {
     const auto status = program->wait_exit(5s);
     ASSERT_TRUE(status) << "still running 5 s after two signals";
     EXPECT_NE(log().find("Applying Layout Creator"), std::string::npos) << "the last info lines are lost";
+}
+
+// The bounding box of the pixels inside `area` that `wanted` takes (at least 20 of them).
+Rect coloured(const utils::Image& image, const Rect& area, const std::function<bool(const Rgb&)>& wanted) {
+    int x0 = area.right(), y0 = area.bottom(), x1 = -1, y1 = -1, count = 0;
+    for (int y = area.y; y < area.bottom(); ++y)
+        for (int x = area.x; x < area.right(); ++x) {
+            if (wanted(pixel_at(image, x, y))) {
+                x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+                ++count;
+            }
+        }
+    if (count < 20) return {};
+    return {x0, y0, x1 + 1 - x0, y1 + 1 - y0};
+}
+
+// A point on the gizmo's x handle (drawn pure green; the selected object's tint is darker) where
+// it is thickest, in the arrow's head. None without one.
+std::optional<std::pair<int, int>> x_handle(const utils::Image& image, const Rect& area) {
+    std::vector<std::pair<int, int>> green;
+    for (int y = area.y; y < area.bottom(); ++y)
+        for (int x = area.x; x < area.right(); ++x) {
+            const Rgb c = pixel_at(image, x, y);
+            if (c.g > 220 && c.r < 70 && c.b < 70) green.emplace_back(x, y);
+        }
+    if (green.size() < 10) return std::nullopt;
+    // The thickest part: the most green pixels around it.
+    std::size_t best = 0;
+    int most = -1;
+    for (std::size_t i = 0; i < green.size(); ++i) {
+        int around = 0;
+        for (const auto& [x, y] : green)
+            around += std::abs(x - green[i].first) <= 3 && std::abs(y - green[i].second) <= 3;
+        if (around > most) most = around, best = i;
+    }
+    return green[best];
+}
+
+TEST_F(EditorProgramTest, ADragOnTheGizmosXHandleLeavesTheWindowWhereItIs) {
+    wait_until_ready();
+    const Rect display = cell("Standard Minimal", "Screen Display", client);
+    const Rect view{display.x + 12, display.y + menu_height + 12, display.width - 24, display.height - menu_height - 24};
+    // The sample's cube, the blue one; a right click on it selects it.
+    const Rect cube = coloured(shot(), view, [](const Rgb& c) { return c.b > 170 && c.r < 120 && c.g < 150; });
+    ASSERT_FALSE(cube.empty()) << "no cube in the view";
+    std::optional<std::pair<int, int>> handle;
+    for (int attempt = 0; attempt < 3 && !handle; ++attempt) {
+        press_for(client.x + cube.centre_x(), client.y + cube.centre_y(), 300ms, 0, 0, 3);
+        wait_for([&](const utils::Image& s) { return (handle = x_handle(s, view)).has_value(); }, 5s);
+    }
+    write_test_png("app_x11_gizmo_selected", screen->grab_root());
+    ASSERT_TRUE(handle) << "no gizmo on the selection";
+
+    settle();
+    const utils::Image before = shot();
+    handle = x_handle(before, view);
+    ASSERT_TRUE(handle);
+    const Rect title_bar{display.x, display.y, display.width, menu_height};
+    // On the handle, 100 pixels to the right.
+    press_for(client.x + handle->first, client.y + handle->second, 800ms, 100, 0);
+    settle();
+    const utils::Image after = shot();
+    write_test_png("app_x11_gizmo_dragged", screen->grab_root());
+
+    // The window stayed: its title bar is where it was, pixel for pixel.
+    EXPECT_TRUE(changed_area(before, after, title_bar).empty()) << "the window moved";
+    expect_window_at(after, "Standard Minimal", "Screen Display");
+    // The drag reaches the gizmo (it starts on the handle and follows the pointer); that the cube
+    // is then drawn where its new translation puts it is the engine's part, not checked here.
+    close_with_yes();
 }
 
 // Messages queued while the program starts, before its first frame.
