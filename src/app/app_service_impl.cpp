@@ -4,6 +4,7 @@
 #include "app/engine_recorder_media.hpp"
 #include "app/im_context_base.hpp"
 #include "app/ui_context.hpp"
+#include "media/assets/media_assets.hpp"
 #include "sub_modules/surface_2d_template/template_media_source.hpp"
 #include "ui/configurations_popup.hpp"
 #include "ui/display_popups.hpp"
@@ -20,9 +21,6 @@
 namespace velmar::vosk {
 
 namespace {
-
-// Commands whose popups or back-end operations land with later work.
-void not_yet(std::string_view what) { utils::app_logger()->debug("{} Not Available Yet", what); }
 
 // Queued only while the editor's UI state is alive.
 template <class Popup, class... Args>
@@ -80,7 +78,18 @@ void CreationTasks::apply_media_source(const std::shared_ptr<engine::IGameObject
     }
 }
 
-void SettingsTasks::enable_audio_callback(bool) { not_yet("Audio Playback"); }
+void SettingsTasks::enable_audio_callback(bool on) {
+    if (!backend_ || !backend_->media) {
+        utils::app_logger()->warn("No Media Engine for Audio Playback");
+        return;
+    }
+    backend_->media->engine.set_audio_playback(on);
+    utils::app_logger()->info("Audio Playback {}", on ? "On" : "Off");
+}
+
+bool SettingsTasks::audio_callback_enabled() {
+    return backend_ && backend_->media && backend_->media->engine.get_audio_playback();
+}
 void SettingsTasks::show_configurations() { push_popup<velmar::ui::ConfigurationsPopup>(ui_state); }
 void SettingsTasks::show_display_information() { push_popup<velmar::ui::DisplayInfoPopUp>(ui_state); }
 

@@ -74,17 +74,19 @@ private:
     bool recording_ = false;
 };
 
+// The audio switch is the back end's media engine's playback; without one it stays off.
 class SettingsTasks final : public ui::ISettings {
 public:
+    explicit SettingsTasks(AppBackend* backend = nullptr) : backend_(backend) {}
     void enable_audio_callback(bool on) override;
-    bool audio_callback_enabled() override { return audio_on_; }
+    bool audio_callback_enabled() override;
     void show_configurations() override;
     void show_display_information() override;
 
     std::weak_ptr<ImContextBase> ui_state;
 
 private:
-    bool audio_on_ = false;
+    AppBackend* backend_;
 };
 
 namespace ui {
@@ -117,7 +119,7 @@ private:
 class ActionTasks final : public IActionTasks {
 public:
     explicit ActionTasks(AppBackend* backend)
-        : creation_(backend), modification_(backend), presentation_(backend), selection_(backend) {}
+        : creation_(backend), modification_(backend), presentation_(backend), settings_(backend), selection_(backend) {}
     ICreation* creation() override { return &creation_; }
     IObjectModification* object_modification() override { return &modification_; }
     IPresentation* presentation() override { return &presentation_; }

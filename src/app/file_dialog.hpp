@@ -17,6 +17,9 @@ public:
     virtual ~IFileDialog() = default;
     // Blocks until the user confirms (the chosen path) or cancels (nothing); failures give nothing.
     virtual std::optional<std::string> run(const FileDialogRequest& request) = 0;
+    // From another thread, when the program closes: ends an open dialog (its run gives nothing)
+    // and keeps later ones from starting.
+    virtual void cancel() {}
 };
 
 struct FileDialogType {

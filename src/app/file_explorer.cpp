@@ -9,6 +9,8 @@ namespace velmar::vosk {
 FileExplorer::FileExplorer(std::unique_ptr<IFileDialog> dialog) : dialog_(std::move(dialog)) {}
 
 FileExplorer::~FileExplorer() {
+    // An open dialog would hold the close up until the user answered it.
+    dialog_->cancel();
     std::lock_guard lock(mutex_);
     if (pending_.valid()) pending_.wait();
 }

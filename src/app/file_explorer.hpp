@@ -20,7 +20,7 @@ public:
     using ResultHandler = std::function<void(const std::optional<std::string>&)>;
 
     explicit FileExplorer(std::unique_ptr<IFileDialog> dialog);
-    // Waits for an open dialog.
+    // Ends an open dialog and waits for its task.
     ~FileExplorer();
     FileExplorer(const FileExplorer&) = delete;
     FileExplorer& operator=(const FileExplorer&) = delete;

@@ -132,6 +132,8 @@ ImContextBase::ImContextBase(std::shared_ptr<IAppService> service, std::shared_p
       menu_bar(&layout, &popups, app_service),
       widget_loader(std::move(loader)) {
     imgui::dock::enable_docking(ImGui::GetIO());
+    // Windows move by their title bar only: a drag inside one (on the 3D view's gizmo) is its own.
+    ImGui::GetIO().ConfigWindowsMoveFromTitleBarOnly = true;
     if (program_dir.empty()) program_dir = utils::executable_dir();
     apply_editor_style();
     load_ui_font(16.0f, program_dir);
@@ -201,8 +203,11 @@ void ImContextBase::draw_frame() {
     if (alt && key_released(input::Key_code::F)) app_service->full_screen(true);
     imgui::dock::dock_space_over_viewport();
     layout.draw_widgets();
-    popups.run_popups();
+    // Popups last: a window that first appears after a modal opened in the same frame (the menu
+    // bar on the first frame, with a message queued at start-up) trips the library's assertion
+    // on modal ordering.
     menu_bar.draw_menu_bar();
+    popups.run_popups();
 }
 
 }  // namespace velmar::vosk

@@ -8,7 +8,8 @@
 namespace velmar::vosk {
 
 // Installs the handlers for the whole process (before the video layer, which keeps handlers it
-// finds). A second signal ends the process at once, so a shutdown that hangs can still be ended.
+// finds). A second signal ends the process at once (its log written out first), so a shutdown
+// that hangs can still be ended.
 void install_stop_signals();
 // The signal noted and not yet taken, or 0.
 int pending_stop_signal();

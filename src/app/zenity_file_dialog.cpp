@@ -4,6 +4,9 @@
 #include "platform/shell/programs.hpp"
 #include "utils/app_logger.hpp"
 
+#include <chrono>
+#include <memory>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -50,12 +53,23 @@ public:
         } else {
             argv.emplace_back("--directory");
         }
-        shell::ProgramOutput out;
-        try {
-            out = shell::run_program_output(argv);
-        } catch (const std::exception& e) {
-            utils::app_logger()->error("File Dialog Not Started {}", e.what());
-            return std::nullopt;
+        std::unique_ptr<shell::OutputProgram> program;
+        {
+            std::lock_guard lock(mutex_);
+            if (cancelled_) return std::nullopt;
+            try {
+                program = std::make_unique<shell::OutputProgram>(argv);
+            } catch (const std::exception& e) {
+                utils::app_logger()->error("File Dialog Not Started {}", e.what());
+                return std::nullopt;
+            }
+            running_ = program.get();
+        }
+        shell::ProgramOutput out = program->wait();
+        {
+            std::lock_guard lock(mutex_);
+            running_ = nullptr;
+            if (cancelled_) return std::nullopt;
         }
         // 1 is a cancel; anything else but 0 a failure of zenity itself.
         if (out.exit_code != 0) {
@@ -71,6 +85,18 @@ public:
         if (path.empty()) return std::nullopt;
         return path;
     }
+
+    void cancel() override {
+        std::lock_guard lock(mutex_);
+        cancelled_ = true;
+        // zenity ends on SIGTERM; the grace only guards against one that hangs.
+        if (running_) running_->terminate(std::chrono::seconds(2));
+    }
+
+private:
+    std::mutex mutex_;  // guards running_ (alive while set) and cancelled_
+    shell::OutputProgram* running_ = nullptr;
+    bool cancelled_ = false;
 };
 
 }  // namespace

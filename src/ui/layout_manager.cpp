@@ -58,7 +58,7 @@ void LayoutManager::draw_widgets() {
         const auto place = dock_placement(current_layout_, entry->window_name(), io.DisplaySize.x,
                                           io.DisplaySize.y, menu_height);
         if (place) entry->place_next(*place, force_place_.count(entry->window_name()) != 0);
-        entry->draw_window();
+        contained_.run(entry->window_name(), [&] { entry->draw_window(); });
     }
     force_place_.clear();
 }

@@ -1,5 +1,6 @@
 #pragma once
 // The registry of dock windows, in registration order, with the two named layouts.
+#include "ui/ui_call_guard.hpp"
 #include "ui/widget_window.hpp"
 
 #include <memory>
@@ -37,6 +38,8 @@ private:
     std::string current_layout_ = "Standard Minimal";
     // Windows placed by their table cell at the next frame, whatever their saved settings say.
     std::set<std::string, std::less<>> force_place_;
+    // A window that throws costs only its own contents.
+    imgui::ContainedParts contained_;
 };
 
 }  // namespace velmar::ui

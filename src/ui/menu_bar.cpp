@@ -39,7 +39,7 @@ MenuBar::MenuBar(LayoutManager* layouts, PopupContext* popups, std::shared_ptr<v
 
 void MenuBar::draw_menu_bar() {
     if (!ImGui::BeginMainMenuBar()) return;
-    for (const auto& menu : menus_) menu->draw_menu();
+    for (const auto& menu : menus_) contained_.run(menu->menu_title(), [&] { menu->draw_menu(); });
     ImGui::EndMainMenuBar();
 }
 

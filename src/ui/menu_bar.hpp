@@ -1,6 +1,8 @@
 #pragma once
 // The main menu bar: seven menus that draw their own items and reach the application only
 // through their context's handles.
+#include "ui/ui_call_guard.hpp"
+
 #include <memory>
 #include <string>
 #include <string_view>
@@ -65,7 +67,7 @@ public:
     MenuBar(const MenuBar&) = delete;
     MenuBar& operator=(const MenuBar&) = delete;
 
-    // Once per frame, after the popups; never in full screen.
+    // Once per frame, before the popups; never in full screen.
     void draw_menu_bar();
     void enable_menus();
     void disable_menus();
@@ -76,6 +78,8 @@ private:
     PopupContext* popups_;
     std::shared_ptr<vosk::IAppService> app_service_;
     std::vector<std::shared_ptr<MenuInterface>> menus_;
+    // A menu that throws leaves the others in the bar.
+    imgui::ContainedParts contained_;
 };
 
 }  // namespace velmar::ui

@@ -36,11 +36,60 @@ void on_key(PlatformState&, Key_code key, input::Key_action action) {
     io.KeyAlt = key_down(io, Key_code::LeftAlt) || key_down(io, Key_code::RightAlt);
 }
 
+// Far more than a user clicks between two frames; past it the frames have stopped and only the
+// latest state matters.
+constexpr std::size_t mouse_queue_limit = 256;
+
+void queue_mouse(PlatformState& state, const PlatformState::MouseInput& input) {
+    auto& queue = state.mouse_queue;
+    if (queue.size() >= mouse_queue_limit) {
+        queue.clear();
+        for (int b = 0; b < 2; ++b)
+            if (state.frame_mouse_down[b] != state.mouse_down[b]) queue.push_back({b, state.mouse_down[b], 0, 0});
+        queue.push_back({-1, false, state.cursor_x, state.cursor_y});
+        return;
+    }
+    // Moves in a row: only where the cursor ended matters.
+    if (input.button < 0 && !queue.empty() && queue.back().button < 0) queue.back() = input;
+    else queue.push_back(input);
+}
+
 void on_mouse_button(PlatformState& state, input::Mouse_Code button, input::Key_action action) {
     const int index = static_cast<int>(button);
     if (index != 0 && index != 1) return;
-    if (action == input::Key_action::Press || action == input::Key_action::Repeat) state.mouse_down[index] = true;
-    else if (action == input::Key_action::Release) state.mouse_down[index] = false;
+    bool down = state.mouse_down[index];
+    if (action == input::Key_action::Press || action == input::Key_action::Repeat) down = true;
+    else if (action == input::Key_action::Release) down = false;
+    if (down == state.mouse_down[index]) return;
+    state.mouse_down[index] = down;
+    queue_mouse(state, {index, down, 0, 0});
+}
+
+void on_cursor(PlatformState& state, double x, double y) {
+    state.cursor_x = static_cast<float>(x);
+    state.cursor_y = static_cast<float>(y);
+    queue_mouse(state, {-1, false, state.cursor_x, state.cursor_y});
+}
+
+// One frame's share of the queued mouse input, in order.
+void take_mouse_input(PlatformState& state) {
+    unsigned changed = 0;  // a bit per button
+    std::size_t taken = 0;
+    for (const auto& input : state.mouse_queue) {
+        if (input.button < 0) {
+            // A move after a press waits, so the press lands where it was made.
+            if (changed != 0) break;
+            state.frame_cursor_x = input.x;
+            state.frame_cursor_y = input.y;
+        } else {
+            const unsigned bit = 1u << input.button;
+            if (changed & bit) break;
+            changed |= bit;
+            state.frame_mouse_down[input.button] = input.down;
+        }
+        ++taken;
+    }
+    state.mouse_queue.erase(state.mouse_queue.begin(), state.mouse_queue.begin() + static_cast<std::ptrdiff_t>(taken));
 }
 
 }  // namespace
@@ -50,7 +99,9 @@ std::int64_t steady_clock_ns() {
         .count();
 }
 
-PlatformState::PlatformState() : prev_time_ns(steady_clock_ns()), clipboard(default_clipboard()) {}
+PlatformState::PlatformState() : prev_time_ns(steady_clock_ns()), clipboard(default_clipboard()) {
+    mouse_queue.reserve(mouse_queue_limit);
+}
 
 void install_platform(ImGuiIO& io, PlatformState& state) {
     io.BackendPlatformName = "imgui_impl_glfw";
@@ -84,10 +135,7 @@ void install_platform(ImGuiIO& io, PlatformState& state) {
 backend::SurfaceInputcallbacks make_surface_callbacks(PlatformState& state) {
     backend::SurfaceInputcallbacks callbacks;
     callbacks.on_key = [&state](Key_code key, input::Key_action action) { on_key(state, key, action); };
-    callbacks.on_cursor = [&state](double x, double y) {
-        state.cursor_x = static_cast<float>(x);
-        state.cursor_y = static_cast<float>(y);
-    };
+    callbacks.on_cursor = [&state](double x, double y) { on_cursor(state, x, y); };
     callbacks.on_mouse_button = [&state](input::Mouse_Code button, input::Key_action action) {
         on_mouse_button(state, button, action);
     };
@@ -110,10 +158,11 @@ void platform_new_frame(PlatformState& state, float width, float height) {
     io.DeltaTime = elapsed > 0 ? static_cast<float>(static_cast<double>(elapsed) / 1e9) : 1.0f / 60.0f;
     state.prev_time_ns = now;
 
-    for (std::size_t i = 0; i < state.mouse_down.size(); ++i) io.MouseDown[i] = state.mouse_down[i];
+    take_mouse_input(state);
+    for (std::size_t i = 0; i < state.frame_mouse_down.size(); ++i) io.MouseDown[i] = state.frame_mouse_down[i];
     io.MousePos = ImVec2(-FLT_MAX, -FLT_MAX);
     if (io.WantSetMousePos) get_logger()->warn("ImGui Set Mouse Pos Not implemented");
-    else io.MousePos = ImVec2(state.cursor_x, state.cursor_y);
+    else io.MousePos = ImVec2(state.frame_cursor_x, state.frame_cursor_y);
 }
 
 const char* get_clipboard_for_imgui(void* user_data) {

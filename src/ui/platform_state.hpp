@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 struct ImGuiIO;
 
@@ -23,9 +24,24 @@ struct PlatformState {
     // Whole nanoseconds of the steady clock at the previous frame: a float of milliseconds
     // stops resolving frame times after some hours.
     std::int64_t prev_time_ns = 0;
+    // The mouse as the window last reported it.
     std::array<bool, 5> mouse_down{};
     float cursor_x = 0.0f;
     float cursor_y = 0.0f;
+
+    // What the window reported since the frame before, in order; each frame takes as much as it
+    // can show (one change per button, and no move after a button changed), so a press and release
+    // between two frames still reach Dear ImGui, one frame each.
+    struct MouseInput {
+        int button;  // -1: the cursor moved
+        bool down;
+        float x, y;
+    };
+    std::vector<MouseInput> mouse_queue;
+    // The mouse as the frames have seen it.
+    std::array<bool, 5> frame_mouse_down{};
+    float frame_cursor_x = 0.0f;
+    float frame_cursor_y = 0.0f;
 
     // Replaceable for tests.
     std::function<std::int64_t()> clock = steady_clock_ns;

@@ -3,6 +3,7 @@
 #include "app/interfaces/app_service.hpp"
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 namespace velmar::ui {
 
@@ -50,7 +51,13 @@ void PopupContext::run_popups() {
         front = popups_.front().get();
     }
     // Only this thread removes entries, so the front stays alive while its body runs unlocked.
-    front->draw_popup();
+    if (!contained_.run(front->popup_name(), [front] { front->draw_popup(); })) {
+        // A popup that cannot draw (a modal that never shows its buttons) is given up, not kept
+        // open over everything else.
+        if (ImGui::IsPopupOpen(front->popup_name().c_str()))
+            ImGui::ClosePopupToLevel(GImGui->BeginPopupStack.Size, true);
+        front->closed = true;
+    }
     if (!front->closed) return;
     std::unique_ptr<IPopUp> finished;
     {

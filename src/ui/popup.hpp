@@ -1,6 +1,8 @@
 #pragma once
 // The popup base and the one queue of popups: only the front popup is shown; the next opens on
 // the frame after its predecessor closed.
+#include "ui/ui_call_guard.hpp"
+
 #include <list>
 #include <memory>
 #include <mutex>
@@ -63,6 +65,7 @@ private:
     // Guards the list only: a body runs without the lock, since it may push.
     mutable std::mutex mutex_;
     std::list<std::unique_ptr<IPopUp>> popups_;
+    imgui::ContainedParts contained_;
 };
 
 }  // namespace velmar::ui

@@ -10,6 +10,7 @@
 #include "engine/translation_component.hpp"
 #include "ui/scene_walks.hpp"
 #include "ui/steady_clock.hpp"
+#include "ui/view_image.hpp"
 #include "utils/app_logger.hpp"
 
 #include <glm/geometric.hpp>
@@ -76,7 +77,7 @@ void ScreenDisplay::run_widgets() {
         // A collapsed window or an empty screen has nothing to scale by this frame.
         if (w > 0.0f && h > 0.0f && sw > 0.0f && sh > 0.0f) {
             if (!keep_aspect_) {
-                ImGui::Image(texture_id(*screen), ImVec2(w, h));
+                view_image(texture_id(*screen), ImVec2(w, h));
             } else {
                 auto* selection = app_service ? app_service->action_tasks()->selection() : nullptr;
                 if (selection) {
@@ -98,7 +99,7 @@ void ScreenDisplay::run_widgets() {
                 ImGui::SetCursorPos(cursor);
                 const ImVec2 window = ImGui::GetWindowPos();
                 const ImVec2 corner(window.x + cursor.x, window.y + cursor.y);
-                ImGui::Image(texture_id(*screen), image);
+                view_image(texture_id(*screen), image);
                 const ImVec2 mouse = ImGui::GetMousePos();
                 const float dx = mouse.x - corner.x;
                 const float dy = mouse.y - corner.y;

@@ -5,6 +5,7 @@
 #include "utils/module_logger_names.hpp"
 
 #include <spdlog/sinks/rotating_file_sink.h>
+#include <spdlog/spdlog.h>
 #include <spdlog/sinks/stdout_color_sinks.h>
 
 namespace velmar::utils {
@@ -25,6 +26,11 @@ void setup_module_loggers(const spdlog::sink_ptr& sink) {
     }
     setup_app_logger(sink);
     set_start_levels(*app_logger());
+    spdlog::flush_every(log_flush_period);
+}
+
+void flush_logs() {
+    spdlog::apply_all([](const std::shared_ptr<spdlog::logger>& logger) { logger->flush(); });
 }
 
 void setup_logs() {

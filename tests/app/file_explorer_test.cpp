@@ -7,6 +7,10 @@
 #include <gmock/gmock.h>
 
 #include <sys/stat.h>
+#include <sys/types.h>
+
+#include <cerrno>
+#include <csignal>
 
 #include <chrono>
 #include <condition_variable>
@@ -201,6 +205,46 @@ TEST_F(ZenityTest, AFolderChooserCancelAndAMissingZenity) {
 
     std::filesystem::remove(tmp / "zenity");
     EXPECT_EQ(dialog->run({true, 1}), std::nullopt);
+}
+
+// Closing the program while a dialog is open: the explorer ends the dialog instead of waiting
+// for the user, and leaves no process behind.
+TEST_F(ZenityTest, DestroyingTheExplorerEndsAnOpenDialog) {
+    struct Case {
+        const char* what;
+        const char* body;  // after the script has written its process id
+    } const cases[] = {
+        {"ends on SIGTERM", "exec /bin/sleep 60"},
+        {"ignores SIGTERM", "trap '' TERM\nwhile :; do /bin/sleep 0.2; done"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto started = tmp / "pid";
+        std::filesystem::remove(started);
+        const auto script = tmp / "zenity";
+        std::ofstream(script) << "#!/bin/sh\necho $$ > '" << started.string() << ".part'\n/bin/mv '" << started.string()
+                              << ".part' '" << started.string() << "'\n" << c.body << "\n";
+        ::chmod(script.c_str(), 0755);
+
+        int results = 0;
+        auto explorer = std::make_unique<vosk::FileExplorer>(vosk::make_zenity_file_dialog());
+        explorer->set_on_result([&](const std::optional<std::string>&) { ++results; });
+        ASSERT_TRUE(explorer->open_file_explorer());
+        for (auto until = std::chrono::steady_clock::now() + 5s;
+             !std::filesystem::exists(started) && std::chrono::steady_clock::now() < until;)
+            std::this_thread::sleep_for(10ms);
+        std::ifstream in(started);
+        pid_t pid = 0;
+        ASSERT_TRUE(in >> pid);
+
+        const auto start = std::chrono::steady_clock::now();
+        explorer.reset();
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 4s);
+        // Ended and reaped: the id is free.
+        EXPECT_EQ(::kill(pid, 0), -1);
+        EXPECT_EQ(errno, ESRCH);
+        EXPECT_EQ(results, 0);
+    }
 }
 
 }  // namespace

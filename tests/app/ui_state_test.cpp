@@ -13,6 +13,7 @@
 #include <imgui_internal.h>
 
 #include <filesystem>
+#include <stdexcept>
 #include <thread>
 
 namespace velmar::vosk::test {
@@ -134,6 +135,82 @@ TEST_F(UiStateTest, NotificationsFromAnotherThreadQueueAndSaveStateMakesItsFolde
     velmar::test::ScopedCapture again(utils::app_logger()->name());
     service_impl.save_ui_state(folder.string());
     EXPECT_FALSE(again.contains("Directory Created"));
+}
+
+// A message queued while the program starts (a start workspace that fails to load, an update
+// check that cannot reach its host) opens on the very first frame, with the menu bar around it.
+TEST_F(UiStateTest, AMessageQueuedBeforeTheFirstFrameOpensOnIt) {
+    ui::UIService service_impl(state.get());
+    service_impl.show_notification({"Load Failed", "Table Not Found Mesh_Table", "OK", std::nullopt}, {});
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(frame());
+    const ImGuiWindow* popup = ImGui::FindWindowByName("Load Failed");
+    ASSERT_TRUE(popup);
+    EXPECT_TRUE(popup->Active);
+    const ImGuiWindow* bar = ImGui::FindWindowByName("##MainMenuBar");
+    ASSERT_TRUE(bar);
+    EXPECT_TRUE(bar->Active);
+}
+
+// Parts of the frame that throw: each costs only itself.
+class ThrowingWidget final : public velmar::ui::WidgetInterface {
+public:
+    using WidgetInterface::WidgetInterface;
+    void run_widgets() override {
+        // Left open when the throw comes: a scope, a style, a child and a table.
+        ImGui::PushID("inner");
+        ImGui::PushStyleVar(ImGuiStyleVar_Alpha, 0.5f);
+        ImGui::BeginChild("child", ImVec2(100, 100));
+        ImGui::BeginTable("table", 2);
+        ImGui::TableNextColumn();
+        throw std::runtime_error("boom");
+    }
+};
+
+class ThrowingPopup final : public velmar::ui::IPopUp {
+public:
+    ThrowingPopup() : IPopUp("Broken", true) {}
+    void exec_code() override {
+        ImGui::TextUnformatted("half");
+        throw std::runtime_error("no buttons");
+    }
+};
+
+class ThrowingLoader final : public velmar::ui::ImWidgetLoader {
+public:
+    void load_widgets(const std::shared_ptr<IAppService>&, velmar::ui::LayoutManager& layouts,
+                      velmar::ui::PopupContext&, const std::shared_ptr<vid::IFltCreator>&) override {
+        layouts.add_widget(std::make_shared<ThrowingWidget>("Screen Display"), "");
+        layouts.add_widget(std::make_shared<PlainWidget>("Camera Move Widget"), "");
+    }
+};
+
+TEST_F(UiStateTest, AWindowOrPopupThatThrowsLeavesTheRestOfTheFrame) {
+    state = std::make_unique<ImContextBase>(service, nullptr, std::make_unique<ThrowingLoader>(), dir.path());
+    velmar::test::ScopedCapture log("imui");
+    state->popup_queue().push_popup(std::make_unique<ThrowingPopup>());
+    ui::UIService service_impl(state.get());
+    service_impl.show_notification({"After", "next in line", "OK", std::nullopt}, {});
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        // The frame's own guard catches nothing: every failure stayed inside its part.
+        ASSERT_TRUE(frame());
+        for (const char* drawn : {"Camera Move Widget", "##MainMenuBar"}) {
+            const ImGuiWindow* window = ImGui::FindWindowByName(drawn);
+            ASSERT_TRUE(window) << drawn;
+            EXPECT_TRUE(window->Active) << drawn;
+        }
+        EXPECT_EQ(GImGui->CurrentWindowStack.Size, 0);
+    }
+    // The popup that cannot draw is given up, and the next one shows.
+    const ImGuiWindow* after = ImGui::FindWindowByName("After");
+    ASSERT_TRUE(after);
+    EXPECT_TRUE(after->Active);
+    EXPECT_EQ(state->popup_queue().size(), 1u);
+    EXPECT_TRUE(log.contains("UI Broken Failed: no buttons", spdlog::level::err));
+    // A window failing on every frame is reported once.
+    int reports = 0;
+    for (const auto& line : log.sink().lines()) reports += line.message.find("UI Screen Display Failed: boom") != std::string::npos;
+    EXPECT_EQ(reports, 1);
 }
 
 }  // namespace

@@ -194,17 +194,19 @@ bool modal_open(const utils::Image& window) {
     return pixel_at(window, int(window.meta.size.width) - 4, menu_height / 2).r > 50;
 }
 
-std::vector<Rect> modal_buttons(const utils::Image& window) {
+std::vector<Rect> modal_buttons(const utils::Image& window, int half_width) {
     // Modals open centred; the buttons' blue is the only colour that blue in the style.
     const int w = int(window.meta.size.width), h = int(window.meta.size.height);
-    const Rect middle = clipped(window, {w / 2 - 220, h / 2 - 120, 440, 240});
+    const Rect middle = clipped(window, {w / 2 - half_width, h / 2 - 120, 2 * half_width, 240});
     std::vector<Rect> buttons;
     int last = -10;
     for (int x = middle.x; x < middle.right(); ++x) {
         int top = h, bottom = -1;
         for (int y = middle.y; y < middle.bottom(); ++y) {
             const Rgb c = pixel_at(window, x, y);
-            if (c.b > 60 && c.b - c.r > 30 && c.b - c.g > 25) top = std::min(top, y), bottom = std::max(bottom, y);
+            // Under the modal's dimming a button is lighter: its red rises above 70.
+            if (c.b > 60 && c.r < 70 && c.b - c.r > 30 && c.b - c.g > 25)
+                top = std::min(top, y), bottom = std::max(bottom, y);
         }
         if (bottom < 0) continue;
         if (!buttons.empty() && x - last <= 2) {
@@ -230,6 +232,29 @@ void click_at(int x, int y) {
     // Press and release as separate events: the editor sees each in a frame of its own.
     if (run_program({"xdotool", "mousedown", "1"}) != 0 || run_program({"xdotool", "mouseup", "1"}) != 0)
         throw std::runtime_error("xdotool click failed");
+}
+
+void press_for(int x, int y, std::chrono::milliseconds held, int dx, int dy, int button) {
+    const std::string which = std::to_string(button);
+    if (dx == 0 && dy == 0) {
+        // One xdotool run, so that the hold is the given one and not the time xdotool takes to start.
+        const std::string seconds = std::to_string(double(held.count()) / 1000.0);
+        if (run_program({"xdotool", "mousemove", std::to_string(x), std::to_string(y), "mousedown", which, "sleep",
+                         seconds, "mouseup", which}) != 0)
+            throw std::runtime_error("xdotool press failed");
+        return;
+    }
+    // A drag in steps, as a hand moves it: half the hold, the move, the other half. Each step is
+    // a run of its own (a chained move while a button is held comes with a release and a press).
+    move_pointer(x, y);
+    if (run_program({"xdotool", "mousedown", which}) != 0) throw std::runtime_error("xdotool press failed");
+    std::this_thread::sleep_for(held / 2);
+    for (int step = 1; step <= 4; ++step) {
+        move_pointer(x + dx * step / 4, y + dy * step / 4);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    std::this_thread::sleep_for(held / 2);
+    if (run_program({"xdotool", "mouseup", which}) != 0) throw std::runtime_error("xdotool release failed");
 }
 
 EditorProgram::EditorProgram(const fs::path& build_dir, const fs::path& folder,

@@ -71,12 +71,16 @@ constexpr Rgb menu_ground{0, 0, 0};
 std::vector<Rect> menu_titles(const utils::Image& window);
 // Whether a modal popup is open: it dims everything around it, the menu bar's black included.
 bool modal_open(const utils::Image& window);
-// The buttons of the modal popup in the window's middle, left to right.
-std::vector<Rect> modal_buttons(const utils::Image& window);
+// The buttons of the modal popup in the window's middle (within `half_width` of the centre), left
+// to right; the dimmed buttons around the popup are not among them.
+std::vector<Rect> modal_buttons(const utils::Image& window, int half_width = 220);
 
 // xdotool: the pointer to (x, y) in root pixels, then a press and a release.
 void click_at(int x, int y);
 void move_pointer(int x, int y);
+// The pointer to (x, y), the left button held for `held`, then released at (x + dx, y + dy)
+// (a click, or a drag when dx or dy is given).
+void press_for(int x, int y, std::chrono::milliseconds held, int dx = 0, int dy = 0, int button = 1);
 
 class EditorProgram {
 public:

@@ -8,7 +8,10 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
+#include <algorithm>
 #include <chrono>
+#include <functional>
+#include <vector>
 
 namespace velmar::imgui {
 namespace {
@@ -85,6 +88,9 @@ TEST_F(PlatformTest, OnlyLeftAndRightButtonsReachTheFrame) {
         EXPECT_EQ(state.mouse_down[1], s.right);
         EXPECT_FALSE(state.mouse_down[2]);
     }
+    // The changes above reach the frames one per button and frame.
+    for (int frame = 0; frame < 4; ++frame) platform_new_frame(state, 800, 600);
+    EXPECT_TRUE(state.mouse_queue.empty());
     callbacks.on_cursor(12.75, 40.5);
     callbacks.on_mouse_button(Mouse_Code::RightButton, Key_action::Press);
     platform_new_frame(state, 800, 600);
@@ -94,6 +100,62 @@ TEST_F(PlatformTest, OnlyLeftAndRightButtonsReachTheFrame) {
     EXPECT_FLOAT_EQ(io.MousePos.x, 12.75f);
     EXPECT_FLOAT_EQ(io.MousePos.y, 40.5f);
     EXPECT_EQ(io.DisplaySize.x, 800.0f);
+}
+
+// Input that arrives between two frames, as seen by the frames that follow: every press and
+// release lands in its own frame, in order, where it was made.
+TEST_F(PlatformTest, PressesAndReleasesBetweenTwoFramesEachReachAFrame) {
+    struct Seen {
+        bool left, right;
+        float x, y;
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> input;
+        std::vector<Seen> frames;
+    };
+    const auto left = [this](Key_action a) { callbacks.on_mouse_button(Mouse_Code::LeftButton, a); };
+    const auto right = [this](Key_action a) { callbacks.on_mouse_button(Mouse_Code::RightButton, a); };
+    const auto move = [this](double x, double y) { callbacks.on_cursor(x, y); };
+    const Case cases[] = {
+        {"a short click", [&] { move(10, 20), left(Key_action::Press), left(Key_action::Release); },
+         {{true, false, 10, 20}, {false, false, 10, 20}, {false, false, 10, 20}}},
+        {"a double click", [&] {
+             move(5, 5), left(Key_action::Press), left(Key_action::Release), left(Key_action::Press),
+                 left(Key_action::Release);
+         },
+         {{true, false, 5, 5}, {false, false, 5, 5}, {true, false, 5, 5}, {false, false, 5, 5}}},
+        {"a click that moves on", [&] { move(1, 2), left(Key_action::Press), move(30, 40), left(Key_action::Release); },
+         {{true, false, 1, 2}, {false, false, 30, 40}}},
+        {"both buttons at once", [&] { move(7, 8), left(Key_action::Press), right(Key_action::Press), right(Key_action::Release); },
+         {{true, true, 7, 8}, {true, false, 7, 8}}},
+        {"moves only: the last place", [&] { move(1, 1), move(2, 2), move(3, 3); }, {{false, false, 3, 3}}},
+        {"a repeat is no new press", [&] { move(4, 4), left(Key_action::Press), left(Key_action::Repeat); },
+         {{true, false, 4, 4}, {true, false, 4, 4}}},
+    };
+    const ImGuiIO& io = ImGui::GetIO();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.input();
+        int clicks = 0;
+        for (const auto& seen : c.frames) {
+            platform_new_frame(state, 800, 600);
+            driver.frame([&] { clicks += ImGui::IsMouseClicked(ImGuiMouseButton_Left); });
+            EXPECT_EQ(io.MouseDown[0], seen.left);
+            EXPECT_EQ(io.MouseDown[1], seen.right);
+            EXPECT_FLOAT_EQ(io.MousePos.x, seen.x);
+            EXPECT_FLOAT_EQ(io.MousePos.y, seen.y);
+        }
+        EXPECT_EQ(clicks, std::count_if(c.frames.begin(), c.frames.end(), [prev = false](const Seen& s) mutable {
+                      const bool press = s.left && !prev;
+                      prev = s.left;
+                      return press;
+                  }));
+        EXPECT_TRUE(state.mouse_queue.empty());
+        // Back to nothing held for the next case.
+        left(Key_action::Release), right(Key_action::Release);
+        for (int frame = 0; frame < 2; ++frame) platform_new_frame(state, 800, 600), driver.frame([] {});
+    }
 }
 
 TEST_F(PlatformTest, WheelAndCharactersGoStraightIn) {

@@ -2,6 +2,7 @@
 // fresh program folder (on the sample workspace when the build laid one out), photographed, and
 // worked with the mouse through xdotool.
 #include "support/program_driver.hpp"
+#include "support/temp_dir.hpp"
 #include "support/test_output.hpp"
 #include "support/xvfb_server.hpp"
 #include "ui/dock_placement.hpp"
@@ -9,10 +10,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include <csignal>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <thread>
 
 namespace velmar::test {
@@ -28,6 +32,34 @@ std::optional<fs::path> start_workspace(const fs::path& folder) {
     return EditorProgram::sample_workspace(VELMAR_BINARY_DIR, folder / "sample");
 }
 
+// The children of `parent` whose command name is `name`.
+std::vector<pid_t> child_processes(pid_t parent, const std::string& name) {
+    std::vector<pid_t> found;
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        const std::string id = entry.path().filename().string();
+        if (id.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::string text;
+        try {
+            std::ifstream stat(entry.path() / "stat");
+            text.assign(std::istreambuf_iterator<char>(stat), std::istreambuf_iterator<char>());
+        } catch (const std::exception&) {
+            continue;  // ended while being read
+        }
+        // "pid (comm) state ppid ...": the name may hold blanks, so it ends at the last ')'.
+        const auto open = text.find('('), close = text.rfind(')');
+        if (open == std::string::npos || close == std::string::npos) continue;
+        std::istringstream rest(text.substr(close + 1));
+        char state = 0;
+        pid_t ppid = 0;
+        rest >> state >> ppid;
+        if (ppid == parent && text.substr(open + 1, close - open - 1) == name) found.push_back(std::stoi(id));
+    }
+    return found;
+}
+
+// Running or a zombie nobody reaped: either way still there.
+bool process_alive(pid_t pid) { return ::kill(pid, 0) == 0; }
+
 Rect cell(const char* layout, const char* window, const Rect& client) {
     const auto place = ui::dock_placement(layout, window, float(client.width), float(client.height), menu_height);
     if (!place) return {};
@@ -39,7 +71,7 @@ protected:
     void SetUp() override {
         ASSERT_FALSE(xvfb_display().empty());
         const fs::path folder = fs::path(VELMAR_BINARY_DIR) / "test-output" / "app_x11" / test_name();
-        workspace = start_workspace(folder.string() + "_workspace");
+        workspace = make_workspace(folder.string() + "_workspace");
         program = std::make_unique<EditorProgram>(VELMAR_BINARY_DIR, folder, workspace, binary(), unset_env());
         screen = std::make_unique<XScreen>();
         const auto end = std::chrono::steady_clock::now() + 20s;
@@ -48,8 +80,10 @@ protected:
             ASSERT_LT(std::chrono::steady_clock::now(), end) << "no window \"" << window_title << "\"";
             std::this_thread::sleep_for(20ms);
         }
-        // The first presented frame: the menu bar with its titles.
-        ASSERT_TRUE(wait_for([](const utils::Image& shot) { return menu_titles(shot).size() >= 2; }, 20s))
+        // The first presented frame: the menu bar with its titles (dimmed under a message shown
+        // at start-up).
+        ASSERT_TRUE(wait_for([](const utils::Image& shot) { return menu_titles(shot).size() >= 2 || modal_open(shot); },
+                             20s))
             << "the window never showed the menu bar";
     }
 
@@ -60,10 +94,11 @@ protected:
         }
     }
 
-    // The program under test.
+    // The program under test, and the workspace it starts on (made in `folder`).
     virtual const char* binary() const { return EditorProgram::gui_program; }
     // Variables of the tests' environment the program does not get.
     virtual std::vector<std::string> unset_env() const { return {}; }
+    virtual std::optional<fs::path> make_workspace(const fs::path& folder) { return start_workspace(folder); }
     // Where it logs.
     virtual std::string log() const { return program->log(); }
 
@@ -85,7 +120,12 @@ protected:
         EXPECT_EQ(text.find("Exception e"), std::string::npos);
     }
 
-    static std::string test_name() { return ::testing::UnitTest::GetInstance()->current_test_info()->name(); }
+    // Usable as a file name (a parameterised test's name holds a '/').
+    static std::string test_name() {
+        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(name.begin(), name.end(), '/', '_');
+        return name;
+    }
 
     // The window's picture.
     utils::Image shot() { return screen->grab(client); }
@@ -174,6 +214,22 @@ protected:
         EXPECT_TRUE(near(pixel_at(image, place.centre_x(), place.bottom() - 4), window_ground, 6));
     }
 
+    // "Screen Display" shows the scene: more than its ground inside it.
+    bool scene_shown(const utils::Image& s) const {
+        const Rect display = cell("Standard Minimal", "Screen Display", client);
+        int other = 0;
+        for (int y = display.y + menu_height + 12; y < display.bottom() - 12; y += 2)
+            for (int x = display.x + 12; x < display.right() - 12; x += 2)
+                other += !near(pixel_at(s, x, y), window_ground, 20);
+        return other > display.width * display.height / 4 / 200;
+    }
+    // Once the start workspace is in and the picture stands still: the editor takes input.
+    void wait_until_ready() {
+        EXPECT_TRUE(wait_for([this](const utils::Image& s) { return scene_shown(s); }, 20s))
+            << "no scene in \"Screen Display\"";
+        settle();
+    }
+
     // Clicks File > "Close"; true once the "Application Close" popup shows.
     bool ask_to_close() {
         const auto lines = open_menu(0);
@@ -186,6 +242,16 @@ protected:
         utils::Image image;
         wait_for([](const utils::Image& s) { return modal_buttons(s).size() == 2; }, 20s, &image);
         return modal_buttons(image);
+    }
+
+    // Asks to close and answers "Yes": the program ends with exit code 0 within 5 s.
+    void close_with_yes() {
+        ASSERT_TRUE(ask_to_close()) << "no \"Application Close\" popup";
+        const auto buttons = close_buttons();
+        ASSERT_EQ(buttons.size(), 2u) << "the popup's buttons";
+        const auto status = answer_yes(buttons[0]);
+        ASSERT_TRUE(status) << "still running 5 s after \"Yes\"";
+        EXPECT_EQ(*status, 0);
     }
 
     // Clicks "Yes"; the exit status once the program has ended within 5 s of taking the answer
@@ -204,16 +270,8 @@ protected:
 
 TEST_F(EditorProgramTest, StartsWithTheEditorShownAndClosesOnlyWhenTheUserSaysYes) {
     utils::Image image;
-    // "Screen Display" shows the scene: more than its ground inside it.
-    const Rect display = cell("Standard Minimal", "Screen Display", client);
-    const auto scene_shown = [&](const utils::Image& s) {
-        int other = 0;
-        for (int y = display.y + menu_height + 12; y < display.bottom() - 12; y += 2)
-            for (int x = display.x + 12; x < display.right() - 12; x += 2)
-                other += !near(pixel_at(s, x, y), window_ground, 20);
-        return other > display.width * display.height / 4 / 200;
-    };
-    EXPECT_TRUE(wait_for(scene_shown, 20s, &image)) << "no scene in \"Screen Display\"";
+    EXPECT_TRUE(wait_for([this](const utils::Image& s) { return scene_shown(s); }, 20s, &image))
+        << "no scene in \"Screen Display\"";
     write_test_png("app_x11_editor", screen->grab_root());
     for (const int x : {client.width / 2, client.width - 8})
         EXPECT_TRUE(near(pixel_at(image, x, menu_height / 2), menu_ground, 8)) << "menu bar at " << x;
@@ -300,6 +358,255 @@ TEST_F(NoSoundCardProgramTest, TheMediaEngineIsMadeOverASilentPlayDevice) {
     EXPECT_EQ(text.find("Media Engine Not Available"), std::string::npos) << text;
     EXPECT_NE(text.find("No Audio Playback Device"), std::string::npos) << text;
 }
+
+TEST_F(EditorProgramTest, SigtermWhileAFileDialogIsOpenClosesAndEndsTheDialog) {
+    // File > "Import 3D model (*.obj)", then its "Choose File".
+    wait_until_ready();
+    const auto items = open_menu(0);
+    ASSERT_EQ(items.size(), 7u) << "the File menu did not show its items";
+    click(items[items.size() - 2]);
+    ASSERT_TRUE(wait_for([](const utils::Image& s) { return !modal_buttons(s).empty(); }, 20s))
+        << "no \"Import 3D\" popup";
+    std::vector<pid_t> dialogs;
+    for (int attempt = 0; attempt < 2 && dialogs.empty(); ++attempt) {
+        // Where the popup has come to rest: "Choose File" is its first row's button (the column
+        // of buttons below merges with it).
+        settle();
+        const auto buttons = modal_buttons(shot());
+        ASSERT_FALSE(buttons.empty());
+        click(buttons[0].x + 12, buttons[0].y + 6);
+        for (auto until = std::chrono::steady_clock::now() + 10s;
+             dialogs.empty() && std::chrono::steady_clock::now() < until;) {
+            dialogs = child_processes(program->pid(), "zenity");
+            std::this_thread::sleep_for(50ms);
+        }
+    }
+    ASSERT_FALSE(dialogs.empty()) << "no file dialog started";
+    // Time for the dialog to come up on the screen.
+    std::this_thread::sleep_for(1s);
+    ASSERT_FALSE(program->wait_exit(0ms));
+
+    program->send_signal(SIGTERM);
+    const auto status = program->wait_exit(5s);
+    ASSERT_TRUE(status) << "still running 5 s after SIGTERM with a file dialog open";
+    EXPECT_EQ(*status, 0);
+    for (const pid_t dialog : dialogs) EXPECT_FALSE(process_alive(dialog)) << "zenity " << dialog << " left";
+}
+
+TEST_F(EditorProgramTest, TenShortClicksOnFileOpenItsMenuTenTimes) {
+    wait_until_ready();
+    const utils::Image closed = shot();
+    const auto titles = menu_titles(closed);
+    ASSERT_GE(titles.size(), 2u);
+    const Rect column{std::max(0, titles[0].x - 16), menu_height, 60, std::min(200, client.height - menu_height)};
+    const auto menu_shown = [&](const utils::Image& s) {
+        const Rect changed = changed_area(closed, s, column);
+        return !changed.empty() && text_lines(s, changed).size() >= 2;
+    };
+    int opened = 0;
+    for (int i = 0; i < 10; ++i) {
+        SCOPED_TRACE(i);
+        // 50 ms from press to release: shorter than a frame of the editor on a software renderer.
+        press_for(client.x + titles[0].centre_x(), client.y + titles[0].centre_y(), 50ms);
+        if (wait_for(menu_shown, 5s)) ++opened;
+        // Closed again by a long click on the bar's empty end.
+        press_for(client.x + client.width - 30, client.y + menu_height / 2, 300ms);
+        ASSERT_TRUE(wait_for([&](const utils::Image& s) { return !menu_shown(s); }, 5s)) << "the menu stayed open";
+    }
+    EXPECT_EQ(opened, 10);
+    close_with_yes();
+}
+
+TEST_F(EditorProgramTest, TwoSignalsEndItWithItsLastInfoLinesInTheLog) {
+    // An info line, logged when the View menu applies "Creator".
+    wait_until_ready();
+    const auto view = open_menu(1);
+    ASSERT_FALSE(view.empty());
+    const Rect layout_item = view.back();
+    settle();
+    const utils::Image before = shot();
+    const auto marks = text_words(before, {layout_item.x, layout_item.y, client.width / 2, layout_item.height}, 16);
+    ASSERT_EQ(marks.size(), 2u);
+    move_pointer(client.x + layout_item.centre_x(), client.y + layout_item.centre_y());
+    const auto layouts = popup_lines(before, {marks[1].right() + 4, menu_height, 70, client.height - menu_height});
+    ASSERT_EQ(layouts.size(), 2u);
+    click(layouts[1]);
+    const Rect creator = cell("Creator", "SceneGraph", client);
+    ASSERT_TRUE(wait_for(
+        [&](const utils::Image& s) {
+            return !text_words(s, {creator.x + 30, creator.y + 3, creator.width - 30, menu_height - 6}).empty();
+        },
+        10s))
+        << "\"Creator\" not applied";
+
+    // At once: the second signal arrives before the first is taken up.
+    program->send_signal(SIGTERM);
+    program->send_signal(SIGTERM);
+    const auto status = program->wait_exit(5s);
+    ASSERT_TRUE(status) << "still running 5 s after two signals";
+    EXPECT_NE(log().find("Applying Layout Creator"), std::string::npos) << "the last info lines are lost";
+}
+
+// The bounding box of the pixels inside `area` that `wanted` takes (at least 20 of them).
+Rect coloured(const utils::Image& image, const Rect& area, const std::function<bool(const Rgb&)>& wanted) {
+    int x0 = area.right(), y0 = area.bottom(), x1 = -1, y1 = -1, count = 0;
+    for (int y = area.y; y < area.bottom(); ++y)
+        for (int x = area.x; x < area.right(); ++x) {
+            if (wanted(pixel_at(image, x, y))) {
+                x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+                ++count;
+            }
+        }
+    if (count < 20) return {};
+    return {x0, y0, x1 + 1 - x0, y1 + 1 - y0};
+}
+
+// A point on the gizmo's x handle (drawn pure green; the selected object's tint is darker) where
+// it is thickest, in the arrow's head. None without one.
+std::optional<std::pair<int, int>> x_handle(const utils::Image& image, const Rect& area) {
+    std::vector<std::pair<int, int>> green;
+    for (int y = area.y; y < area.bottom(); ++y)
+        for (int x = area.x; x < area.right(); ++x) {
+            const Rgb c = pixel_at(image, x, y);
+            if (c.g > 220 && c.r < 70 && c.b < 70) green.emplace_back(x, y);
+        }
+    if (green.size() < 10) return std::nullopt;
+    // The thickest part: the most green pixels around it.
+    std::size_t best = 0;
+    int most = -1;
+    for (std::size_t i = 0; i < green.size(); ++i) {
+        int around = 0;
+        for (const auto& [x, y] : green)
+            around += std::abs(x - green[i].first) <= 3 && std::abs(y - green[i].second) <= 3;
+        if (around > most) most = around, best = i;
+    }
+    return green[best];
+}
+
+TEST_F(EditorProgramTest, ADragOnTheGizmosXHandleLeavesTheWindowWhereItIs) {
+    wait_until_ready();
+    const Rect display = cell("Standard Minimal", "Screen Display", client);
+    const Rect view{display.x + 12, display.y + menu_height + 12, display.width - 24, display.height - menu_height - 24};
+    // The sample's cube, the blue one; a right click on it selects it.
+    const Rect cube = coloured(shot(), view, [](const Rgb& c) { return c.b > 170 && c.r < 120 && c.g < 150; });
+    ASSERT_FALSE(cube.empty()) << "no cube in the view";
+    std::optional<std::pair<int, int>> handle;
+    for (int attempt = 0; attempt < 3 && !handle; ++attempt) {
+        press_for(client.x + cube.centre_x(), client.y + cube.centre_y(), 300ms, 0, 0, 3);
+        wait_for([&](const utils::Image& s) { return (handle = x_handle(s, view)).has_value(); }, 5s);
+    }
+    write_test_png("app_x11_gizmo_selected", screen->grab_root());
+    ASSERT_TRUE(handle) << "no gizmo on the selection";
+
+    settle();
+    const utils::Image before = shot();
+    handle = x_handle(before, view);
+    ASSERT_TRUE(handle);
+    const Rect title_bar{display.x, display.y, display.width, menu_height};
+    // On the handle, 100 pixels to the right.
+    press_for(client.x + handle->first, client.y + handle->second, 800ms, 100, 0);
+    settle();
+    const utils::Image after = shot();
+    write_test_png("app_x11_gizmo_dragged", screen->grab_root());
+
+    // The window stayed: its title bar is where it was, pixel for pixel.
+    EXPECT_TRUE(changed_area(before, after, title_bar).empty()) << "the window moved";
+    expect_window_at(after, "Standard Minimal", "Screen Display");
+    // The drag reaches the gizmo (it starts on the handle and follows the pointer); that the cube
+    // is then drawn where its new translation puts it is the engine's part, not checked here.
+    close_with_yes();
+}
+
+// Messages queued while the program starts, before its first frame.
+struct BadStart {
+    const char* name;
+    const char* binary;
+    // The start workspace, made in the given folder.
+    std::optional<fs::path> (*workspace)(const fs::path&);
+    const char* update_host;  // none: left as it is
+    const char* logged;       // what the failure writes to the log
+};
+
+std::optional<fs::path> sample(const fs::path& folder) { return EditorProgram::sample_workspace(VELMAR_BINARY_DIR, folder); }
+
+// The sample with the name of its mesh table misspelt.
+std::optional<fs::path> damaged_table_header(const fs::path& folder) {
+    auto pointer = sample(folder);
+    if (!pointer) return std::nullopt;
+    const fs::path bin = pointer->parent_path() / "workspace" / "bin_data";
+    std::string bytes = slurp(bin);
+    const auto at = bytes.find("Mesh_Table;");
+    if (at == std::string::npos) return std::nullopt;
+    bytes[at + 5] = 'X';
+    write_text(bin, bytes);
+    return pointer;
+}
+
+// A workspace in the JSON form (no "bin_data"): two objects, the second's component unreadable.
+std::optional<fs::path> json_with_bad_component(const fs::path& folder) {
+    fs::remove_all(folder);
+    write_text(folder / "json.wbkt", R"({"tool_ui":"tool_ui","workspace":"workspace"})");
+    write_text(folder / "workspace" / "components.json", R"({"Components": [
+        {"key": "Translation", "data": {"translate": {"X": 1, "Y": 2, "Z": 3}, "rotate": {"X": 0, "Y": 0, "Z": 0},
+                                         "scale": {"X": 1, "Y": 1, "Z": 1}}},
+        {"key": "Translation", "data": {"translate": "left of the door"}}]})");
+    write_text(folder / "workspace" / "master.json",
+               R"({"Objs": [{"name": "Good", "Components": [0]}, {"name": "Bad", "Components": [1]}]})");
+    return fs::absolute(folder / "json.wbkt");
+}
+
+class BadStartTest : public EditorProgramTest, public ::testing::WithParamInterface<BadStart> {
+protected:
+    void SetUp() override {
+        if (GetParam().update_host) host.emplace("VELMAR_UPDATE_HOST", GetParam().update_host);
+        EditorProgramTest::SetUp();
+    }
+    const char* binary() const override { return GetParam().binary; }
+    std::string log() const override {
+        return std::string(GetParam().binary) == EditorProgram::console_program ? program->output() : program->log();
+    }
+    std::optional<fs::path> make_workspace(const fs::path& folder) override { return GetParam().workspace(folder); }
+
+    std::optional<ScopedEnv> host;
+};
+
+TEST_P(BadStartTest, ItStaysUpShowsTheMessageAndClosesOnYes) {
+    ASSERT_TRUE(workspace) << "no start workspace made";
+    utils::Image image;
+    ASSERT_TRUE(wait_for(modal_open, 30s, &image)) << "no message shown";
+    write_test_png("app_x11_start_message_" + test_name(), screen->grab_root());
+    EXPECT_FALSE(program->wait_exit(0ms));
+    // Each message has one button; a later one follows when it is answered.
+    for (int answered = 0; answered < 4 && modal_open(shot()); ++answered) {
+        std::vector<Rect> buttons;
+        ASSERT_TRUE(wait_for(
+            [&](const utils::Image& s) {
+                // A long message makes a wide popup.
+                buttons = modal_buttons(s, client.width / 2);
+                return buttons.size() == 1;
+            },
+            10s))
+            << "a message without its one button";
+        click(buttons[0]);
+        wait_for([](const utils::Image& s) { return !modal_open(s); }, 10s);
+        settle();
+    }
+    EXPECT_FALSE(modal_open(shot()));
+    EXPECT_NE(log().find(GetParam().logged), std::string::npos) << "\"" << GetParam().logged << "\" not logged";
+    close_with_yes();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Starts, BadStartTest,
+    ::testing::Values(BadStart{"DamagedTableHeader", EditorProgram::gui_program, damaged_table_header, nullptr,
+                               "Table Not Found Mesh_Table"},
+                      BadStart{"DamagedTableHeaderConsole", EditorProgram::console_program, damaged_table_header,
+                               nullptr, "Table Not Found Mesh_Table"},
+                      BadStart{"JsonFormWithABadComponent", EditorProgram::gui_program, json_with_bad_component,
+                               nullptr, "Exception while reading Data from Translation"},
+                      BadStart{"UpdateHostNotFound", EditorProgram::gui_program, sample, "nowhere.invalid",
+                               "Checking Updates BG"}),
+    [](const ::testing::TestParamInfo<BadStart>& info) { return std::string(info.param.name); });
 
 // The console program is the same editor logging to its console.
 class ConsoleProgramTest : public EditorProgramTest {
