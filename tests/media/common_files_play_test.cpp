@@ -30,7 +30,7 @@ struct Played {
 };
 
 // Plays the file to its end (the player stops itself there), counting what comes out.
-Played play_to_end(const std::string& path) {
+Played play_to_end(const std::string& path, utils::ImgSize size = {64, 48}) {
     MediaManager manager;
     std::shared_ptr<IMediaSource> source = create_media_source_from_file(path, utils::pixel::RGBA8);
     auto player = manager.create_player(source);
@@ -44,7 +44,7 @@ Played play_to_end(const std::string& path) {
             while (auto frame = video->current_frame()) {
                 if (player->is_stopped()) continue;  // the blank frame of the stop
                 ++played.video;
-                EXPECT_EQ(frame->payload->meta.size, (utils::ImgSize{64, 48}));
+                EXPECT_EQ(frame->payload->meta.size, size);
                 if (frame->meta.timestamp < played.last_video) played.in_order = false;
                 played.last_video = frame->meta.timestamp;
             }
@@ -106,6 +106,21 @@ TEST(CommonFiles, EachPlaysItsVideoAndForwardsItsAudio) {
         EXPECT_GE(played.video, c.min_video);
         EXPECT_TRUE(played.in_order);
         EXPECT_GE(played.audio, c.min_audio);
+    }
+}
+
+TEST(CommonFiles, PicturesAFewPixelsWidePlayWithoutHarm) {
+    // The scaler writes such rows in whole blocks, past the end of a tight picture: once enough to
+    // corrupt the heap.
+    auto& files = MediaFiles::get();
+    for (const utils::ImgSize size : {utils::ImgSize{4, 4}, utils::ImgSize{8, 8}, utils::ImgSize{12, 2}}) {
+        const std::string dims = std::to_string(size.width) + "x" + std::to_string(size.height);
+        SCOPED_TRACE(dims);
+        const auto played = play_to_end(
+            files.make("play_tiny_" + dims + ".mp4", "-f lavfi -i testsrc=s=" + dims +
+                                                         ":r=25:d=0.4 -c:v libx264 -preset ultrafast -pix_fmt yuv420p"),
+            size);
+        EXPECT_GE(played.video, 8);
     }
 }
 
