@@ -88,6 +88,8 @@ function(velmar_tsan_test target)
   endif()
   cmake_parse_arguments(A "" "" "FILES;LINKS;ENV" ${ARGN})
   velmar_test(${target} FILES ${A_FILES} LINKS ${A_LINKS} LABELS tsan ENV "${A_ENV}" PROPERTIES TIMEOUT 600)
+  # Files from several test folders: their file-local helpers may share names, so no batches.
+  set_target_properties(${target} PROPERTIES UNITY_BUILD OFF)
   # The options and the suppression file are built in, so a run by hand reports the same way.
   target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/tsan_options.cpp)
   target_compile_definitions(${target} PRIVATE VELMAR_TSAN_SUPPRESSIONS="${PROJECT_SOURCE_DIR}/tests/support/tsan.supp")

@@ -257,9 +257,32 @@ void press_for(int x, int y, std::chrono::milliseconds held, int dx, int dy, int
     if (run_program({"xdotool", "mouseup", which}) != 0) throw std::runtime_error("xdotool release failed");
 }
 
+namespace {
+
+// Gives `relative` inside the program folder its own `contents`: each folder on the way, a link
+// into the build folder until now, becomes a folder of links to that folder's entries.
+void replace_file(const fs::path& program, const fs::path& build_dir, const fs::path& relative,
+                  const std::string& contents) {
+    fs::path here = program;
+    fs::path source = fs::absolute(build_dir);
+    for (auto part = relative.begin(); part != relative.end(); ++part) {
+        here /= *part;
+        source /= *part;
+        if (std::next(part) == relative.end()) break;
+        if (!fs::is_symlink(here)) continue;
+        fs::remove(here);
+        fs::create_directory(here);
+        for (const auto& entry : fs::directory_iterator(source)) fs::create_symlink(entry.path(), here / entry.path().filename());
+    }
+    fs::remove(here);
+    std::ofstream(here, std::ios::binary) << contents;
+}
+
+}  // namespace
+
 EditorProgram::EditorProgram(const fs::path& build_dir, const fs::path& folder,
                              const std::optional<fs::path>& workspace, const std::string& binary,
-                             const std::vector<std::string>& unset)
+                             const std::vector<std::string>& unset, const std::map<fs::path, std::string>& replacements)
     : folder_(folder), config_(folder / "user" / "config") {
     fs::remove_all(folder);
     const fs::path program = folder / "program";
@@ -271,6 +294,7 @@ EditorProgram::EditorProgram(const fs::path& build_dir, const fs::path& folder,
     if (linked) fs::copy_file(build_dir / binary, program / binary);
     for (const char* entry : {"fonts", "resources", "plugins", "shaders"})
         if (fs::exists(build_dir / entry)) fs::create_directory_symlink(fs::absolute(build_dir / entry), program / entry);
+    for (const auto& [relative, contents] : replacements) replace_file(program, build_dir, relative, contents);
 
     std::vector<std::string> env;
     const auto replaced = [&unset](const std::string& entry) {

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -88,9 +89,12 @@ public:
     // to the folders it reads) and a user account, so no earlier "imgui.ini" or
     // "Init_Settings.ini" is found; then starts the program in that folder on $DISPLAY, on
     // `workspace` when set, without the variables named in `unset` (of the tests' environment).
+    // `replacements` gives files of the program folder other contents (a path relative to it, such
+    // as "resources/materials.json", and the contents).
     EditorProgram(const std::filesystem::path& build_dir, const std::filesystem::path& folder,
                   const std::optional<std::filesystem::path>& workspace, const std::string& binary = gui_program,
-                  const std::vector<std::string>& unset = {});
+                  const std::vector<std::string>& unset = {},
+                  const std::map<std::filesystem::path, std::string>& replacements = {});
     // Kills a program still running.
     ~EditorProgram();
     EditorProgram(const EditorProgram&) = delete;

@@ -16,6 +16,9 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
+#include <map>
+#include <string>
 #include <sstream>
 #include <thread>
 
@@ -72,7 +75,8 @@ protected:
         ASSERT_FALSE(xvfb_display().empty());
         const fs::path folder = fs::path(VELMAR_BINARY_DIR) / "test-output" / "app_x11" / test_name();
         workspace = make_workspace(folder.string() + "_workspace");
-        program = std::make_unique<EditorProgram>(VELMAR_BINARY_DIR, folder, workspace, binary(), unset_env());
+        program = std::make_unique<EditorProgram>(VELMAR_BINARY_DIR, folder, workspace, binary(), unset_env(),
+                                                  replaced_files());
         screen = std::make_unique<XScreen>();
         const auto end = std::chrono::steady_clock::now() + 20s;
         while ((client = screen->window_rect(window_title)).empty()) {
@@ -99,6 +103,8 @@ protected:
     // Variables of the tests' environment the program does not get.
     virtual std::vector<std::string> unset_env() const { return {}; }
     virtual std::optional<fs::path> make_workspace(const fs::path& folder) { return start_workspace(folder); }
+    // Files of its folder given other contents.
+    virtual std::map<fs::path, std::string> replaced_files() const { return {}; }
     // Where it logs.
     virtual std::string log() const { return program->log(); }
 
@@ -616,6 +622,70 @@ protected:
 };
 
 TEST_F(ConsoleProgramTest, CtrlCClosesItAsAConfirmedCloseDoes) { expect_signal_closes(SIGINT); }
+
+// The sample's spot light gets a program file that holds no program.
+class BrokenLightProgramTest : public EditorProgramTest {
+protected:
+    std::map<fs::path, std::string> replaced_files() const override {
+        return {{"resources/shaders/materials/phong_spot_ps.dxbc", "no program in here"}};
+    }
+};
+
+// The spot light is left out and the view shows the sample lit by its directional light: the
+// cube's blue and the sphere's red show only where a light reaches them (ambient light is grey),
+// and a shadow map shown as the picture would be a white slab. The failure, repeated every frame,
+// is logged once and then only with its count.
+TEST_F(BrokenLightProgramTest, TheViewIsLitByTheOtherLightsAndTheFailureLoggedOnce) {
+    if (!workspace) GTEST_SKIP() << "the build laid out no sample workspace";
+    const Rect display = cell("Standard Minimal", "Screen Display", client);
+    const auto lit = [&](const utils::Image& s) {
+        int red = 0, blue = 0, white = 0, all = 0;
+        for (int y = display.y + menu_height + 12; y < display.bottom() - 12; y += 2)
+            for (int x = display.x + 12; x < display.right() - 12; x += 2) {
+                const Rgb c = pixel_at(s, x, y);
+                ++all;
+                red += c.r > c.g + 60 && c.r > c.b + 60;
+                blue += c.b > c.r + 60 && c.b > c.g + 30;
+                white += c.r > 220 && c.g > 220 && c.b > 220;
+            }
+        return red > 30 && blue > 30 && white < all / 4;
+    };
+    utils::Image image;
+    const bool shown = wait_for(lit, 20s, &image);
+    write_test_png("app_x11_broken_light_program", image);
+    EXPECT_TRUE(shown) << "the view does not show the lit sample";
+
+    // Past the repeat interval of the error log, then the log is read.
+    const auto first_frames = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(6500ms);
+    ASSERT_FALSE(program->wait_exit(0ms)) << "the program ended";
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - first_frames).count() + 20.0;
+    // Every camera's pass of that light fails every frame; each is logged the first time, then at
+    // most once per five seconds with the number of repeats.
+    const int most = 1 + int(seconds / 5);
+    std::map<std::string, int> per_step;
+    int counted = 0, device_errors = 0;
+    std::istringstream in(log());
+    for (std::string line; std::getline(in, line);) {
+        device_errors += line.find("Get Shader Input Byte invalid") != std::string::npos;
+        const auto failed = line.find(" Frame Step Failed: ");
+        if (failed == std::string::npos) continue;
+        const auto level = line.find("[error] ");
+        if (level == std::string::npos) continue;
+        const auto step = level + 8;
+        ++per_step[line.substr(step, failed - step)];
+        counted += line.find("times more)") != std::string::npos;
+    }
+    ASSERT_FALSE(per_step.empty()) << "the failing light pass was not logged";
+    for (const auto& [step, lines] : per_step) {
+        EXPECT_TRUE(step.starts_with("Light Pass ")) << step << " failed";
+        EXPECT_LE(lines, most) << step;
+    }
+    EXPECT_GE(counted, 1) << "the repeats were not counted";
+    EXPECT_GE(device_errors, 1);
+    EXPECT_LE(device_errors, most) << "the lower layer's error every frame";
+}
 
 }  // namespace
 }  // namespace velmar::test

@@ -26,6 +26,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
@@ -164,16 +165,19 @@ TEST_F(LightPassTest, ALightWhoseProgramFailsLeavesTheOtherLights) {
         velmar::test::ScopedCapture cap("backend");
         MaterialPass passes(*device, broken, style);
         utils::Image image;
+        const auto start = std::chrono::steady_clock::now();
         for (int frame = 0; frame < 4; ++frame) ASSERT_NO_THROW(image = render(passes, camera, commands, lights));
+        // Once per five seconds at most (a slow machine, or a sanitizer, may take longer than that).
+        const auto most = 1 + (std::chrono::steady_clock::now() - start) / std::chrono::seconds(5);
         EXPECT_EQ(passes.output().first, passes.colour_target());
         EXPECT_NEAR(channel(image, 32, 32, 0), 255, 3) << "the sun still lights the box";
         EXPECT_EQ(channel(image, 2, 2, 3), 0) << "the background is the camera's, not a shadow map";
         const auto lines = cap.sink().lines();
-        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
-                                [](const auto& l) {
-                                    return l.message == "Light Pass 0 0 Frame Step Failed: Get Shader Input Byte Exception";
-                                }),
-                  1);
+        const auto logged = std::count_if(lines.begin(), lines.end(), [](const auto& l) {
+            return l.message.starts_with("Light Pass 0 0 Frame Step Failed: Get Shader Input Byte Exception");
+        });
+        EXPECT_GE(logged, 1);
+        EXPECT_LE(logged, most);
     }
 }
 

@@ -23,13 +23,13 @@ namespace {
 
 using namespace velmar::gpu;
 
-std::string byte_code(const std::string& name) {
+std::string shipped_program(const std::string& name) {
     return utils::read_file((std::string(VELMAR_BINARY_DIR) + "/resources/shaders/materials/" + name + ".dxbc").c_str());
 }
 
 class ManagerRacesTest : public DeviceTest {
 protected:
-    ShaderDesc colored() const { return {byte_code("colored_vs"), byte_code("colored_ps"), {}}; }
+    ShaderDesc colored() const { return {shipped_program("colored_vs"), shipped_program("colored_ps"), {}}; }
 
     // A triangle mesh with one position stream of three vertices.
     std::shared_ptr<Mesh> triangle(IDeviceContext<0>& context) {
