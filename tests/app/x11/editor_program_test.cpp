@@ -467,6 +467,15 @@ Rect coloured(const utils::Image& image, const Rect& area, const std::function<b
     return {x0, y0, x1 + 1 - x0, y1 + 1 - y0};
 }
 
+// The share of the pixels inside `area` that differ between the two pictures.
+double changed_share(const utils::Image& before, const utils::Image& after, const Rect& area) {
+    if (area.empty()) return 0.0;
+    int changed = 0;
+    for (int y = area.y; y < area.bottom(); ++y)
+        for (int x = area.x; x < area.right(); ++x) changed += !(pixel_at(before, x, y) == pixel_at(after, x, y));
+    return double(changed) / (double(area.width) * area.height);
+}
+
 // A point on the gizmo's x handle (drawn pure green; the selected object's tint is darker) where
 // it is thickest, in the arrow's head. None without one.
 std::optional<std::pair<int, int>> x_handle(const utils::Image& image, const Rect& area) {
@@ -489,12 +498,13 @@ std::optional<std::pair<int, int>> x_handle(const utils::Image& image, const Rec
     return green[best];
 }
 
-TEST_F(EditorProgramTest, ADragOnTheGizmosXHandleLeavesTheWindowWhereItIs) {
+TEST_F(EditorProgramTest, ADragOnTheGizmosXHandleMovesTheCubeAndLeavesTheWindowWhereItIs) {
     wait_until_ready();
     const Rect display = cell("Standard Minimal", "Screen Display", client);
     const Rect view{display.x + 12, display.y + menu_height + 12, display.width - 24, display.height - menu_height - 24};
     // The sample's cube, the blue one; a right click on it selects it.
-    const Rect cube = coloured(shot(), view, [](const Rgb& c) { return c.b > 170 && c.r < 120 && c.g < 150; });
+    const auto blue = [](const Rgb& c) { return c.b > 170 && c.r < 120 && c.g < 150; };
+    const Rect cube = coloured(shot(), view, blue);
     ASSERT_FALSE(cube.empty()) << "no cube in the view";
     std::optional<std::pair<int, int>> handle;
     for (int attempt = 0; attempt < 3 && !handle; ++attempt) {
@@ -509,17 +519,27 @@ TEST_F(EditorProgramTest, ADragOnTheGizmosXHandleLeavesTheWindowWhereItIs) {
     handle = x_handle(before, view);
     ASSERT_TRUE(handle);
     const Rect title_bar{display.x, display.y, display.width, menu_height};
-    // On the handle, 100 pixels to the right.
-    press_for(client.x + handle->first, client.y + handle->second, 800ms, 100, 0);
-    settle();
-    const utils::Image after = shot();
+    // On the handle, 100 pixels to the right, held long enough for the engine (a few frames a
+    // second here) to see the button down with the pointer moved.
+    press_for(client.x + handle->first, client.y + handle->second, 2s, 100, 0);
+    // The view shows the engine's picture a frame or two late, and the tint and handles a frame
+    // before the cube itself: wait for it, not for stillness. 100 pixels move the cube by some
+    // 30 units along x, out of the view, so its old place shows the floor: mostly changed, no
+    // untinted cube and no handle there.
+    utils::Image after;
+    const bool moved = wait_for(
+        [&](const utils::Image& s) {
+            const auto now = x_handle(s, view);
+            const bool handle_left = !now || std::abs(now->first - handle->first) + std::abs(now->second - handle->second) > 20;
+            return handle_left && coloured(s, cube, blue).empty() && changed_share(before, s, cube) > 0.5;
+        },
+        15s, &after);
     write_test_png("app_x11_gizmo_dragged", screen->grab_root());
+    EXPECT_TRUE(moved) << "the cube's translation did not change";
 
     // The window stayed: its title bar is where it was, pixel for pixel.
     EXPECT_TRUE(changed_area(before, after, title_bar).empty()) << "the window moved";
     expect_window_at(after, "Standard Minimal", "Screen Display");
-    // The drag reaches the gizmo (it starts on the handle and follows the pointer); that the cube
-    // is then drawn where its new translation puts it is the engine's part, not checked here.
     close_with_yes();
 }
 
