@@ -200,9 +200,9 @@ TEST(DisplayPopups, TheInformationIsAskedOnceAndTheChooserFollowsChanges) {
     EXPECT_TRUE(ui.drawn("DP-3"));
     ui.service->displays = {"HDMI-1"};
     ui.frame();
-    // One display, one button, no way to cancel.
+    // One display, one button, and the way out.
     EXPECT_FALSE(ui.drawn("DP-2"));
-    EXPECT_FALSE(ui.drawn("Close"));
+    EXPECT_TRUE(ui.drawn("Cancel"));
     ASSERT_TRUE(ui.click("HDMI-1"));
     EXPECT_TRUE(ui.service->called("display.move_to_display HDMI-1"));
     EXPECT_EQ(chosen, 1);
