@@ -37,6 +37,9 @@ private:
     std::string current_layout_ = "Standard Minimal";
     // Windows placed by their table cell at the next frame, whatever their saved settings say.
     std::set<std::string, std::less<>> force_place_;
+    // The display size the windows were last placed for.
+    float placed_width_ = 0.0f;
+    float placed_height_ = 0.0f;
 };
 
 }  // namespace velmar::ui

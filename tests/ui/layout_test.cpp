@@ -109,6 +109,29 @@ TEST_F(LayoutTest, AppliedLayoutsPlaceTheirWindowsByTheTableBelowTheMenuBar) {
     EXPECT_EQ(layouts.find_widget("Screen Display")->last_rect().x, 500u);
 }
 
+// A display resized (the user drags the editor window larger) gets the layout anew, also where
+// the user had moved a window: a place made for the old size may lie outside the new one.
+TEST_F(LayoutTest, AResizedDisplayGetsItsLayoutAnew) {
+    layouts.apply_layout("Creator");
+    driver.frame(ui());
+    driver.frame(ui());
+    ImGui::SetWindowPos("SceneGraph", ImVec2(700, 500));
+    driver.frame(ui());
+    const float menu = ImGui::GetFrameHeight();
+    driver.resize(800, 600);
+    driver.frame(ui());
+    driver.frame(ui());
+    for (const char* name : {"Screen Display", "SceneGraph", "Workspace Assets", "Camera Move Widget"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(layouts.find_widget(name)->last_rect(), *dock_placement("Creator", name, 800, 600, menu));
+    }
+    // Not on every frame: a window moved at the new size stays.
+    ImGui::SetWindowPos("SceneGraph", ImVec2(20, 300));
+    driver.frame(ui());
+    driver.frame(ui());
+    EXPECT_EQ(layouts.find_widget("SceneGraph")->last_rect().y, 300u);
+}
+
 // On small and large displays: every window of a layout has a cell inside the display, wide
 // enough for its rows, and the cells do not overlap.
 TEST_F(LayoutTest, CellsOfALayoutTileTheDisplayWithoutOverlap) {
