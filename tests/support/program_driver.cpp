@@ -195,7 +195,8 @@ bool modal_open(const utils::Image& window) {
 }
 
 std::vector<Rect> modal_buttons(const utils::Image& window) {
-    // Modals open centred; the buttons' blue is the only colour that blue in the style.
+    // Modals open centred; the buttons' blue is the only colour that blue in the style (dark: the
+    // windows' buttons behind the dimmer are lighter).
     const int w = int(window.meta.size.width), h = int(window.meta.size.height);
     const Rect middle = clipped(window, {w / 2 - 220, h / 2 - 120, 440, 240});
     std::vector<Rect> buttons;
@@ -204,7 +205,8 @@ std::vector<Rect> modal_buttons(const utils::Image& window) {
         int top = h, bottom = -1;
         for (int y = middle.y; y < middle.bottom(); ++y) {
             const Rgb c = pixel_at(window, x, y);
-            if (c.b > 60 && c.b - c.r > 30 && c.b - c.g > 25) top = std::min(top, y), bottom = std::max(bottom, y);
+            if (c.b > 60 && c.r < 70 && c.g < 80 && c.b - c.r > 30 && c.b - c.g > 25)
+                top = std::min(top, y), bottom = std::max(bottom, y);
         }
         if (bottom < 0) continue;
         if (!buttons.empty() && x - last <= 2) {
