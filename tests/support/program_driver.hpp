@@ -71,8 +71,10 @@ constexpr Rgb menu_ground{0, 0, 0};
 std::vector<Rect> menu_titles(const utils::Image& window);
 // Whether a modal popup is open: it dims everything around it, the menu bar's black included.
 bool modal_open(const utils::Image& window);
-// The buttons of the modal popup in the window's middle, left to right.
+// The buttons of the modal popup in the window's middle, left to right; and top to bottom for
+// buttons stacked one under the other.
 std::vector<Rect> modal_buttons(const utils::Image& window);
+std::vector<Rect> modal_button_rows(const utils::Image& window);
 
 // xdotool: the pointer to (x, y) in root pixels, then a press and a release.
 void click_at(int x, int y);

@@ -30,32 +30,6 @@ void xdotool(const std::vector<std::string>& args) {
     ASSERT_EQ(run_program(argv), 0) << "xdotool " << args.front();
 }
 
-// The buttons of the modal in the window's middle, top to bottom: the bands of rows holding the
-// buttons' blue, each with the extent of its blue.
-std::vector<Rect> button_rows(const utils::Image& image) {
-    const int w = int(image.meta.size.width), h = int(image.meta.size.height);
-    std::vector<Rect> rows;
-    for (int y = std::max(h / 2 - 150, 0); y < std::min(h / 2 + 150, h); ++y) {
-        int x0 = w, x1 = -1;
-        for (int x = std::max(w / 2 - 250, 0); x < std::min(w / 2 + 250, w); ++x) {
-            const Rgb c = pixel_at(image, x, y);
-            // The style's dark button blue, not the lit cube's behind the dimmer.
-            if (c.b > 60 && c.r < 70 && c.g < 80 && c.b - c.r > 30 && c.b - c.g > 25)
-                x0 = std::min(x0, x), x1 = std::max(x1, x);
-        }
-        if (x1 < 0) continue;
-        if (!rows.empty() && rows.back().bottom() == y) {
-            Rect& r = rows.back();
-            const int left = std::min(r.x, x0), right = std::max(r.right(), x1 + 1);
-            r = {left, r.y, right - left, r.height + 1};
-        } else {
-            rows.push_back({x0, y, x1 + 1 - x0, 1});
-        }
-    }
-    std::erase_if(rows, [](const Rect& r) { return r.width < 20 || r.height < 12; });
-    return rows;
-}
-
 class LayoutProgramTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -275,7 +249,7 @@ TEST_F(LayoutProgramTest, TheDisplayChooserCanBeCancelled) {
         write_test_png("app_x11_choose_display", chooser);
         EXPECT_TRUE(menu_titles(chooser).empty()) << "the menu bar stayed";
         // A button per display, then "Cancel", one under the other.
-        const auto buttons = button_rows(chooser);
+        const auto buttons = modal_button_rows(chooser);
         ASSERT_GE(buttons.size(), 2u) << "a display and \"Cancel\"";
         click(buttons.back().centre_x(), buttons.back().centre_y());
         ASSERT_TRUE(until([&] { return !modal_open(shot()) && menu_titles(shot()).size() >= 2; }, 20s))
