@@ -189,7 +189,7 @@ void AppServiceImpl::set_im_context(const std::weak_ptr<ImContextBase>& context)
 
 std::filesystem::path AppServiceImpl::default_dir() { return backend_->get_default_dir(); }
 void AppServiceImpl::set_default_dir(const std::filesystem::path& dir) { backend_->set_default_dir(dir); }
-void AppServiceImpl::set_dx_capture(bool on) { utils::write_win_settings(on); }
+bool AppServiceImpl::set_dx_capture(bool on) { return utils::write_win_settings(on); }
 bool AppServiceImpl::dx_capture() { return utils::read_win_settings(); }
 std::optional<std::filesystem::path> AppServiceImpl::workspace_ui_dir() { return backend_->get_workspace_ui_dir(); }
 

@@ -188,7 +188,7 @@ public:
     AppBackend& backend() override { return *backend_; }
     std::filesystem::path default_dir() override;
     void set_default_dir(const std::filesystem::path& dir) override;
-    void set_dx_capture(bool on) override;
+    bool set_dx_capture(bool on) override;
     bool dx_capture() override;
     ui::IWorkspace* workspace() override { return &workspace_tasks_; }
     std::optional<std::filesystem::path> workspace_ui_dir() override;

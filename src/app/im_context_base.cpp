@@ -168,6 +168,9 @@ void ImContextBase::enter_full_screen_layout() {
 
 void ImContextBase::leave_full_screen_layout() {
     full_screen_mode = false;
+    // The normal layout gets "Screen Display" back in its place, with its title bar.
+    screen_pinned = false;
+    if (auto screen = layout.find_widget("Screen Display")) screen->set_title_bar(true);
     for (const auto& widget : layout.all_widgets()) {
         // A window registered while full screen has nothing recorded: it keeps its own flag.
         const auto saved = saved_open.find(widget.get());
@@ -178,7 +181,9 @@ void ImContextBase::leave_full_screen_layout() {
 }
 
 void ImContextBase::push_full_screen_popup(std::function<void()> callback) {
-    popups.push_popup(velmar::ui::make_full_screen_popup(std::move(callback)));
+    // Cancelled, or left with Escape, the popup goes with the full-screen layout.
+    popups.push_popup(velmar::ui::make_full_screen_popup(
+        std::move(callback), [this] { app_service->full_screen(false); }, [this] { return full_screen_mode; }));
 }
 
 void ImContextBase::draw_frame() {

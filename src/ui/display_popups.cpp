@@ -21,6 +21,10 @@ void DisplayInfoPopUp::exec_code() {
 }
 
 void FullScreenPopUp::exec_code() {
+    if (still_wanted && !still_wanted()) {
+        close_popup();
+        return;
+    }
     auto* service = app_service->display_service();
     const auto names = service->list_displays();
     for (std::size_t i = 0; i < names.size(); ++i) {
@@ -31,10 +35,16 @@ void FullScreenPopUp::exec_code() {
             return;
         }
     }
+    ImGui::Separator();
+    if (ImGui::Button("Cancel", ImVec2(80, 26))) {
+        close_popup();
+        if (on_cancel) on_cancel();
+    }
 }
 
-std::unique_ptr<IPopUp> make_full_screen_popup(std::function<void()> on_chosen) {
-    return std::make_unique<FullScreenPopUp>(std::move(on_chosen));
+std::unique_ptr<IPopUp> make_full_screen_popup(std::function<void()> on_chosen, std::function<void()> on_cancel,
+                                               std::function<bool()> still_wanted) {
+    return std::make_unique<FullScreenPopUp>(std::move(on_chosen), std::move(on_cancel), std::move(still_wanted));
 }
 
 }  // namespace velmar::ui

@@ -21,17 +21,28 @@ private:
     std::vector<std::string> displays;
 };
 
-// No way out but choosing a display: the UI is already in its full-screen state.
+// Shown while the UI is in its full-screen layout: a display puts the window on it full screen;
+// "Cancel" gives up, and the popup closes itself once the layout has been left some other way
+// (Escape).
 class FullScreenPopUp final : public IPopUp {
 public:
-    explicit FullScreenPopUp(std::function<void()> on_chosen)
-        : IPopUp("Choose Display", true), on_chosen(std::move(on_chosen)) {}
+    FullScreenPopUp(std::function<void()> on_chosen, std::function<void()> on_cancel,
+                    std::function<bool()> still_wanted)
+        : IPopUp("Choose Display", true),
+          on_chosen(std::move(on_chosen)),
+          on_cancel(std::move(on_cancel)),
+          still_wanted(std::move(still_wanted)) {}
     void exec_code() override;
 
 private:
     std::function<void()> on_chosen;
+    std::function<void()> on_cancel;
+    std::function<bool()> still_wanted;
 };
 
-std::unique_ptr<IPopUp> make_full_screen_popup(std::function<void()> on_chosen);
+// `on_cancel` runs after "Cancel" closed the popup; an empty `still_wanted` keeps it until answered.
+std::unique_ptr<IPopUp> make_full_screen_popup(std::function<void()> on_chosen,
+                                               std::function<void()> on_cancel = {},
+                                               std::function<bool()> still_wanted = {});
 
 }  // namespace velmar::ui

@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 #include <imgui.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace velmar::ui {
@@ -60,15 +61,25 @@ void GraphWidget::run_widgets() {
     vosk::AppBackend& backend = app_service->backend();
     auto* selection = app_service->action_tasks()->selection();
     const auto roots = backend.creation_context.scene().scene().root_objects();
+    const auto chosen = backend.editor_canvas.selected_object.lock();
+    // The tree scrolls in the room above the buttons instead of running under them.
+    float tree_height = 0.0f;  // all the window when there are no buttons
+    if (chosen)
+        tree_height = std::max(buttons_top() - ImGui::GetCursorPosY() - ImGui::GetStyle().ItemSpacing.y,
+                               ImGui::GetFrameHeight());
+    ImGui::BeginChild("Scene Tree", ImVec2(0.0f, tree_height));
     if (ImGui::TreeNode("Scene")) {
         accept_drop(nullptr);
         const auto selected = selection->selected_object().lock();
         for (const auto& root : roots) draw_node(root, selected);
         ImGui::TreePop();
     }
+    ImGui::EndChild();
     apply_reparent();
-    if (const auto selected = backend.editor_canvas.selected_object.lock()) confirm_buttons(selected);
+    if (chosen) confirm_buttons(chosen);
 }
+
+float GraphWidget::buttons_top() { return ImGui::GetWindowHeight() - 50.0f; }
 
 void GraphWidget::draw_node(const std::shared_ptr<engine::IGameObject>& object,
                             const std::shared_ptr<engine::IGameObject>& selected) {
@@ -101,7 +112,8 @@ void GraphWidget::apply_reparent() {
 }
 
 void GraphWidget::confirm_buttons(const std::shared_ptr<engine::IGameObject>& selected) {
-    ImGui::SetCursorPosY(ImGui::GetWindowHeight() - 50.0f);
+    // Below the tree in a window too low to leave it a line.
+    ImGui::SetCursorPosY(std::max(buttons_top(), ImGui::GetCursorPosY()));
     const std::string name = selected->name();
     std::shared_ptr<vosk::IAppService> service = app_service;
     if (ImGui::Button("Delete", ImVec2(130, 26)) && popups) {

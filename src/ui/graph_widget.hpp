@@ -31,6 +31,8 @@ private:
     void accept_drop(const std::shared_ptr<engine::IGameObject>& parent);
     void apply_reparent();
     void confirm_buttons(const std::shared_ptr<engine::IGameObject>& selected);
+    // Where the "Delete" and "Duplicate" row starts, in window coordinates.
+    static float buttons_top();
 
     bool reparent_pending = false;
     std::shared_ptr<engine::IGameObject> new_parent;

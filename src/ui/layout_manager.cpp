@@ -53,11 +53,16 @@ std::weak_ptr<WidgetInterface> LayoutManager::find_widget_by_type(const std::typ
 void LayoutManager::draw_widgets() {
     const ImGuiIO& io = ImGui::GetIO();
     const float menu_height = ImGui::GetFrameHeight();
+    // A resized display gets the layout anew: places made for the old size may lie outside it.
+    const bool resized =
+        placed_width_ > 0.0f && (io.DisplaySize.x != placed_width_ || io.DisplaySize.y != placed_height_);
+    placed_width_ = io.DisplaySize.x;
+    placed_height_ = io.DisplaySize.y;
     for (const auto& entry : all_widgets()) {
         if (!entry) continue;
         const auto place = dock_placement(current_layout_, entry->window_name(), io.DisplaySize.x,
                                           io.DisplaySize.y, menu_height);
-        if (place) entry->place_next(*place, force_place_.count(entry->window_name()) != 0);
+        if (place) entry->place_next(*place, resized || force_place_.count(entry->window_name()) != 0);
         contained_.run(entry->window_name(), [&] { entry->draw_window(); });
     }
     force_place_.clear();

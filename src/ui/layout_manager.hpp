@@ -40,6 +40,9 @@ private:
     std::set<std::string, std::less<>> force_place_;
     // A window that throws costs only its own contents.
     imgui::ContainedParts contained_;
+    // The display size the windows were last placed for.
+    float placed_width_ = 0.0f;
+    float placed_height_ = 0.0f;
 };
 
 }  // namespace velmar::ui

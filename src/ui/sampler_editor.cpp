@@ -4,11 +4,11 @@
 #include "app/interfaces/app_service.hpp"
 #include "backend/texture_handles.hpp"
 
+#include <fmt/format.h>
 #include <imgui.h>
 
 #include <array>
 #include <span>
-#include <stdexcept>
 
 namespace velmar::ui {
 
@@ -37,15 +37,19 @@ constexpr Row rows[] = {
 
 }  // namespace
 
+// A value no list names (from a forged or newer file) is shown by its number, so the popup
+// still draws and the user can pick a known one.
+std::string unknown_name(std::uint32_t value) { return fmt::format("Unknown ({})", value); }
+
 std::string filter_name(std::uint32_t value) {
-    if (value >= filter_names.size()) throw std::runtime_error("No Sampler ");
+    if (value >= filter_names.size()) return unknown_name(value);
     return filter_names[value];
 }
 
 std::uint32_t filter_from_name(std::string_view name) { return name == "Nearest" ? 0 : 1; }
 
 std::string address_mode_name(std::uint32_t value) {
-    if (value >= address_names.size()) throw std::runtime_error("No Sampler ");
+    if (value >= address_names.size()) return unknown_name(value);
     return address_names[value];
 }
 

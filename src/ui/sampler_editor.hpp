@@ -15,7 +15,7 @@ class IAppService;
 
 namespace velmar::ui {
 
-// Display names of the sampler fields; a value without a name throws std::runtime_error.
+// Display names of the sampler fields; a value without a name reads "Unknown (n)".
 std::string filter_name(std::uint32_t value);
 std::uint32_t filter_from_name(std::string_view name);
 std::string address_mode_name(std::uint32_t value);

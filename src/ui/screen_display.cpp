@@ -42,17 +42,29 @@ void ScreenDisplay::bind(engine::IScene& scene) {
     find_screen_objects(scene.root_objects(), screens);
     for (const auto& object : screens) {
         auto screen = engine::component_of<engine::ScreenComponent>(*object);
+        auto camera = find_screen_camera(scene, object);
+        std::shared_ptr<engine::CameraComponent> lens;
+        if (camera) lens = engine::component_of<engine::CameraComponent>(*camera);
         if (screen && screen->screen_type() == 0) {
             screen_object_ = object;
+            picture_camera_ = lens;
             utils::app_logger()->info("Selecting {} for Screen Display", object->name());
         }
-        auto camera = find_screen_camera(scene, object);
         camera_object_ = camera;
-        if (camera)
-            if (auto component = engine::component_of<engine::CameraComponent>(*camera))
-                component->set_dimension(2400, 1800);
+        if (lens) lens->set_dimension(2400, 1800);
     }
     bound_ = true;
+}
+
+float ScreenDisplay::picture_aspect(engine::ScreenComponent& screen) const {
+    // The camera draws with its own proportions, whatever the screen's texture size: its
+    // picture is stretched into the texture, so the texture is shown at the camera's aspect.
+    if (const auto lens = picture_camera_.lock()) {
+        const auto [cw, ch] = lens->dimension();
+        if (cw > 0 && ch > 0) return static_cast<float>(cw) / static_cast<float>(ch);
+    }
+    const auto [sw, sh] = screen.size();
+    return sw / sh;
 }
 
 void ScreenDisplay::run_widgets() {
@@ -60,12 +72,16 @@ void ScreenDisplay::run_widgets() {
     frame_seconds_ = static_cast<float>(now - last_tick_ns_) / 1e9f;
     last_tick_ns_ = now;
 
+    // A shown screen that has gone (deleted, or replaced by a workspace load) is looked for
+    // again until there is one.
+    if (bound_ && had_screen_ && screen_object_.expired()) bound_ = false;
     if (!bound_) {
         engine::IScene* scene = scene_source_ ? scene_source_() : nullptr;
         if (scene) bind(*scene);
         else bound_ = true;
     }
     const auto object = screen_object_.lock();
+    had_screen_ = had_screen_ || object;
     if (!object) return;
     auto screen = engine::component_of<engine::ScreenComponent>(*object);
     if (screen) {
@@ -85,7 +101,7 @@ void ScreenDisplay::run_widgets() {
                     selection->set_primary_button(ImGui::IsMouseDown(ImGuiMouseButton_Left));
                 }
                 gizmo_and_unselect_keys();
-                const float a = sw / sh;
+                const float a = picture_aspect(*screen);
                 const float b = w / h;
                 ImVec2 image;
                 ImVec2 cursor = ImGui::GetCursorPos();

@@ -12,8 +12,10 @@
 #include <string_view>
 
 namespace velmar::engine {
+class CameraComponent;
 class IGameObject;
 class IScene;
+class ScreenComponent;
 }  // namespace velmar::engine
 
 namespace velmar::ui {
@@ -43,11 +45,16 @@ private:
     void gizmo_and_unselect_keys();
     void fly_keys();
     void update_forward(const glm::vec3& rotation);
+    // Width over height of the picture the screen shows.
+    float picture_aspect(engine::ScreenComponent& screen) const;
 
     std::weak_ptr<engine::IGameObject> screen_object_;
     std::weak_ptr<engine::IGameObject> camera_object_;
     bool keep_aspect_ = true;
     bool bound_ = false;
+    bool had_screen_ = false;
+    // The camera that draws the shown screen's picture.
+    std::weak_ptr<engine::CameraComponent> picture_camera_;
     std::int64_t last_tick_ns_;
     float frame_seconds_ = 0.0f;
     std::function<std::chrono::duration<float>()> frame_time_;

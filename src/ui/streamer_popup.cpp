@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 #include <imgui.h>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace velmar::ui {
@@ -193,14 +194,18 @@ void CreateStreamerPopUp::draw_video_settings() {
     ImGui::Separator();
     if (ImGui::InputInt("FPS", &fps_, 1, 100)) {
         if (fps_ > 0) {
-            video_.gop = static_cast<std::uint32_t>(fps_ / 2);
+            // An encoder needs at least one frame per group: FPS 1 halves to 0.
+            video_.gop = static_cast<std::uint32_t>(std::max(fps_ / 2, 1));
         } else {
             utils::app_logger()->warn("FPS cannot be 0 or negative");
             fps_ = 1;
         }
     }
     ImGui::TextUnformatted("It is recommended for GOP to be half of FPS");
-    unsigned_field("GOP", video_.gop);
+    if (unsigned_field("GOP", video_.gop) && video_.gop < 1) {
+        utils::app_logger()->warn("GOP cannot be less than 1");
+        video_.gop = 1;
+    }
 }
 
 void CreateStreamerPopUp::draw_audio_settings() {

@@ -15,6 +15,7 @@ namespace velmar::ui {
 namespace {
 
 constexpr float row_height = 26.0f;
+constexpr const char* empty_name_warning = "Preset Name Empty Warning";
 
 class VideoFiltersPopUp final : public IPopUp {
 public:
@@ -178,11 +179,21 @@ SavePresetUI::SavePresetUI(PresetsAccess presets) : IPopUp("Save Preset", true),
 void SavePresetUI::exec_code() {
     ImGui::InputText("Preset Name", name_.data(), name_.size());
     if (ImGui::Button("OK", ImVec2(40, row_height))) {
-        if (auto* presets = presets_ ? presets_() : nullptr) {
-            const auto result = presets->save_preset(name_.data());
-            if (!result.ok) utils::app_logger()->error("Error in Saving Preset {}", result.message);
+        // The popup stays open for a name: an empty one would be saved as ".json".
+        if (name_[0] == '\0') {
+            ImGui::OpenPopup(empty_name_warning);
+        } else {
+            if (auto* presets = presets_ ? presets_() : nullptr) {
+                const auto result = presets->save_preset(name_.data());
+                if (!result.ok) utils::app_logger()->error("Error in Saving Preset {}", result.message);
+            }
+            close_popup();
         }
-        close_popup();
+    }
+    if (ImGui::BeginPopupModal(empty_name_warning, nullptr, ImGuiWindowFlags_AlwaysAutoResize)) {
+        ImGui::TextUnformatted("Preset name cannot be empty. Preset not saved");
+        if (ImGui::Button("OK", ImVec2(40, row_height))) ImGui::CloseCurrentPopup();
+        ImGui::EndPopup();
     }
 }
 

@@ -42,8 +42,14 @@ PresetList VideoFilterPresets::list_presets() {
     if (std::find(entries.begin(), entries.end(), default_preset_file) != entries.end()) {
         auto loaded = resources_->load(default_preset_file);
         if (loaded.ok) {
-            result.default_index = v_filter::json_number<std::int32_t>(json::parse(loaded.value), "id");
-            result.has_default = true;
+            // A damaged default file must not keep the presets from being listed or a workspace
+            // from loading: it counts as no default.
+            try {
+                result.default_index = v_filter::json_number<std::int32_t>(json::parse(loaded.value), "id");
+                result.has_default = true;
+            } catch (const json::exception& error) {
+                utils::app_logger()->error("Default Preset File Invalid {}", error.what());
+            }
         }
         std::erase(entries, default_preset_file);
     }
@@ -102,6 +108,8 @@ void read_filter_chain(const FltCreatorHolder& creator, I2DSourceTemplate& sourc
 }
 
 v_filter::ResourceResult VideoFilterPresets::save_preset(std::string_view name) {
+    // An empty name would write ".json", which lists as a preset without a name.
+    if (name.empty()) return {false, "Preset Name Empty"};
     json preset;  // stays null without template surfaces
     for (const auto& object : collect_scene_template_objects(*scene_)) {
         json record{{"ID", chain_record_id}, {"Name", object->name()}};

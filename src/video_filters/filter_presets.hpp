@@ -39,9 +39,11 @@ public:
                        engine::IScene* scene);
 
     // Names in folder-listing order, without extensions; the default's index refers to that order.
+    // A default file that cannot be read as one counts as no default (logged).
     PresetList list_presets();
     // Replaces the chains of the template surfaces whose object names the preset's records carry.
     void apply_preset(std::string_view name);
+    // Refuses an empty name.
     v_filter::ResourceResult save_preset(std::string_view name);
     v_filter::ResourceResult set_default_preset(std::uint32_t index);
     void remove_preset(std::string_view name);

@@ -66,14 +66,20 @@ protected:
     std::unique_ptr<ImContextBase> state;
 };
 
-TEST_F(UiStateTest, TheFullScreenLayoutShowsOnlyTheScreenAndRestoresEveryFlag) {
+TEST_F(UiStateTest, TheFullScreenLayoutShowsOnlyTheScreenAndRestoresEveryFlagAndPlace) {
     ASSERT_TRUE(frame());
+    ASSERT_TRUE(frame());
+    const auto screen = state->layouts().find_widget("Screen Display");
+    const auto placed = screen->last_rect();
+    ASSERT_NE(placed, (velmar::ui::WindowRect{0, 0, 800, 600}));
     const auto before = open_flags();
     state->enter_full_screen_layout();
     EXPECT_TRUE(std::filesystem::exists(dir.path() / "Init_Settings.ini"));
     const auto inside = open_flags();
     for (const auto& [name, open] : inside) EXPECT_EQ(open, name == "Screen Display") << name;
     ASSERT_TRUE(frame());
+    ASSERT_TRUE(frame());
+    EXPECT_EQ(screen->last_rect(), (velmar::ui::WindowRect{0, 0, 800, 600}));
 
     // A window registered meanwhile has no saved flag: it keeps its own instead of failing.
     auto late = std::make_shared<PlainWidget>("Skybox");
@@ -84,13 +90,42 @@ TEST_F(UiStateTest, TheFullScreenLayoutShowsOnlyTheScreenAndRestoresEveryFlag) {
     after.erase("Skybox");
     EXPECT_EQ(after, before);
     EXPECT_FALSE(state->in_full_screen_layout());
-    EXPECT_TRUE(state->is_screen_pinned());
+    EXPECT_FALSE(state->is_screen_pinned());
 
-    // Pinned: the screen covers the viewport without a title bar from now on.
+    // Back in its place with its title bar, not pinned over the viewport behind the others.
     ASSERT_TRUE(frame());
     ASSERT_TRUE(frame());
-    const auto screen = state->layouts().find_widget("Screen Display");
-    EXPECT_EQ(screen->last_rect(), (velmar::ui::WindowRect{0, 0, 800, 600}));
+    EXPECT_EQ(screen->last_rect(), placed);
+    ImGuiWindow* window = ImGui::FindWindowByName("Screen Display");
+    ASSERT_TRUE(window);
+    EXPECT_FALSE(window->Flags & ImGuiWindowFlags_NoTitleBar);
+}
+
+// "Choose Display" leaves with the full-screen layout: "Cancel" asks to leave it, and once left
+// (Escape, or the cancel's answer) the popup closes itself.
+TEST_F(UiStateTest, ChooseDisplayCanBeCancelledAndGoesWithTheLayout) {
+    for (const bool cancel : {true, false}) {
+        SCOPED_TRACE(cancel ? "Cancel" : "left otherwise");
+        ASSERT_TRUE(frame());
+        state->enter_full_screen_layout();
+        bool chosen = false;
+        state->push_full_screen_popup([&] { chosen = true; });
+        ASSERT_TRUE(frame());
+        ASSERT_TRUE(frame());
+        ASSERT_TRUE(driver.window_active("Choose Display"));
+        const auto calls = service->calls().size();
+        if (cancel) {
+            ASSERT_TRUE(driver.click("Choose Display", "Cancel", [&] { state->draw_frame(); }));
+            ASSERT_EQ(service->calls().size(), calls + 1);
+            EXPECT_EQ(service->calls().back(), "full_screen false");
+        }
+        // What the application service does with that answer.
+        state->leave_full_screen_layout();
+        for (int i = 0; i < 3; ++i) ASSERT_TRUE(frame());
+        EXPECT_EQ(state->popup_queue().size(), 0u);
+        EXPECT_FALSE(driver.window_active("Choose Display"));
+        EXPECT_FALSE(chosen);
+    }
 }
 
 TEST_F(UiStateTest, DisablingKeepsTheScreenEnabledAndEnablingRestoresAll) {

@@ -194,8 +194,36 @@ bool modal_open(const utils::Image& window) {
     return pixel_at(window, int(window.meta.size.width) - 4, menu_height / 2).r > 50;
 }
 
+namespace {
+
+// The buttons' blue is the only colour that blue in the style (dark: the windows' buttons behind a
+// modal's dimmer are lighter).
+bool button_blue(const Rgb& c) { return c.b > 60 && c.r < 70 && c.g < 80 && c.b - c.r > 30 && c.b - c.g > 25; }
+
+}  // namespace
+
+std::vector<Rect> modal_button_rows(const utils::Image& window) {
+    const int w = int(window.meta.size.width), h = int(window.meta.size.height);
+    std::vector<Rect> rows;
+    for (int y = std::max(h / 2 - 150, 0); y < std::min(h / 2 + 150, h); ++y) {
+        int x0 = w, x1 = -1;
+        for (int x = std::max(w / 2 - 250, 0); x < std::min(w / 2 + 250, w); ++x)
+            if (button_blue(pixel_at(window, x, y))) x0 = std::min(x0, x), x1 = std::max(x1, x);
+        if (x1 < 0) continue;
+        if (!rows.empty() && rows.back().bottom() == y) {
+            Rect& r = rows.back();
+            const int left = std::min(r.x, x0), right = std::max(r.right(), x1 + 1);
+            r = {left, r.y, right - left, r.height + 1};
+        } else {
+            rows.push_back({x0, y, x1 + 1 - x0, 1});
+        }
+    }
+    std::erase_if(rows, [](const Rect& r) { return r.width < 20 || r.height < 12; });
+    return rows;
+}
+
 std::vector<Rect> modal_buttons(const utils::Image& window, int half_width) {
-    // Modals open centred; the buttons' blue is the only colour that blue in the style.
+    // Modals open centred.
     const int w = int(window.meta.size.width), h = int(window.meta.size.height);
     const Rect middle = clipped(window, {w / 2 - half_width, h / 2 - 120, 2 * half_width, 240});
     std::vector<Rect> buttons;
@@ -203,10 +231,7 @@ std::vector<Rect> modal_buttons(const utils::Image& window, int half_width) {
     for (int x = middle.x; x < middle.right(); ++x) {
         int top = h, bottom = -1;
         for (int y = middle.y; y < middle.bottom(); ++y) {
-            const Rgb c = pixel_at(window, x, y);
-            // Under the modal's dimming a button is lighter: its red rises above 70.
-            if (c.b > 60 && c.r < 70 && c.b - c.r > 30 && c.b - c.g > 25)
-                top = std::min(top, y), bottom = std::max(bottom, y);
+            if (button_blue(pixel_at(window, x, y))) top = std::min(top, y), bottom = std::max(bottom, y);
         }
         if (bottom < 0) continue;
         if (!buttons.empty() && x - last <= 2) {

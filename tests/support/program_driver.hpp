@@ -73,8 +73,10 @@ std::vector<Rect> menu_titles(const utils::Image& window);
 // Whether a modal popup is open: it dims everything around it, the menu bar's black included.
 bool modal_open(const utils::Image& window);
 // The buttons of the modal popup in the window's middle (within `half_width` of the centre), left
-// to right; the dimmed buttons around the popup are not among them.
+// to right; the dimmed buttons around the popup are not among them. And its buttons stacked one
+// under the other, top to bottom.
 std::vector<Rect> modal_buttons(const utils::Image& window, int half_width = 220);
+std::vector<Rect> modal_button_rows(const utils::Image& window);
 
 // xdotool: the pointer to (x, y) in root pixels, then a press and a release.
 void click_at(int x, int y);

@@ -138,9 +138,11 @@ std::filesystem::path RecordingAppService::default_dir() { return default_folder
 void RecordingAppService::set_default_dir(const std::filesystem::path& dir) {
     record("set_default_dir " + dir.string());
 }
-void RecordingAppService::set_dx_capture(bool on) {
+bool RecordingAppService::set_dx_capture(bool on) {
     record(std::string("set_dx_capture ") + (on ? "true" : "false"));
+    if (!dx_capture_stored) return false;
     dx_capture_state = on;
+    return true;
 }
 bool RecordingAppService::dx_capture() { return dx_capture_state; }
 vosk::ui::IWorkspace* RecordingAppService::workspace() { return tasks_.get(); }

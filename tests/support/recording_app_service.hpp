@@ -28,6 +28,8 @@ public:
     bool dialog_cancelled = false;
     std::filesystem::path default_folder = "/tmp";
     bool dx_capture_state = true;
+    // Whether set_dx_capture stores the value (false: the write fails).
+    bool dx_capture_stored = true;
 
     std::vector<vosk::ui::FileSelectCreateInfo> file_requests() const;
 
@@ -38,7 +40,7 @@ public:
     vosk::AppBackend& backend() override;  // std::logic_error without an attached back end
     std::filesystem::path default_dir() override;
     void set_default_dir(const std::filesystem::path& dir) override;
-    void set_dx_capture(bool on) override;
+    bool set_dx_capture(bool on) override;
     bool dx_capture() override;
     vosk::ui::IWorkspace* workspace() override;
     std::optional<std::filesystem::path> workspace_ui_dir() override;

@@ -33,6 +33,11 @@ public:
     // Whether a window of that name was drawn and is active this frame.
     bool window_active(std::string_view window) const;
     int frames() const { return frames_; }
+    // The display size of the frames from now on.
+    void resize(float width, float height) {
+        width_ = width;
+        height_ = height;
+    }
 
     const std::shared_ptr<imgui::ContextWrap>& context() const { return context_; }
 

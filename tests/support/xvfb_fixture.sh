@@ -14,7 +14,7 @@ start)
   rm -f "$dir/display" "$dir/display.part" "$dir/pid"
   # Xvfb picks a free display itself and writes its number to fd 3. Its output goes to files:
   # ctest waits for the test's pipes to close, and the server outlives this test.
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$dir/display.part" </dev/null >"$dir/xvfb.log" 2>&1 &
+  Xvfb -displayfd 3 -screen 0 1920x1200x24 -nolisten tcp 3>"$dir/display.part" </dev/null >"$dir/xvfb.log" 2>&1 &
   echo $! >"$dir/pid"
   tries=0
   while ! grep -q . "$dir/display.part" 2>/dev/null; do

@@ -8,6 +8,8 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <map>
+
 namespace velmar::ui {
 namespace {
 
@@ -107,19 +109,64 @@ TEST_F(LayoutTest, AppliedLayoutsPlaceTheirWindowsByTheTableBelowTheMenuBar) {
     EXPECT_EQ(layouts.find_widget("Screen Display")->last_rect().x, 500u);
 }
 
-TEST_F(LayoutTest, CellsOfALayoutDoNotOverlap) {
-    for (const char* layout : {"Standard Minimal", "Creator"}) {
-        std::vector<WindowRect> cells;
-        for (const char* name : standard_names)
-            if (auto c = dock_placement(layout, name, 1920, 1080, 19)) cells.push_back(*c);
-        for (std::size_t i = 0; i < cells.size(); ++i)
-            for (std::size_t j = i + 1; j < cells.size(); ++j) {
-                const auto& a = cells[i];
-                const auto& b = cells[j];
-                const bool apart = a.x + a.width <= b.x || b.x + b.width <= a.x || a.y + a.height <= b.y ||
-                                   b.y + b.height <= a.y;
-                EXPECT_TRUE(apart) << layout << " cells " << i << " and " << j;
+// A display resized (the user drags the editor window larger) gets the layout anew, also where
+// the user had moved a window: a place made for the old size may lie outside the new one.
+TEST_F(LayoutTest, AResizedDisplayGetsItsLayoutAnew) {
+    layouts.apply_layout("Creator");
+    driver.frame(ui());
+    driver.frame(ui());
+    ImGui::SetWindowPos("SceneGraph", ImVec2(700, 500));
+    driver.frame(ui());
+    const float menu = ImGui::GetFrameHeight();
+    driver.resize(800, 600);
+    driver.frame(ui());
+    driver.frame(ui());
+    for (const char* name : {"Screen Display", "SceneGraph", "Workspace Assets", "Camera Move Widget"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(layouts.find_widget(name)->last_rect(), *dock_placement("Creator", name, 800, 600, menu));
+    }
+    // Not on every frame: a window moved at the new size stays.
+    ImGui::SetWindowPos("SceneGraph", ImVec2(20, 300));
+    driver.frame(ui());
+    driver.frame(ui());
+    EXPECT_EQ(layouts.find_widget("SceneGraph")->last_rect().y, 300u);
+}
+
+// On small and large displays: every window of a layout has a cell inside the display, wide
+// enough for its rows, and the cells do not overlap.
+TEST_F(LayoutTest, CellsOfALayoutTileTheDisplayWithoutOverlap) {
+    const struct {
+        float width, height;
+    } displays[] = {{800, 600}, {1024, 768}, {1280, 720}, {1920, 1080}, {2560, 1440}};
+    const std::map<std::string, std::size_t> windows = {{"Standard Minimal", 3}, {"Creator", 6}};
+    for (const auto& d : displays) {
+        for (const auto& [layout, count] : windows) {
+            SCOPED_TRACE(testing::Message() << layout << " at " << d.width << " x " << d.height);
+            std::vector<WindowRect> cells;
+            for (const char* name : standard_names) {
+                const auto c = dock_placement(layout, name, d.width, d.height, 19);
+                if (!c) continue;
+                cells.push_back(*c);
+                EXPECT_GE(c->width, 380u) << name;
+                EXPECT_GE(c->y, 19u) << name;
+                EXPECT_LE(c->x + c->width, d.width) << name;
+                EXPECT_LE(c->y + c->height, d.height) << name;
             }
+            EXPECT_EQ(cells.size(), count);
+            double area = 0;
+            for (std::size_t i = 0; i < cells.size(); ++i) {
+                area += double(cells[i].width) * double(cells[i].height);
+                for (std::size_t j = i + 1; j < cells.size(); ++j) {
+                    const auto& a = cells[i];
+                    const auto& b = cells[j];
+                    const bool apart = a.x + a.width <= b.x || b.x + b.width <= a.x || a.y + a.height <= b.y ||
+                                       b.y + b.height <= a.y;
+                    EXPECT_TRUE(apart) << "cells " << i << " and " << j;
+                }
+            }
+            // Together they cover the display below the menu bar, but for the rounding.
+            EXPECT_GT(area, 0.99 * d.width * (d.height - 19));
+        }
     }
     EXPECT_FALSE(dock_placement("Creator", "FPS Meter", 1920, 1080, 19));
     EXPECT_FALSE(dock_placement("creator", "SceneGraph", 1920, 1080, 19));

@@ -1,6 +1,7 @@
 // The configuration, display, window-size and about dialogs, driven headless over a recording
 // application service and a throw-away settings folder.
 #include "popup_frames.hpp"
+#include "support/capture_sink.hpp"
 #include "support/user_home.hpp"
 #include "ui/about_popup.hpp"
 #include "ui/configurations_popup.hpp"
@@ -11,6 +12,10 @@
 #include "utils/win_settings.hpp"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
 
 namespace velmar::ui {
 namespace {
@@ -34,7 +39,9 @@ TEST_F(ConfigurationsTest, AsyncSchedulingGatesTheAdvancedRowsAndIsStoredAtOnce)
     config.async_scheduling = false;
     config.max_threads = 3;
     ASSERT_TRUE(utils::write_engine_config(config));
-    ui.frame();
+    // The files are read when the popup opens.
+    ASSERT_TRUE(ui.click("Close"));
+    ui.push(std::make_unique<ConfigurationsPopup>());
     EXPECT_FALSE(ui.drawn("Advance Settings"));
     EXPECT_FALSE(ui.drawn("FrameBuffer Style"));
 
@@ -59,8 +66,9 @@ TEST_F(ConfigurationsTest, AsyncSchedulingGatesTheAdvancedRowsAndIsStoredAtOnce)
     EXPECT_TRUE(ui.drawn("Double Buffering"));
 }
 
+// The files are read when the popup opens.
 TEST_F(ConfigurationsTest, TheStylePreviewNamesTheStoredStyle) {
-    ASSERT_TRUE(ui.click("Advance Settings"));
+    ASSERT_TRUE(ui.click("Close"));
     for (const auto& [style, preview] : std::vector<std::pair<FrameBufferStyle, std::string>>{
              {FrameBufferStyle::Triple, "Triple Buffering"},
              {FrameBufferStyle::Double, "Double Buffering"},
@@ -68,8 +76,76 @@ TEST_F(ConfigurationsTest, TheStylePreviewNamesTheStoredStyle) {
         auto config = utils::load_engine_config();
         config.fb_style = style;
         ASSERT_TRUE(utils::write_engine_config(config));
-        ui.frame();
+        ui.push(std::make_unique<ConfigurationsPopup>());
+        ASSERT_TRUE(ui.click("Advance Settings"));
         EXPECT_TRUE(ui.drawn(preview)) << ui.frame();
+        ASSERT_TRUE(ui.click("Close"));
+    }
+}
+
+// A damaged "engine_config_" is read, and its error logged, once per opening, not on every frame.
+TEST_F(ConfigurationsTest, ADamagedEngineConfigIsLoggedOncePerOpening) {
+    ASSERT_TRUE(ui.click("Close"));
+    std::filesystem::create_directories(user.settings());
+    std::ofstream(user.settings() / "engine_config_") << R"({"fb_style":{"fb_style":"double_"}})";
+    test::ScopedCapture log("");
+    ui.push(std::make_unique<ConfigurationsPopup>());
+    for (int i = 0; i < 10; ++i) ui.frame();
+    std::size_t errors = 0;
+    for (const auto& line : log.sink().lines()) errors += line.level == spdlog::level::err;
+    EXPECT_EQ(errors, 1u);
+    EXPECT_TRUE(ui.drawn("Async Scheduling"));  // the defaults are shown
+    ASSERT_TRUE(ui.click("Close"));
+    EXPECT_EQ(ui.popups.size(), 0u);
+}
+
+// Each setting whose write fails: a warning over the popup names the file, the popup shows what
+// is stored, and "OK" returns to it.
+TEST_F(ConfigurationsTest, AFailedWriteIsReportedAndTheStoredValueShown) {
+    struct Case {
+        const char* what;
+        std::function<void()> break_store;
+        const char* control;
+        const char* file;
+        std::function<void()> expect_unchanged;
+    };
+    // A folder where the settings file should be: written by no one, root included.
+    const auto unwritable = [&](const char* file) {
+        std::filesystem::remove(user.settings() / file);
+        std::filesystem::create_directories(user.settings() / file);
+    };
+    const Case cases[] = {
+        {"engine config", [&] { unwritable("engine_config_"); },
+         "Async Scheduling", "engine_config_",
+         [&] {
+             EXPECT_TRUE(std::filesystem::is_directory(user.settings() / "engine_config_"));
+             EXPECT_TRUE(ui.drawn("Advance Settings"));  // still the stored "on"
+         }},
+        {"models folder reset", [&] { unwritable("offline_models"); },
+         "Default", "offline_models",
+         [&] { EXPECT_TRUE(std::filesystem::is_directory(user.settings() / "offline_models")); }},
+        {"capture method", [&] { ui.service->dx_capture_stored = false; },
+         "Enable Windows 8 and Up Window Capturing", "win_settings",
+         [&] { EXPECT_TRUE(ui.service->dx_capture_state); }},
+    };
+    ASSERT_TRUE(ui.click("Close"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::create_directories(user.settings());
+        c.break_store();
+        ui.push(std::make_unique<ConfigurationsPopup>());
+        ASSERT_TRUE(ui.click(c.control));
+        ASSERT_TRUE(ui.shown("Save Failed"));
+        EXPECT_TRUE(ui.drawn(std::string("Could not write the settings file \"") + c.file + "\""));
+        c.expect_unchanged();
+        ASSERT_TRUE(ui.click("OK", "Save Failed"));
+        ui.frame();
+        EXPECT_FALSE(ui.shown("Save Failed"));
+        EXPECT_TRUE(ui.shown("Configurations"));
+        ASSERT_TRUE(ui.click("Close"));
+        EXPECT_EQ(ui.popups.size(), 0u);
+        std::filesystem::remove_all(user.settings());
+        ui.service->dx_capture_stored = true;
     }
 }
 
@@ -124,9 +200,9 @@ TEST(DisplayPopups, TheInformationIsAskedOnceAndTheChooserFollowsChanges) {
     EXPECT_TRUE(ui.drawn("DP-3"));
     ui.service->displays = {"HDMI-1"};
     ui.frame();
-    // One display, one button, no way to cancel.
+    // One display, one button, and the way out.
     EXPECT_FALSE(ui.drawn("DP-2"));
-    EXPECT_FALSE(ui.drawn("Close"));
+    EXPECT_TRUE(ui.drawn("Cancel"));
     ASSERT_TRUE(ui.click("HDMI-1"));
     EXPECT_TRUE(ui.service->called("display.move_to_display HDMI-1"));
     EXPECT_EQ(chosen, 1);

@@ -1,4 +1,5 @@
 // The "Streamer PopUp": profiles, destination checks and the recorder request it hands on.
+#include "support/capture_sink.hpp"
 #include "support/recording_app_service.hpp"
 #include "support/temp_dir.hpp"
 #include "support/ui_driver.hpp"
@@ -132,14 +133,19 @@ TEST_F(StreamerPopupTest, UrlModeChecksOnlyTheUrl) {
               std::vector<std::string>{"modification.add_file_recorder_on_selection rtmp://host/live no-start"});
 }
 
-TEST_F(StreamerPopupTest, FpsFieldSetsGopButNotTheTimeBase) {
+TEST_F(StreamerPopupTest, FpsAndGopFieldsKeepTheGopAtOneOrMoreButLeaveTheTimeBase) {
     struct Case {
+        const char* field;
         const char* typed;
         int fps;
         std::uint32_t gop;
+        bool warned;
     };
-    for (const Case c : {Case{"25", 25, 12}, Case{"0", 1, 15}, Case{"-4", 1, 15}}) {
-        SCOPED_TRACE(c.typed);
+    for (const Case c : {Case{"FPS", "25", 25, 12, false}, Case{"FPS", "1", 1, 1, false},
+                         Case{"FPS", "0", 1, 15, true}, Case{"FPS", "-4", 1, 15, true},
+                         Case{"GOP", "7", 30, 7, false}, Case{"GOP", "1", 30, 1, false},
+                         Case{"GOP", "0", 30, 1, true}, Case{"GOP", "-3", 30, 1, true}}) {
+        SCOPED_TRACE(std::string(c.field) + " " + c.typed);
         // A fresh UI each time: the "Advanced" header keeps its open state within one.
         test::UiDriver fresh;
         PopupContext queue{service};
@@ -150,10 +156,12 @@ TEST_F(StreamerPopupTest, FpsFieldSetsGopButNotTheTimeBase) {
         fresh.frame(draw);
         fresh.frame(draw);
         ASSERT_TRUE(fresh.click(popup, "Advanced", draw));
-        ASSERT_TRUE(fresh.type_into(popup, "FPS", c.typed, draw));
+        test::ScopedCapture log("");
+        ASSERT_TRUE(fresh.type_into(popup, c.field, c.typed, draw));
         EXPECT_EQ(p->fps(), c.fps);
         EXPECT_EQ(p->video().gop, c.gop);
         EXPECT_EQ(p->video().time_base_den, 30u);
+        EXPECT_EQ(log.sink().contains("cannot be"), c.warned);
     }
 }
 

@@ -206,6 +206,12 @@ protected:
         driver.frame(popup_ui());
         driver.frame(popup_ui());
     }
+    // Types `name` into "Save Preset" and presses its "OK".
+    void save_as(std::string_view name) {
+        ASSERT_TRUE(driver.type_into("Save Preset", "Preset Name", name, popup_ui()));
+        ASSERT_TRUE(driver.click("Save Preset", "OK", popup_ui()));
+        driver.frame(popup_ui());
+    }
 };
 
 TEST_F(PresetDialogs, AnEmptyFolderSaysSoAndOkCloses) {
@@ -219,9 +225,7 @@ TEST_F(PresetDialogs, AnEmptyFolderSaysSoAndOkCloses) {
 TEST_F(PresetDialogs, SavedPresetsLoadByTheirFullNameAndCanBeMadeDefault) {
     source->filter_service().add_filter(creator->filter("Crop Filter"));
     show(std::make_unique<SavePresetUI>([this] { return &presets; }));
-    ASSERT_TRUE(driver.type_into("Save Preset", "Preset Name", "Stage.Left", popup_ui()));
-    ASSERT_TRUE(driver.click("Save Preset", "OK", popup_ui()));
-    driver.frame(popup_ui());
+    save_as("Stage.Left");
     EXPECT_EQ(popups.size(), 0u);
     ASSERT_EQ(files->files.size(), 1u);
     EXPECT_EQ(files->files[0].first, "Stage.Left.json");
@@ -248,6 +252,40 @@ TEST_F(PresetDialogs, ABrokenPresetIsReportedAndTheDialogCloses) {
     driver.frame(popup_ui());
     EXPECT_EQ(popups.size(), 0u);
     EXPECT_TRUE(log.contains("Error in Loading Preset Bad", spdlog::level::err));
+}
+
+// A damaged default file used to throw on every frame: the list never showed and the modal could
+// not be left.
+TEST_F(PresetDialogs, ADamagedDefaultFileStillListsThePresetsAndCloses) {
+    for (const char* damaged : {R"({"id":"0"})", "{", R"({"other":0})"}) {
+        SCOPED_TRACE(damaged);
+        files->files = {{"Warm.json", "[]"}, {"def_val.def__", damaged}};
+        ScopedCapture log(utils::app_logger()->name());
+        show(std::make_unique<LoadPresetUI>([this] { return &presets; }));
+        ASSERT_TRUE(driver.window_active("Load Presets"));
+        EXPECT_TRUE(driver.frame(popup_ui()));
+        ASSERT_TRUE(driver.click("Load Presets", "Close", popup_ui()));
+        driver.frame(popup_ui());
+        EXPECT_EQ(popups.size(), 0u);
+        EXPECT_TRUE(log.contains("Default Preset File Invalid", spdlog::level::err));
+    }
+}
+
+TEST_F(PresetDialogs, AnEmptyNameIsRefusedWithAWarningAndTheDialogStays) {
+    show(std::make_unique<SavePresetUI>([this] { return &presets; }));
+    ASSERT_TRUE(driver.click("Save Preset", "OK", popup_ui()));
+    driver.frame(popup_ui());
+    EXPECT_TRUE(driver.window_active("Preset Name Empty Warning"));
+    EXPECT_TRUE(files->files.empty());
+    ASSERT_TRUE(driver.click("Preset Name Empty Warning", "OK", popup_ui()));
+    driver.frame(popup_ui());
+    driver.frame(popup_ui());
+    EXPECT_FALSE(driver.window_active("Preset Name Empty Warning"));
+    ASSERT_EQ(popups.size(), 1u);
+    save_as("Late");
+    EXPECT_EQ(popups.size(), 0u);
+    ASSERT_EQ(files->files.size(), 1u);
+    EXPECT_EQ(files->files[0].first, "Late.json");
 }
 
 TEST_F(PresetDialogs, TheNameFieldTakesAtMost299Bytes) {

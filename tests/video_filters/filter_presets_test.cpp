@@ -105,11 +105,16 @@ TEST_F(Presets, ListsFileStemsInFolderOrderWithTheDefaultFromItsFile) {
         bool has_default;
         std::int32_t index;
         bool range_error;
+        bool unreadable = false;
     };
     const Case cases[] = {
         {nullptr, false, 0, false},      {R"({"id":1})", true, 1, false},  {R"({"id":0})", true, 0, false},
         {R"({"id":true})", true, 1, false}, {R"({"id":1.9})", true, 1, false}, {R"({"id":2})", false, 2, true},
         {R"({"id":5})", false, 5, true},    {R"({"id":-1})", false, -1, true},
+        // Damaged default files: no default, the presets still listed.
+        {R"({"id":"1"})", false, 0, false, true}, {R"({"id":null})", false, 0, false, true},
+        {R"({"ID":1})", false, 0, false, true},   {R"([1])", false, 0, false, true},
+        {R"({"id":)", false, 0, false, true},     {"", false, 0, false, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.default_file ? c.default_file : "no default file");
@@ -121,18 +126,21 @@ TEST_F(Presets, ListsFileStemsInFolderOrderWithTheDefaultFromItsFile) {
         EXPECT_EQ(listed.has_default, c.has_default);
         if (c.default_file) EXPECT_EQ(listed.default_index, c.index);
         EXPECT_EQ(log.contains("Preset Index Size >= Paths Size", spdlog::level::err), c.range_error);
+        EXPECT_EQ(log.contains("Default Preset File Invalid", spdlog::level::err), c.unreadable);
     }
 
     resources->files = {{"a.b.json", ""}, {".hidden", ""}, {"plain", ""}, {"notes.txt", ""}};
     EXPECT_EQ(presets.list_presets().names, (std::vector<std::string>{"a.b", ".hidden", "plain", "notes"}));
+}
 
-    resources->files = {{"def_val.def__", R"({"id":"1"})"}};
-    try {
-        presets.list_presets();
-        FAIL() << "a text index is not a number";
-    } catch (const json::type_error& error) {
-        EXPECT_NE(std::string(error.what()).find("type must be number, but is string"), std::string::npos);
-    }
+TEST_F(Presets, AnEmptyNameIsRefusedAndNothingIsWritten) {
+    surface("Screen A");
+    const auto saved = presets.save_preset("");
+    EXPECT_FALSE(saved.ok);
+    EXPECT_FALSE(saved.message.empty());
+    EXPECT_TRUE(resources->files.empty());
+    EXPECT_TRUE(presets.save_preset(" ").ok);
+    EXPECT_TRUE(resources->load(" .json").ok);
 }
 
 TEST_F(Presets, TheDefaultPresetIsTheOneAtItsListedPosition) {

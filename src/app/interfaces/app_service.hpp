@@ -18,7 +18,8 @@ public:
     virtual AppBackend& backend() = 0;
     virtual std::filesystem::path default_dir() = 0;
     virtual void set_default_dir(const std::filesystem::path& dir) = 0;
-    virtual void set_dx_capture(bool on) = 0;
+    // False when the setting could not be stored.
+    virtual bool set_dx_capture(bool on) = 0;
     virtual bool dx_capture() = 0;
     virtual ui::IWorkspace* workspace() = 0;
     virtual std::optional<std::filesystem::path> workspace_ui_dir() = 0;

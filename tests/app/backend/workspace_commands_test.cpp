@@ -192,6 +192,20 @@ TEST_F(WorkspaceCommandTest, TheDefaultFilterPresetIsAppliedWhenThePointerFileIs
     }
 }
 
+// A damaged default file is no default: the workspace loads without a message.
+TEST_F(WorkspaceCommandTest, ADamagedDefaultPresetFileDoesNotFailTheLoad) {
+    write_text(root / "filter_presets" / "Warm.json", "[]");
+    for (const char* damaged : {"{", R"({"id":"0"})", R"([0])"}) {
+        SCOPED_TRACE(damaged);
+        write_text(root / "filter_presets" / "def_val.def__", damaged);
+        app->current_workspace.reset();
+        ui.shown.clear();
+        app->load_workspace_((root / "show.wbkt").string());
+        EXPECT_EQ(ui.titles(), std::vector<std::string>{});
+        EXPECT_TRUE(app->current_workspace);
+    }
+}
+
 // The back end's media sources go with the workspace and come back through their creators.
 TEST_F(WorkspaceCommandTest, MediaSourcesAreSavedAndLoadedWithTheWorkspace) {
     ASSERT_TRUE(app->media);

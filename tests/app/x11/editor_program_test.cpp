@@ -322,7 +322,8 @@ TEST_F(EditorProgramTest, TheViewMenuAppliesTheCreatorLayout) {
     // "Layout" opens its list of layouts on hover, right of the arrow that marks it.
     settle();
     const utils::Image before = shot();
-    const auto marks = text_words(before, {layout_item.x, layout_item.y, client.width / 2, layout_item.height}, 16);
+    // Narrow enough to stay clear of the windows right of the menu.
+    const auto marks = text_words(before, {layout_item.x, layout_item.y, 200, layout_item.height}, 16);
     ASSERT_EQ(marks.size(), 2u) << "\"Layout\" and its arrow";
     move_pointer(client.x + layout_item.centre_x(), client.y + layout_item.centre_y());
     const auto layouts =
@@ -331,12 +332,12 @@ TEST_F(EditorProgramTest, TheViewMenuAppliesTheCreatorLayout) {
     click(layouts[1]);
 
     utils::Image image;
-    const Rect creator = cell("Creator", "Camera Move Widget", client);
-    EXPECT_TRUE(wait_for(
-        [&](const utils::Image& s) {
-            return !text_words(s, {creator.x + 30, creator.y + 3, creator.width - 30, menu_height - 6}).empty();
-        },
-        10s, &image));
+    // Taken: the list of layouts has closed (another window's title may sit where the camera
+    // moves' title goes, so that alone does not tell).
+    const Rect list{layouts[1].x, layouts[0].y, layouts[1].width, layouts[1].bottom() - layouts[0].y};
+    EXPECT_TRUE(wait_for([&](const utils::Image& s) { return text_lines(s, list).size() < 2; }, 10s));
+    settle();
+    image = shot();
     write_test_png("app_x11_creator", screen->grab_root());
     expect_window_at(image, "Creator", "Camera Move Widget");
     expect_window_at(image, "Creator", "Screen Display");

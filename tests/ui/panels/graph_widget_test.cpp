@@ -19,7 +19,7 @@ protected:
         b = scene().create_object("B", nullptr);
         c = scene().create_object("C", a);
         frame(ui());
-        set_open("T", scene_node(), true);
+        set_open(tree_window(), scene_node(), true);
         frame(ui());
     }
     void TearDown() override {
@@ -32,7 +32,13 @@ protected:
     std::function<void()> ui() {
         return in_window([this] { widget->run_widgets(); });
     }
-    ImGuiID scene_node() { return id_of(window_id("T"), "Scene"); }
+    // The tree's own scrolling region inside the window.
+    static std::string tree_window() {
+        for (const ImGuiWindow* window : GImGui->Windows)
+            if (window->ParentWindow && std::string_view(window->ParentWindow->Name) == "T") return window->Name;
+        return "T";
+    }
+    ImGuiID scene_node() { return id_of(window_id(tree_window()), "Scene"); }
     ImGuiID node(const std::shared_ptr<engine::IGameObject>& object) {
         ImGuiID id = scene_node();
         std::vector<const void*> chain;
@@ -82,7 +88,7 @@ protected:
 };
 
 TEST_F(GraphWidgetTest, DraggingARootOntoAnotherMakesItItsChild) {
-    set_open("T", node(a), true);  // only an open node takes part in drag and drop
+    set_open(tree_window(), node(a), true);  // only an open node takes part in drag and drop
     frame(ui());
     const auto from = at(a);
     drag(from, at(b));
@@ -92,7 +98,7 @@ TEST_F(GraphWidgetTest, DraggingARootOntoAnotherMakesItItsChild) {
 }
 
 TEST_F(GraphWidgetTest, DraggingAChildOntoSceneMakesItARoot) {
-    set_open("T", node(a), true);
+    set_open(tree_window(), node(a), true);
     frame(ui());
     drag(at(c), at_id(scene_node(), 0));
     EXPECT_FALSE(c->parent().lock());
@@ -100,7 +106,7 @@ TEST_F(GraphWidgetTest, DraggingAChildOntoSceneMakesItARoot) {
 }
 
 TEST_F(GraphWidgetTest, DraggingAnObjectOntoItsOwnChildChangesNothing) {
-    set_open("T", node(a), true);
+    set_open(tree_window(), node(a), true);
     frame(ui());
     drag(at(a), at(c));
     EXPECT_TRUE(is_root(a));

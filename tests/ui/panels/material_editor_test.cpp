@@ -12,6 +12,8 @@
 
 #include <fmt/format.h>
 
+#include <utility>
+
 namespace velmar::test {
 namespace {
 
@@ -125,23 +127,67 @@ TEST_F(MaterialEditorTest, ASamplerChoiceIsAppliedAtOnceAndDoneOnlyCloses) {
 }
 
 TEST_F(MaterialEditorTest, SamplerNamesAndTheirLookUps) {
-    EXPECT_EQ(ui::filter_name(0), "Nearest");
-    EXPECT_EQ(ui::filter_name(1), "Linear");
-    EXPECT_EQ(ui::address_mode_name(4), "Mirror Clamp to Edge");
+    const struct {
+        std::uint32_t value;
+        const char* filter;
+        const char* address;
+    } names[] = {{0, "Nearest", "Repeat"},
+                 {1, "Linear", "Mirrored Repeat"},
+                 {2, "Unknown (2)", "Clamp to Edge"},
+                 {4, "Unknown (4)", "Mirror Clamp to Edge"},
+                 {5, "Unknown (5)", "Unknown (5)"},
+                 {4294967295u, "Unknown (4294967295)", "Unknown (4294967295)"}};
+    for (const auto& c : names) {
+        SCOPED_TRACE(c.value);
+        EXPECT_EQ(ui::filter_name(c.value), c.filter);
+        EXPECT_EQ(ui::address_mode_name(c.value), c.address);
+    }
     EXPECT_EQ(ui::filter_from_name("Nearest"), 0u);
     EXPECT_EQ(ui::filter_from_name("nearest"), 1u);
     EXPECT_EQ(ui::address_mode_from_name("Mirrored Repeat"), 1u);
     EXPECT_EQ(ui::address_mode_from_name("Clamp"), 0u);
-    const std::function<std::string()> unnamed[] = {[] { return ui::filter_name(2); },
-                                                    [] { return ui::address_mode_name(5); }};
-    for (const auto& bad : unnamed) {
-        try {
-            bad();
-            ADD_FAILURE() << "no error";
-        } catch (const std::runtime_error& e) {
-            EXPECT_STREQ(e.what(), "No Sampler ");
-        }
-    }
+}
+
+// A sampler description the lists do not name (the device refuses such values, so a stand-in
+// holds them, as a sampler read from a forged file would): the popup still draws, and choosing a
+// known value mends that field alone.
+class ForgedSampler final : public backend::ISamplerWrap {
+public:
+    explicit ForgedSampler(const backend::SamplerDesc& desc) : desc_(desc) {}
+    std::uint32_t id() const override { return 99; }
+    void update(const backend::SamplerDesc& desc) override { desc_ = desc; }
+    backend::SamplerDesc desc() const override { return desc_; }
+
+private:
+    backend::SamplerDesc desc_;
+};
+
+TEST_F(MaterialEditorTest, ASamplerWithUnknownValuesStillDrawsAndCanBeMended) {
+    backend::SamplerDesc forged;
+    forged.mag_filter = 7;
+    forged.address_mode_w = 9;
+    auto sampler = std::make_shared<ForgedSampler>(forged);
+    bool open = true;
+    const auto ui = in_window([&] {
+        if (std::exchange(open, false)) ImGui::OpenPopup("D_Sampler");
+        ui::SamplerEditor(sampler, service).draw("D_Sampler");
+    });
+    const auto drawn = [&] {
+        return driver.frame([&] {
+            ui();
+            popups->run_popups();
+        });
+    };
+    ASSERT_TRUE(drawn());
+    ASSERT_EQ(top_popup(), "D_Sampler");
+    ASSERT_TRUE(drawn()) << "the sampler popup threw while drawing";
+    activate(id_of(window_id("D_Sampler"), "Change MagF"), ui);
+    const std::string list = top_popup();
+    ASSERT_EQ(list, fmt::format("##Popup_{:08x}", id_of(window_id("D_Sampler"), "MagFilterList")));
+    activate(id_of(window_id(list), "Linear"), ui);
+    EXPECT_EQ(sampler->desc().mag_filter, 1u);
+    EXPECT_EQ(sampler->desc().address_mode_w, 9u);
+    EXPECT_TRUE(drawn());
 }
 
 TEST_F(MaterialEditorTest, RenameKeepsTheTypedTextAndCancelEmptiesIt) {
