@@ -67,7 +67,7 @@ void TargetBinder::bind(ID3D11DeviceContext* context, const std::vector<std::sha
     for (const auto& texture : colours) {
         const ImageView& view = texture->views.at(0);
         D3D11_RENDER_TARGET_VIEW_DESC desc{};
-        desc.Format = to_dxgi_format(view.texture->views.at(0).meta.format);
+        desc.Format = to_dxgi_format(view.meta.format);
         desc.ViewDimension = D3D11_RTV_DIMENSION_TEXTURE2D;
         desc.Texture2D.MipSlice = view.level;
         const auto resource =
@@ -82,7 +82,7 @@ void TargetBinder::bind(ID3D11DeviceContext* context, const std::vector<std::sha
     if (depth) {
         const ImageView& view = depth->views.at(0);
         D3D11_DEPTH_STENCIL_VIEW_DESC desc{};
-        desc.Format = to_dxgi_format(view.texture->views.at(0).meta.format);
+        desc.Format = to_dxgi_format(view.meta.format);
         desc.ViewDimension = D3D11_DSV_DIMENSION_TEXTURE2D;
         desc.Flags = 0;
         desc.Texture2D.MipSlice = view.level;
