@@ -325,9 +325,15 @@ protected:
         settle();
         return blue_boxes(shot(), popup_area());
     }
-    // The text field left of its label on the row between two buttons, as an area for text.
-    static Rect field_between(const Rect& above, const Rect& below) {
-        return {above.x + 4, above.bottom() + 2, 180, below.y - above.bottom() - 4};
+    // The popup's first button opens the chooser, whose answer fills the text field on the row
+    // below; then its second button confirms. False when the field stays empty.
+    bool choose_and_confirm(const std::vector<Rect>& buttons) {
+        click(buttons[0]);
+        const Rect above = buttons[0], below = buttons[1];
+        const Rect field{above.x + 4, above.bottom() + 2, 180, below.y - above.bottom() - 4};
+        if (!wait_for([&](const utils::Image& s) { return !text_lines(s, field).empty(); }, 20s)) return false;
+        click(below);
+        return true;
     }
     // Waits for the message popup (its single "OK") that replaces the popup whose buttons were
     // `replaced` in `before`, and answers it; its picture goes to `name`.
@@ -360,11 +366,7 @@ protected:
         // "Choose File"; the path field; "Import" and "Close".
         const auto boxes = popup_buttons(3);
         ASSERT_EQ(boxes.size(), 3u) << "no \"Import 3D\" popup";
-        click(boxes[0]);
-        const Rect field = field_between(boxes[0], boxes[1]);
-        ASSERT_TRUE(wait_for([&](const utils::Image& s) { return !text_lines(s, field).empty(); }, 20s))
-            << "the chosen path never reached the popup";
-        click(boxes[1]);
+        ASSERT_TRUE(choose_and_confirm(boxes)) << "the chosen path never reached the popup";
         ASSERT_TRUE(answer_message(boxes, "app_x11_import_" + model.stem().string()))
             << "no message after the import";
     }
@@ -372,8 +374,11 @@ protected:
     // the picture has caught up, so a short reading is taken again.
     std::vector<Rect> menu_items(std::size_t index, std::size_t count) {
         std::vector<Rect> items;
-        for (int attempt = 0; attempt < 3 && items.size() != count; ++attempt) {
-            if (attempt > 0) close_menu();
+        for (int attempt = 0; attempt < 5 && items.size() != count; ++attempt) {
+            if (attempt > 0) {
+                close_menu();
+                std::this_thread::sleep_for(500ms);
+            }
             items = open_menu(index);
         }
         return items;
@@ -451,11 +456,7 @@ TEST_F(EditorWithChooserTest, ASkyboxOfUnequalFacesIsRefusedWithAMessage) {
     const auto boxes = popup_buttons(3);
     write_test_png("app_x11_skybox_popup", screen->grab_root());
     ASSERT_EQ(boxes.size(), 3u) << "no \"SkyBox Create\" popup";
-    click(boxes[0]);
-    const Rect field = field_between(boxes[0], boxes[1]);
-    ASSERT_TRUE(wait_for([&](const utils::Image& s) { return !text_lines(s, field).empty(); }, 20s))
-        << "the chosen folder never reached the popup";
-    click(boxes[1]);
+    ASSERT_TRUE(choose_and_confirm(boxes)) << "the chosen folder never reached the popup";
     ASSERT_TRUE(answer_message(boxes, "app_x11_skybox_refused")) << "no message about the faces";
     expect_editor_answers();
     close_by_menu();
