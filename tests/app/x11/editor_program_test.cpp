@@ -353,7 +353,10 @@ protected:
         if (ok.size() != 1) return false;
         write_test_png(name, screen->grab_root());
         click(ok.front());
-        return wait_for([](const utils::Image& s) { return !modal_open(s); }, 20s);
+        if (!wait_for([](const utils::Image& s) { return !modal_open(s); }, 20s)) return false;
+        // The pointer leaves the button where the popup was, and the editor has the focus back.
+        close_menu();
+        return true;
     }
     // File > "Import 3D model (*.obj)", "Choose File" answered with `model`, "Import", and the
     // message that follows answered.
