@@ -10,6 +10,12 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// A mesh lacks a vertex stream the current pipeline reads: that mesh cannot be drawn by it.
+class MissingStreamError : public InvalidConfigError {
+public:
+    using InvalidConfigError::InvalidConfigError;
+};
+
 // A GPU object could not be created.
 class ResourceAllocationError : public std::runtime_error {
 public:

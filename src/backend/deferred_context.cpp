@@ -72,7 +72,7 @@ void DeferredJobs::unlock_sets() noexcept {
 }
 
 std::future<ImageList> DeferredJobs::read_image_view(const ImageView& view) {
-    const std::uint32_t id = view.texture->id;
+    const std::uint32_t id = texture_of(view)->id;
     device.textures.resource(id);  // std::out_of_range for an unknown id, before anything is made
     auto read = std::make_shared<AsyncTextureRead>(&before, &tank, device.group, device.textures, id, view.level);
     read->prepare();
@@ -97,8 +97,8 @@ std::future<ImageList> DeferredJobs::read_image_view(const ImageView& view) {
 }
 
 std::future<bool> DeferredJobs::copy_image_view(const ImageView& source, const ImageView& target) {
-    auto src = device.textures.resource(source.texture->id);
-    auto dst = device.textures.resource(target.texture->id);
+    auto src = device.textures.resource(texture_of(source)->id);
+    auto dst = device.textures.resource(texture_of(target)->id);
     tex_utils::copy_texture_region(context.get(), dst.get(), target.level, 0, 0, 0, src.get(), source.level, nullptr);
     // The command list refers to both; keep them alive until the recording goes.
     tank.add_texture(std::move(src));

@@ -100,7 +100,8 @@ void DescriptorImpl::set_texture_by_id(std::int32_t slot, std::uint32_t texture_
 
 void DescriptorImpl::set_texture(std::uint32_t slot, const std::shared_ptr<Texture>& texture, std::uint32_t) {
     const auto found = textures_.find(slot);
-    auto binding = bind_texture_resource(*device_, texture, found == textures_.end() ? nullptr : &found->second);
+    auto binding = TextureResourceUpdater(*device_).update_texture_resource(
+        texture, found == textures_.end() ? nullptr : &found->second);
     textures_[slot] = std::move(binding);
 }
 

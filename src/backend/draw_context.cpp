@@ -2,6 +2,7 @@
 
 #include "backend/backend_errors.hpp"
 #include "backend/backend_logger.hpp"
+#include "backend/command_walk.hpp"
 #include "backend/descriptor_set.hpp"
 #include "backend/device.hpp"
 #include "backend/embedded/embedded_shaders.hpp"
@@ -45,7 +46,7 @@ std::function<void(IDeviceContext<1>&)> create_ambient_exec_queue(const Camera3D
             b->bind_pixel_set(ctx);
         };
         commands->on_mesh = [&ctx](draw_cmds::Mesh&& mesh) {
-            ctx.draw_mesh(static_cast<std::uint32_t>(mesh.mesh->id));
+            draw_scene_mesh(ctx, static_cast<std::uint32_t>(mesh.mesh->id));
         };
         commands->execute();
     };
@@ -61,12 +62,7 @@ DrawContext::DrawContext(Device& device) : device_(&device), passes_(device.crea
     auto choice = create_program_with_fallback(*context, "Draw Shader",
                                                ShaderDesc{embedded_draw_vs5(), embedded_draw_ps5(), {}},
                                                ShaderDesc{embedded_pick_vs4(), embedded_pick_ps4(), {}}, "Draw",
-                                               "Draw Shader Link Failed for 5_0");
-    if (!choice.shader) {
-        const char* message = "Draw Shader Link Failed for 4_0";
-        backend_logger()->error("{}", message);
-        throw excpt::ResourceAllocationError(message);
-    }
+                                               "Draw Shader Link Failed for 5_0", "Draw Shader Link Failed for 4_0");
     shader_ = std::move(choice.shader);
     fallback_ = choice.fallback;
     if (fallback_)

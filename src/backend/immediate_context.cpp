@@ -31,7 +31,7 @@ bool same_size(ID3D11Texture2D* texture, const utils::Image& image) {
 }  // namespace
 
 ImageList ImmediateContextImpl::read_image_view(const ImageView& view) {
-    auto resource = device_->textures.resource(view.texture->id);
+    auto resource = device_->textures.resource(texture_of(view)->id);
     auto& group = device_->group;
     std::lock_guard lock(group.mutex);
     return to_list(tex_utils::read_texture(resource.get(), group.device.get(), group.immediate.get(), view.level));
@@ -40,7 +40,7 @@ ImageList ImmediateContextImpl::read_image_view(const ImageView& view) {
 ImageList ImmediateContextImpl::read_sub_image_view(const ImageView& view, const SubImageOffset& offset,
                                                     const std::uint32_t& width, const std::uint32_t& height,
                                                     const std::uint32_t& depth) {
-    if (view.texture->target != texture::target_type::texture_2d) {
+    if (texture_of(view)->target != texture::target_type::texture_2d) {
         device_logger()->warn("Read Sub Texture not implmented for types other than texture 2D");
         return {};
     }
@@ -48,7 +48,7 @@ ImageList ImmediateContextImpl::read_sub_image_view(const ImageView& view, const
     const auto& level_size = view.meta.size;
     if (std::uint64_t(offset.x) + width > level_size.width || std::uint64_t(offset.y) + height > level_size.height)
         throw std::out_of_range("Sub Image Outside Source");
-    auto resource = device_->textures.resource(view.texture->id);
+    auto resource = device_->textures.resource(texture_of(view)->id);
     auto& group = device_->group;
     std::vector<utils::Image> slices;
     {
@@ -65,6 +65,7 @@ ImageList ImmediateContextImpl::read_sub_image_view(const ImageView& view, const
 void ImmediateContextImpl::update_texture(const std::shared_ptr<Texture>& texture, const utils::Image& image) {
     auto& textures = device_->textures;
     auto resource = textures.resource(texture->id);
+    tex_utils::check_upload_images(resource.get(), &image, 1);
     if (!same_size(resource.get(), image)) {
         tex_utils::reallocation_task(textures, texture->id, image.meta)();
         resource = textures.resource(texture->id);
@@ -77,6 +78,7 @@ void ImmediateContextImpl::update_texture(const std::shared_ptr<Texture>& textur
 void ImmediateContextImpl::update_texture(const std::shared_ptr<Texture>& texture, const CubeFaces& faces) {
     auto& textures = device_->textures;
     auto resource = textures.resource(texture->id);
+    tex_utils::check_upload_images(resource.get(), faces.faces, 6);
     if (!same_size(resource.get(), faces.faces[0])) {
         tex_utils::reallocation_task(textures, texture->id, faces.faces[0].meta)();
         resource = textures.resource(texture->id);
@@ -96,9 +98,10 @@ void ImmediateContextImpl::update_texture(const std::shared_ptr<Texture>& textur
 
 bool ImmediateContextImpl::copy_image_view(const ImageView& source, const ImageView& target) {
     auto& textures = device_->textures;
-    auto src = textures.resource(source.texture->id);
-    auto dst = textures.resource(target.texture->id);
-    if (source.texture->views.empty()) throw std::out_of_range("invalid vector subscript");
+    const auto source_texture = texture_of(source);
+    auto src = textures.resource(source_texture->id);
+    auto dst = textures.resource(texture_of(target)->id);
+    if (source_texture->views.empty()) throw std::out_of_range("invalid vector subscript");
     auto& group = device_->group;
     std::lock_guard lock(group.mutex);
     tex_utils::copy_texture_region(group.immediate.get(), dst.get(), target.level, 0, 0, 0, src.get(), source.level,

@@ -2,6 +2,7 @@
 
 #include "backend/record_views.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 namespace velmar::backend {
@@ -19,7 +20,13 @@ glm::mat4 spot_light_projection(float cos_half_outer, std::int32_t range_class) 
     const DepthRange range = spot_depth_range(range_class);
     const float n = range.near_plane;
     const float f = range.far_plane;
-    const float scale = 1.0f / std::tan(std::acos(cos_half_outer));
+    // A cone of 0 degrees gives an infinite scale, one of 180 degrees or more a zero or negative
+    // one: the shadow camera keeps to a half angle it can project.
+    constexpr float min_half = 0.5f * 3.14159265f / 180.0f;
+    constexpr float max_half = 89.0f * 3.14159265f / 180.0f;
+    const float cosine = std::isnan(cos_half_outer) ? 0.0f : std::clamp(cos_half_outer, -1.0f, 1.0f);
+    const float half = std::clamp(std::acos(cosine), min_half, max_half);
+    const float scale = 1.0f / std::tan(half);
     glm::mat4 p(0.0f);
     p[0][0] = scale;
     p[1][1] = scale;

@@ -15,7 +15,8 @@ struct DepthRange {
 };
 // 0: 0.1..50, 1: 0.5..100, 2: 1..200, any other: 0..50.
 DepthRange spot_depth_range(std::int32_t range_class);
-// Square frustum whose full vertical angle is the outer cone (given as the cosine of its half).
+// Square frustum whose full vertical angle is the outer cone (given as the cosine of its half),
+// the half angle kept within 0.5 to 89 degrees so that every cone gives a finite projection.
 glm::mat4 spot_light_projection(float cos_half_outer, std::int32_t range_class);
 // The projection times the view from `position` along `direction` (a zero direction, or one
 // parallel to the up vector, still gives a finite view).

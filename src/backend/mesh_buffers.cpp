@@ -30,6 +30,7 @@ void set_vertex_stream(ID3D11Device* device, MeshData& data, std::uint32_t attri
                        std::uint32_t stride, std::uint32_t components) {
     auto buffer = create_vertex_buffer(device, byte_width, stride);
     data.streams[attribute] = VertexStream{std::move(buffer), stride, components};
+    data.missing_stream_logged = false;
 }
 
 void set_index_buffer(ID3D11Device* device, MeshData& data, std::uint32_t byte_width, std::uint32_t stride,

@@ -5,6 +5,7 @@
 #include "backend/resource_tank.hpp"
 #include "platform/gpu/d3d11.hpp"
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -30,6 +31,8 @@ struct MeshData {
     std::map<std::uint32_t, VertexStream> streams;
     IndexBuffer index;
     std::mutex lock;
+    // A draw found a stream missing and logged it; a new stream lets the next one log again.
+    mutable std::atomic<bool> missing_stream_logged{false};
 };
 
 // Entries are shared: one handed out stays valid after its mesh is removed.

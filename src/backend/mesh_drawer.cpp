@@ -35,8 +35,9 @@ MeshDrawer::Streams MeshDrawer::collect(const MeshData& mesh) const {
             const auto owner = mesh.mesh.lock();
             const auto message = fmt::format("Mesh {} Doesn't Have Resource Id {}", owner ? owner->id : -1,
                                              attribute.location);
-            backend_logger()->error("{}", message);
-            throw excpt::InvalidConfigError(message);
+            // Once per mesh: the passes skip it every frame.
+            if (!mesh.missing_stream_logged.exchange(true)) backend_logger()->error("{}", message);
+            throw excpt::MissingStreamError(message);
         }
         streams.buffers.push_back(found->second.buffer.get());
         streams.strides.push_back(found->second.stride);
@@ -60,7 +61,8 @@ void MeshDrawer::draw_mesh_indexed(const MeshData& mesh, std::uint32_t start, st
     }
     if (rebind) context_->IASetIndexBuffer(mesh.index.buffer.get(), DXGI_FORMAT_R32_UINT, 0);
     const std::uint32_t indices = byte_width(mesh.index.buffer.get()) / 4;
-    if (indices >= static_cast<std::uint32_t>(start + count)) {
+    // In 64 bits: a start near the top of the range would wrap back into the buffer.
+    if (std::uint64_t{indices} >= std::uint64_t{start} + count) {
         context_->DrawIndexed(count, start, 0);
     } else {
         device_logger()->warn("Draw Index + offset doesn't match");

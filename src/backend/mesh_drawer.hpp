@@ -27,8 +27,9 @@ public:
     MeshDrawer(gpu::ComPtr<gpu::ID3D11DeviceContext> context, std::vector<VertexAttribute> attributes);
 
     // The whole mesh: indexed when it has indices, else as many vertices as the first stream
-    // holds. A stream the attributes need and the mesh lacks: excpt::InvalidConfigError
-    // "Mesh {} Doesn't Have Resource Id {}" (logged on "backend"), nothing bound.
+    // holds. A stream the attributes need and the mesh lacks: excpt::MissingStreamError
+    // "Mesh {} Doesn't Have Resource Id {}" (logged on "backend" the first time for that mesh),
+    // nothing bound.
     void draw_mesh(const MeshData& mesh, bool rebind);
     // `count` indices from `start`; warnings "No Indices in Draw with Index" and
     // "Draw Index + offset doesn't match" (device logger) skip the draw.

@@ -1,5 +1,6 @@
 #include "backend/pickup_system.hpp"
 
+#include "backend/command_walk.hpp"
 #include "backend/descriptor_set.hpp"
 #include "backend/device.hpp"
 #include "backend/embedded/embedded_shaders.hpp"
@@ -73,10 +74,11 @@ PickupSystem::Impl::Impl(Device& device, std::shared_ptr<PipelineResources> reso
     auto choice = create_program_with_fallback(*context, "Pick Shader",
                                                ShaderDesc{embedded_pick_vs5(), embedded_pick_ps5(), {}},
                                                ShaderDesc{embedded_pick_vs4(), embedded_pick_ps4(), {}}, "Pick",
-                                               "Pick Shader Compilation Failed for 5_0");
+                                               "Pick Shader Compilation Failed for 5_0",
+                                               "Pick Shader Compilation Failed for 4_0");
     shader = std::move(choice.shader);
     fallback = choice.fallback;
-    pipeline = create_target_pipeline(device, shader, {target_side, target_side});
+    pipeline = create_simple_pipeline(device, shader, {target_side, target_side});
     commands = std::make_shared<CommandList>();
     color_target = make_target(*context, "Pickup Col", utils::pixel::RGBA8);
     depth_target = make_target(*context, "Pickup Dep", utils::pixel::D24S8);
@@ -111,7 +113,7 @@ void PickupSystem::Impl::selection_pass(const Camera& camera) {
                     const cmd_list::Mesh mesh = cursor.take_mesh();
                     binder->set_color(encode_pick_value(value, opaque));
                     binder->bind_pixel_set(ctx);
-                    ctx.draw_mesh(static_cast<std::uint32_t>(mesh.mesh->id));
+                    draw_scene_mesh(ctx, static_cast<std::uint32_t>(mesh.mesh->id));
                     value += id_step;
                     break;
                 }

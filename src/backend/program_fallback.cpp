@@ -1,5 +1,6 @@
 #include "backend/program_fallback.hpp"
 
+#include "backend/backend_errors.hpp"
 #include "backend/backend_logger.hpp"
 
 #include <stdexcept>
@@ -8,7 +9,7 @@ namespace velmar::backend {
 
 ProgramChoice create_program_with_fallback(IDeviceContext<0>& context, const std::string& name,
                                            const ShaderDesc& sm5, const ShaderDesc& sm4, std::string_view kind,
-                                           std::string_view empty_message) {
+                                           std::string_view empty_message, std::string_view failed_message) {
     try {
         auto shader = context.create_shader(name, sm5);
         if (!shader) throw std::runtime_error(std::string(empty_message));
@@ -19,7 +20,19 @@ ProgramChoice create_program_with_fallback(IDeviceContext<0>& context, const std
         backend_logger()->error("{} Shader 5 Can't Compile ", kind);
     }
     backend_logger()->info("Choosing {} Shader 4", kind);
-    return {context.create_shader(name, sm4), true};
+    return {create_required_shader(context, name, sm4, failed_message), true};
+}
+
+std::shared_ptr<Shader> create_required_shader(IDeviceContext<0>& context, const std::string& name,
+                                               const ShaderDesc& desc, std::string_view failed_message) {
+    std::string cause = "no program";
+    try {
+        if (auto shader = context.create_shader(name, desc)) return shader;
+    } catch (const std::exception& e) {
+        cause = e.what();
+    }
+    backend_logger()->error("{}: {}", failed_message, cause);
+    throw excpt::ResourceAllocationError(std::string(failed_message));
 }
 
 }  // namespace velmar::backend

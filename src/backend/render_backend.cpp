@@ -13,30 +13,33 @@ RenderBackend::~RenderBackend() {
     if (auto* dx11 = dynamic_cast<DeviceDX11*>(device.get())) dx11->drop_queued_drawing();
 }
 
-std::shared_ptr<ITextureWrapper> RenderBackend::create_texture(const std::string& name, const TextureDesc& desc) {
+std::shared_ptr<ITextureWrapper> RenderBackend::make_texture(const std::string& name, const TextureDesc& desc,
+                                                           std::shared_ptr<ISamplerWrap> sampler) {
     auto context = device->create_immediate_context();
     auto texture = context->create_texture(name, desc, false);
-    auto sampler = create_sampler(SamplerDesc{});
+    if (!sampler) sampler = create_sampler(SamplerDesc{});
     if (desc.target == texture::target_type::texture_2d)
         return std::make_shared<impl::Texture2DWrapImpl>(device.get(), std::move(texture), std::move(sampler));
     return std::make_shared<impl::TextureCubeWrapImpl>(device.get(), std::move(texture), std::move(sampler));
 }
 
-std::shared_ptr<ITexture2DWrap> RenderBackend::create_texture_2d(const std::string& name,
-                                                                 const utils::ImageMetaData& meta) {
-    TextureDesc desc;
-    desc.meta = meta;
-    return std::static_pointer_cast<ITexture2DWrap>(
-        std::static_pointer_cast<impl::Texture2DWrapImpl>(create_texture(name, desc)));
+std::shared_ptr<ITextureWrapper> RenderBackend::create_texture(const std::string& name, const TextureDesc& desc) {
+    return make_texture(name, desc, nullptr);
 }
 
-std::shared_ptr<ITextureCubeMapWrap> RenderBackend::create_cube_texture(const std::string& name,
-                                                                        const utils::ImageMetaData& meta) {
+std::shared_ptr<ITexture2DWrap> RenderBackend::create_texture_2d(const TextureInfo& info,
+                                                                 std::shared_ptr<ISamplerWrap> sampler) {
     TextureDesc desc;
-    desc.meta = meta;
+    desc.meta = info.meta;
+    return std::static_pointer_cast<impl::Texture2DWrapImpl>(make_texture(info.name, desc, std::move(sampler)));
+}
+
+std::shared_ptr<ITextureCubeMapWrap> RenderBackend::create_cube_texture(const TextureInfo& info,
+                                                                        std::shared_ptr<ISamplerWrap> sampler) {
+    TextureDesc desc;
+    desc.meta = info.meta;
     desc.target = texture::target_type::cube_map;
-    return std::static_pointer_cast<ITextureCubeMapWrap>(
-        std::static_pointer_cast<impl::TextureCubeWrapImpl>(create_texture(name, desc)));
+    return std::static_pointer_cast<impl::TextureCubeWrapImpl>(make_texture(info.name, desc, std::move(sampler)));
 }
 
 std::shared_ptr<ISamplerWrap> RenderBackend::create_sampler(const SamplerDesc& desc) {

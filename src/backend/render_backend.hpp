@@ -18,6 +18,12 @@ class ITextureCubeMapWrap;
 class ISamplerWrap;
 class MeshWrapper;
 
+// What the 2D and cube-map creators make a texture from: its name and level 0.
+struct TextureInfo {
+    std::string name;
+    utils::ImageMetaData meta;
+};
+
 struct RenderBackend {
     RenderBackend(std::unique_ptr<Device> device, const RenderSystem::StartConfig& config);
     // The frames still queued are not drawn: their screens and windows go with the back end.
@@ -28,15 +34,20 @@ struct RenderBackend {
 
     // GPU resources for application code, made on the device's immediate context.
     std::shared_ptr<ITextureWrapper> create_texture(const std::string& name, const TextureDesc& desc);
-    std::shared_ptr<ITexture2DWrap> create_texture_2d(const std::string& name, const utils::ImageMetaData& meta);
-    std::shared_ptr<ITextureCubeMapWrap> create_cube_texture(const std::string& name,
-                                                              const utils::ImageMetaData& meta);
+    // One level of `info.meta`; `sampler` is attached as given, a new default one when empty.
+    std::shared_ptr<ITexture2DWrap> create_texture_2d(const TextureInfo& info,
+                                                      std::shared_ptr<ISamplerWrap> sampler = {});
+    std::shared_ptr<ITextureCubeMapWrap> create_cube_texture(const TextureInfo& info,
+                                                              std::shared_ptr<ISamplerWrap> sampler = {});
     std::shared_ptr<ISamplerWrap> create_sampler(const SamplerDesc& desc);
     std::shared_ptr<MeshWrapper> create_mesh(const Mesh::DrawMode& mode = Mesh::Triangles);
 
     std::unique_ptr<Device> device;
 
 private:
+    std::shared_ptr<ITextureWrapper> make_texture(const std::string& name, const TextureDesc& desc,
+                                                  std::shared_ptr<ISamplerWrap> sampler);
+
     backend::RenderSystem render_system_;
     MaterialManager material_manager_;
 };

@@ -39,25 +39,44 @@ bool same_copy_desc(const D3D11_TEXTURE2D_DESC& a, const D3D11_TEXTURE2D_DESC& b
 
 }  // namespace
 
-std::pair<ComPtr<ID3D11Texture2D>, ComPtr<ID3D11ShaderResourceView>> update_texture_resource(
-    DeviceDX11& device, const std::shared_ptr<Texture>& texture) {
-    auto binding = bind_texture_resource(device, texture, nullptr);
-    return {std::move(binding.resource), std::move(binding.view)};
-}
-
-TextureBinding bind_texture_resource(DeviceDX11& device, const std::shared_ptr<Texture>& texture,
-                                     const TextureBinding* previous) {
-    auto resource = device.textures.resource(texture->id);
+TextureBinding TextureResourceUpdater::update_texture_resource(const std::shared_ptr<Texture>& texture,
+                                                               const TextureBinding* previous) const {
+    auto resource = device_->textures.resource(texture->id);
     // The views change when the main thread reallocates the texture; this runs on recording threads.
-    const auto layout = device.textures.view(*texture, 0).meta.format.layout;
-    ID3D11Device* d3d = device.group.device.get();
+    const auto layout = device_->textures.view(*texture, 0).meta.format.layout;
     if (layout != utils::pixel::Layout::Depth && layout != utils::pixel::Layout::DepthStencil) {
         if (previous && !previous->depth_copy && previous->resource == resource) return *previous;
-        return {resource, create_shader_resource_view(d3d, resource.get()), false};
+        return {resource, create_shader_resource_view(device_->group.device.get(), resource.get()), false};
     }
+    switch (desc_of(resource.get()).Format) {
+        case DXGI_FORMAT_D16_UNORM: return copy_depth16(texture, previous);
+        case DXGI_FORMAT_D24_UNORM_S8_UINT: return copy_depth24(texture, previous);
+        default: return copy_depth(texture, DXGI_FORMAT_UNKNOWN, previous);
+    }
+}
 
+TextureBinding TextureResourceUpdater::copy_depth16(const std::shared_ptr<Texture>& texture,
+                                                    const TextureBinding* previous) const {
+    return copy_depth(texture, DXGI_FORMAT_D16_UNORM, previous);
+}
+
+TextureBinding TextureResourceUpdater::copy_depth24(const std::shared_ptr<Texture>& texture,
+                                                    const TextureBinding* previous) const {
+    return copy_depth(texture, DXGI_FORMAT_D24_UNORM_S8_UINT, previous);
+}
+
+// `source_format` UNKNOWN: whatever depth format the texture has.
+TextureBinding TextureResourceUpdater::copy_depth(const std::shared_ptr<Texture>& texture, DXGI_FORMAT source_format,
+                                                  const TextureBinding* previous) const {
+    auto resource = device_->textures.resource(texture->id);
     D3D11_TEXTURE2D_DESC source{};
     resource->GetDesc(&source);
+    if (source_format != DXGI_FORMAT_UNKNOWN && source.Format != source_format) {
+        const auto message = fmt::format("Depth Texture {} Format {} is not {}", texture->id,
+                                         static_cast<int>(source.Format), static_cast<int>(source_format));
+        backend_logger()->error("{}", message);
+        throw excpt::InvalidConfigError(message);
+    }
     if (source.SampleDesc.Count > 1) {
         const auto message = fmt::format("Depth Texture {} is Multisampled: no Shader Readable Copy", texture->id);
         backend_logger()->error("{}", message);
@@ -76,13 +95,14 @@ TextureBinding bind_texture_resource(DeviceDX11& device, const std::shared_ptr<T
     if (desc.Width != source.Width || desc.Height != source.Height || desc.MipLevels != source.MipLevels ||
         desc.ArraySize != source.ArraySize)
         throw std::runtime_error("Copy Resource Params Doesn't match");
+    ID3D11Device* d3d = device_->group.device.get();
     D3D11_TEXTURE2D_DESC kept{};
     if (previous && previous->depth_copy) previous->resource->GetDesc(&kept);
     const bool reuse = previous && previous->depth_copy && same_copy_desc(kept, desc);
     auto copy = reuse ? previous->resource : create_texture_2d(d3d, desc);
     {
-        std::lock_guard lock(device.group.mutex);
-        device.group.immediate->CopyResource(copy.get(), resource.get());
+        std::lock_guard lock(device_->group.mutex);
+        device_->group.immediate->CopyResource(copy.get(), resource.get());
     }
     if (reuse) return *previous;
     return {copy, create_shader_resource_view(d3d, copy.get()), true};

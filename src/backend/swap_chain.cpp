@@ -112,7 +112,7 @@ std::vector<TextureLevelRef> SwapChainDX11::back_buffer_views() {
     refresh_back_buffer();
     std::vector<TextureLevelRef> out;
     out.reserve(back_buffer->views.size());
-    for (const ImageView& v : back_buffer->views) out.push_back({v.texture, v.level});
+    for (const ImageView& v : back_buffer->views) out.push_back({back_buffer.get(), v.level});
     return out;
 }
 

@@ -6,7 +6,7 @@
 
 namespace velmar::backend {
 
-std::shared_ptr<GraphicsPipeline> create_target_pipeline(Device& device, const std::shared_ptr<Shader>& shader,
+std::shared_ptr<GraphicsPipeline> create_simple_pipeline(Device& device, const std::shared_ptr<Shader>& shader,
                                                          const utils::ImgSize& size) {
     GraphicsPipelineDesc desc;
     desc.primitive = 0;

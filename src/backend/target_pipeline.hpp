@@ -11,7 +11,7 @@ class Device;
 struct GraphicsPipeline;
 struct Shader;
 
-std::shared_ptr<GraphicsPipeline> create_target_pipeline(Device& device, const std::shared_ptr<Shader>& shader,
+std::shared_ptr<GraphicsPipeline> create_simple_pipeline(Device& device, const std::shared_ptr<Shader>& shader,
                                                          const utils::ImgSize& size);
 
 }  // namespace velmar::backend

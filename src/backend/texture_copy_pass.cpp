@@ -6,6 +6,7 @@
 #include "backend/descriptor_set.hpp"
 #include "backend/device.hpp"
 #include "backend/embedded/embedded_shaders.hpp"
+#include "backend/program_fallback.hpp"
 #include "backend/render_pass_system.hpp"
 #include "backend/shader_manager.hpp"
 #include "backend/target_pipeline.hpp"
@@ -72,9 +73,9 @@ namespace tex_utils {
 
 // The colour and the depth scheduler differ in their pixel program and in what they bind as
 // colour and depth targets.
-class CopyScheduler {
+class CopyPassScheduler {
 public:
-    CopyScheduler(TextureCopyPass::Impl* owner, bool depth);
+    explicit CopyPassScheduler(TextureCopyPass::Impl* owner) : CopyPassScheduler(owner, false) {}
 
     void schedule(const std::shared_ptr<Texture>& source, const std::shared_ptr<Texture>& target,
                   const std::optional<TextureCopyPass::Blend>& blend);
@@ -88,12 +89,20 @@ public:
     std::shared_ptr<GraphicsPipeline> pipeline;
     utils::ImgSize pipeline_size{};
     std::shared_ptr<Texture> colour_attachment;  // the depth copy's colour target
+
+protected:
+    CopyPassScheduler(TextureCopyPass::Impl* owner, bool depth);
+};
+
+class DepthCopyPassScheduler final : public CopyPassScheduler {
+public:
+    explicit DepthCopyPassScheduler(TextureCopyPass::Impl* owner) : CopyPassScheduler(owner, true) {}
 };
 
 class TextureCopyPass::Impl {
 public:
     explicit Impl(Device& device)
-        : device(&device), passes(device.create_pass_system()), colour(this, false), depth(this, true) {}
+        : device(&device), passes(device.create_pass_system()), colour(this), depth(this) {}
 
     void run(const std::shared_ptr<Texture>& source, const std::optional<Blend>& blend) {
         if (is_depth(*source)) {
@@ -107,18 +116,19 @@ public:
 
     Device* device;
     std::shared_ptr<IRenderPassSystem> passes;
-    CopyScheduler colour;
-    CopyScheduler depth;
+    CopyPassScheduler colour;
+    DepthCopyPassScheduler depth;
     std::shared_ptr<Texture> target;
     bool last_was_depth = false;
 };
 
-CopyScheduler::CopyScheduler(TextureCopyPass::Impl* owner, bool depth) : owner(owner), depth(depth) {
+CopyPassScheduler::CopyPassScheduler(TextureCopyPass::Impl* owner, bool depth) : owner(owner), depth(depth) {
     binder = std::make_shared<TextureBinder>(*owner->device->create_immediate_context());
     auto context = owner->device->create_immediate_context();
-    shader = context->create_shader(depth ? "Depth Def Shader" : "Def Shader",
-                                    ShaderDesc{embedded_quad_vs4(),
-                                               depth ? embedded_depth_copy_ps4() : embedded_quad_ps4(), {}});
+    shader = create_required_shader(
+        *context, depth ? "Depth Def Shader" : "Def Shader",
+        ShaderDesc{embedded_quad_vs4(), depth ? embedded_depth_copy_ps4() : embedded_quad_ps4(), {}},
+        depth ? "Depth Def Shader Link Failed for 4_0" : "Def Shader Link Failed for 4_0");
     quad = context->create_mesh(Mesh::Triangles);
     const auto id = static_cast<std::uint32_t>(quad->id);
     const std::vector<std::array<float, 3>> positions = {{-1, 1, 0}, {1, 1, 0}, {1, -1, 0}, {-1, -1, 0}};
@@ -131,7 +141,7 @@ CopyScheduler::CopyScheduler(TextureCopyPass::Impl* owner, bool depth) : owner(o
     context->write_index_data(id, &indices, 4, 12);
 }
 
-void CopyScheduler::schedule(const std::shared_ptr<Texture>& source, const std::shared_ptr<Texture>& target,
+void CopyPassScheduler::schedule(const std::shared_ptr<Texture>& source, const std::shared_ptr<Texture>& target,
                              const std::optional<TextureCopyPass::Blend>& blend) {
     Device& device = *owner->device;
     const utils::ImgSize size = size_of(*target);
@@ -139,7 +149,7 @@ void CopyScheduler::schedule(const std::shared_ptr<Texture>& source, const std::
         colour_attachment = colour_texture(device, "Associate Col Name", size);
     if (!pipeline || pipeline_size != size) {
         pipeline_size = size;
-        pipeline = create_target_pipeline(device, shader, size);
+        pipeline = create_simple_pipeline(device, shader, size);
     }
 
     IPassBuilder::WriteFlags flags;

@@ -26,6 +26,7 @@ AsyncTextureUpdater::AsyncTextureUpdater(ReallocationQueue* reallocations, Resou
 
 void AsyncTextureUpdater::prepare() {
     auto d = desc_of(textures_.resource(id_).get());
+    tex_utils::check_upload_images(textures_.resource(id_).get(), images_, faces_);
     const auto& size = images_[0].meta.size;
     if (d.Width != size.width || d.Height != size.height) {
         tex_utils::reallocation_task(textures_, id_, images_[0].meta)();

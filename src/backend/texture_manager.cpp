@@ -41,6 +41,12 @@ utils::ImgSize mip_size(const utils::ImgSize& size, std::uint32_t level) {
     return {half(size.width), half(size.height)};
 }
 
+std::shared_ptr<Texture> texture_of(const ImageView& view) {
+    auto texture = view.texture.lock();
+    if (!texture) throw std::out_of_range("invalid map<K, T> key");
+    return texture;
+}
+
 void describe_texture(Texture& record, ID3D11Texture2D* resource) {
     D3D11_TEXTURE2D_DESC d{};
     resource->GetDesc(&d);
@@ -69,7 +75,8 @@ void describe_texture(Texture& record, ID3D11Texture2D* resource) {
     record.views.clear();
     record.views.reserve(d.MipLevels);
     for (std::uint32_t level = 0; level < d.MipLevels; ++level) {
-        record.views.push_back({&record, level, utils::ImageMetaData(mip_size({d.Width, d.Height}, level), format)});
+        record.views.push_back(
+            {record.weak_from_this(), level, utils::ImageMetaData(mip_size({d.Width, d.Height}, level), format)});
     }
 }
 
@@ -83,7 +90,9 @@ std::shared_ptr<Texture> TextureManager::create_texture(std::string_view name, C
         std::unique_lock lock(mutex_);
         id = next_id_++;
     }
-    auto* raw = new Texture{id, 0, std::string(name), texture::target_type::texture_2d, texture::sample_bits::x1, {}};
+    auto* raw = new Texture;
+    raw->id = id;
+    raw->name = std::string(name);
     std::shared_ptr<Texture> record(raw, [this](Texture* t) { remove(t); });
     describe_texture(*record, resource.get());
     const bool cube = record->target == texture::target_type::cube_map;
@@ -119,6 +128,14 @@ bool TextureManager::replace_resource(std::uint32_t id, ComPtr<ID3D11Texture2D> 
     old = std::exchange(it->second.resource, std::move(resource));
     lock.unlock();
     return true;
+}
+
+void TextureManager::release_resource(std::uint32_t id) {
+    ComPtr<ID3D11Texture2D> old;  // released after the lock
+    std::unique_lock lock(mutex_);
+    auto it = textures_.find(id);
+    if (it == textures_.end()) missing_key();
+    old = std::exchange(it->second.resource, {});
 }
 
 ComPtr<ID3D11Texture2D> TextureManager::resource(std::uint32_t id) const {

@@ -38,6 +38,10 @@ public:
     // Points `id` at another texture and re-describes its record when that is alive. Throws
     // std::out_of_range "invalid map<K, T> key" for an unknown id.
     bool replace_resource(std::uint32_t id, gpu::ComPtr<gpu::ID3D11Texture2D> resource);
+    // Lets go of the texture behind `id` (the swap chain's buffers before a resize); the id stays
+    // registered with no texture and its record keeps its description. std::out_of_range
+    // "invalid map<K, T> key" for an unknown id.
+    void release_resource(std::uint32_t id);
 
     // The texture behind `id`; std::out_of_range "invalid map<K, T> key" when not registered.
     gpu::ComPtr<gpu::ID3D11Texture2D> resource(std::uint32_t id) const;

@@ -8,6 +8,8 @@
 #include "backend/result_check.hpp"
 #include "backend/texture_manager.hpp"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -32,6 +34,11 @@ void copy_rows(std::uint8_t* dst, std::uint64_t dst_step, const std::uint8_t* sr
         return;
     }
     for (std::uint64_t r = 0; r < rows; ++r) std::memcpy(dst + r * dst_step, src + r * src_step, row_bytes);
+}
+
+[[noreturn]] void refuse_upload(const std::string& message) {
+    backend_logger()->error("{}", message);
+    throw excpt::InvalidConfigError(message);
 }
 
 }  // namespace
@@ -145,6 +152,10 @@ utils::Image StageReader::read_level_slice(std::uint32_t level, std::uint32_t sl
 }
 
 ComPtr<ID3D11Texture2D> StageWriter::create(bool mip_maps) const {
+    // The stage is sized from face 0: another size would be written past its rows.
+    for (std::uint32_t f = 1; f < faces; ++f)
+        if (images[f].meta.size != images[0].meta.size || !(images[f].meta.format == images[0].meta.format))
+            refuse_upload(fmt::format("Cube Face {} Differs From Face 0", f));
     TextureDesc d{mip_maps, images[0].meta, target, samples};
     auto stage = create_write_stage_texture_2d(device, d);
     const UINT levels = desc_of(stage.get()).MipLevels;
@@ -229,13 +240,33 @@ void copy_faces_to_texture(const utils::Image* faces, ID3D11Device* device, ID3D
     upload(faces, 6, texture::target_type::cube_map, device, context, texture);
 }
 
+void check_face_images(const utils::Image* images, std::uint32_t faces) {
+    const auto& first = images[0].meta;
+    for (std::uint32_t f = 1; f < faces; ++f) {
+        const auto& meta = images[f].meta;
+        if (meta.size != first.size)
+            refuse_upload(fmt::format("Cube Face {} Is {} x {}, Face 0 {} x {}", f, meta.size.width, meta.size.height,
+                                      first.size.width, first.size.height));
+        if (!(meta.format == first.format)) refuse_upload(fmt::format("Cube Face {} Has Another Pixel Format", f));
+    }
+    if (faces == 6 && first.size.width != first.size.height)
+        refuse_upload(fmt::format("Cube Faces Are {} x {}, Not Square", first.size.width, first.size.height));
+    if (first.size.width == 0 || first.size.height == 0) refuse_upload("Texture Image Is Empty");
+}
+
+void check_upload_images(ID3D11Texture2D* texture, const utils::Image* images, std::uint32_t faces) {
+    check_face_images(images, faces);
+    if (!(from_dxgi_format(desc_of(texture).Format) == images[0].meta.format))
+        refuse_upload("Texture Update Image Pixel Format Doesn't Match Texture");
+}
+
 std::function<void()> reallocation_task(TextureManager& textures, std::uint32_t id, const utils::ImageMetaData& meta) {
     const utils::ImgSize size = meta.size;
     return [&textures, id, size] {
         auto d = desc_of(textures.resource(id).get());
         d.Width = static_cast<UINT>(size.width);
         d.Height = static_cast<UINT>(size.height);
-        d.MipLevels = mip_level_count(size);
+        if (d.MipLevels > 1) d.MipLevels = mip_level_count(size);
         ComPtr<ID3D11Texture2D> fresh;
         check_hr(textures.device()->CreateTexture2D(&d, nullptr, fresh.put()));
         textures.replace_resource(id, std::move(fresh));

@@ -87,8 +87,17 @@ void copy_image_to_texture(const utils::Image& image, gpu::ID3D11Device* device,
 void copy_faces_to_texture(const utils::Image* faces, gpu::ID3D11Device* device, gpu::ID3D11DeviceContext* context,
                            gpu::ID3D11Texture2D* texture);
 
-// A task that re-creates texture `id` at the size of `meta` (full mip chain, other settings kept)
-// and puts it behind the id, re-describing the record. Uses only the device, not its contexts.
+// The images of one texture, before anything is made: `faces` non-empty images of one size and
+// one pixel format, square for a cube map (6 faces). excpt::InvalidConfigError with the reason
+// otherwise, logged.
+void check_face_images(const utils::Image* images, std::uint32_t faces);
+// The same before an upload, and the images in the pixel format of `texture` (none is converted).
+void check_upload_images(gpu::ID3D11Texture2D* texture, const utils::Image* images, std::uint32_t faces);
+
+// A task that re-creates texture `id` at the size of `meta` and puts it behind the id,
+// re-describing the record: a texture with mip levels gets the full chain of the new size, a
+// one-level texture stays one level; other settings are kept. Uses only the device, not its
+// contexts.
 std::function<void()> reallocation_task(TextureManager& textures, std::uint32_t id, const utils::ImageMetaData& meta);
 
 }  // namespace tex_utils

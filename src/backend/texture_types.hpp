@@ -3,6 +3,7 @@
 #include "utils/image_meta.hpp"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -38,15 +39,20 @@ struct TextureDesc {
 
 struct Texture;
 
-// One mip level of a texture.
+// One mip level of a texture. A view may be kept longer than its texture: it does not keep the
+// texture alive, and what it names is reached through texture_of.
 struct ImageView {
-    Texture* texture = nullptr;
+    std::weak_ptr<Texture> texture;
     std::uint32_t level = 0;
     utils::ImageMetaData meta;  // the level's size, the texture's format
 };
 
-// A registered GPU texture; the last owner's release removes the registration.
-struct Texture {
+// The texture `view` belongs to; std::out_of_range "invalid map<K, T> key" once it is gone.
+std::shared_ptr<Texture> texture_of(const ImageView& view);
+
+// A registered GPU texture; the last owner's release removes the registration. Owned by shared
+// pointers only: its views refer back to it weakly.
+struct Texture : std::enable_shared_from_this<Texture> {
     std::uint32_t id = 0;
     std::uint32_t mip_levels = 0;
     std::string name;

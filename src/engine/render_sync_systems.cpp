@@ -107,7 +107,7 @@ void ObjectRenderSystem::process() {
                 pose_of(bone.root_bone, bone.root_world_pose);
                 for (std::size_t j = 0; j < bone.bones.size() && j < bone.bone_poses.size(); ++j)
                     pose_of(bone.bones[j], bone.bone_poses[j].world);
-                bone.flag = skeleton_flag_;
+                set_draw_flag(bone, skeleton_flag_);
                 render.set_skeleton();
             }
             if (i < mesh_list.size() && mesh_list[i]) render.add_mesh(*mesh_list[i], pick_owner);

@@ -32,4 +32,7 @@ struct SkeletonEntry {
     bool flag = false;
 };
 
+// The object render system's draw flag, copied into the entry just before the skeleton is set.
+inline void set_draw_flag(SkeletonEntry& entry, bool flag) { entry.flag = flag; }
+
 }  // namespace velmar::engine

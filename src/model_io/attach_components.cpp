@@ -22,6 +22,8 @@ void attach_meshes(ImportContext& context, const aiScene* model, const aiNode* n
         const aiMesh* mesh = model->mMeshes[node->mMeshes[i]];
         const std::string name = node_name(mesh->mName);
         spdlog::debug("{}", name);
+        // Left out by the mesh step (logged there).
+        if (!context.meshes->contains(name)) continue;
         if (mesh->mBones && mesh->mNumBones > 0) {
             if (const auto* entry = context.skeletons->find_by_mesh(name)) {
                 spdlog::debug("Bones Present for Mesh {}", name);

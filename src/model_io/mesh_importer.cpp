@@ -1,6 +1,8 @@
 #include "model_io/mesh_importer.hpp"
 
 #include "model_io/bone_weights.hpp"
+#include "model_io/importer_logger.hpp"
+#include "model_io/mesh_normals.hpp"
 
 #include <spdlog/spdlog.h>
 
@@ -49,13 +51,28 @@ void MeshImporter::import_mesh(const aiMesh* mesh) {
     }
     std::vector<backend::Triangle> triangles;
     triangles.reserve(mesh->mNumFaces);
+    std::size_t past_vertices = 0;
     for (unsigned f = 0; f < mesh->mNumFaces; ++f) {
         const aiFace& face = mesh->mFaces[f];
         if (face.mNumIndices > 3) throw std::runtime_error("No of Faces > 3");
         // Points and lines are no triangles.
         if (face.mNumIndices < 3) continue;
+        // A corner past the vertex arrays would have the GPU read beyond its buffers.
+        if (face.mIndices[0] >= count || face.mIndices[1] >= count || face.mIndices[2] >= count) {
+            ++past_vertices;
+            continue;
+        }
         triangles.push_back({face.mIndices[0], face.mIndices[1], face.mIndices[2]});
     }
+    if (past_vertices > 0)
+        importer_logger()->warn("Mesh {} Has {} Triangles Past Its Vertices, Left Out", name, past_vertices);
+    // The passes draw triangle lists only: a line or point mesh would fail every frame.
+    if (triangles.empty()) {
+        importer_logger()->warn("Mesh {} Has No Triangles, Not Imported", name);
+        return;
+    }
+    // Every pass that lights a mesh reads its normals.
+    if (normals.empty()) normals = generate_normals(positions, triangles);
     std::vector<backend::ExtraVertexAttributes> influences;
     if (mesh->mBones && mesh->mNumBones > 0) influences = import_bones(mesh, name);
 
@@ -85,6 +102,7 @@ std::vector<backend::ExtraVertexAttributes> MeshImporter::import_bones(const aiM
         entry.bone_poses.push_back(pose);
         for (unsigned w = 0; w < bone->mNumWeights; ++w) {
             const aiVertexWeight& weight = bone->mWeights[w];
+            if (weight.mVertexId >= per_vertex.size()) continue;
             per_vertex[weight.mVertexId].emplace_back(k, weight.mWeight);
         }
     }
@@ -103,6 +121,8 @@ std::vector<backend::ExtraVertexAttributes> MeshImporter::import_bones(const aiM
     skeletons_->add(name, std::move(entry));
     return records;
 }
+
+bool MeshImporter::contains(const std::string& name) const { return meshes_.count(name) != 0; }
 
 std::shared_ptr<backend::MeshWrapper> MeshImporter::mesh_by_name(const std::string& name) const {
     auto found = meshes_.find(name);

@@ -18,6 +18,8 @@ public:
     MeshImporter(const aiScene* model, IMeshCreate* mesh_create, SkeletonRegistry* skeletons,
                  const NodeTreeBuilder* nodes);
 
+    // False for a mesh that was not imported (no triangles to draw).
+    bool contains(const std::string& name) const;
     // std::out_of_range when absent.
     std::shared_ptr<backend::MeshWrapper> mesh_by_name(const std::string& name) const;
 

@@ -42,8 +42,8 @@ std::shared_ptr<backend::MeshWrapper> read_mesh(IInputStream& in) {
 void read_texture_table(IInputStream& in, TextureStore& textures) {
     const auto make = [](const std::string& name, const backend::TextureDesc& desc) -> workspace::TextureHandle {
         auto& backend = require_render_backend();
-        if (desc.target == backend::texture::target_type::cube_map) return backend.create_cube_texture(name, desc.meta);
-        return backend.create_texture_2d(name, desc.meta);
+        if (desc.target == backend::texture::target_type::cube_map) return backend.create_cube_texture({name, desc.meta});
+        return backend.create_texture_2d({name, desc.meta});
     };
     workspace::read_texture_blocks(in, make, texture_rules,
                                    [&textures](const auto& texture) { textures.add(texture); });

@@ -84,12 +84,10 @@ void SkyboxUIPopUp::build_skybox() {
     for (std::size_t i = 0; i < faces.size(); ++i) paths[i] = faces[i].str();
     std::string failed;
     const auto images = read_skybox_faces(paths, failed);
-    if (!images) {
-        app_service->backend().ui_service().show_notification(
-            {"Skybox Failed", fmt::format("Skybox face {} cannot be read", failed), "OK", std::nullopt}, {});
-        return;
-    }
-    app_service->backend().create_skybox(*images);
+    std::optional<std::string> reason;
+    if (!images) reason = fmt::format("Skybox face {} cannot be read", failed);
+    else reason = app_service->backend().create_skybox(*images);
+    if (reason) app_service->backend().ui_service().show_notification({"Skybox Failed", *reason, "OK", std::nullopt}, {});
 }
 
 }  // namespace velmar::ui

@@ -123,7 +123,9 @@ void SkyboxUI::confirm() {
         if (popups) popups->push_popup(make_info_popup(fmt::format("Skybox face {} cannot be read", failed), 2));
         return;
     }
-    if (app_service) app_service->backend().create_skybox(*images);
+    if (!app_service) return;
+    if (auto reason = app_service->backend().create_skybox(*images); reason && popups)
+        popups->push_popup(make_info_popup(*reason, 2));
 }
 
 }  // namespace velmar::ui

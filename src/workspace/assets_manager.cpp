@@ -2,6 +2,7 @@
 
 #include "backend/material.hpp"
 #include "backend/render_backend.hpp"
+#include "backend/texture_transfers.hpp"
 #include "engine/render_backend_holder.hpp"
 #include "utils/app_logger.hpp"
 #include "utils/image_codec.hpp"
@@ -26,6 +27,8 @@ public:
     TextureHandle create_cube_texture(std::string_view name, const std::vector<utils::Image>& images) override {
         if (images.empty()) throw std::out_of_range("invalid vector subscript");
         if (images.size() < 6) throw std::invalid_argument("Cube Map Needs Six Images");
+        // Before the texture exists: faces that make no cube leave nothing behind.
+        backend::tex_utils::check_face_images(images.data(), 6);
         backend::TextureDesc desc;
         desc.meta = images[0].meta;
         desc.target = backend::texture::target_type::cube_map;
@@ -45,7 +48,7 @@ public:
         auto image = utils::load_image_file_rgba(path);
         const auto copy = image;
         utils::flip_vertical(copy, image);
-        auto texture = render_backend().create_texture_2d(std::string(name), image.meta);
+        auto texture = render_backend().create_texture_2d({std::string(name), image.meta});
         if (!texture) throw std::runtime_error("Texture Creation Failed");
         texture->update(image);
         context_.workspace.add_texture(texture);

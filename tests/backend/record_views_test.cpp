@@ -112,6 +112,26 @@ TEST(LightSpace, SpotProjectionFollowsTheOuterConeAndTheDepthRangeClass) {
     EXPECT_FLOAT_EQ(spot_light_projection(cos_half_outer, 7)[3][2], 0.0f);
 }
 
+TEST(LightSpace, EveryOuterCutOffGivesAFiniteProjectionThatStillSeesAhead) {
+    // Full outer cone angles in degrees, as the light component holds them.
+    for (const float outer : {0.0f, 0.5f, 45.0f, 179.0f, 180.0f, 270.0f, 360.0f, -30.0f}) {
+        SCOPED_TRACE(outer);
+        const float cosine = std::cos(glm::radians(outer * 0.5f));
+        const glm::mat4 p = spot_light_projection(cosine, 1);
+        ASSERT_TRUE(finite(p));
+        EXPECT_GT(p[0][0], 0.0f);
+        EXPECT_EQ(p[1][1], p[0][0]);
+        const glm::mat4 m = spot_light_space({0, 0, 0}, {0, 0, -1}, cosine, 1);
+        ASSERT_TRUE(finite(m));
+        const glm::vec3 ndc = project(m, {0, 0, -10});
+        EXPECT_NEAR(ndc.x, 0.0f, 1e-4f);
+        EXPECT_GT(ndc.z, -1.0f);
+        EXPECT_LT(ndc.z, 1.0f);
+    }
+    // 45 degrees is left as it is.
+    EXPECT_FLOAT_EQ(spot_light_projection(std::cos(glm::radians(22.5f)), 1)[0][0], 1.0f / std::tan(glm::radians(22.5f)));
+}
+
 TEST(LightSpace, StaysFiniteAndLooksAlongTheLightForEveryDirection) {
     struct Case {
         const char* name;

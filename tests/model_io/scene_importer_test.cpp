@@ -1,5 +1,6 @@
 // Imports of model files written by the tests: OBJ with a material, glTF with transforms, a skin
-// and an animation, and a missing file.
+// and an animation, a missing file, and meshes the triangle-list passes could not draw as they
+// come (line and point meshes, no normals, vertex arrays that disagree).
 #include "backend/material.hpp"
 #include "backend/material_manager.hpp"
 #include "engine/action_component.hpp"
@@ -8,10 +9,12 @@
 #include "engine/mesh_component.hpp"
 #include "engine/skeleton_component.hpp"
 #include "engine/translation_component.hpp"
+#include "model_io/mesh_normals.hpp"
 #include "model_io/node_action_task.hpp"
 #include "model_io/scene_importer.hpp"
 #include "support/capture_sink.hpp"
 #include "support/temp_dir.hpp"
+#include "support/undrawable_models.hpp"
 #include "support/cube_model.hpp"
 #include "fake_mesh.hpp"
 #include "gltf_model.hpp"
@@ -36,6 +39,14 @@ std::shared_ptr<T> component(IGameObject& object) {
     return std::static_pointer_cast<T>(object.get_component(typeid(T)));
 }
 
+// Meshes in the mesh components of the scene's objects.
+std::size_t listed_meshes(engine::IScene& scene) {
+    std::size_t count = 0;
+    for (auto& object : scene.objects())
+        if (auto c = component<engine::MeshComponent>(*object); c && c->meshes) count += c->meshes->size();
+    return count;
+}
+
 std::shared_ptr<IGameObject> find(engine::IScene& scene, const std::string& name) {
     for (auto& object : scene.objects()) {
         if (object->name() == name) return object;
@@ -47,6 +58,10 @@ class SceneImporterTest : public ::testing::Test {
 protected:
     std::shared_ptr<IGameObject> import(const std::filesystem::path& path) {
         return SceneImporter::importer(path.string(), scene.get(), &meshes, textures, materials, {});
+    }
+    std::filesystem::path written(const std::string& name, const std::string& text) {
+        write_file(dir / name, text);
+        return dir / name;
     }
 
     velmar::test::TempDir dir;
@@ -217,6 +232,58 @@ TEST_F(SceneImporterTest, MemoryImportChecksTheSceneAndReadsModels) {
     auto mover = find(*scene, "Mover");
     ASSERT_TRUE(mover);
     EXPECT_EQ(component<engine::ActionComponent>(*mover)->scheduled().size(), 1u);
+}
+
+TEST_F(SceneImporterTest, LineOnlyModelsAreImportedWithoutTheirLineMeshes) {
+    std::vector<std::filesystem::path> models{written("lines.obj", velmar::test::line_obj)};
+    if (std::filesystem::exists(velmar::test::debian_line_model)) models.push_back(velmar::test::debian_line_model);
+    for (const auto& model : models) {
+        SCOPED_TRACE(model.string());
+        velmar::test::ScopedCapture cap("importer");
+        meshes.made.clear();
+        ASSERT_TRUE(import(model));
+        EXPECT_TRUE(meshes.made.empty()) << "a GPU mesh was made for lines";
+        EXPECT_EQ(listed_meshes(*scene), 0u);
+        int logged = 0;
+        for (const auto& line : cap.sink().lines())
+            logged += line.message.find("Has No Triangles, Not Imported") != std::string::npos;
+        EXPECT_EQ(logged, 1);
+    }
+}
+
+TEST_F(SceneImporterTest, MismatchedGltfKeepsItsTrianglesWithNormalsAndDropsThePoints) {
+    velmar::test::ScopedCapture cap("importer");
+    ASSERT_TRUE(import(written("mismatched.gltf", velmar::test::mismatched_gltf)));
+    ASSERT_EQ(meshes.made.size(), 1u) << "only the quad can be drawn";
+    const auto& quad = *meshes.made[0];
+    const auto& positions = quad.stream<backend::Float3>(backend::Vertices);
+    const auto& normals = quad.stream<backend::Float3>(backend::Normals);
+    ASSERT_EQ(positions.size(), 4u);
+    ASSERT_EQ(normals.size(), positions.size());
+    for (const auto& n : normals) EXPECT_NEAR(std::abs(n[2]), 1.0f, 1e-5f);
+    EXPECT_EQ(std::any_cast<const std::vector<backend::Triangle>&>(quad.indices).size(), 2u);
+    EXPECT_EQ(listed_meshes(*scene), 1u);
+    EXPECT_TRUE(cap.contains("Mesh Points Has No Triangles, Not Imported", spdlog::level::warn));
+}
+
+TEST(GenerateNormals, AreaWeightedPerVertexAndZeroOffTheTriangles) {
+    // Two triangles folded along the x axis: a big one in z = 0 and a small one in y = 0; the
+    // last vertex belongs to neither.
+    const std::vector<backend::Float3> positions{{0, 0, 0}, {2, 0, 0}, {0, 2, 0}, {0, 0, -0.5f}, {5, 5, 5}};
+    const std::vector<backend::Triangle> triangles{{0, 1, 2}, {0, 1, 3}};
+    const auto normals = generate_normals(positions, triangles);
+    ASSERT_EQ(normals.size(), positions.size());
+    const auto expect = [&](std::size_t v, backend::Float3 want) {
+        SCOPED_TRACE(v);
+        for (int c = 0; c < 3; ++c) EXPECT_NEAR(normals[v][c], want[c], 1e-5f);
+    };
+    expect(2, {0, 0, 1});
+    expect(3, {0, 1, 0});
+    // Shared: the big face (area 2) outweighs the small one (area 0.5) four to one.
+    const float l = std::sqrt(17.0f);
+    expect(0, {0, 1 / l, 4 / l});
+    expect(1, {0, 1 / l, 4 / l});
+    expect(4, {0, 0, 0});
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xdamage.h>
 #include <signal.h>
 #include <sys/wait.h>
 
@@ -100,6 +101,32 @@ void XScreen::request_close(const std::string& title) {
     event.xclient.data.l[1] = CurrentTime;
     XSendEvent(display_, window, False, NoEventMask, &event);
     XFlush(display_);
+}
+
+int XScreen::frames_shown(const std::string& title, std::chrono::milliseconds span) {
+    int event_base = 0, error_base = 0;
+    if (!XDamageQueryExtension(display_, &event_base, &error_base)) throw std::runtime_error("no DAMAGE extension");
+    const unsigned long window = find_named(display_, DefaultRootWindow(display_), title);
+    if (!window) return -1;
+    // One report per damage after each subtract: a frame drawn into a clean window.
+    const Damage damage = XDamageCreate(display_, window, XDamageReportNonEmpty);
+    XSync(display_, False);
+    int frames = 0;
+    const auto end = std::chrono::steady_clock::now() + span;
+    while (std::chrono::steady_clock::now() < end) {
+        while (XPending(display_)) {
+            XEvent event;
+            XNextEvent(display_, &event);
+            if (event.type == event_base + XDamageNotify) {
+                ++frames;
+                XDamageSubtract(display_, damage, None, None);
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    XDamageDestroy(display_, damage);
+    XSync(display_, False);
+    return frames;
 }
 
 utils::Image XScreen::grab(const Rect& area) {
@@ -245,6 +272,44 @@ std::vector<Rect> modal_buttons(const utils::Image& window, int half_width) {
     }
     std::erase_if(buttons, [](const Rect& b) { return b.width < 20 || b.height < 12; });
     return buttons;
+}
+
+std::vector<Rect> blue_boxes(const utils::Image& window, const Rect& area) {
+    const Rect middle = clipped(window, area);
+    // The buttons' dark blue, dimmed or not; not a bright blue of the scene behind.
+    const auto blue = [&](int x, int y) {
+        const Rgb c = pixel_at(window, x, y);
+        return c.b > 60 && c.b < 150 && c.b - c.r > 30 && c.b - c.g > 25;
+    };
+    std::vector<char> seen(std::size_t(middle.width) * middle.height, 0);
+    std::vector<Rect> boxes;
+    std::vector<std::pair<int, int>> stack;
+    for (int y0 = middle.y; y0 < middle.bottom(); ++y0)
+        for (int x0 = middle.x; x0 < middle.right(); ++x0) {
+            const auto at = [&](int x, int y) -> char& {
+                return seen[std::size_t(y - middle.y) * middle.width + std::size_t(x - middle.x)];
+            };
+            if (at(x0, y0) || !blue(x0, y0)) continue;
+            int x1 = x0, y1 = y0, xa = x0, ya = y0;
+            stack.assign(1, {x0, y0});
+            at(x0, y0) = 1;
+            while (!stack.empty()) {
+                const auto [x, y] = stack.back();
+                stack.pop_back();
+                xa = std::min(xa, x), ya = std::min(ya, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+                for (const auto [dx, dy] : {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}}) {
+                    const int nx = x + dx, ny = y + dy;
+                    if (nx < middle.x || ny < middle.y || nx >= middle.right() || ny >= middle.bottom()) continue;
+                    if (at(nx, ny) || !blue(nx, ny)) continue;
+                    at(nx, ny) = 1;
+                    stack.push_back({nx, ny});
+                }
+            }
+            if (x1 + 1 - xa >= 20 && y1 + 1 - ya >= 12) boxes.push_back({xa, ya, x1 + 1 - xa, y1 + 1 - ya});
+        }
+    std::sort(boxes.begin(), boxes.end(),
+              [](const Rect& a, const Rect& b) { return std::pair(a.y, a.x) < std::pair(b.y, b.x); });
+    return boxes;
 }
 
 void move_pointer(int x, int y) {

@@ -46,6 +46,9 @@ public:
     Rect window_rect(const std::string& title);
     // What a window manager sends when the window's close button is clicked (WM_DELETE_WINDOW).
     void request_close(const std::string& title);
+    // How often the window with this title was drawn to during `span`, as the X server's damage
+    // reports tell (every presented frame damages it); -1 when there is no such window.
+    int frames_shown(const std::string& title, std::chrono::milliseconds span);
     // RGBA, rows top to bottom.
     utils::Image grab(const Rect& area);
     utils::Image grab_root();
@@ -77,6 +80,9 @@ bool modal_open(const utils::Image& window);
 // under the other, top to bottom.
 std::vector<Rect> modal_buttons(const utils::Image& window, int half_width = 220);
 std::vector<Rect> modal_button_rows(const utils::Image& window);
+// The buttons inside `area` (say, where a popup appeared), each apart, top to bottom and left to
+// right: the items of a popup with several rows of them.
+std::vector<Rect> blue_boxes(const utils::Image& window, const Rect& area);
 
 // xdotool: the pointer to (x, y) in root pixels, then a press and a release.
 void click_at(int x, int y);

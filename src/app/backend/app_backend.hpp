@@ -86,8 +86,10 @@ public:
     bool import_obj_sub_group(std::span<const std::byte> bytes, bool notify_user);
     // "Imported Object Done" or "Import Object Failed"; an exception is shown as "Import Failed".
     void import_3D_obj(const std::filesystem::path& file);
-    // Front, back, left, right, top, bottom. A new "SkyBox" object every call.
-    void create_skybox(const std::array<utils::Image, 6>& faces);
+    // Front, back, left, right, top, bottom. A new "SkyBox" object every call once its texture
+    // is made; faces that make no cube map (sizes, formats, not square) make nothing, and the
+    // reason is returned for the caller to show.
+    std::optional<std::string> create_skybox(const std::array<utils::Image, 6>& faces);
 
     engine_system::EngineController* engine_controller;
     // Made first and gone last: every player and streamer handle below must go before it. Empty

@@ -69,19 +69,19 @@ void AppBackend::import_3D_obj(const std::filesystem::path& file) {
     }
 }
 
-void AppBackend::create_skybox(const std::array<utils::Image, 6>& faces) {
+std::optional<std::string> AppBackend::create_skybox(const std::array<utils::Image, 6>& faces) {
     try {
-        auto object = creation_context.scene().create_object("SkyBox", nullptr);
+        // The texture first: faces that make no cube map leave no object behind.
         const std::vector<utils::Image> images(faces.begin(), faces.end());
         auto texture = assets_manager->texture_store().create_cube_texture("SkyBox Texture", images);
-        // Faces that do not make a cube map leave the object without a skybox.
-        if (std::dynamic_pointer_cast<backend::ITextureCubeMapWrap>(texture)) {
-            object->add_component(std::make_shared<engine::SkyboxComponent>(texture));
-            utils::app_logger()->info("Syk Box Create");
-        }
+        if (!std::dynamic_pointer_cast<backend::ITextureCubeMapWrap>(texture)) return "SkyBox Texture Is No Cube Map";
+        auto object = creation_context.scene().create_object("SkyBox", nullptr);
+        object->add_component(std::make_shared<engine::SkyboxComponent>(texture));
+        utils::app_logger()->info("Syk Box Create");
+        return std::nullopt;
     } catch (const std::exception& e) {
         utils::app_logger()->error("Skybox Create Failed {}", e.what());
-        notify({"Import Failed", e.what(), "OK", std::nullopt});
+        return std::string(e.what());
     }
 }
 

@@ -336,13 +336,18 @@ void Executor::draw(const CmdDraw& c) {
     if (c.indexed) {
         if (!state_.ib) return;
         const bool wide = state_.ib_format != DXGI_FORMAT_R16_UINT;
-        const std::uintptr_t offset = state_.ib_offset + std::uintptr_t{c.start} * (wide ? 4 : 2);
+        const std::uint64_t index_bytes = wide ? 4 : 2;
+        const std::uint64_t offset = std::uint64_t{state_.ib_offset} + std::uint64_t{c.start} * index_bytes;
+        // Direct3D reads nothing past an index buffer; GL would read whatever memory follows it.
+        const std::uint64_t size = state_.ib->desc.ByteWidth;
+        if (offset >= size) return;
+        const auto count = static_cast<GLsizei>(std::min<std::uint64_t>(c.count, (size - offset) / index_bytes));
+        if (count == 0) return;
         const GLenum type = wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT;
         if (c.instances == 1 && c.start_instance == 0)
-            glDrawElementsBaseVertex(mode, static_cast<GLsizei>(c.count), type, reinterpret_cast<const void*>(offset),
-                                     c.base_vertex);
+            glDrawElementsBaseVertex(mode, count, type, reinterpret_cast<const void*>(offset), c.base_vertex);
         else
-            glDrawElementsInstancedBaseVertexBaseInstance(mode, static_cast<GLsizei>(c.count), type,
+            glDrawElementsInstancedBaseVertexBaseInstance(mode, count, type,
                                                           reinterpret_cast<const void*>(offset),
                                                           static_cast<GLsizei>(c.instances), c.base_vertex,
                                                           c.start_instance);

@@ -37,8 +37,8 @@ TEST_F(AppBackendTest, ImportsAnObjFileAndReportsAMissingOne) {
 TEST_F(AppBackendTest, EverySkyboxIsANewObjectWithACubeMap) {
     std::array<utils::Image, 6> faces;
     faces.fill(utils::Image({2, 2}, utils::pixel::RGBA8));
-    app->create_skybox(faces);
-    app->create_skybox(faces);
+    EXPECT_FALSE(app->create_skybox(faces));
+    EXPECT_FALSE(app->create_skybox(faces));
     int skyboxes = 0;
     for (auto& object : controller->scene().scene().root_objects()) {
         if (object->name() != "SkyBox") continue;
@@ -47,6 +47,35 @@ TEST_F(AppBackendTest, EverySkyboxIsANewObjectWithACubeMap) {
     }
     EXPECT_EQ(skyboxes, 2);
     EXPECT_TRUE(ui.shown.empty());
+}
+
+TEST_F(AppBackendTest, FacesThatMakeNoCubeMapMakeNothingAndSayWhy) {
+    struct Case {
+        const char* name;
+        std::array<utils::Image, 6> faces;
+        const char* reason;
+    };
+    const auto faces_of = [](utils::ImgSize size) {
+        std::array<utils::Image, 6> faces;
+        faces.fill(utils::Image(size, utils::pixel::RGBA8));
+        return faces;
+    };
+    std::vector<Case> cases;
+    // Five faces of one size and a last, larger one: the upload is sized from the first.
+    cases.push_back({"sizes", faces_of({211, 211}), "Cube Face 5 Is 512 x 512, Face 0 211 x 211"});
+    cases.back().faces[5] = utils::Image({512, 512}, utils::pixel::RGBA8);
+    cases.push_back({"not square", faces_of({8, 4}), "Cube Faces Are 8 x 4, Not Square"});
+    cases.push_back({"formats", faces_of({4, 4}), "Cube Face 2 Has Another Pixel Format"});
+    cases.back().faces[2] = utils::Image({4, 4}, utils::pixel::BGRA8);
+    const auto textures_before = app->assets_manager->texture_store().textures().size();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto reason = app->create_skybox(c.faces);
+        ASSERT_TRUE(reason);
+        EXPECT_EQ(*reason, c.reason);
+    }
+    for (auto& object : controller->scene().scene().root_objects()) EXPECT_NE(object->name(), "SkyBox");
+    EXPECT_EQ(app->assets_manager->texture_store().textures().size(), textures_before);
 }
 
 TEST_F(AppBackendTest, SubGroupOfTheSelectionGoesOutAndComesBack) {

@@ -4,8 +4,10 @@
 #include "support/program_driver.hpp"
 #include "support/temp_dir.hpp"
 #include "support/test_output.hpp"
+#include "support/undrawable_models.hpp"
 #include "support/xvfb_server.hpp"
 #include "ui/dock_placement.hpp"
+#include "utils/png_file.hpp"
 
 #include <gtest/gtest.h>
 
@@ -342,12 +344,7 @@ TEST_F(EditorProgramTest, TheViewMenuAppliesTheCreatorLayout) {
     expect_window_at(image, "Creator", "Camera Move Widget");
     expect_window_at(image, "Creator", "Screen Display");
 
-    ASSERT_TRUE(ask_to_close());
-    const auto buttons = close_buttons();
-    ASSERT_EQ(buttons.size(), 2u);
-    const auto status = answer_yes(buttons[0]);
-    ASSERT_TRUE(status);
-    EXPECT_EQ(*status, 0);
+    close_with_yes();
     EXPECT_NE(program->log().find("Applying Layout Creator"), std::string::npos);
 }
 
@@ -634,6 +631,180 @@ INSTANTIATE_TEST_SUITE_P(
                       BadStart{"UpdateHostNotFound", EditorProgram::gui_program, sample, "nowhere.invalid",
                                "Checking Updates BG"}),
     [](const ::testing::TestParamInfo<BadStart>& info) { return std::string(info.param.name); });
+
+// The file and folder choosers answer with what the test wrote into "answer": zenity is a script
+// found first on the program's PATH.
+class EditorWithChooserTest : public EditorProgramTest {
+protected:
+    void SetUp() override {
+        files = fs::path(VELMAR_BINARY_DIR) / "test-output" / "app_x11" / (test_name() + "_files");
+        fs::remove_all(files);
+        fs::create_directories(files / "bin");
+        answer = files / "answer";
+        std::ofstream(files / "bin" / "zenity") << "#!/bin/sh\ncat '" << answer.string() << "'\n";
+        fs::permissions(files / "bin" / "zenity", fs::perms::owner_all, fs::perm_options::add);
+        const char* path = std::getenv("PATH");
+        old_path = path ? path : "";
+        setenv("PATH", ((files / "bin").string() + ":" + old_path).c_str(), 1);
+        EditorProgramTest::SetUp();
+    }
+    void TearDown() override {
+        EditorProgramTest::TearDown();
+        setenv("PATH", old_path.c_str(), 1);
+    }
+    void answer_with(const fs::path& chosen) { std::ofstream(answer) << chosen.string() << "\n"; }
+
+    // Where the editor centres its popups (a wide one reaches the left edge), clear of the dock
+    // windows' own buttons: those of "Camera Move Widget" start 235 pixels right of the middle.
+    Rect popup_area() const { return {8, client.height / 2 - 170, client.width / 2 + 200 - 8, 340}; }
+    // The buttons of the popup that opened, once it shows `buttons` of them and stands still.
+    std::vector<Rect> popup_buttons(std::size_t buttons) {
+        wait_for([&](const utils::Image& s) { return blue_boxes(s, popup_area()).size() >= buttons; }, 20s);
+        settle();
+        return blue_boxes(shot(), popup_area());
+    }
+    // The popup's first button opens the chooser, whose answer fills the text field on the row
+    // below; then its second button confirms. False when the field stays empty.
+    bool choose_and_confirm(const std::vector<Rect>& buttons) {
+        click(buttons[0]);
+        const Rect above = buttons[0], below = buttons[1];
+        const Rect field{above.x + 4, above.bottom() + 2, 180, below.y - above.bottom() - 4};
+        if (!wait_for([&](const utils::Image& s) { return !text_lines(s, field).empty(); }, 20s)) return false;
+        click(below);
+        return true;
+    }
+    // Waits for the message popup (its single "OK") that replaces the popup whose buttons were
+    // `replaced` in `before`, and answers it; its picture goes to `name`.
+    bool answer_message(const std::vector<Rect>& replaced, const std::string& name) {
+        const auto fresh = [&](const utils::Image& s) {
+            std::vector<Rect> found;
+            for (const Rect& b : blue_boxes(s, popup_area())) {
+                bool old = false;
+                for (const Rect& r : replaced) old = old || (std::abs(b.x - r.x) <= 2 && std::abs(b.y - r.y) <= 2);
+                if (!old) found.push_back(b);
+            }
+            return found;
+        };
+        if (!wait_for([&](const utils::Image& s) { return modal_open(s) && fresh(s).size() == 1; }, 30s)) return false;
+        settle();
+        const auto ok = fresh(shot());
+        if (ok.size() != 1) return false;
+        write_test_png(name, screen->grab_root());
+        click(ok.front());
+        if (!wait_for([](const utils::Image& s) { return !modal_open(s); }, 20s)) return false;
+        // The pointer leaves the button where the popup was, and the editor has the focus back.
+        close_menu();
+        return true;
+    }
+    // File > "Import 3D model (*.obj)", "Choose File" answered with `model`, "Import", and the
+    // message that follows answered.
+    void import_model(const fs::path& model) {
+        SCOPED_TRACE(model.string());
+        answer_with(model);
+        const auto items = menu_items(0, 7);
+        ASSERT_EQ(items.size(), 7u) << "the File menu of an open workspace";
+        click(items[5]);
+        // "Choose File"; the path field; "Import" and "Close".
+        const auto boxes = popup_buttons(3);
+        ASSERT_EQ(boxes.size(), 3u) << "no \"Import 3D\" popup";
+        ASSERT_TRUE(choose_and_confirm(boxes)) << "the chosen path never reached the popup";
+        ASSERT_TRUE(answer_message(boxes, "app_x11_import_" + model.stem().string()))
+            << "no message after the import";
+    }
+    // The menu's items once all `count` of them are seen; a slow frame can show a menu before
+    // the picture has caught up, so a short reading is taken again.
+    std::vector<Rect> menu_items(std::size_t index, std::size_t count) {
+        std::vector<Rect> items;
+        for (int attempt = 0; attempt < 5 && items.size() != count; ++attempt) {
+            if (attempt > 0) {
+                close_menu();
+                std::this_thread::sleep_for(500ms);
+            }
+            items = open_menu(index);
+        }
+        return items;
+    }
+    void close_menu() {
+        click(40, client.height - 40);  // the empty ground of the bottom dock window
+        settle();
+    }
+    // The editor still runs: frames keep coming and the File menu opens on a click.
+    void expect_editor_answers() {
+        // Frames come at the engine's pace, a few a second on a loaded machine; none when frozen.
+        const int frames = screen->frames_shown(window_title, 2s);
+        EXPECT_GE(frames, 2) << "frames presented in 2 s";
+        EXPECT_FALSE(program->wait_exit(0ms)) << "the program ended";
+        EXPECT_EQ(menu_items(0, 7).size(), 7u) << "the File menu did not open";
+        close_menu();
+    }
+    // File > "Close", "Yes".
+    void close_by_menu() {
+        const auto items = menu_items(0, 7);
+        ASSERT_EQ(items.size(), 7u);
+        click(items.back());
+        ASSERT_TRUE(wait_for(modal_open, 20s));
+        const auto buttons = close_buttons();
+        ASSERT_EQ(buttons.size(), 2u);
+        const auto status = answer_yes(buttons[0]);
+        ASSERT_TRUE(status);
+        EXPECT_EQ(*status, 0);
+    }
+
+    fs::path files;
+    fs::path answer;
+    std::string old_path;
+};
+
+TEST_F(EditorWithChooserTest, ModelsWithMeshesItCannotDrawLeaveTheEditorRunning) {
+    ASSERT_TRUE(workspace) << "the sample workspace was not laid out";
+    std::vector<fs::path> models{files / "lines.obj", files / "mismatched.gltf"};
+    std::ofstream(models[0]) << line_obj;
+    std::ofstream(models[1]) << mismatched_gltf;
+    if (fs::exists(debian_line_model)) models.push_back(debian_line_model);
+    for (const auto& model : models) {
+        import_model(model);
+        if (HasFatalFailure()) return;
+        expect_editor_answers();
+    }
+    write_test_png("app_x11_undrawable_imported", screen->grab_root());
+    close_by_menu();
+    // A mesh the passes skip is reported once, not every frame.
+    const std::string text = log();
+    std::size_t missing = 0;
+    for (std::size_t at = text.find("Doesn't Have Resource Id"); at != std::string::npos;
+         at = text.find("Doesn't Have Resource Id", at + 1))
+        ++missing;
+    EXPECT_LE(missing, 1u);
+}
+
+TEST_F(EditorWithChooserTest, ASkyboxOfUnequalFacesIsRefusedWithAMessage) {
+    // Five faces of 211 x 211 and a bottom of 512 x 512.
+    const fs::path folder = files / "sky";
+    fs::create_directories(folder);
+    for (const char* face : {"front", "back", "left", "right", "top", "bottom"}) {
+        const std::uint64_t side = std::string(face) == "bottom" ? 512 : 211;
+        utils::Image image({side, side}, utils::pixel::RGBA8);
+        for (std::size_t i = 0; i < image.data.size(); i += 4)
+            image.data[i] = 200, image.data[i + 1] = 120, image.data[i + 2] = 40, image.data[i + 3] = 255;
+        utils::write_png_file(folder / (std::string(face) + ".png"), image);
+    }
+    answer_with(folder);
+    // "Primitives", "Lights", "Create Game Obj", "Create SkyBox".
+    const auto items = menu_items(2, 4);
+    ASSERT_EQ(items.size(), 4u) << "the Create menu did not open";
+    click(items.back());  // "Create SkyBox"
+    // Its buttons: "Choose Folder", "Confirm", "Close"; the folder field between the first two.
+    const auto boxes = popup_buttons(3);
+    write_test_png("app_x11_skybox_popup", screen->grab_root());
+    ASSERT_EQ(boxes.size(), 3u) << "no \"SkyBox Create\" popup";
+    ASSERT_TRUE(choose_and_confirm(boxes)) << "the chosen folder never reached the popup";
+    ASSERT_TRUE(answer_message(boxes, "app_x11_skybox_refused")) << "no message about the faces";
+    expect_editor_answers();
+    close_by_menu();
+    const std::string text = log();
+    EXPECT_NE(text.find("Skybox Create Failed Cube Face 5 Is 512 x 512, Face 0 211 x 211"), std::string::npos);
+    EXPECT_EQ(text.find("Syk Box Create"), std::string::npos);
+}
 
 // The console program is the same editor logging to its console.
 class ConsoleProgramTest : public EditorProgramTest {

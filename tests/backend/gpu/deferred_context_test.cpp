@@ -226,15 +226,31 @@ TEST_F(DeferredContextTest, CopyFutureHoldsTrueAndTheTargetTheSourcePixels) {
 TEST_F(DeferredContextTest, UnknownTextureIdQueuesNothing) {
     auto tex = texture(2, 2);
     ImageView stale = tex->views[0];
-    Texture ghost = *tex;
-    ghost.id = 4242;
-    stale.texture = &ghost;
+    auto ghost = std::make_shared<Texture>(*tex);
+    ghost->id = 4242;
+    stale.texture = ghost;
     auto ctx = make();
     ctx->begin();
     EXPECT_THROW(ctx->read_image_view(stale), std::out_of_range);
     EXPECT_THROW(ctx->copy_image_view(stale, tex->views[0]), std::out_of_range);
     ctx->end();
     ctx->submit().get();
+}
+
+TEST_F(DeferredContextTest, AViewKeptAfterItsTextureIsGoneIsRefused) {
+    auto kept = texture(2, 2);
+    ImageView view = texture(4, 4)->views[0];  // its texture goes at the end of the statement
+    auto ctx = make();
+    ctx->begin();
+    EXPECT_THROW(ctx->read_image_view(view), std::out_of_range);
+    EXPECT_THROW(ctx->copy_image_view(view, kept->views[0]), std::out_of_range);
+    EXPECT_THROW(ctx->copy_image_view(kept->views[0], view), std::out_of_range);
+    ctx->end();
+    ctx->submit().get();
+    EXPECT_THROW(immediate->read_image_view(view), std::out_of_range);
+    EXPECT_THROW(immediate->read_sub_image_view(view, {0, 0, 0}, 1, 1, 1), std::out_of_range);
+    EXPECT_THROW(immediate->copy_image_view(view, kept->views[0]), std::out_of_range);
+    EXPECT_THROW(immediate->copy_image_view(kept->views[0], view), std::out_of_range);
 }
 
 TEST_F(DeferredContextTest, UnsubmittedContextBreaksItsPromisesAndUnlocksItsSets) {

@@ -49,6 +49,15 @@ mov o0.w, l(1.0)
 ret
 )";
 
+const char* const white_ps = R"(
+ps_4_0
+.input SV_POSITION 0 xyzw 0 POS float
+.output SV_Target 0 xyzw 0 TARGET float
+dcl_output o0.xyzw
+mov o0.xyzw, l(1.0, 1.0, 1.0, 1.0)
+ret
+)";
+
 std::string code(const char* listing) {
     const auto bytes = dxbc::assemble(listing);
     return std::string(bytes.begin(), bytes.end());

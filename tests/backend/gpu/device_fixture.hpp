@@ -1,6 +1,7 @@
 #pragma once
 // A headless device for the back-end tests, and small image helpers.
 #include "backend/device.hpp"
+#include "backend/device_context.hpp"
 #include "utils/image.hpp"
 
 #include <gtest/gtest.h>
@@ -26,6 +27,21 @@ protected:
     std::unique_ptr<Device> device;
 };
 
+// A device and its immediate context.
+class ContextTest : public DeviceTest {
+protected:
+    void SetUp() override {
+        DeviceTest::SetUp();
+        context = device->create_immediate_context();
+    }
+    void TearDown() override {
+        context.reset();
+        DeviceTest::TearDown();
+    }
+
+    std::shared_ptr<IDeviceContext<0>> context;
+};
+
 // RGBA8 image whose pixel (x, y) holds (x, y, tag, 255), bytes wrapping at 256.
 utils::Image pattern(std::uint64_t width, std::uint64_t height, std::uint8_t tag = 7);
 
@@ -34,6 +50,8 @@ std::uint32_t pixel_at(const utils::Image& image, std::uint64_t x, std::uint64_t
 
 // A vertex program passing POSITION (x, y, z) on with w = 1.
 extern const char* const position_vs;
+// A pixel program writing opaque white.
+extern const char* const white_ps;
 
 // The container assembled from a listing, as the shader manager takes it.
 std::string code(const char* listing);

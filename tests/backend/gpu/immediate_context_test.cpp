@@ -161,14 +161,22 @@ TEST_F(ImmediateContextTest, DepthCopiesUseTheFormatOfTheirSource) {
     for (const auto& c : {Case{px::D32F, DXGI_FORMAT_R32_FLOAT}, Case{px::D32FS8, DXGI_FORMAT_R32_FLOAT_X8X24_TYPELESS},
                           Case{px::D24S8, DXGI_FORMAT_R24_UNORM_X8_TYPELESS}, Case{px::D16, DXGI_FORMAT_R16_UNORM}}) {
         auto depth = texture(c.format);
-        const auto [resource, view] = update_texture_resource(dx(), depth);
+        const auto [resource, view, copied] = TextureResourceUpdater(dx()).update_texture_resource(depth);
         SCOPED_TRACE(static_cast<int>(c.expected));
         EXPECT_NE(resource.get(), dx().textures.resource(depth->id).get());
         EXPECT_EQ(texture_format(resource), c.expected);
         EXPECT_EQ(view_format(view), c.expected);
     }
     const auto colour = texture(px::RGBA8);
-    EXPECT_EQ(update_texture_resource(dx(), colour).first.get(), dx().textures.resource(colour->id).get());
+    EXPECT_EQ(TextureResourceUpdater(dx()).update_texture_resource(colour).resource.get(),
+              dx().textures.resource(colour->id).get());
+    // The two inner copies take only their own depth format.
+    EXPECT_EQ(texture_format(TextureResourceUpdater(dx()).copy_depth16(texture(px::D16)).resource),
+              DXGI_FORMAT_R16_UNORM);
+    EXPECT_EQ(texture_format(TextureResourceUpdater(dx()).copy_depth24(texture(px::D24S8)).resource),
+              DXGI_FORMAT_R24_UNORM_X8_TYPELESS);
+    EXPECT_THROW(TextureResourceUpdater(dx()).copy_depth16(texture(px::D24S8)), excpt::InvalidConfigError);
+    EXPECT_THROW(TextureResourceUpdater(dx()).copy_depth24(texture(px::D32F)), excpt::InvalidConfigError);
 }
 
 TEST_F(ImmediateContextTest, D32FCopyHoldsTheDepthValuesExactly) {
@@ -177,7 +185,7 @@ TEST_F(ImmediateContextTest, D32FCopyHoldsTheDepthValuesExactly) {
     ASSERT_EQ(dx().group.device->CreateDepthStencilView(dx().textures.resource(depth->id).get(), nullptr, dsv.put()),
               S_OK);
     dx().group.immediate->ClearDepthStencilView(dsv.get(), D3D11_CLEAR_DEPTH, 0.3f, 0);
-    const auto [copy, view] = update_texture_resource(dx(), depth);
+    const auto copy = TextureResourceUpdater(dx()).update_texture_resource(depth).resource;
     auto readable = context->create_texture("r32", {false, utils::ImageMetaData({4, 4}, px::R32F),
                                                     texture::target_type::texture_2d, texture::sample_bits::x1},
                                             false);
@@ -211,26 +219,26 @@ TEST_F(ImmediateContextTest, ASlotRebindingADepthTextureRefreshesItsCopyInPlace)
     };
 
     dx().group.immediate->ClearDepthStencilView(dsv.get(), D3D11_CLEAR_DEPTH, 0.3f, 0);
-    const auto first = bind_texture_resource(dx(), depth, nullptr);
+    const auto first = TextureResourceUpdater(dx()).update_texture_resource(depth);
     ASSERT_TRUE(first.depth_copy);
     dx().group.immediate->ClearDepthStencilView(dsv.get(), D3D11_CLEAR_DEPTH, 0.7f, 0);
-    const auto second = bind_texture_resource(dx(), depth, &first);
+    const auto second = TextureResourceUpdater(dx()).update_texture_resource(depth, &first);
     EXPECT_EQ(second.resource.get(), first.resource.get());
     EXPECT_EQ(second.view.get(), first.view.get());
     EXPECT_EQ(depth_in(second), 0.7f);
 
     // Another size gets a copy of its own; so does a slot that held a colour texture of the
     // copy's very description, which must never be written.
-    const auto larger = bind_texture_resource(dx(), texture(px::D32F, 8, 8), &first);
+    const auto larger = TextureResourceUpdater(dx()).update_texture_resource(texture(px::D32F, 8, 8), &first);
     EXPECT_NE(larger.resource.get(), first.resource.get());
     const TextureBinding colour{dx().textures.resource(readable->id), first.view, false};
-    const auto fresh = bind_texture_resource(dx(), depth, &colour);
+    const auto fresh = TextureResourceUpdater(dx()).update_texture_resource(depth, &colour);
     EXPECT_NE(fresh.resource.get(), colour.resource.get());
     EXPECT_EQ(depth_in(fresh), 0.7f);
 
     const auto rgba = texture(px::RGBA8);
-    const auto own = bind_texture_resource(dx(), rgba, nullptr);
-    EXPECT_EQ(bind_texture_resource(dx(), rgba, &own).view.get(), own.view.get());
+    const auto own = TextureResourceUpdater(dx()).update_texture_resource(rgba);
+    EXPECT_EQ(TextureResourceUpdater(dx()).update_texture_resource(rgba, &own).view.get(), own.view.get());
 }
 
 TEST_F(ImmediateContextTest, MultisampledDepthSourcesAreRefused) {
@@ -240,7 +248,7 @@ TEST_F(ImmediateContextTest, MultisampledDepthSourcesAreRefused) {
     dx().textures.resource(depth->id)->GetDesc(&d);
     ASSERT_EQ(d.SampleDesc.Count, 4u);
     try {
-        update_texture_resource(dx(), depth);
+        TextureResourceUpdater(dx()).update_texture_resource(depth);
         FAIL() << "no exception";
     } catch (const excpt::InvalidConfigError& e) {
         EXPECT_NE(std::string(e.what()).find("Multisampled"), std::string::npos);

@@ -8,6 +8,7 @@
 #include "backend/light_steps.hpp"
 #include "backend/material_manager.hpp"
 #include "backend/material_pass.hpp"
+#include "backend/mesh_wrapper.hpp"
 #include "backend/render_backend.hpp"
 #include "backend/render_system_impl.hpp"
 #include "backend/shape_meshes.hpp"
@@ -112,6 +113,29 @@ TEST_F(LightPassTest, RedDiffuseBoxUnderDirectionalAndPointLights) {
         EXPECT_EQ(channel(image, 32, 32, 3), 255) << "the light passes keep the ambient pass's alpha";
         for (int ch = 0; ch < 4; ++ch) EXPECT_EQ(channel(image, 2, 2, ch), 0) << "background, channel " << ch;
     }
+}
+
+TEST_F(LightPassTest, AMeshWithoutNormalsIsLeftOutOfEveryFrameAndReportedOnce) {
+    // A triangle with positions only (what an import without normals used to hand over) in front
+    // of the lit box, a shadow-casting sun over both: each frame still shows the box.
+    auto bare = std::make_shared<MeshWrapperImpl>(context->create_mesh(Mesh::Triangles), device.get());
+    set_mesh_vertices(*bare, {{-1, -1, 0}, {1, -1, 0}, {0, 1, 0}});
+    set_mesh_indices(*bare, {{0, 1, 2}});
+    const Camera camera = camera_at({0, 0, 0}, {0, 0, 1}, 64, 64);
+    const cmd_list::Material red = colours({0.1f, 0, 0, 1}, {1, 0, 0, 1});
+    const auto commands =
+        command_list({{bare->mesh(), placed({3, 3, 4}), red}, {box({1, 1, 1}), placed({0, 0, 5}), red}});
+    MaterialPass passes(*device, pipelines, single_buffer);
+    velmar::test::ScopedCapture cap("backend");
+    const std::string missing = "Mesh " + std::to_string(bare->id()) + " Doesn't Have Resource Id ";
+    for (int frame = 0; frame < 3; ++frame) {
+        SCOPED_TRACE(frame);
+        const utils::Image image = render(passes, camera, commands, {{sun({0, 0, 1}, true)}, {}, {}});
+        EXPECT_NEAR(channel(image, 32, 32, 0), 255, 3);
+    }
+    int logged = 0;
+    for (const auto& line : cap.sink().lines()) logged += line.message.rfind(missing, 0) == 0;
+    EXPECT_EQ(logged, 1);
 }
 
 // Keeps what the light-pass builder records instead of recording it.

@@ -164,7 +164,7 @@ TEST_F(ManagerRacesTest, ATextureIsBoundWhileItIsReallocated) {
     std::atomic<bool> stop{false};
     std::atomic<std::size_t> bound{0};
     std::thread recorder([&] {
-        while (!stop.load()) bound += bind_texture_resource(dx(), texture, nullptr).view ? 1 : 0;
+        while (!stop.load()) bound += TextureResourceUpdater(dx()).update_texture_resource(texture, nullptr).view ? 1 : 0;
     });
     while (bound.load() == 0) std::this_thread::yield();
     for (int i = 0; i < 100; ++i) dx().textures.replace_resource(texture->id, texture_of(i % 2 ? 16 : 8, i % 2 ? 5 : 1));

@@ -107,7 +107,7 @@ TEST_F(MaterialPassTest, DiffuseTextureTintsTheAmbientColour) {
     utils::Image texel(utils::ImageMetaData({2, 2}, utils::pixel::RGBA8),
                        std::vector<std::uint8_t>{200, 100, 50, 255, 200, 100, 50, 255, 200, 100, 50, 255, 200, 100,
                                                  50, 255});
-    auto texture = backend->create_texture_2d("tint", texel.meta);
+    auto texture = backend->create_texture_2d({"tint", texel.meta});
     texture->update(texel);
     cmd_list::Material material = ambient(0.5f);
     material.diffuse_tex = gpu_texture(texture);
@@ -137,7 +137,7 @@ TEST_F(MaterialPassTest, EnvironmentBoxFillsWhatTheSceneLeavesEmpty) {
         for (int i = 0; i < 16; ++i) bytes.insert(bytes.end(), colours[f].begin(), colours[f].end());
         faces[f] = utils::Image(meta, std::move(bytes));
     }
-    auto cube = backend->create_cube_texture("sky", meta);
+    auto cube = backend->create_cube_texture({"sky", meta});
     cube->update(faces);
 
     velmar::test::ScopedCapture cap("device");

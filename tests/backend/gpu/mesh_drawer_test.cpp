@@ -21,6 +21,7 @@ namespace {
 
 using test::code;
 using test::position_vs;
+using test::white_ps;
 
 using namespace velmar::gpu;
 
@@ -43,15 +44,6 @@ public:
 
     std::vector<std::string> take() { return std::exchange(calls, {}); }
 };
-
-const char* const white_ps = R"(
-ps_4_0
-.input SV_POSITION 0 xyzw 0 POS float
-.output SV_Target 0 xyzw 0 TARGET float
-dcl_output o0.xyzw
-mov o0.xyzw, l(1.0, 1.0, 1.0, 1.0)
-ret
-)";
 
 using Strings = std::vector<std::string>;
 
@@ -138,6 +130,8 @@ TEST_F(MeshDrawerTest, IndexRangeLimitsAndMissingIndices) {
     state.bind_mesh_range(indexed, 6, 7);  // one more: warned, not drawn
     EXPECT_EQ(recorder.take(), (Strings{"vb 0 1 12", "ib 42 0"}));
     EXPECT_TRUE(log.contains("Draw Index + offset doesn't match", spdlog::level::warn));
+    state.bind_mesh_range(indexed, 0xFFFFFFF8u, 0x10u);  // start + count wraps to 8 in 32 bits
+    EXPECT_EQ(recorder.take(), (Strings{"vb 0 1 12", "ib 42 0"}));
     state.bind_mesh_range(plain, 0, 3);
     EXPECT_EQ(recorder.take(), (Strings{"vb 0 1 12"}));
     EXPECT_TRUE(log.contains("No Indices in Draw with Index", spdlog::level::warn));
@@ -159,7 +153,10 @@ TEST_F(MeshDrawerTest, MissingStreamIsRefusedAlsoWithoutRebind) {
         EXPECT_THROW(drawer.draw_mesh_indexed(entry, 0, 3, rebind), excpt::InvalidConfigError);
     }
     EXPECT_TRUE(recorder.calls.empty());
-    EXPECT_TRUE(log.contains(text, spdlog::level::err));
+    // Logged once for the mesh however often the passes try it, though every try throws.
+    int logged = 0;
+    for (const auto& line : log.sink().lines()) logged += line.message == text;
+    EXPECT_EQ(logged, 1);
 }
 
 TEST_F(MeshDrawerTest, NoRebindDrawsOnlyAndNoAttributesDrawNothing) {

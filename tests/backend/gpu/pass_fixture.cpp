@@ -13,7 +13,7 @@ void PassTest::SetUp() {
     ASSERT_TRUE(passes);
     quad_shader = context->create_shader("quad", {embedded_quad_vs4(), embedded_quad_ps4(), {}});
     ASSERT_TRUE(quad_shader);
-    pipeline = create_target_pipeline(*device, quad_shader, {4, 4});
+    pipeline = create_simple_pipeline(*device, quad_shader, {4, 4});
 }
 
 void PassTest::TearDown() {

@@ -81,8 +81,8 @@ TEST_F(RenderBackendTest, NewLightHasTheRecordDefaults) {
 
 TEST_F(RenderBackendTest, EnvBoxTakesOnlyCubeMaps) {
     const utils::ImageMetaData meta({4, 4}, utils::pixel::RGBA8);
-    auto cube = backend->create_cube_texture("sky", meta);
-    auto flat = backend->create_texture_2d("flat", meta);
+    auto cube = backend->create_cube_texture({"sky", meta});
+    auto flat = backend->create_texture_2d({"flat", meta});
     velmar::test::ScopedCapture cap("backend");
     EnvBox& box = rs().create_env_box(cube);
     EXPECT_EQ(box.texture, cube);
@@ -100,9 +100,27 @@ TEST_F(RenderBackendTest, EnvBoxTakesOnlyCubeMaps) {
     ASSERT_TRUE(rs().env_box());
     EXPECT_EQ(rs().env_box()->texture, cube);
 
-    auto other = backend->create_cube_texture("sky2", meta);
+    auto other = backend->create_cube_texture({"sky2", meta});
     EXPECT_EQ(&rs().create_env_box(other), &box);
     EXPECT_EQ(box.texture, other);
+}
+
+TEST_F(RenderBackendTest, TextureCreatorsTakeTheGivenSamplerOrMakeADefaultOne) {
+    const utils::ImageMetaData meta({4, 4}, utils::pixel::RGBA8);
+    SamplerDesc nearest;
+    nearest.mag_filter = nearest.min_filter = 0;
+    auto given = backend->create_sampler(nearest);
+    auto flat = backend->create_texture_2d({"flat", meta}, given);
+    auto cube = backend->create_cube_texture({"sky", meta}, given);
+    EXPECT_EQ(flat->get_sampler(), given);
+    EXPECT_EQ(cube->get_sampler(), given);
+    EXPECT_EQ(flat->name(), "flat");
+    EXPECT_TRUE(cube->is_cube_map());
+    auto plain = backend->create_texture_2d({"plain", meta});
+    ASSERT_TRUE(plain->get_sampler());
+    EXPECT_NE(plain->get_sampler(), given);
+    EXPECT_EQ(plain->sampler_desc().mag_filter, SamplerDesc{}.mag_filter);
+    EXPECT_EQ(plain->sampler_desc().max_lod, SamplerDesc{}.max_lod);
 }
 
 // A moving picture whose frames are filled with their number; throws on request.
@@ -208,7 +226,7 @@ TEST_F(RenderBackendTest, BackEndMakesMeshesSamplersAndTextures) {
     EXPECT_GE(mesh->id(), 1);
     auto sampler = backend->create_sampler(SamplerDesc{});
     EXPECT_GE(sampler->id(), 1u);
-    auto flat = backend->create_texture_2d("t", utils::ImageMetaData({2, 2}, utils::pixel::RGBA8));
+    auto flat = backend->create_texture_2d({"t", utils::ImageMetaData({2, 2}, utils::pixel::RGBA8)});
     EXPECT_FALSE(flat->is_cube_map());
     EXPECT_TRUE(flat->get_sampler());
 }

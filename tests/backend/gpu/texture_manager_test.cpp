@@ -67,7 +67,7 @@ TEST_F(TextureManagerTest, DescribesTargetSamplesAndLevels) {
     const utils::ImgSize sizes[] = {{5, 3}, {2, 1}, {1, 1}};
     for (std::uint32_t i = 0; i < 3; ++i) {
         EXPECT_EQ(flat->views[i].level, i);
-        EXPECT_EQ(flat->views[i].texture, flat.get());
+        EXPECT_EQ(flat->views[i].texture.lock(), flat);
         EXPECT_EQ(flat->views[i].meta.size, sizes[i]) << "level " << i;
         EXPECT_TRUE(flat->views[i].meta.format == px::RGBA8);
     }
@@ -116,6 +116,24 @@ TEST_F(TextureManagerTest, ReplaceResourceRedescribesALiveRecord) {
     EXPECT_THROW(textures().replace_resource(id + 100, raw(4, 4, 1, 1)), std::out_of_range);
     weak_holder.reset();
     EXPECT_THROW(textures().replace_resource(id, raw(8, 8, 1, 1)), std::out_of_range);
+}
+
+TEST_F(TextureManagerTest, ReleaseResourceLetsTheTextureGoAndKeepsTheRecord) {
+    auto back = textures().create_texture("back", raw(64, 32, 1, 1));
+    ComPtr<ID3D11Texture2D> watch = textures().resource(back->id);
+    const auto references = [&] {
+        watch->AddRef();
+        return watch->Release();
+    };
+    const auto held = references();
+    textures().release_resource(back->id);
+    EXPECT_TRUE(textures().contains(back->id));
+    EXPECT_FALSE(textures().resource(back->id));
+    EXPECT_EQ(references(), held - 1) << "the manager still holds the texture";
+    EXPECT_EQ(back->views.at(0).meta.size, (utils::ImgSize{64, 32}));
+    EXPECT_TRUE(textures().replace_resource(back->id, raw(128, 64, 1, 1)));
+    EXPECT_EQ(back->views.at(0).meta.size, (utils::ImgSize{128, 64}));
+    EXPECT_THROW(textures().release_resource(back->id + 100), std::out_of_range);
 }
 
 TEST_F(TextureManagerTest, LookupsRaceCreationAndRemovalSafely) {

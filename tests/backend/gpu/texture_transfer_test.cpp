@@ -15,6 +15,7 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <thread>
 
 namespace velmar::backend {
@@ -25,17 +26,8 @@ namespace px = utils::pixel;
 using test::pattern;
 using test::pixel_at;
 
-class TextureTransferTest : public test::DeviceTest {
+class TextureTransferTest : public test::ContextTest {
 protected:
-    void SetUp() override {
-        DeviceTest::SetUp();
-        context = device->create_immediate_context();
-    }
-    void TearDown() override {
-        context.reset();
-        DeviceTest::TearDown();
-    }
-
     std::shared_ptr<Texture> make(std::uint64_t w, std::uint64_t h, bool mips = false,
                                   texture::target_type target = texture::target_type::texture_2d,
                                   const px::Format& format = px::RGBA8) {
@@ -54,8 +46,6 @@ protected:
         return {pattern(size, size, 10), pattern(size, size, 11), pattern(size, size, 12),
                 pattern(size, size, 13), pattern(size, size, 14), pattern(size, size, 15)};
     }
-
-    std::shared_ptr<IDeviceContext<0>> context;
 };
 
 TEST_F(TextureTransferTest, UploadWithMipsReadsBackPointSampledLevels) {
@@ -92,17 +82,67 @@ TEST_F(TextureTransferTest, SizeChangingUpdateReallocatesAndRedescribes) {
     const auto d = desc_of(*t);
     EXPECT_EQ(d.Width, 40u);
     EXPECT_EQ(d.Height, 24u);
-    EXPECT_EQ(d.MipLevels, 6u);  // a full chain after reallocation
-    ASSERT_EQ(t->views.size(), 6u);
+    EXPECT_EQ(d.MipLevels, 1u);  // a one-level texture stays one level
+    ASSERT_EQ(t->views.size(), 1u);
     EXPECT_EQ(t->views[0].meta.size, (utils::ImgSize{40, 24}));
-    EXPECT_EQ(t->views[5].meta.size, (utils::ImgSize{1, 1}));
     auto read = context->read_image_view(t->views[0]);
     EXPECT_EQ(read.at(0)->data, image.data);
+
+    // One with mip levels gets the full chain of its new size.
+    auto mipped = make(8, 8, true);
+    context->update_texture(mipped, image);
+    EXPECT_EQ(desc_of(*mipped).MipLevels, 6u);
+    ASSERT_EQ(mipped->views.size(), 6u);
+    EXPECT_EQ(mipped->views[5].meta.size, (utils::ImgSize{1, 1}));
 
     auto cube = make(4, 4, false, texture::target_type::cube_map);
     auto six = faces(8);
     context->update_texture(cube, CubeFaces{six.data()});
     EXPECT_EQ(cube->views.at(0).meta.size, (utils::ImgSize{8, 8}));
+    EXPECT_EQ(context->read_image_view(cube->views[0]).at(5)->data, six[5].data);
+}
+
+TEST_F(TextureTransferTest, UpdatesThatCannotBeStoredAreRefusedAndChangeNothing) {
+    velmar::test::ScopedCapture cap("backend");
+    auto t = make(16, 16);
+    const auto kept = pattern(16, 16, 3);
+    context->update_texture(t, kept);
+    auto cube = make(8, 8, false, texture::target_type::cube_map);
+    auto six = faces(8);
+    context->update_texture(cube, CubeFaces{six.data()});
+
+    auto bigger_last = faces(8);
+    bigger_last[5] = pattern(32, 32, 9);
+    auto oblong = faces(8);
+    for (auto& face : oblong) face = pattern(8, 4);
+    struct Case {
+        const char* name;
+        std::function<void()> update;
+        const char* message;
+    };
+    const std::vector<Case> cases{
+        {"2D, another format", [&] { context->update_texture(t, utils::Image({16, 16}, px::BGRA8)); },
+         "Texture Update Image Pixel Format Doesn't Match Texture"},
+        {"2D, another size and format", [&] { context->update_texture(t, utils::Image({4, 4}, px::R8)); },
+         "Texture Update Image Pixel Format Doesn't Match Texture"},
+        {"cube, a larger last face", [&] { context->update_texture(cube, CubeFaces{bigger_last.data()}); },
+         "Cube Face 5 Is 32 x 32, Face 0 8 x 8"},
+        {"cube, oblong faces", [&] { context->update_texture(cube, CubeFaces{oblong.data()}); },
+         "Cube Faces Are 8 x 4, Not Square"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            c.update();
+            ADD_FAILURE() << "no exception";
+        } catch (const excpt::InvalidConfigError& e) {
+            EXPECT_EQ(std::string(e.what()), c.message);
+        }
+        EXPECT_TRUE(cap.contains(c.message, spdlog::level::err));
+    }
+    EXPECT_EQ(desc_of(*t).Width, 16u);
+    EXPECT_EQ(context->read_image_view(t->views[0]).at(0)->data, kept.data);
+    EXPECT_EQ(desc_of(*cube).Width, 8u);
     EXPECT_EQ(context->read_image_view(cube->views[0]).at(5)->data, six[5].data);
 }
 

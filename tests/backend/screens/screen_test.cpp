@@ -39,7 +39,7 @@ TEST_F(ScreenTest, TheServiceNumbersScreensAndErasesThemWithTheirRenderers) {
 
 TEST_F(ScreenTest, SetOutputKeepsThePreviousTextureForAnEmptyOne) {
     Screen& s = record(screen(8, 8, 0));
-    auto texture = backend->create_texture_2d("Given", utils::ImageMetaData({8, 8}, utils::pixel::RGBA8));
+    auto texture = backend->create_texture_2d({"Given", utils::ImageMetaData({8, 8}, utils::pixel::RGBA8)});
     int called = 0;
     s.set_output(texture, [&called] { ++called; });
     EXPECT_EQ(s.output(), texture);
@@ -104,7 +104,7 @@ TEST_F(ScreenTest, TheScreensOwnOutputFollowsASizeChange) {
 TEST_F(ScreenTest, AMismatchedGivenOutputLogsOnceWhileOtherScreensStillUpdate) {
     const std::uint32_t wrong = screen(32, 32, 0);
     const std::uint32_t fine = screen(32, 32, 0);
-    auto given = backend->create_texture_2d("Given", utils::ImageMetaData({16, 16}, utils::pixel::RGBA8));
+    auto given = backend->create_texture_2d({"Given", utils::ImageMetaData({16, 16}, utils::pixel::RGBA8)});
     record(wrong).set_output(given, {});
     auto wrong_pass = pipe_to(wrong);
     auto fine_pass = pipe_to(fine);
@@ -122,7 +122,7 @@ TEST_F(ScreenTest, AMismatchedGivenOutputLogsOnceWhileOtherScreensStillUpdate) {
 
     // Another mismatched texture is reported again.
     record(wrong).set_output(
-        backend->create_texture_2d("Other", utils::ImageMetaData({8, 8}, utils::pixel::RGBA8)), {});
+        backend->create_texture_2d({"Other", utils::ImageMetaData({8, 8}, utils::pixel::RGBA8)}), {});
     rs().render();
     EXPECT_EQ(count_lines(cap, "Screen Obj Dimension and Output Texture Dimension Doesn't Match"), 2u);
 }

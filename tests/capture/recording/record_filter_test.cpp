@@ -74,7 +74,7 @@ protected:
         for (std::uint64_t y = 0; y < height; ++y)
             for (std::uint64_t x = 0; x < width; ++x)
                 std::memcpy(image.data.data() + y * image.meta.row_step + x * 4, y < height / 2 ? &top : &bottom, 4);
-        auto handle = backend->create_texture_2d("Bands", image.meta);
+        auto handle = backend->create_texture_2d({"Bands", image.meta});
         handle->update(image);
         handles.push_back(handle);
         return gpu_texture(handle);

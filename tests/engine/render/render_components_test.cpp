@@ -119,10 +119,10 @@ TEST_F(RenderComponents, PipeComponentBindsItsCameraToItsScreenAndIsNeverCopied)
 
 TEST_F(RenderComponents, SkyboxFromAFlatTextureIsRefusedAndTheBoxStays) {
     const utils::ImageMetaData meta({4, 4}, utils::pixel::RGBA8);
-    auto cube = render_backend()->create_cube_texture("sky", meta);
+    auto cube = render_backend()->create_cube_texture({"sky", meta});
     SkyboxComponent sky(cube);
     EXPECT_EQ(sky.skybox().texture, cube);
-    auto flat = render_backend()->create_texture_2d("flat", meta);
+    auto flat = render_backend()->create_texture_2d({"flat", meta});
     EXPECT_THROW(SkyboxComponent{flat}, std::invalid_argument);
     EXPECT_EQ(rs().env_box()->texture, cube);
     EXPECT_FALSE(sky.clone());

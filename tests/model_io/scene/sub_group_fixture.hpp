@@ -55,7 +55,7 @@ protected:
     std::shared_ptr<backend::ITexture2DWrap> checker(const std::string& name) {
         utils::Image image({2, 2}, utils::pixel::RGBA8);
         for (std::size_t i = 0; i < image.data.size(); ++i) image.data[i] = static_cast<std::uint8_t>(i * 13 + 1);
-        auto texture = backend().create_texture_2d(name, image.meta);
+        auto texture = backend().create_texture_2d({name, image.meta});
         texture->update(image);
         return texture;
     }

@@ -166,7 +166,7 @@ TEST_F(SubGroupSerializersTest, MaterialsOfDroppedReferencesWriteNull) {
 
 TEST_F(SubGroupSerializersTest, SkyBoxNeedsACubeMap) {
     const utils::Image face({2, 2}, utils::pixel::RGBA8);
-    auto cube = backend().create_cube_texture("Sky", face.meta);
+    auto cube = backend().create_cube_texture({"Sky", face.meta});
     stores.textures->add(checker("Flat"));
     auto box = std::make_shared<engine::SkyboxComponent>(cube);
     EXPECT_EQ(named("SkyBox").serialize(box).dump(), R"({"SkyBox":1})");

@@ -20,8 +20,10 @@ protected:
         const float clear[4] = {0, 0, 0, 0};
         context->ClearRenderTargetView(colour_view.get(), clear);
     }
-    // Draws `vertices` with passthrough_vs and flat_ps in colour c.
-    void draw_flat(const std::vector<Vertex>& vertices, const float c[4], ID3D11DepthStencilView* depth = nullptr) {
+    // Binds `vertices` with passthrough_vs and flat_ps in colour c; the constants are returned to
+    // be kept (and changed) by the caller.
+    ComPtr<ID3D11Buffer> bind_flat(const std::vector<Vertex>& vertices, const float c[4],
+                                   ID3D11DepthStencilView* depth = nullptr) {
         if (!flat_vs) {
             vs_code = assemble(passthrough_vs);
             flat_vs = vs(vs_code);
@@ -34,6 +36,11 @@ protected:
         context->VSSetShader(flat_vs.get(), nullptr, 0);
         context->PSSetShader(flat.get(), nullptr, 0);
         context->PSSetConstantBuffers(0, 1, &b);
+        return cb;
+    }
+    // Draws `vertices` with passthrough_vs and flat_ps in colour c.
+    void draw_flat(const std::vector<Vertex>& vertices, const float c[4], ID3D11DepthStencilView* depth = nullptr) {
+        auto cb = bind_flat(vertices, c, depth);
         context->Draw(UINT(vertices.size()), 0);
     }
 
@@ -223,17 +230,8 @@ TEST_F(DrawTest, IndexedDrawsReadIndicesFromTheirStartAndBaseVertex) {
     }
     const std::uint32_t indices[] = {9, 9, 0, 1, 2, 2, 3, 0};  // two junk entries first
     const std::uint16_t short_indices[] = {0, 1, 2, 2, 3, 0};
-    vs_code = assemble(passthrough_vs);
-    flat_vs = vs(vs_code);
-    flat = ps(assemble(flat_ps));
     const float green[4] = {0, 1, 0, 1}, red[4] = {1, 0, 0, 1};
-    auto cb = constants(green, 16);
-    ID3D11Buffer* b = cb.get();
-    bind_target(context.get(), colour_view.get(), nullptr, W, H);
-    bind_vertices(context.get(), vs_code, v);
-    context->VSSetShader(flat_vs.get(), nullptr, 0);
-    context->PSSetShader(flat.get(), nullptr, 0);
-    context->PSSetConstantBuffers(0, 1, &b);
+    auto cb = bind_flat(v, green);
     auto ib = buffer(D3D11_BIND_INDEX_BUFFER, indices, sizeof indices);
     context->IASetIndexBuffer(ib.get(), DXGI_FORMAT_R32_UINT, 0);
     context->DrawIndexed(6, 2, 4);  // the right half
@@ -245,6 +243,24 @@ TEST_F(DrawTest, IndexedDrawsReadIndicesFromTheirStartAndBaseVertex) {
     for (UINT y = 0; y < H; ++y)
         for (UINT x = 0; x < W; ++x)
             ASSERT_EQ(px[y * W + x], x < W / 2 ? (Rgba{255, 0, 0, 255}) : (Rgba{0, 255, 0, 255})) << x << "," << y;
+}
+
+TEST_F(DrawTest, IndexedDrawsNeverReadPastTheirIndexBuffer) {
+    // The left half as a quad of six indices; the draws ask for far more than the buffer holds.
+    const std::vector<Vertex> v{{-1, 1, 0.5f, 0, 0}, {0, 1, 0.5f, 0, 0}, {0, -1, 0.5f, 0, 0}, {-1, -1, 0.5f, 0, 0}};
+    const std::uint32_t indices[] = {0, 1, 2, 2, 3, 0};
+    const float green[4] = {0, 1, 0, 1};
+    auto cb = bind_flat(v, green);
+    auto ib = buffer(D3D11_BIND_INDEX_BUFFER, indices, sizeof indices);
+    context->IASetIndexBuffer(ib.get(), DXGI_FORMAT_R32_UINT, 0);
+    context->DrawIndexed(1u << 26, 0, 0);        // the six indices it holds are drawn
+    context->DrawIndexed(6, 0xFFFFFFF0u, 0);     // starts past the end: nothing
+    context->IASetIndexBuffer(ib.get(), DXGI_FORMAT_R32_UINT, 4 * 6);
+    context->DrawIndexed(3, 0, 0);               // an offset at the end: nothing
+    const auto px = read_rgba(colour.get());
+    for (UINT y = 0; y < H; ++y)
+        for (UINT x = 0; x < W; ++x)
+            ASSERT_EQ(px[y * W + x], x < W / 2 ? (Rgba{0, 255, 0, 255}) : (Rgba{0, 0, 0, 0})) << x << "," << y;
 }
 
 TEST_F(DrawTest, ViewportAndClipSpaceTopIsRowZero) {

@@ -33,7 +33,7 @@ protected:
     std::shared_ptr<engine::IGameObject> surface_object(const char* name, bool cleared) {
         auto& render = engine::require_render_backend();
         auto material = render.material_manager().create_material("default", name).lock();
-        auto texture = render.create_texture_2d(name, utils::ImageMetaData({2, 2}, utils::pixel::RGBA8));
+        auto texture = render.create_texture_2d({name, utils::ImageMetaData({2, 2}, utils::pixel::RGBA8)});
         texture->set_sampler(render.create_sampler({}));
         material->set_diffuse_tex(texture);
         auto object = scene().create_object(name, nullptr);

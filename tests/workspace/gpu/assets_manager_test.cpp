@@ -72,10 +72,10 @@ TEST_F(AssetFacade, MaterialEditsReachTheManagerAndTheWorkspace) {
 
     utils::Image image({1, 1}, utils::pixel::RGBA8);
     auto& backend = *engine::render_backend();
-    auto shared = backend.create_texture_2d("shared", image.meta);
+    auto shared = backend.create_texture_2d({"shared", image.meta});
     paint.lock()->set_diffuse_tex(shared);
     paint.lock()->set_specular_tex(shared);
-    paint.lock()->set_ambient_tex(backend.create_texture_2d("other", image.meta));
+    paint.lock()->set_ambient_tex(backend.create_texture_2d({"other", image.meta}));
     materials.remove_texture(paint, "shared");
     EXPECT_FALSE(paint.lock()->get_diffuse_tex());
     EXPECT_FALSE(paint.lock()->get_specular_tex());

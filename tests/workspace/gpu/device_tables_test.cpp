@@ -41,7 +41,7 @@ TEST_F(DeviceTables, DeviceObjectsSaveLoadSaveToSameBytes) {
 
     utils::Image image({4, 2}, utils::pixel::RGBA8);
     for (std::size_t i = 0; i < image.data.size(); ++i) image.data[i] = static_cast<std::uint8_t>(i * 7);
-    auto flat = backend->create_texture_2d("flat", image.meta);
+    auto flat = backend->create_texture_2d({"flat", image.meta});
     flat->update(image);
     stores.textures->add(flat);
     auto sampler = backend->create_sampler(backend::SamplerDesc{0, 0, 1, 2, 2, 2, 0, 4, 0, 1});

@@ -100,7 +100,7 @@ protected:
         backend::set_mesh_indices(*quad, {{0, 1, 2}, {0, 2, 3}});
 
         const auto flat_image = pattern(4, 1);
-        auto flat = backend.create_texture_2d("flat", flat_image.meta);
+        auto flat = backend.create_texture_2d({"flat", flat_image.meta});
         flat->update(flat_image);
         backend::TextureDesc cube_desc;
         cube_desc.mip_maps = true;

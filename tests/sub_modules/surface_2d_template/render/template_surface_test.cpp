@@ -123,7 +123,7 @@ TEST_F(TemplateSurface, QueuedClearTextRunsInOrderAtTheBinding) {
 TEST_F(TemplateSurface, ClearTextWithAMaterialAppliesNowAndTheBindingReplacesTheTexture) {
     SolidTemplate source;
     auto material = new_material("m");
-    auto own = engine::render_backend()->create_texture_2d("own", utils::ImageMetaData({2, 2}, utils::pixel::RGBA8));
+    auto own = engine::render_backend()->create_texture_2d({"own", utils::ImageMetaData({2, 2}, utils::pixel::RGBA8)});
     own->set_sampler(engine::render_backend()->create_sampler({}));
     material->set_diffuse_tex(own);
     auto object = object_with_material({material});
