@@ -65,7 +65,7 @@ void describe_texture(Texture& record, ID3D11Texture2D* resource) {
         if (record.views.size() != d.MipLevels) return false;
         for (std::uint32_t level = 0; level < d.MipLevels; ++level) {
             const ImageView& v = record.views[level];
-            if (v.texture != &record || v.level != level || !(v.meta.format == format) ||
+            if (v.texture.lock().get() != &record || v.level != level || !(v.meta.format == format) ||
                 !(v.meta.size == mip_size({d.Width, d.Height}, level)))
                 return false;
         }

@@ -48,7 +48,7 @@ ModelTextures::ModelTextures(const fs::path& model_file, backend::RenderBackend&
     : folder_(model_file.parent_path()), backend_(backend) {}
 
 std::shared_ptr<backend::ITexture2DWrap> ModelTextures::make(const std::string& name, const utils::Image& image) {
-    auto texture = backend_.create_texture_2d(name, image.meta);
+    auto texture = backend_.create_texture_2d({name, image.meta});
     if (!texture) throw std::runtime_error("Texture Creation Failed");
     texture->update(image);
     return texture;

@@ -134,7 +134,7 @@ TEST_F(SubGroupFilesTest, AFailedWriteKeepsThePreviousFileByteForByte) {
 
     build_group();
     utils::Image big({64, 64}, utils::pixel::RGBA8);
-    auto wide = backend().create_texture_2d("Wide", big.meta);
+    auto wide = backend().create_texture_2d({"Wide", big.meta});
     wide->update(big);
     material->set_specular_tex(wide);
     {
