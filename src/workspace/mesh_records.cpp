@@ -56,15 +56,28 @@ struct Lists {
     std::vector<backend::Triangle> indices;
 };
 
-void apply_block(Lists& lists, std::string_view name, const std::vector<std::uint8_t>& bytes, std::uint64_t count) {
-    if (count == 0) return;
-    if (name == "Vertices") lists.vertices = elements_from<backend::Float3>(bytes, count);
-    else if (name == "Colors") lists.colors = elements_from<backend::Float3>(bytes, count);
-    else if (name == "Normals") lists.normals = elements_from<backend::Float3>(bytes, count);
-    else if (name == "TexCoords") lists.tex_coords = elements_from<backend::Float2>(bytes, count);
-    else if (name == "Tangents") lists.tangents = elements_from<backend::Float3>(bytes, count);
-    else if (name == "BiTangents") lists.bitangents = elements_from<backend::Float3>(bytes, count);
-    else if (name == "Indices") lists.indices = elements_from<backend::Triangle>(bytes, count);
+// Blocks of the list's own element size are read straight into it; others go through bytes.
+template <class E>
+void read_list(utils::reader::IInputStream& in, std::vector<E>& list, std::uint64_t count, std::uint64_t element_size) {
+    if (element_size == sizeof(E)) list = read_elements<E>(in, count);
+    else list = elements_from<E>(read_exact(in, block_size(count, element_size)), count);
+}
+
+void read_block(utils::reader::IInputStream& in, Lists& lists, std::string_view name, std::uint64_t count,
+                std::uint64_t element_size) {
+    const auto bytes = block_size(count, element_size);
+    if (count == 0) {
+        read_exact(in, bytes);
+        return;
+    }
+    if (name == "Vertices") read_list(in, lists.vertices, count, element_size);
+    else if (name == "Colors") read_list(in, lists.colors, count, element_size);
+    else if (name == "Normals") read_list(in, lists.normals, count, element_size);
+    else if (name == "TexCoords") read_list(in, lists.tex_coords, count, element_size);
+    else if (name == "Tangents") read_list(in, lists.tangents, count, element_size);
+    else if (name == "BiTangents") read_list(in, lists.bitangents, count, element_size);
+    else if (name == "Indices") read_list(in, lists.indices, count, element_size);
+    else read_exact(in, bytes);
 }
 
 }  // namespace
@@ -149,9 +162,8 @@ MeshHandle read_mesh_record(utils::reader::IInputStream& in, const MeshFactory& 
             continue;
         }
         if (count != 0 && element_size == 0) throw std::runtime_error("Error in Reading Points ");
-        const auto bytes = read_exact(in, block_size(count, element_size));
+        read_block(in, lists, array, count, element_size);
         if (in.read_line() != ")End") throw std::runtime_error("Error in Reading Points ");
-        apply_block(lists, array, bytes, count);
     }
 
     const auto vertex_count = lists.vertices.size();
