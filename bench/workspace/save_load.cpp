@@ -9,6 +9,7 @@
 #include "engine/render_backend_holder.hpp"
 #include "engine/scene.hpp"
 #include "engine/translation_component.hpp"
+#include "utils/heap_settings.hpp"
 #include "workspace/workspace_holder.hpp"
 
 #include <fmt/core.h>
@@ -19,7 +20,6 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <malloc.h>
 #include <sstream>
 #include <unistd.h>
 
@@ -96,7 +96,7 @@ double raw_read(const std::filesystem::path& path, std::string& into) {
 
 int main(int argc, char** argv) {
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    utils::keep_freed_memory();  // as the program sets it at start
     spdlog::set_level(spdlog::level::warn);
     if (::chdir(VELMAR_BINARY_DIR) != 0) return 1;
     auto made = backend::create_render_backend({});
@@ -112,21 +112,20 @@ int main(int argc, char** argv) {
         workspace::TextTemplate2DContainer templates;
         workspace::WorkSpaceHolder holder(media, scene, workspace::Template2DWrap{&templates}, {});
         build_scene(scene, backend);
-        for (int r = 0; r < rounds; ++r) {
-            const auto start = clock_type::now();
-            if (!holder.save(folder.string()).ok) return 2;
-            best_save = std::min(best_save, ms_since(start));
-        }
-        size = std::filesystem::file_size(folder / "bin_data");
-        for (int r = 0; r < rounds; ++r) {
-            const auto start = clock_type::now();
-            if (!holder.load(folder.string(), {}).ok) return 3;
-            best_load = std::min(best_load, ms_since(start));
-        }
+        // Each round saves, writes the same bytes raw, loads and reads them raw, so both sides see
+        // the same machine load.
         std::string bytes;
         for (int r = 0; r < rounds; ++r) {
+            auto start = clock_type::now();
+            if (!holder.save(folder.string()).ok) return 2;
+            best_save = std::min(best_save, ms_since(start));
+            size = std::filesystem::file_size(folder / "bin_data");
             best_raw_read = std::min(best_raw_read, raw_read(folder / "bin_data", bytes));
             best_raw_write = std::min(best_raw_write, raw_write(folder / "raw_copy", bytes));
+            start = clock_type::now();
+            if (!holder.load(folder.string(), {}).ok) return 3;
+            best_load = std::min(best_load, ms_since(start));
+            best_raw_read = std::min(best_raw_read, raw_read(folder / "bin_data", bytes));
         }
     }
     std::filesystem::remove_all(folder);

@@ -8,13 +8,13 @@
 #include "platform/win32/windows.hpp"
 #include "utils/app_folders.hpp"
 #include "utils/app_logger.hpp"
+#include "utils/heap_settings.hpp"
 #include "utils/log_setup.hpp"
 
 #include <spdlog/spdlog.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <malloc.h>
 
 namespace velmar::vosk {
 
@@ -59,7 +59,7 @@ void AppLoader::run() {
 
 void prepare_process() {
     // Large frames are freed and made again every tick; returning them to the system each time costs more than the frame.
-    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    utils::keep_freed_memory();
     std::atexit(hal_runtime_atexit);
     install_stop_signals();
 }

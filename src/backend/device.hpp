@@ -5,6 +5,7 @@
 #include "backend/pipeline_manager.hpp"
 #include "backend/sampler_manager.hpp"
 #include "backend/shader_manager.hpp"
+#include "backend/sub_image_reader.hpp"
 #include "backend/texture_manager.hpp"
 #include "platform/gpu/d3d11.hpp"
 
@@ -123,6 +124,8 @@ public:
     ShaderManager shaders;
     PipelineManager pipelines;
     std::unique_ptr<SemaphoreWrap::Impl> semaphore;
+    // Used under group.mutex.
+    SubImageReader sub_images;
 };
 
 // A new device over the preferred adapter (see DeviceDX11::DeviceDX11).

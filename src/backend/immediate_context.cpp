@@ -53,13 +53,10 @@ ImageList ImmediateContextImpl::read_sub_image_view(const ImageView& view, const
     std::vector<utils::Image> slices;
     {
         std::lock_guard lock(group.mutex);
-        slices = tex_utils::read_texture(resource.get(), group.device.get(), group.immediate.get(), view.level);
+        slices = device_->sub_images.read(group.device.get(), group.immediate.get(), resource.get(), view.level,
+                                          offset.x, offset.y, offset.z, width, height, depth);
     }
-    ImageList out;
-    for (std::uint64_t i = offset.z; i < std::uint64_t(offset.z) + depth; ++i) {
-        out.push_back(std::make_unique<utils::Image>(copy_sub_image(slices.at(i), offset.x, offset.y, width, height)));
-    }
-    return out;
+    return to_list(std::move(slices));
 }
 
 void ImmediateContextImpl::update_texture(const std::shared_ptr<Texture>& texture, const utils::Image& image) {

@@ -18,6 +18,15 @@ namespace {
 
 [[noreturn]] void missing_key() { throw std::out_of_range("invalid map<K, T> key"); }
 
+// The context takes the bytes at once; no staging buffer is made, filled and copied per write.
+bool update_in_place(ID3D11DeviceContext& ctx, ID3D11Buffer* buffer, gsl::span<const std::byte> bytes) {
+    D3D11_BUFFER_DESC d{};
+    buffer->GetDesc(&d);
+    if (d.Usage != D3D11_USAGE_DEFAULT || d.ByteWidth != bytes.size()) return false;
+    ctx.UpdateSubresource(buffer, 0, nullptr, bytes.data(), 0, 0);
+    return true;
+}
+
 }  // namespace
 
 MeshManager::MeshManager(ID3D11Device* device) : device_(device) {}
@@ -71,6 +80,12 @@ ComPtr<ID3D11Buffer> MeshManager::make_upload_buffer(ID3D11DeviceContext& ctx, g
     return stage;
 }
 
+void MeshManager::upload(ID3D11DeviceContext& ctx, ID3D11Buffer* buffer, gsl::span<const std::byte> bytes) {
+    if (update_in_place(ctx, buffer, bytes)) return;
+    auto stage = make_upload_buffer(ctx, bytes);
+    ctx.CopyResource(buffer, stage.get());
+}
+
 bool MeshManager::read_buffer(ID3D11DeviceContext& ctx, ID3D11Buffer* stage, gsl::span<std::byte> destination) {
     D3D11_MAPPED_SUBRESOURCE mapped{};
     if (FAILED(ctx.Map(stage, 0, D3D11_MAP_READ, 0, &mapped))) return false;
@@ -85,15 +100,13 @@ void MeshManager::write_stream(ID3D11DeviceContext& ctx, MeshData& data, std::ui
     std::lock_guard lock(data.lock);
     const auto found = data.streams.find(attribute);
     if (found == data.streams.end()) missing_key();
-    auto upload = make_upload_buffer(ctx, bytes);
-    ctx.CopyResource(found->second.buffer.get(), upload.get());
+    upload(ctx, found->second.buffer.get(), bytes);
 }
 
 void MeshManager::write_index_buffer(ID3D11DeviceContext& ctx, MeshData& data, gsl::span<const std::byte> bytes) {
     std::lock_guard lock(data.lock);
     if (!data.index.buffer) missing_key();
-    auto upload = make_upload_buffer(ctx, bytes);
-    ctx.CopyResource(data.index.buffer.get(), upload.get());
+    upload(ctx, data.index.buffer.get(), bytes);
 }
 
 void MeshManager::write_vertex_data(ID3D11DeviceContext& ctx, MeshData& data, gsl::span<const std::byte> bytes,

@@ -31,6 +31,8 @@ public:
 
     gpu::ComPtr<gpu::ID3D11Buffer> create_stage_buffer(std::uint32_t bytes);
     gpu::ComPtr<gpu::ID3D11Buffer> make_upload_buffer(gpu::ID3D11DeviceContext& ctx, gsl::span<const std::byte> bytes);
+    // Writes the whole buffer: in place when it is a default-usage buffer of that size, else through a stage.
+    void upload(gpu::ID3D11DeviceContext& ctx, gpu::ID3D11Buffer* buffer, gsl::span<const std::byte> bytes);
     bool read_buffer(gpu::ID3D11DeviceContext& ctx, gpu::ID3D11Buffer* stage, gsl::span<std::byte> destination);
 
     // Replace the whole contents; the target must exist and have the span's size.

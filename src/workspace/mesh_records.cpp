@@ -43,14 +43,6 @@ void write_block(utils::writer::IOutputStream& out, std::string_view name, const
     check_written(out.write(std::string_view(")End\n")));
 }
 
-// Count elements filled from the block's bytes; elements the bytes do not reach stay zero.
-template <class E>
-std::vector<E> elements_from(const std::vector<std::uint8_t>& bytes, std::uint64_t count) {
-    std::vector<E> elements(count);
-    std::memcpy(elements.data(), bytes.data(), std::min<std::uint64_t>(bytes.size(), count * sizeof(E)));
-    return elements;
-}
-
 // The element size each array is written with; arrays of other names are read and dropped.
 std::optional<std::uint64_t> element_size_of(std::string_view name) {
     if (name == "TexCoords") return sizeof(backend::Float2);
@@ -67,15 +59,27 @@ struct Lists {
     std::vector<backend::Triangle> indices;
 };
 
-void apply_block(Lists& lists, std::string_view name, const std::vector<std::uint8_t>& bytes, std::uint64_t count) {
-    if (count == 0) return;
-    if (name == "Vertices") lists.vertices = elements_from<backend::Float3>(bytes, count);
-    else if (name == "Colors") lists.colors = elements_from<backend::Float3>(bytes, count);
-    else if (name == "Normals") lists.normals = elements_from<backend::Float3>(bytes, count);
-    else if (name == "TexCoords") lists.tex_coords = elements_from<backend::Float2>(bytes, count);
-    else if (name == "Tangents") lists.tangents = elements_from<backend::Float3>(bytes, count);
-    else if (name == "BiTangents") lists.bitangents = elements_from<backend::Float3>(bytes, count);
-    else if (name == "Indices") lists.indices = elements_from<backend::Triangle>(bytes, count);
+// Sizes are checked before: the block is read straight into the list.
+template <class E>
+void read_list(utils::reader::IInputStream& in, std::vector<E>& list, std::uint64_t count) {
+    list = read_elements<E>(in, count);
+}
+
+void read_block(utils::reader::IInputStream& in, Lists& lists, std::string_view name, std::uint64_t count,
+                std::uint64_t element_size) {
+    const auto bytes = block_size(count, element_size);
+    if (count == 0) {
+        read_exact(in, bytes);
+        return;
+    }
+    if (name == "Vertices") read_list(in, lists.vertices, count);
+    else if (name == "Colors") read_list(in, lists.colors, count);
+    else if (name == "Normals") read_list(in, lists.normals, count);
+    else if (name == "TexCoords") read_list(in, lists.tex_coords, count);
+    else if (name == "Tangents") read_list(in, lists.tangents, count);
+    else if (name == "BiTangents") read_list(in, lists.bitangents, count);
+    else if (name == "Indices") read_list(in, lists.indices, count);
+    else read_exact(in, bytes);
 }
 
 }  // namespace
@@ -164,9 +168,8 @@ MeshHandle read_mesh_record(utils::reader::IInputStream& in, const MeshFactory& 
         if (const auto expected = element_size_of(array); expected && count != 0 && element_size != *expected) {
             throw std::invalid_argument(fmt::format("Element_Size {} Not Valid for {}", element_size, array));
         }
-        const auto bytes = read_exact(in, block_size(count, element_size));
+        read_block(in, lists, array, count, element_size);
         if (in.read_line() != ")End") throw std::runtime_error("Error in Reading Points ");
-        apply_block(lists, array, bytes, count);
     }
 
     const auto vertex_count = lists.vertices.size();

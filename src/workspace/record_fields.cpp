@@ -76,17 +76,7 @@ std::uint64_t block_size(std::uint64_t count, std::uint64_t element_size) {
 }
 
 std::vector<std::uint8_t> read_exact(utils::reader::IInputStream& in, std::uint64_t count) {
-    constexpr std::uint64_t chunk = std::uint64_t{1} << 20;
-    std::vector<std::uint8_t> bytes;
-    while (bytes.size() < count) {
-        const auto step = std::min<std::uint64_t>(chunk, count - bytes.size());
-        const auto at = bytes.size();
-        bytes.resize(at + step);
-        if (!in.read(gsl::as_writable_bytes(gsl::span<std::uint8_t>(bytes.data() + at, step)))) {
-            throw std::runtime_error("Unexpected End of Data");
-        }
-    }
-    return bytes;
+    return read_elements<std::uint8_t>(in, count);
 }
 
 }  // namespace velmar::workspace

@@ -2,8 +2,10 @@
 // Line conventions of the table stream: key=value fields, checked key lookup, bounded block reads.
 #include "utils/input_stream.hpp"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -27,8 +29,26 @@ std::int64_t parse_int(std::string_view text);
 // "Negative Value {}" naming the key.
 std::uint64_t find_count(const KeyValues& pairs, std::string_view key);
 
-// Reads exactly `count` bytes; grows the buffer as bytes arrive so a forged length cannot make
-// a large allocation. Throws std::runtime_error "Unexpected End of Data" when fewer remain.
+// Reads exactly `count` elements straight into their vector; grows it as bytes arrive so a forged
+// length cannot make a large allocation. Throws std::runtime_error "Unexpected End of Data" when
+// fewer remain.
+template <class E>
+std::vector<E> read_elements(utils::reader::IInputStream& in, std::uint64_t count) {
+    constexpr std::uint64_t step_elements = std::max<std::uint64_t>(1, (std::uint64_t{1} << 20) / sizeof(E));
+    std::vector<E> out;
+    while (out.size() < count) {
+        const std::uint64_t at = out.size();
+        const std::uint64_t step = std::min(step_elements, count - at);
+        // Doubling keeps a long block from being copied once per step.
+        if (out.capacity() < at + step) out.reserve(std::min(count, std::max<std::uint64_t>(at + step, 2 * at)));
+        out.resize(at + step);
+        if (!in.read(gsl::as_writable_bytes(gsl::span<E>(out.data() + at, step)))) {
+            throw std::runtime_error("Unexpected End of Data");
+        }
+    }
+    return out;
+}
+// read_elements of bytes.
 std::vector<std::uint8_t> read_exact(utils::reader::IInputStream& in, std::uint64_t count);
 // count * element_size, throwing std::invalid_argument "Block Size Too Large" on overflow.
 std::uint64_t block_size(std::uint64_t count, std::uint64_t element_size);

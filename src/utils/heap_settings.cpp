@@ -1,0 +1,12 @@
+#include "utils/heap_settings.hpp"
+
+#include <malloc.h>
+
+namespace velmar::utils {
+
+bool keep_freed_memory() {
+    const bool trim = mallopt(M_TRIM_THRESHOLD, static_cast<int>(heap_trim_threshold)) == 1;
+    return mallopt(M_MMAP_THRESHOLD, static_cast<int>(heap_mmap_threshold)) == 1 && trim;
+}
+
+}  // namespace velmar::utils
