@@ -94,6 +94,8 @@ TEST_F(PopupTasksTest, WithoutTheUiStateNothingIsQueuedAndTheWorkspaceTasksSaySo
 
 TEST_F(PopupTasksTest, TheFullScreenChooserSwitchesOnlyOnceADisplayIsChosen) {
     service->displays = {"HDMI-1"};
+    // The chooser only lives within the full-screen layout.
+    state->enter_full_screen_layout();
     int switched = 0;
     EXPECT_EQ(shown_after([&] { state->push_full_screen_popup([&] { ++switched; }); }), "Choose Display");
     EXPECT_EQ(switched, 0);

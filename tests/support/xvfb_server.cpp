@@ -44,6 +44,7 @@ public:
             setenv("SDL_VIDEODRIVER", "x11", 1);
             return;
         }
+        const std::string screen = std::to_string(xvfb_width) + "x" + std::to_string(xvfb_height) + "x24";
         int fds[2];
         ASSERT_EQ(pipe2(fds, O_CLOEXEC), 0);
         server = fork();
@@ -55,7 +56,7 @@ public:
             dup2(fds[1], 3);
             const int null = open("/dev/null", O_WRONLY);
             dup2(null, 2);
-            execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", "1920x1200x24", "-nolisten", "tcp",
+            execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", screen.c_str(), "-nolisten", "tcp",
                   static_cast<char*>(nullptr));
             _exit(127);
         }

@@ -238,6 +238,31 @@ protected:
         settle();
     }
 
+    // View > Layout > "Creator"; returns once the list of layouts has closed and the picture
+    // stands still.
+    void choose_creator_layout() {
+        const auto view = open_menu(1);
+        // "Screens" (greyed while there are no screens), then "Layout".
+        ASSERT_FALSE(view.empty()) << "the View menu did not show";
+        const Rect layout_item = view.back();
+        // "Layout" opens its list of layouts on hover, right of the arrow that marks it.
+        settle();
+        const utils::Image before = shot();
+        // Narrow enough to stay clear of the windows right of the menu.
+        const auto marks = text_words(before, {layout_item.x, layout_item.y, 200, layout_item.height}, 16);
+        ASSERT_EQ(marks.size(), 2u) << "\"Layout\" and its arrow";
+        move_pointer(client.x + layout_item.centre_x(), client.y + layout_item.centre_y());
+        const auto layouts =
+            popup_lines(before, {marks[1].right() + 4, menu_height, 70, client.height - menu_height});
+        ASSERT_EQ(layouts.size(), 2u) << "\"Standard Minimal\" and \"Creator\"";
+        click(layouts[1]);
+        // Another window's title may sit where the camera moves' title goes, so the list closing
+        // is what tells the choice was taken.
+        const Rect list{layouts[1].x, layouts[0].y, layouts[1].width, layouts[1].bottom() - layouts[0].y};
+        EXPECT_TRUE(wait_for([&](const utils::Image& s) { return text_lines(s, list).size() < 2; }, 10s));
+        settle();
+    }
+
     // Clicks File > "Close"; true once the "Application Close" popup shows.
     bool ask_to_close() {
         const auto lines = open_menu(0);
@@ -317,29 +342,9 @@ TEST_F(EditorProgramTest, StartsWithTheEditorShownAndClosesOnlyWhenTheUserSaysYe
 }
 
 TEST_F(EditorProgramTest, TheViewMenuAppliesTheCreatorLayout) {
-    const auto view = open_menu(1);
-    // "Screens" (greyed while there are no screens), then "Layout".
-    ASSERT_FALSE(view.empty()) << "the View menu did not show";
-    const Rect layout_item = view.back();
-    // "Layout" opens its list of layouts on hover, right of the arrow that marks it.
-    settle();
-    const utils::Image before = shot();
-    // Narrow enough to stay clear of the windows right of the menu.
-    const auto marks = text_words(before, {layout_item.x, layout_item.y, 200, layout_item.height}, 16);
-    ASSERT_EQ(marks.size(), 2u) << "\"Layout\" and its arrow";
-    move_pointer(client.x + layout_item.centre_x(), client.y + layout_item.centre_y());
-    const auto layouts =
-        popup_lines(before, {marks[1].right() + 4, menu_height, 70, client.height - menu_height});
-    ASSERT_EQ(layouts.size(), 2u) << "\"Standard Minimal\" and \"Creator\"";
-    click(layouts[1]);
-
-    utils::Image image;
-    // Taken: the list of layouts has closed (another window's title may sit where the camera
-    // moves' title goes, so that alone does not tell).
-    const Rect list{layouts[1].x, layouts[0].y, layouts[1].width, layouts[1].bottom() - layouts[0].y};
-    EXPECT_TRUE(wait_for([&](const utils::Image& s) { return text_lines(s, list).size() < 2; }, 10s));
-    settle();
-    image = shot();
+    choose_creator_layout();
+    if (HasFatalFailure()) return;
+    const utils::Image image = shot();
     write_test_png("app_x11_creator", screen->grab_root());
     expect_window_at(image, "Creator", "Camera Move Widget");
     expect_window_at(image, "Creator", "Screen Display");
@@ -424,17 +429,8 @@ TEST_F(EditorProgramTest, TenShortClicksOnFileOpenItsMenuTenTimes) {
 TEST_F(EditorProgramTest, TwoSignalsEndItWithItsLastInfoLinesInTheLog) {
     // An info line, logged when the View menu applies "Creator".
     wait_until_ready();
-    const auto view = open_menu(1);
-    ASSERT_FALSE(view.empty());
-    const Rect layout_item = view.back();
-    settle();
-    const utils::Image before = shot();
-    const auto marks = text_words(before, {layout_item.x, layout_item.y, client.width / 2, layout_item.height}, 16);
-    ASSERT_EQ(marks.size(), 2u);
-    move_pointer(client.x + layout_item.centre_x(), client.y + layout_item.centre_y());
-    const auto layouts = popup_lines(before, {marks[1].right() + 4, menu_height, 70, client.height - menu_height});
-    ASSERT_EQ(layouts.size(), 2u);
-    click(layouts[1]);
+    choose_creator_layout();
+    if (HasFatalFailure()) return;
     const Rect creator = cell("Creator", "SceneGraph", client);
     ASSERT_TRUE(wait_for(
         [&](const utils::Image& s) {
@@ -654,9 +650,10 @@ protected:
     }
     void answer_with(const fs::path& chosen) { std::ofstream(answer) << chosen.string() << "\n"; }
 
-    // Where the editor centres its popups (a wide one reaches the left edge), clear of the dock
-    // windows' own buttons: those of "Camera Move Widget" start 235 pixels right of the middle.
-    Rect popup_area() const { return {8, client.height / 2 - 170, client.width / 2 + 200 - 8, 340}; }
+    // The left half of where the editor centres its popups (a wide one reaches the left edge):
+    // their buttons start at their left side, and the dock windows right of the middle have
+    // buttons of their own ("Camera Move Widget" starts just right of it).
+    Rect popup_area() const { return {8, client.height / 2 - 170, client.width / 2 - 8, 340}; }
     // The buttons of the popup that opened, once it shows `buttons` of them and stands still.
     std::vector<Rect> popup_buttons(std::size_t buttons) {
         wait_for([&](const utils::Image& s) { return blue_boxes(s, popup_area()).size() >= buttons; }, 20s);

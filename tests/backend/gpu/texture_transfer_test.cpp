@@ -230,7 +230,7 @@ protected:
 };
 
 TEST_F(TextureJobTest, Deferred2DUpdateWithNewSizeRecordsAgainstTheNewTexture) {
-    auto t = make(8, 8);
+    auto t = make(8, 8, true);
     const auto image = pattern(64, 32);
     auto ctx = deferred();
     AsyncTextureUpdater job(&reallocations, &tank, dx().group, dx().textures, t->id, &image,

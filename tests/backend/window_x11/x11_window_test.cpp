@@ -109,7 +109,7 @@ TEST_F(X11WindowTest, TheClientAreaIsTheAskedSize) {
     EXPECT_EQ(chain->back_buffer_size(), (SurfaceSize{800, 600}));
     const auto monitors = surface->monitors();
     ASSERT_EQ(monitors.size(), 1u);
-    EXPECT_EQ(monitors[0].size, (utils::ImgSize{1280, 1024}));
+    EXPECT_EQ(monitors[0].size, (utils::ImgSize{velmar::test::xvfb_width, velmar::test::xvfb_height}));
 }
 
 TEST_F(X11WindowTest, InjectedKeysArriveWithTheirCodes) {

@@ -4,6 +4,7 @@
 #include "capture/screen/screen_logger.hpp"
 #include "capture/screen/screens.hpp"
 #include "support/capture_sink.hpp"
+#include "support/xvfb_server.hpp"
 #include "test_window.hpp"
 
 #include <X11/keysym.h>
@@ -70,7 +71,7 @@ TEST(Screens, ListsVisibleTitledWindowsAndTheMonitors) {
     const auto monitors = list_monitors();
     ASSERT_EQ(monitors.size(), 1u);
     EXPECT_EQ(monitors[0].name, "Display 0");
-    EXPECT_EQ(monitors[0].size, (utils::ImgSize{1280, 1024}));
+    EXPECT_EQ(monitors[0].size, (utils::ImgSize{velmar::test::xvfb_width, velmar::test::xvfb_height}));
     EXPECT_FALSE(open_monitor_screen({"Display 7", {}}));
 }
 
@@ -169,7 +170,7 @@ TEST(Screens, AMonitorScreenSeesTheWindowsOnItAndTakesNoInput) {
     auto screen = open_monitor_screen({"Display 0", {}});
     ASSERT_TRUE(screen);
     EXPECT_EQ(screen->name(), "Display 0");
-    EXPECT_EQ(screen->size(), (utils::ImgSize{1280, 1024}));
+    EXPECT_EQ(screen->size(), (utils::ImgSize{velmar::test::xvfb_width, velmar::test::xvfb_height}));
     EXPECT_FALSE(screen->mouse_click(false, {1, 1}));
     EXPECT_FALSE(screen->key_press(input::Key_code::A));
     screen->set_response_time(std::chrono::milliseconds(80));
@@ -180,7 +181,7 @@ TEST(Screens, AMonitorScreenSeesTheWindowsOnItAndTakesNoInput) {
     utils::Image frame;
     ASSERT_TRUE(eventually([&] {
         frame = grab(*capture);
-        return frame.meta.size.width == 1280 && pixel(frame, 220, 120) == green;
+        return frame.meta.size.width == velmar::test::xvfb_width && pixel(frame, 220, 120) == green;
     }));
     EXPECT_EQ(pixel(frame, 200, 100), red);
 }

@@ -1,4 +1,5 @@
 // A captured window as a live media source: states, timestamps, input and the window's end.
+#include "support/xvfb_server.hpp"
 #include "capture/screen/win_source.hpp"
 #include "test_window.hpp"
 
@@ -136,5 +137,5 @@ TEST(WindowSource, AMonitorSourceSkipsFramesWhenAsked) {
     ASSERT_TRUE(source->set_state(MediaState::running));
     auto frame = wait_frame(*source->video_stream(0));
     ASSERT_TRUE(frame);
-    EXPECT_EQ(frame->payload->meta.size, (utils::ImgSize{1280, 1024}));
+    EXPECT_EQ(frame->payload->meta.size, (utils::ImgSize{velmar::test::xvfb_width, velmar::test::xvfb_height}));
 }
