@@ -93,3 +93,13 @@ function(velmar_tsan_test target)
   target_compile_definitions(${target} PRIVATE VELMAR_TSAN_SUPPRESSIONS="${PROJECT_SOURCE_DIR}/tests/support/tsan.supp")
   add_dependencies(tsan_tests ${target})
 endfunction()
+
+# velmar_fuzz_target(<target> HARNESS <library> HEADER <header> FUNCTION <name>)
+# A libFuzzer executable (VELMAR_FUZZ only) feeding each input to one harness function.
+function(velmar_fuzz_target target)
+  cmake_parse_arguments(A "" "HARNESS;HEADER;FUNCTION" "" ${ARGN})
+  add_executable(${target} ${PROJECT_SOURCE_DIR}/tests/support/fuzz_entry.cpp)
+  target_compile_definitions(${target} PRIVATE VELMAR_FUZZ_HEADER="${A_HEADER}" VELMAR_FUZZ_FUNCTION=${A_FUNCTION})
+  target_link_libraries(${target} PRIVATE ${A_HARNESS} spdlog::spdlog)
+  target_link_options(${target} PRIVATE -fsanitize=fuzzer)
+endfunction()
