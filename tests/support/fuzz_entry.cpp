@@ -1,4 +1,4 @@
-// libFuzzer entry over one reader's harness, named at build time (velmar_fuzz_target).
+// libFuzzer entry over one reader's harness, named at build time (velmar_fuzz_harness).
 #include VELMAR_FUZZ_HEADER
 
 #include <spdlog/spdlog.h>

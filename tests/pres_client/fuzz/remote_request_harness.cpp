@@ -18,9 +18,15 @@ void handle_remote_request_bytes(const std::uint8_t* data, std::size_t size) {
     http::request_parser<http::string_body> parser;
     parser.header_limit(options.header_limit);
     parser.body_limit(options.body_limit);
+    // The parser takes the header and the body in separate calls, as the server's reads feed it.
     boost::beast::error_code ec;
-    parser.put(boost::asio::buffer(data, size), ec);
-    if (ec == http::error::need_more) parser.put_eof(ec);
+    std::size_t used = 0;
+    while (used < size && !parser.is_done()) {
+        const auto taken = parser.put(boost::asio::buffer(data + used, size - used), ec);
+        used += taken;
+        if (ec || taken == 0) break;
+    }
+    if ((!ec || ec == http::error::need_more) && !parser.is_done() && parser.got_some()) parser.put_eof(ec);
     if (ec || !parser.is_done()) return;  // the server answers 400 and closes
     network::HttpRequest request = parser.release();
 
