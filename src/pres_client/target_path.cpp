@@ -34,7 +34,9 @@ std::string cut_first_segment(std::string_view target) {
         out += all[i];
         out += '/';
     }
-    if (!target.ends_with('/') && !all.empty()) out.pop_back();
+    // Drops the separator added after the last piece; a target of one piece without a leading
+    // '/' ("x") leaves nothing to drop.
+    if (!target.ends_with('/') && !out.empty()) out.pop_back();
     return out;
 }
 

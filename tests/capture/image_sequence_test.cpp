@@ -1,9 +1,12 @@
 // The image-sequence source plays the groups of a sequence file step by step.
 #include "capture/img_seq/image_sequence_source.hpp"
+#include "fuzz/sequence_harness.hpp"
+#include "support/fuzz_corpus.hpp"
 #include "support/temp_dir.hpp"
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
 #include <fstream>
 
@@ -172,6 +175,40 @@ TEST_F(ImageSequenceTest, BadFilesFailAtPlayAndLeaveTheSourceStopped) {
     expect_play_error("Not able to Read Image Buffer");
     write_sequence(file, {{1, none}, {2, same, 1'000'000'000'000}});
     expect_play_error("Not able to Read Image Buffer");
+}
+
+// The format's bool flags are read from the file's bytes: anything but 0 or 1 is refused, not
+// taken as a bool (the fuzz fixture holds 0xff and 0xa7 there).
+TEST_F(ImageSequenceTest, FormatFlagBytesOtherThanZeroOrOneAreRefused) {
+    constexpr std::size_t format_at = 4 + offsetof(FrameRecord, meta) + offsetof(utils::ImageMetaData, format);
+    struct Case {
+        std::size_t flag;
+        char byte;
+    } const cases[] = {{offsetof(utils::pixel::Format, planar), 2},
+                       {offsetof(utils::pixel::Format, planar), '\xff'},
+                       {offsetof(utils::pixel::Format, is_float), 2}};
+    for (const auto& c : cases) {
+        write_sequence(file, {{1, none}});
+        {
+            std::fstream patch(file, std::ios::binary | std::ios::in | std::ios::out);
+            patch.seekp(static_cast<std::streamoff>(format_at + c.flag));
+            patch.put(c.byte);
+        }
+        auto source = img_seq::make_image_sequence_source(file);
+        try {
+            source->set_state(media::MediaState::running);
+            ADD_FAILURE() << "read a flag byte " << int(static_cast<std::uint8_t>(c.byte)) << " at " << c.flag;
+        } catch (const std::runtime_error& e) {
+            EXPECT_STREQ(e.what(), "Invalid Image Description");
+        }
+    }
+    auto fixture = img_seq::make_image_sequence_source(std::filesystem::path(VELMAR_SEQUENCE_CORPUS) / "bool_planar_byte");
+    EXPECT_THROW(fixture->set_state(media::MediaState::running), std::runtime_error);
+    EXPECT_EQ(fixture->state(), media::MediaState::stopped);
+}
+
+TEST(ImageSequenceFuzzCorpus, EveryInputIsReadOrRefusedWithoutAFault) {
+    EXPECT_GT(test::replay_corpus(VELMAR_SEQUENCE_CORPUS, test::read_sequence_bytes), 0U);
 }
 
 TEST_F(ImageSequenceTest, BrokenLaterGroupFailsTheStepNotTheShownImage) {

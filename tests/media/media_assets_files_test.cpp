@@ -1,6 +1,8 @@
 // The "media_assets" folder: what a save writes, what a load makes again, and how bad files end.
 #include "media/assets/media_assets_files.hpp"
 #include "media/fake_creators.hpp"
+#include "media/fuzz/assets_harness.hpp"
+#include "support/fuzz_corpus.hpp"
 #include "support/temp_dir.hpp"
 #include "utils/file_io.hpp"
 
@@ -243,6 +245,11 @@ TEST_F(MediaAssetsFiles, BadJsonAndWrongTypesEndTheLoad) {
     // A table file is small; a huge one is refused before it is parsed.
     write("sources.json", std::string(17u << 20, ' '));
     EXPECT_THROW(load(), std::runtime_error);
+}
+
+// The fuzz corpus, seeded from tables a save writes, replayed through the readers.
+TEST(MediaAssetsFuzzCorpus, EveryInputIsReadOrRefusedWithoutAFault) {
+    EXPECT_GT(replay_corpus(VELMAR_MEDIA_ASSETS_CORPUS, read_media_assets_bytes), 0U);
 }
 
 }  // namespace

@@ -158,6 +158,7 @@ TEST(TargetPath, FirstSegmentAndTheRest) {
         {"/", std::nullopt, "/"},
         {"", std::nullopt, ""},
         {"7/x", "7", "x"},
+        {"x", "x", ""},
         {"/7/vosk/get_user_list?a=b/c", "7", "/vosk/get_user_list?a=b/c"},
     };
     for (const Case& c : cases) {

@@ -5,8 +5,10 @@
 #include "network/network_context.hpp"
 
 #include "loopback.hpp"
+#include "fuzz/remote_request_harness.hpp"
 #include "remote_fakes.hpp"
 #include "support/capture_sink.hpp"
+#include "support/fuzz_corpus.hpp"
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -283,4 +285,26 @@ TEST(BaseControllerExpiry, AConnectionIdleFor900SecondsIsGone) {
     now += 900'000'000'001;
     EXPECT_FALSE(call(base + "/"));
     EXPECT_FALSE(call("/Create_New_Connection/"));
+}
+
+// Targets with no leading '/' name no connection: each gets the empty answer, over a raw socket
+// as a hostile client sends them, and the server serves on (the fuzz fixture among them).
+TEST_F(RemoteServerTest, TargetsWithoutALeadingSlashAreAnsweredAndServingGoesOn) {
+    ASSERT_TRUE(http_client);
+    const std::string base = open_base();
+    for (const std::string& target : std::vector<std::string>{"x", "Local_3D_Import", base.substr(1), base.substr(1) + "/vosk/get_user_list"}) {
+        const auto reply = velmar::test::raw_exchange(
+            server.port(), fmt::format("GET {} HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n", target));
+        EXPECT_TRUE(reply.starts_with("HTTP/1.1 200 ")) << target << ": " << reply;
+        EXPECT_TRUE(reply.ends_with("\r\n\r\n")) << target << ": " << reply;
+    }
+    const auto fixture = velmar::test::read_file_bytes(std::filesystem::path(VELMAR_REMOTE_CORPUS) / "target_without_slash");
+    const auto reply = velmar::test::raw_exchange(server.port(), std::string(fixture.begin(), fixture.end()));
+    EXPECT_TRUE(reply.starts_with("HTTP/1.1 ")) << reply;
+    EXPECT_EQ(http_client->get(base + "/vosk/get_user_list"), "null");
+}
+
+TEST(RemoteFuzzCorpus, EveryRequestIsAnsweredOrRefusedWithoutAFault) {
+    velmar::test::ScopedCapture quiet{"VelmarNet"};
+    EXPECT_GT(velmar::test::replay_corpus(VELMAR_REMOTE_CORPUS, velmar::test::handle_remote_request_bytes), 0U);
 }

@@ -1,14 +1,14 @@
 #include "capture/img_seq/input_stream.hpp"
 
 #include <fstream>
+#include <sstream>
 
 namespace velmar::img_seq {
 namespace {
 
 class InputStream final : public IInputStream {
 public:
-    explicit InputStream(const std::filesystem::path& path) : file_(path, std::ios::binary) {}
-    bool is_open() const { return file_.is_open(); }
+    explicit InputStream(std::unique_ptr<std::istream> file) : owned_(std::move(file)), file_(*owned_) {}
 
     bool eof() const override { return file_.eof() || file_.peek() == std::ifstream::traits_type::eof(); }
     bool read(gsl::span<std::uint8_t> bytes) override {
@@ -26,15 +26,20 @@ public:
     }
 
 private:
-    mutable std::ifstream file_;
+    std::unique_ptr<std::istream> owned_;
+    std::istream& file_;
 };
 
 }  // namespace
 
 std::unique_ptr<IInputStream> open_input_stream(const std::filesystem::path& path) {
-    auto stream = std::make_unique<InputStream>(path);
-    if (!stream->is_open()) return nullptr;
-    return stream;
+    auto file = std::make_unique<std::ifstream>(path, std::ios::binary);
+    if (!file->is_open()) return nullptr;
+    return std::make_unique<InputStream>(std::move(file));
+}
+
+std::unique_ptr<IInputStream> memory_input_stream(std::string bytes) {
+    return std::make_unique<InputStream>(std::make_unique<std::istringstream>(std::move(bytes)));
 }
 
 }  // namespace velmar::img_seq

@@ -23,5 +23,7 @@ public:
 
 // The file at `path` read raw; null when it cannot be opened.
 std::unique_ptr<IInputStream> open_input_stream(const std::filesystem::path& path);
+// The same over bytes already in memory.
+std::unique_ptr<IInputStream> memory_input_stream(std::string bytes);
 
 }  // namespace velmar::img_seq

@@ -2,6 +2,8 @@
 
 #include "capture/img_seq/img_seq_logger.hpp"
 
+#include <array>
+#include <cstring>
 #include <stdexcept>
 
 namespace velmar::img_seq {
@@ -42,9 +44,13 @@ SequenceSource::SequenceSource(std::unique_ptr<IInputStream> stream) : in_(std::
 }
 
 bool SequenceSource::read_record(FrameRecord& record) {
-    FrameRecord read = record;
-    if (!in_->read(bytes_of(read))) return false;
-    record = read;
+    std::array<std::uint8_t, sizeof(FrameRecord)> raw{};
+    if (!in_->read(raw)) return false;
+    // The format's flags are bools: a byte other than 0 or 1 is no value of theirs.
+    constexpr std::size_t format_at = offsetof(FrameRecord, meta) + offsetof(utils::ImageMetaData, format);
+    for (const std::size_t flag : {offsetof(utils::pixel::Format, is_float), offsetof(utils::pixel::Format, planar)})
+        if (raw[format_at + flag] > 1) throw std::runtime_error("Invalid Image Description");
+    std::memcpy(&record, raw.data(), raw.size());
     return true;
 }
 

@@ -1,5 +1,5 @@
-// libFuzzer entry over the workspace readers.
-#include "readers_harness.hpp"
+// libFuzzer entry over one reader's harness, named at build time (velmar_fuzz_harness).
+#include VELMAR_FUZZ_HEADER
 
 #include <spdlog/spdlog.h>
 
@@ -9,6 +9,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    velmar::test::read_workspace_bytes(data, size);
+    VELMAR_FUZZ_FUNCTION(data, size);
     return 0;
 }
