@@ -1,6 +1,7 @@
 #pragma once
 // The render device: adapter choice, the GPU device with its immediate context, and the resource
 // managers that live inside it.
+#include "backend/binder_placeholders.hpp"
 #include "backend/mesh_manager.hpp"
 #include "backend/pipeline_manager.hpp"
 #include "backend/sampler_manager.hpp"
@@ -123,6 +124,8 @@ public:
     SamplerManager samplers;
     ShaderManager shaders;
     PipelineManager pipelines;
+    // Gone before the texture and sampler managers it was made in.
+    BinderPlaceholders placeholders;
     std::unique_ptr<SemaphoreWrap::Impl> semaphore;
     // Used under group.mutex.
     SubImageReader sub_images;

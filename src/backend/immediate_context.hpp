@@ -11,6 +11,7 @@ class DeviceDX11;
 class ImmediateContextImpl final : public IDeviceContext<0> {
 public:
     explicit ImmediateContextImpl(DeviceDX11& device) : device_(&device) {}
+    DeviceDX11& device() const { return *device_; }
 
     ImageList read_image_view(const ImageView& view) override;
     // A rectangle outside the level raises std::out_of_range "Sub Image Outside Source".

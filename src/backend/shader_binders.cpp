@@ -2,9 +2,10 @@
 
 #include "backend/deferred_context.hpp"
 #include "backend/descriptor_set.hpp"
+#include "backend/device.hpp"
+#include "backend/immediate_context.hpp"
 #include "backend/record_views.hpp"
 #include "backend/scene_transforms.hpp"
-#include "utils/pixel_format.hpp"
 
 #include <glm/gtc/constants.hpp>
 #include <glm/gtc/matrix_transform.hpp>
@@ -43,10 +44,13 @@ void set_texture(IDescriptorSet& set, std::uint32_t slot, const std::shared_ptr<
     if (sampler) set.set_sampler(slot, sampler);
 }
 
-Placeholder make_placeholder(IDeviceContext<0>& context, const char* name, const utils::pixel::Format& format) {
-    const TextureDesc desc{false, utils::ImageMetaData(utils::ImgSize{600, 600}, format),
-                           texture::target_type::texture_2d, texture::sample_bits::x1};
-    return {context.create_texture(name, desc, false), context.create_sampler(SamplerDesc{})};
+// The device's shared placeholders; a context of no device gets its own.
+template <class Pick>
+Placeholder placeholder_of(IDeviceContext<0>& context, Pick pick) {
+    if (auto* immediate = dynamic_cast<ImmediateContextImpl*>(&context))
+        return (immediate->device().placeholders.*pick)(context);
+    BinderPlaceholders own;
+    return (own.*pick)(context);
 }
 
 glm::vec3 xyz(const std::array<float, 4>& v) { return {v[0], v[1], v[2]}; }
@@ -80,18 +84,18 @@ void BinderSets::unlock() {
     for (const auto& set : sets_) set->detach_context();
 }
 
-Placeholder make_blank_placeholder(IDeviceContext<0>& context) {
-    return make_placeholder(context, "Blank Texture", utils::pixel::RGBA8);
+Placeholder blank_placeholder(IDeviceContext<0>& context) {
+    return placeholder_of(context, &BinderPlaceholders::blank);
 }
 
-Placeholder make_shadow_placeholder(IDeviceContext<0>& context) {
-    return make_placeholder(context, "Shadow Texture", utils::pixel::D24S8);
+Placeholder shadow_placeholder(IDeviceContext<0>& context) {
+    return placeholder_of(context, &BinderPlaceholders::shadow);
 }
 
 // Ambient
 
 AmbientBinder::AmbientBinder(IDeviceContext<0>& context)
-    : sets_(context, {vertex_stage, pixel_stage}), blank_(make_blank_placeholder(context)) {
+    : sets_(context, {vertex_stage, pixel_stage}), blank_(blank_placeholder(context)) {
     write(pixel_set(), 5, std::array<std::int32_t, 3>{0, 0, 0});
     set_texture(pixel_set(), 2, blank_.texture, blank_.sampler);
     set_texture(pixel_set(), 3, blank_.texture, blank_.sampler);
@@ -149,8 +153,8 @@ PhongBinder::PhongBinder(IDeviceContext<0>& context, std::uint32_t light_size, s
                          const std::array<std::int32_t, 4>& flags)
     : sets_(context, {vertex_stage, pixel_stage, pixel_stage, pixel_stage}),
       view_slot_(view_slot),
-      blank_(make_blank_placeholder(context)),
-      shadow_(make_shadow_placeholder(context)) {
+      blank_(blank_placeholder(context)),
+      shadow_(shadow_placeholder(context)) {
     write_zeros(transform_set(), 0, sizeof(Matrices));
     write_zeros(transform_set(), 1, sizeof(glm::mat4));
     write_zeros(light_set(), 0, light_size);

@@ -2,6 +2,7 @@
 // The descriptor sets behind each family of scene programs, by register: the ambient colour
 // program, the environment box and the three Phong light programs. A recorded step locks its
 // binder to its deferred context, writes what it draws with and binds the sets.
+#include "backend/binder_placeholders.hpp"
 #include "backend/device_context.hpp"
 
 #include <glm/mat4x4.hpp>
@@ -57,16 +58,10 @@ private:
     Binder& binder_;
 };
 
-// A texture of the binder's own with a sampler of its own, for registers nothing else filled.
-struct Placeholder {
-    std::shared_ptr<Texture> texture;
-    std::shared_ptr<Sampler> sampler;
-};
-
-// "Blank Texture", 600 x 600 RGBA8, and "Shadow Texture", 600 x 600 D24S8, each with a sampler of
-// the default description.
-Placeholder make_blank_placeholder(IDeviceContext<0>& context);
-Placeholder make_shadow_placeholder(IDeviceContext<0>& context);
+// The device's shared "Blank Texture" (RGBA8) and "Shadow Texture" (D24S8), 1 x 1 each with a
+// sampler of the default description.
+Placeholder blank_placeholder(IDeviceContext<0>& context);
+Placeholder shadow_placeholder(IDeviceContext<0>& context);
 
 // Vertex cb0: model-view-projection (64 bytes). Pixel cb0: colour (16); cb5: three flags
 // (texture, colour, normal map); t2/s2 diffuse, t3/s3 normal map.

@@ -103,6 +103,33 @@ TEST_F(BinderPoolTest, FreshBindersHoldTheirStartingConstantsAndPlaceholders) {
     EXPECT_EQ((constant<std::array<float, 4>>(ambient.pixel_set(), 0)), (std::array<float, 4>{0.25f, 0.5f, 0.75f, 1}));
 }
 
+// Registers nothing else filled read zero from a placeholder: one 1 x 1 "Blank Texture" and one
+// "Shadow Texture" serve every binder of the device, so a frame's binders zero-fill no megabytes.
+TEST_F(BinderPoolTest, EveryBinderSharesTheDevicesTwoSmallPlaceholders) {
+    auto& textures = dynamic_cast<DeviceDX11&>(*device).textures;
+    ShaderBinderPool pool(*device);
+    auto ambient = create_binder_t<AmbientBinder>(pool);
+    auto dir = create_binder_t<PhongDirLight>(pool);
+    const std::size_t made = textures.size();
+    {
+        ShaderBinderPool other(*device);
+        auto spot = create_binder_t<PhongSpotLight>(other);
+        auto point = create_binder_t<PhongPointLight>(other);
+        auto second = create_binder_t<AmbientBinder>(pool);
+        auto context = device->create_immediate_context();
+        AmbientBinder outside(*context);  // made outside a pool, as the pickup pass's
+        EXPECT_EQ(textures.size(), made);
+    }
+    auto context = device->create_immediate_context();
+    const Placeholder blank = blank_placeholder(*context);
+    const Placeholder shadow = shadow_placeholder(*context);
+    EXPECT_EQ(blank.texture, blank_placeholder(*device->create_immediate_context()).texture);
+    EXPECT_NE(blank.texture, shadow.texture);
+    for (const auto& texture : {blank.texture, shadow.texture})
+        EXPECT_EQ(texture->views.at(0).meta.size, (utils::ImgSize{1, 1})) << texture->name;
+    EXPECT_EQ(textures.size(), made);
+}
+
 TEST(SpotSampleCounter, WrapsAfterTwoHundredAdvances) {
     const std::int32_t start = spot_sample_counter();
     for (int i = 0; i < 199; ++i) advance_spot_sample_counter();
