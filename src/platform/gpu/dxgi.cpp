@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cwchar>
+#include <memory>
 #include <mutex>
 #include <optional>
 
@@ -14,22 +15,59 @@ std::mutex adapters_mutex;
 std::optional<std::vector<DXGI_ADAPTER_DESC>> fake_adapters;
 std::optional<D3D_FEATURE_LEVEL> level_limit;  // guarded by adapters_mutex
 
+// The context made to name the GL adapter, kept for the first device made on that adapter, so a
+// start makes one context, not two. Shared by the factory and its adapters; gone with them.
+struct SpareContext {
+    std::mutex mutex;
+    std::unique_ptr<GlThread> gl;
+
+    std::unique_ptr<GlThread> take() {
+        std::lock_guard lock(mutex);
+        return std::move(gl);
+    }
+};
+
 class AdapterImpl final : public RefCounted<IDXGIAdapter> {
 public:
-    explicit AdapterImpl(const DXGI_ADAPTER_DESC& desc) : desc_(desc) {}
+    AdapterImpl(const DXGI_ADAPTER_DESC& desc, std::shared_ptr<SpareContext> spare)
+        : desc_(desc), spare_(std::move(spare)) {}
     HRESULT GetDesc(DXGI_ADAPTER_DESC* desc) override {
         if (!desc) return E_INVALIDARG;
         *desc = desc_;
         return S_OK;
     }
+    std::unique_ptr<GlThread> take_spare() { return spare_ ? spare_->take() : nullptr; }
 
 private:
     DXGI_ADAPTER_DESC desc_;
+    std::shared_ptr<SpareContext> spare_;
 };
 
-DXGI_ADAPTER_DESC gl_adapter() {
+std::mutex description_mutex;
+std::optional<std::wstring> description;  // guarded by description_mutex
+
+// The renderer's name, asked once on a context of its own; that context goes to `spare` when one
+// was made for this call.
+std::wstring describe_gl_adapter(SpareContext* spare) {
+    std::lock_guard lock(description_mutex);
+    if (description) return *description;
+    std::string renderer = "OpenGL";
+    auto gl = std::make_unique<GlThread>(gl_context_factory());
+    if (gl->ok()) {
+        struct Ask {
+            std::string* out;
+        };
+        gl->wait(gl->post(+[](Executor& e, Ask& a) { *a.out = e.renderer(); }, Ask{&renderer}));
+        if (spare) spare->gl = std::move(gl);
+    }
+    gl.reset();
+    description = std::wstring(renderer.begin(), renderer.end());
+    return *description;
+}
+
+DXGI_ADAPTER_DESC gl_adapter(SpareContext* spare) {
     DXGI_ADAPTER_DESC d{};
-    const std::wstring text = gl_adapter_description();
+    const std::wstring text = describe_gl_adapter(spare);
     std::wcsncpy(d.Description, text.c_str(), 127);
     return d;
 }
@@ -38,17 +76,19 @@ class SwapChainImpl;
 
 class FactoryImpl final : public RefCounted<IDXGIFactory> {
 public:
-    explicit FactoryImpl(std::vector<DXGI_ADAPTER_DESC> adapters) : adapters_(std::move(adapters)) {}
+    FactoryImpl(std::vector<DXGI_ADAPTER_DESC> adapters, std::shared_ptr<SpareContext> spare)
+        : adapters_(std::move(adapters)), spare_(std::move(spare)) {}
     HRESULT EnumAdapters(UINT index, IDXGIAdapter** adapter) override {
         if (!adapter) return E_INVALIDARG;
         if (index >= adapters_.size()) return DXGI_ERROR_NOT_FOUND;
-        *adapter = new AdapterImpl(adapters_[index]);
+        *adapter = new AdapterImpl(adapters_[index], spare_);
         return S_OK;
     }
     HRESULT CreateSwapChain(IUnknown* device, DXGI_SWAP_CHAIN_DESC* desc, IDXGISwapChain** swap_chain) override;
 
 private:
     std::vector<DXGI_ADAPTER_DESC> adapters_;
+    std::shared_ptr<SpareContext> spare_;
 };
 
 class SwapChainImpl final : public RefCounted<IDXGISwapChain> {
@@ -204,23 +244,7 @@ void clear_feature_level_limit() {
     level_limit.reset();
 }
 
-std::wstring gl_adapter_description() {
-    // Asked once: it takes a context of its own.
-    static const std::wstring text = [] {
-        std::string renderer = "OpenGL";
-        {
-            GlThread gl(gl_context_factory());
-            if (gl.ok()) {
-                struct Ask {
-                    std::string* out;
-                };
-                gl.wait(gl.post(+[](Executor& e, Ask& a) { *a.out = e.renderer(); }, Ask{&renderer}));
-            }
-        }
-        return std::wstring(renderer.begin(), renderer.end());
-    }();
-    return text;
-}
+std::wstring gl_adapter_description() { return describe_gl_adapter(nullptr); }
 
 HRESULT CreateDXGIFactory(IDXGIFactory** factory) {
     if (!factory) return E_INVALIDARG;
@@ -229,11 +253,15 @@ HRESULT CreateDXGIFactory(IDXGIFactory** factory) {
         std::lock_guard lock(adapters_mutex);
         if (fake_adapters) adapters = *fake_adapters;
     }
+    std::shared_ptr<SpareContext> spare;
     if (adapters.empty()) {
         std::lock_guard lock(adapters_mutex);
-        if (!fake_adapters) adapters.push_back(gl_adapter());
+        if (!fake_adapters) {
+            spare = std::make_shared<SpareContext>();
+            adapters.push_back(gl_adapter(spare.get()));
+        }
     }
-    *factory = new FactoryImpl(std::move(adapters));
+    *factory = new FactoryImpl(std::move(adapters), std::move(spare));
     return S_OK;
 }
 
@@ -268,7 +296,9 @@ HRESULT D3D11CreateDevice(IDXGIAdapter* adapter, D3D_DRIVER_TYPE driver, HMODULE
         }
     // Known levels the adapter cannot reach fail as on a real adapter; unknown ones are invalid.
     if (!found) return known ? E_FAIL : E_INVALIDARG;
-    auto gl = std::make_unique<GlThread>(gl_context_factory());
+    auto* listed = dynamic_cast<AdapterImpl*>(adapter);
+    std::unique_ptr<GlThread> gl = listed ? listed->take_spare() : nullptr;
+    if (!gl) gl = std::make_unique<GlThread>(gl_context_factory());
     if (!gl->ok()) return E_FAIL;
     auto* d = new DeviceImpl(std::move(gl), level);
     if (reached) *reached = level;

@@ -51,6 +51,42 @@ TEST(AdapterTest, TheGlRendererIsTheOneAdapter) {
     EXPECT_NE(names[0].find(L"llvmpipe"), std::wstring::npos);
 }
 
+// Naming the GL adapter takes a context; the first device made on that adapter runs on it instead
+// of making a second one (each context costs a start-up tens of milliseconds).
+TEST(AdapterTest, TheFirstDeviceTakesTheContextThatNamedItsAdapter) {
+    const GlContextFactory base = gl_context_factory();
+    int made = 0;
+    set_gl_context_factory([&] {
+        ++made;
+        return base();
+    });
+    const D3D_FEATURE_LEVEL level = D3D_FEATURE_LEVEL_11_0;
+    const auto create = [&](IDXGIAdapter* on) {
+        ComPtr<ID3D11Device> d;
+        EXPECT_EQ(D3D11CreateDevice(on, D3D_DRIVER_TYPE_UNKNOWN, nullptr, 0, &level, 1, D3D11_SDK_VERSION, d.put(),
+                                    nullptr, nullptr),
+                  S_OK);
+        return d;
+    };
+    {
+        ComPtr<IDXGIFactory> factory;
+        ASSERT_EQ(CreateDXGIFactory(factory.put()), S_OK);
+        ComPtr<IDXGIAdapter> first;
+        ASSERT_EQ(factory->EnumAdapters(0, first.put()), S_OK);
+        const auto device = create(first.get());
+        EXPECT_EQ(made, 1);
+        // The kept context serves one device only.
+        const auto second = create(first.get());
+        EXPECT_EQ(made, 2);
+    }
+    // A factory that is let go without a device lets its context go with it.
+    {
+        ComPtr<IDXGIFactory> unused;
+        ASSERT_EQ(CreateDXGIFactory(unused.put()), S_OK);
+    }
+    set_gl_context_factory(base);
+}
+
 TEST(AdapterTest, AFakeListReplacesTheEnumeration) {
     {
         FakeAdapters fake({adapter(L"Vendor A Card", 4ull << 30), adapter(L"Vendor B Card", 8ull << 30)});
