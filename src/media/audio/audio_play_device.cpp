@@ -8,6 +8,8 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <future>
+#include <mutex>
 #include <cstring>
 #include <stdexcept>
 
@@ -20,35 +22,38 @@ constexpr std::size_t staging_samples = 4096;
 
 }  // namespace
 
+// The device is opened on a thread of its own: finding and opening the system's output (driver
+// probing, a sound server's handshake) takes long enough to hold up a program's start. Whatever
+// needs the device waits for the opening; a pause or resume before it is kept and applied then.
 class AudioPlayDevice::Impl {
 public:
     explicit Impl(const AudioParams& params)
-        : params_(params),
-          sdl_(audio::SDLSystem::get()),
-          staging_(static_cast<std::size_t>(params.format.bytes_per_frame) * staging_samples) {
-        SDL_AudioSpec desired = audio::device_request(params, device_samples);
-        SDL_AudioSpec obtained;
-        id_ = SDL_OpenAudioDevice(nullptr, 0, &desired, &obtained, 0);
-        if (id_ < 2) {
-            // A machine without a sound card still plays video: the mix is consumed unheard.
-            id_ = 0;
-            media_logger()->warn("No Audio Playback Device, Audio Not Heard: {}", SDL_GetError());
-            return;
-        }
-        media_logger()->debug("Audio Device {}", id_);
+        : params_(params), staging_(static_cast<std::size_t>(params.format.bytes_per_frame) * staging_samples) {
+        const SDL_AudioSpec desired = audio::device_request(params, device_samples);
+        opening_ = std::async(std::launch::async, [this, desired] { open(desired); });
     }
     ~Impl() {
+        opening_.wait();
         if (id_ != 0) SDL_CloseAudioDevice(id_);
     }
 
-    bool has_device() const { return id_ != 0; }
-    void set_paused(bool paused) {
-        if (id_ != 0) SDL_PauseAudioDevice(id_, paused ? 1 : 0);
+    bool has_device() const {
+        opening_.wait();
+        return id_ != 0;
     }
-    std::uint32_t queued() const { return id_ != 0 ? SDL_GetQueuedAudioSize(id_) : 0; }
+    void set_paused(bool paused) {
+        std::lock_guard lock(state_mutex_);
+        paused_ = paused;
+        if (opened_ && id_ != 0) SDL_PauseAudioDevice(id_, paused ? 1 : 0);
+    }
+    std::uint32_t queued() const {
+        opening_.wait();
+        return id_ != 0 ? SDL_GetQueuedAudioSize(id_) : 0;
+    }
 
     // Queues one payload in pieces of at most the staging size, interleaving planar stereo.
     void write(const AudioSample& sample) {
+        opening_.wait();
         if (id_ == 0) return;
         const AudioFormat& format = params_.format;
         const std::size_t frame_bytes = format.bytes_per_frame;
@@ -72,10 +77,31 @@ public:
     }
 
 private:
+    void open(SDL_AudioSpec desired) {
+        sdl_ = audio::SDLSystem::get();
+        SDL_AudioSpec obtained;
+        const SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &desired, &obtained, 0);
+        std::lock_guard lock(state_mutex_);
+        opened_ = true;
+        if (id < 2) {
+            // A machine without a sound card still plays video: the mix is consumed unheard.
+            media_logger()->warn("No Audio Playback Device, Audio Not Heard: {}", SDL_GetError());
+            return;
+        }
+        id_ = id;
+        media_logger()->debug("Audio Device {}", id_);
+        // Devices open paused.
+        if (!paused_) SDL_PauseAudioDevice(id_, 0);
+    }
+
     AudioParams params_;
     std::shared_ptr<audio::SDLSystem> sdl_;
-    SDL_AudioDeviceID id_ = 0;
+    SDL_AudioDeviceID id_ = 0;  // written once, before opening_ is ready
+    std::mutex state_mutex_;
+    bool opened_ = false;
+    bool paused_ = true;
     std::vector<std::uint8_t> staging_;
+    std::shared_future<void> opening_;
 };
 
 AudioPlayDevice::AudioPlayDevice(const AudioParams& format) : impl_(std::make_unique<Impl>(format)) {}

@@ -8,10 +8,13 @@
 #include "support/temp_dir.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <cstring>
 #include <fstream>
+#include <future>
+#include <iterator>
 #include <thread>
 #include <vector>
 
@@ -44,6 +47,17 @@ AudioFrame numbered_frame(float base) {
     return AudioFrame{{0, StereoFloatPlanar}, std::move(payload)};
 }
 
+// After the leading silence, the left/right pairs (k, -k) for k = 1..count.
+void expect_numbered_pairs(const std::vector<float>& played, std::size_t count) {
+    std::size_t start = 0;
+    while (start < played.size() && played[start] == 0.0F) ++start;
+    ASSERT_GE(played.size(), start + 2 * count);
+    for (std::size_t k = 0; k < count; ++k) {
+        ASSERT_EQ(played[start + 2 * k], static_cast<float>(k + 1)) << k;
+        ASSERT_EQ(played[start + 2 * k + 1], -static_cast<float>(k + 1)) << k;
+    }
+}
+
 struct DiskDriver {
     TempDir dir;
     ScopedEnv driver{"SDL_AUDIODRIVER", "disk"};
@@ -72,14 +86,43 @@ TEST(AudioPlayDevice, InterleavesPlanarFramesIntoWhatSdlPlays) {
         ASSERT_TRUE(eventually([&] { return device.queued_bytes() == 0; }));
     }
     // A paused device writes silence first; the played samples follow as left/right pairs.
-    const auto played = floats_in(velmar::test::slurp(disk.dir / "out.raw"));
-    std::size_t start = 0;
-    while (start < played.size() && played[start] == 0.0F) ++start;
-    ASSERT_GE(played.size(), start + 4096);
-    for (std::size_t k = 0; k < 2048; ++k) {
-        ASSERT_EQ(played[start + 2 * k], static_cast<float>(k + 1)) << k;
-        ASSERT_EQ(played[start + 2 * k + 1], -static_cast<float>(k + 1)) << k;
-    }
+    expect_numbered_pairs(floats_in(velmar::test::slurp(disk.dir / "out.raw")), 2048);
+}
+
+// Opening the output can take long (a driver probed, a sound server's handshake): here the disk
+// driver opens a FIFO, which blocks until a reader comes. Making the device does not wait for
+// that; the device plays once it is open, and the resume given before is kept.
+TEST(AudioPlayDevice, MakingItDoesNotWaitForTheOutputToOpen) {
+    TempDir dir;
+    const auto fifo = dir / "out.fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    ScopedEnv driver{"SDL_AUDIODRIVER", "disk"};
+    ScopedEnv out{"SDL_DISKAUDIOFILE", fifo.string()};
+    ScopedEnv delay{"SDL_DISKAUDIODELAY", "1"};
+    auto made = std::async(std::launch::async, [] {
+        auto device = std::make_unique<AudioPlayDevice>(working);
+        device->resume();
+        return device;
+    });
+    const bool returned = made.wait_for(2s) == std::future_status::ready;
+    // The reader lets the opening through in any case, and drains what is played until the device closes.
+    std::string heard;
+    std::thread reader([&] {
+        std::ifstream in(fifo, std::ios::binary);
+        heard.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    });
+    EXPECT_TRUE(returned);
+    auto device = made.get();
+    EXPECT_TRUE(device->has_device());
+    EXPECT_TRUE(device->is_playing());
+    auto input = std::make_shared<AudioQueue>(5);
+    device->set_input(input);
+    append_frame(*input, numbered_frame(0));
+    device->process();
+    EXPECT_TRUE(eventually([&] { return device->queued_bytes() == 0; }));
+    device.reset();
+    reader.join();
+    expect_numbered_pairs(floats_in(heard), 1024);
 }
 
 TEST(AudioPlayDevice, DropsFramesWhilePausedInsteadOfQueueingThem) {
