@@ -1,13 +1,21 @@
 // The editor program's start-up and shutdown as a user sees them, on llvmpipe under Xvfb:
 // from starting the process to its window's first presented frame (the menu bar drawn), and
 // from clicking "Yes" in the "Application Close" popup to the process's exit.
+// Each round is followed by the anchor: raw_start, which opens a window of the editor's size,
+// makes a GL context, links the GLSL of the editor's 22 programs (translated here before the
+// rounds) and presents once. The ratio compares the medians of the two first frames.
 //
 //   bench_app_start [rounds] [workspace.wbkt]
 //
 // Uses $DISPLAY when set, else an Xvfb of its own. Without a workspace argument the sample
 // workspace beside the program is opened when the build laid one out, else the default scene.
+#include "platform/gpu/shader_translator.hpp"
 #include "support/child_process.hpp"
 #include "support/program_driver.hpp"
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -15,8 +23,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -63,14 +74,81 @@ struct Round {
     double window_ms = 0, first_frame_ms = 0, exit_ms = 0;
 };
 
-Round run_round(const std::optional<fs::path>& workspace, int index) {
+std::string read_bytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The GLSL the editor links for its programs: every built-in and catalogue container of the build
+// through the same translation, one file per program in `into`.
+std::vector<std::string> translate_programs(const fs::path& into) {
+    fs::remove_all(into);
+    fs::create_directories(into);
+    std::vector<fs::path> containers;
+    for (const fs::path dir : {fs::path(VELMAR_BINARY_DIR) / "shaders",
+                               fs::path(VELMAR_BINARY_DIR) / "resources" / "shaders" / "materials"})
+        for (const auto& entry : fs::directory_iterator(dir))
+            if (entry.path().extension() == ".dxbc") containers.push_back(entry.path());
+    std::sort(containers.begin(), containers.end());
+    std::vector<std::string> files;
+    for (const auto& path : containers) {
+        const std::string code = read_bytes(path);
+        velmar::gpu::ContainerInfo info{};
+        if (!velmar::gpu::read_container(code.data(), code.size(), &info) || info.program_type > 1)
+            throw std::runtime_error("not a vertex or pixel program: " + path.string());
+        const auto stage = info.program_type == 1 ? velmar::gpu::stage_vs : velmar::gpu::stage_ps;
+        const auto made = velmar::gpu::translate_shader(code.data(), code.size(), stage);
+        if (made.result != 0) throw std::runtime_error("cannot translate " + path.string());
+        const fs::path file = into / (path.stem().string() + (info.program_type == 1 ? ".vert" : ".frag"));
+        std::ofstream(file, std::ios::binary) << made.glsl;
+        files.push_back(file.string());
+    }
+    return files;
+}
+
+constexpr const char* raw_title = "Raw Start";
+
+// The anchor's start to its first presented frame (its clear colour in the menu bar's place).
+double run_raw_round(const std::vector<std::string>& programs, const Rect& size, const fs::path& out) {
+    XScreen screen;
+    std::vector<std::string> argv{(fs::path(VELMAR_BINARY_DIR) / "bench" / "app" / "raw_start").string(), raw_title,
+                                  std::to_string(size.width), std::to_string(size.height)};
+    argv.insert(argv.end(), programs.begin(), programs.end());
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e)
+        if (!std::string_view(*e).starts_with("SDL_VIDEODRIVER=")) env.emplace_back(*e);
+    env.push_back("SDL_VIDEODRIVER=x11");
+    const auto start = clock_type::now();
+    const pid_t pid = start_program(argv, env, out / "raw_start.out");
+    if (pid <= 0) throw std::runtime_error("cannot start raw_start");
+    Rect client;
+    const bool shown =
+        wait_until([&] { return !(client = screen.window_rect(raw_title)).empty(); }, std::chrono::seconds(30)) &&
+        wait_until(
+            [&] {
+                const auto bar = screen.grab({client.x, client.y, client.width, menu_height});
+                for (std::size_t i = 0; i + 3 < bar.data.size(); i += 4)
+                    if (bar.data[i] != 255 || bar.data[i + 1] != 0 || bar.data[i + 2] != 255) return false;
+                return !bar.data.empty();
+            },
+            std::chrono::seconds(30));
+    const double ms = ms_since(start);
+    if (shown) screen.request_close(raw_title);
+    else kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!shown) throw std::runtime_error("raw_start presented nothing");
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) std::fprintf(stderr, "raw_start: exit status %d\n", status);
+    return ms;
+}
+
+Round run_round(const std::optional<fs::path>& workspace, int index, Rect& client) {
     XScreen screen;
     Round round;
     const auto start = clock_type::now();
     EditorProgram program(VELMAR_BINARY_DIR, fs::path(VELMAR_BINARY_DIR) / "test-output" / "bench_app_start" /
                                                  ("round" + std::to_string(index)),
                           workspace);
-    Rect client;
     if (!wait_until([&] { return !(client = screen.window_rect(window_title)).empty(); }, std::chrono::seconds(30)))
         throw std::runtime_error("no window");
     round.window_ms = ms_since(start);
@@ -115,17 +193,24 @@ int main(int argc, char** argv) {
         std::optional<fs::path> workspace = argc > 2 ? std::optional<fs::path>(fs::absolute(argv[2]))
                                                      : EditorProgram::sample_workspace(VELMAR_BINARY_DIR, out / "sample");
         OwnXvfb xvfb;
+        const auto programs = translate_programs(out / "raw_programs");
         std::printf("workspace: %s\n", workspace ? workspace->c_str() : "(default scene)");
-        std::printf("%-6s %12s %18s %16s\n", "round", "window ms", "first frame ms", "yes->exit ms");
-        std::vector<double> window, frame, exit;
+        std::printf("anchor: raw_start, %zu programs\n", programs.size());
+        std::printf("%-6s %12s %18s %16s %16s\n", "round", "window ms", "first frame ms", "yes->exit ms", "anchor ms");
+        std::vector<double> window, frame, exit, raw;
         for (int i = 0; i < rounds; ++i) {
-            const Round r = run_round(workspace, i);
-            std::printf("%-6d %12.0f %18.0f %16.0f\n", i + 1, r.window_ms, r.first_frame_ms, r.exit_ms);
+            Rect client;
+            const Round r = run_round(workspace, i, client);
+            const double anchor = run_raw_round(programs, client, out);
+            std::printf("%-6d %12.0f %18.0f %16.0f %16.0f\n", i + 1, r.window_ms, r.first_frame_ms, r.exit_ms, anchor);
             window.push_back(r.window_ms);
             frame.push_back(r.first_frame_ms);
             exit.push_back(r.exit_ms);
+            raw.push_back(anchor);
         }
-        std::printf("%-6s %12.0f %18.0f %16.0f\n", "median", median(window), median(frame), median(exit));
+        std::printf("%-6s %12.0f %18.0f %16.0f %16.0f\n", "median", median(window), median(frame), median(exit),
+                    median(raw));
+        std::printf("first frame / anchor: %.2f\n", median(frame) / median(raw));
         return 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench_app_start: %s\n", e.what());
