@@ -10,6 +10,7 @@
 #include <gsl/span>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace velmar::imgui {
@@ -69,6 +70,8 @@ void render_draw_data(const ImDrawData& data, backend::IDeviceContext<1>& contex
     }
 }
 
+std::size_t upload_size(std::size_t elements) { return std::bit_ceil(std::max<std::size_t>(elements, 64)); }
+
 DeviceDrawListMeshes::DeviceDrawListMeshes(std::shared_ptr<backend::IDeviceContext<0>> context)
     : context_(std::move(context)) {}
 
@@ -92,6 +95,15 @@ std::uint32_t DeviceDrawListMeshes::fill(int position, const ImDrawList& list) {
         s.colours.push_back({c.x, c.y, c.z, c.w});
         s.coords.push_back({v.uv.x, v.uv.y});
     }
+
+    // The buffers are sized to what is written, and a new size makes new buffers; written at a
+    // size rounded up, they are remade only when a list outgrows them. The zeroed tail is never
+    // drawn: commands draw ranges of the list's own indices.
+    s.triangles.resize(upload_size(s.triangles.size()));
+    const std::size_t vertices = upload_size(s.positions.size());
+    s.positions.resize(vertices);
+    s.colours.resize(vertices);
+    s.coords.resize(vertices);
 
     const auto id = static_cast<std::uint32_t>(meshes_[index]->id);
     const std::vector<std::array<std::uint32_t, 3>>* triangles = &s.triangles;

@@ -51,8 +51,13 @@ bool clip_to_framebuffer(const std::array<float, 4>& clip, float px, float py, f
 void render_draw_data(const ImDrawData& data, backend::IDeviceContext<1>& context, TextureBinder& binder,
                       const std::shared_ptr<backend::Sampler>& sampler, IDrawListMeshes& meshes);
 
+// How many elements a draw list's buffers are written with for `elements` in use: a power of two,
+// at least 64.
+std::size_t upload_size(std::size_t elements);
+
 // The draw-list meshes on a device's immediate context: one mesh per position, created on first
-// use, refilled every frame from conversion arrays that keep their capacity.
+// use, refilled every frame from conversion arrays that keep their capacity. Buffers are written
+// at upload_size, so the same buffers serve while a list stays within it.
 class DeviceDrawListMeshes final : public IDrawListMeshes {
 public:
     explicit DeviceDrawListMeshes(std::shared_ptr<backend::IDeviceContext<0>> context);

@@ -58,7 +58,9 @@ void LayoutManager::draw_widgets() {
         placed_width_ > 0.0f && (io.DisplaySize.x != placed_width_ || io.DisplaySize.y != placed_height_);
     placed_width_ = io.DisplaySize.x;
     placed_height_ = io.DisplaySize.y;
-    for (const auto& entry : all_widgets()) {
+    drawing_.clear();
+    for (const auto& entry : entries_) drawing_.push_back(entry.second);
+    for (const auto& entry : drawing_) {
         if (!entry) continue;
         const auto place = dock_placement(current_layout_, entry->window_name(), io.DisplaySize.x,
                                           io.DisplaySize.y, menu_height);
@@ -66,6 +68,7 @@ void LayoutManager::draw_widgets() {
         contained_.run(entry->window_name(), [&] { entry->draw_window(); });
     }
     force_place_.clear();
+    drawing_.clear();
 }
 
 void LayoutManager::show(std::string_view name) {

@@ -40,6 +40,9 @@ private:
     std::set<std::string, std::less<>> force_place_;
     // A window that throws costs only its own contents.
     imgui::ContainedParts contained_;
+    // The widgets of the frame being drawn: a widget may add or remove widgets while it draws, so
+    // the frame walks this copy, whose storage is kept from frame to frame.
+    std::vector<std::shared_ptr<WidgetInterface>> drawing_;
     // The display size the windows were last placed for.
     float placed_width_ = 0.0f;
     float placed_height_ = 0.0f;

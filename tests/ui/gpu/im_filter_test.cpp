@@ -1,8 +1,10 @@
 // The editor layer drawn on a headless device through the catalogue's "Custom 2D Texture".
 #include "backend/device.hpp"
+#include "utils/heap_settings.hpp"
 #include "backend/device_context.hpp"
 #include "backend/render_records.hpp"
 #include "support/capture_sink.hpp"
+#include "ui/draw_data_renderer.hpp"
 #include "support/catalogue_filter_common.hpp"
 #include "support/temp_dir.hpp"
 #include "ui/context_wrap.hpp"
@@ -11,7 +13,6 @@
 
 #include <gtest/gtest.h>
 #include <imgui.h>
-#include <malloc.h>
 
 #include <filesystem>
 
@@ -22,7 +23,7 @@ namespace fs = std::filesystem;
 
 class ImFilterTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { mallopt(M_TRIM_THRESHOLD, 1 << 30); }
+    static void SetUpTestSuite() { velmar::utils::keep_freed_memory(); }
 
     void SetUp() override {
         old_dir_ = fs::current_path();
@@ -170,6 +171,41 @@ TEST_F(ImFilterTest, OneMeshPerDrawListPositionKeptAcrossFrames) {
     frame(400, 300);
     EXPECT_LT(ImGui::GetDrawData()->CmdListsCount, lists);
     EXPECT_EQ(filter_->cached_mesh_count(), static_cast<std::size_t>(lists));
+}
+
+// A list that grows or shrinks a little from frame to frame is written into the buffers it already
+// has: new GPU buffers (made and zero-filled) only when it outgrows them.
+TEST_F(ImFilterTest, DrawListsThatChangeSizeKeepTheirBuffersUntilTheyOutgrowThem) {
+    auto& device = dynamic_cast<backend::DeviceDX11&>(*device_);
+    DeviceDrawListMeshes meshes(device_->create_immediate_context());
+    ImDrawList list(nullptr);
+    const auto fill = [&](int vertices) {
+        list.VtxBuffer.resize(0);
+        list.IdxBuffer.resize(0);
+        for (int i = 0; i < vertices; ++i) list.VtxBuffer.push_back(ImDrawVert{{float(i), 1}, {0, 0}, 0xff0000ffu});
+        for (int i = 0; i + 2 < vertices; ++i)
+            for (int k = 0; k < 3; ++k) list.IdxBuffer.push_back(static_cast<ImDrawIdx>(i + k));
+        return meshes.fill(0, list);
+    };
+    const auto buffers = [&](std::uint32_t id) {
+        const auto data = device.meshes.mesh_data(static_cast<std::int32_t>(id));
+        std::lock_guard lock(data->lock);
+        return std::vector<const void*>{data->index.buffer.get(), data->streams.at(backend::Vertices).buffer.get(),
+                                        data->streams.at(backend::Colors).buffer.get(),
+                                        data->streams.at(backend::TexCoords).buffer.get()};
+    };
+    const std::uint32_t id = fill(30);
+    const auto first = buffers(id);
+    for (int vertices : {40, 20, 64}) {
+        SCOPED_TRACE(vertices);
+        EXPECT_EQ(fill(vertices), id);
+        EXPECT_EQ(buffers(id), first);
+    }
+    EXPECT_EQ(fill(300), id);
+    const auto grown = buffers(id);
+    for (std::size_t i = 0; i < grown.size(); ++i) EXPECT_NE(grown[i], first[i]) << i;
+    EXPECT_EQ(fill(290), id);
+    EXPECT_EQ(buffers(id), grown);
 }
 
 }  // namespace
