@@ -5,12 +5,12 @@
 // The two sides run in alternating rounds; each figure is the best round's median, which is what
 // survives other load on the machine.
 #include "dxbc_asm/assembler.hpp"
+#include "utils/heap_settings.hpp"
 #include "platform/gpu/d3d11.hpp"
 #include "platform/gpu/gl_context.hpp"
 
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/glcorearb.h>
-#include <malloc.h>
 
 #include <algorithm>
 #include <chrono>
@@ -378,7 +378,7 @@ int main(int argc, char** argv) {
         if (a == "--no-trim") trim = false;
     }
     // llvmpipe's threads otherwise make glibc return and re-fault heap pages all the time.
-    if (trim) mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    if (trim) velmar::utils::keep_freed_memory();
     auto best = [](Figures& b, const Figures& f) {
         b.frame_ms = std::min(b.frame_ms, f.frame_ms);
         b.pixel_ms = std::min(b.pixel_ms, f.pixel_ms);
@@ -394,7 +394,7 @@ int main(int argc, char** argv) {
             best(layer, run_layer(frames));
         }
     }
-    std::printf("heap trim threshold %s\n", trim ? "raised (mallopt)" : "glibc default");
+    std::printf("heap trim threshold %s\n", trim ? "kept (the program's heap settings)" : "glibc default");
     std::printf("%-46s %10s %10s\n", "", "raw GL", "layer");
     std::printf("%-46s %10.2f %10.2f   ratio %.2f\n", "frame: 1000 draws x 2048 tris, cb update (ms)", raw.frame_ms,
                 layer.frame_ms, layer.frame_ms / raw.frame_ms);

@@ -3,6 +3,7 @@
 // thread vs double and triple buffering on the recording pool. Run from the build folder (it reads
 // "resources/materials.json"); without a display, SDL_VIDEODRIVER=offscreen.
 #include "backend/render_backend.hpp"
+#include "utils/heap_settings.hpp"
 #include "engine/camera_component.hpp"
 #include "engine/engine_controller.hpp"
 #include "engine/engine_render_system.hpp"
@@ -29,7 +30,6 @@
 
 #include <spdlog/spdlog.h>
 
-#include <malloc.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -119,7 +119,7 @@ Result run(utils::FrameBufferStyle style, bool pooled, double seconds, const std
 }  // namespace
 
 int main(int argc, char** argv) {
-    mallopt(M_TRIM_THRESHOLD, 1 << 30);  // llvmpipe's threads otherwise make glibc trim constantly
+    velmar::utils::keep_freed_memory();  // llvmpipe's threads otherwise make glibc trim constantly
     const double seconds = argc > 1 ? std::atof(argv[1]) : 5.0;
     const std::string png = argc > 2 ? argv[2] : "";  // where to save the last image of each mode
     if (!win32::init_video()) {

@@ -1,19 +1,19 @@
 #include "device_fixture.hpp"
+#include "utils/heap_settings.hpp"
 
 #include "dxbc_asm/assembler.hpp"
 
-#include <malloc.h>
 
 #include <cstring>
 
 namespace velmar::backend::test {
 namespace {
 // llvmpipe's threads make glibc trim the heap over and over; keep it.
-const int trim_threshold_set = mallopt(M_TRIM_THRESHOLD, 1 << 30);
+const bool heap_set = velmar::utils::keep_freed_memory();
 }  // namespace
 
 void DeviceTest::SetUp() {
-    (void)trim_threshold_set;
+    (void)heap_set;
     device = create_device();
 }
 

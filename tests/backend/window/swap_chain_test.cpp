@@ -1,5 +1,6 @@
 // The swap chain over a window surface on SDL's offscreen driver.
 #include "backend/backend_errors.hpp"
+#include "utils/heap_settings.hpp"
 #include "backend/device.hpp"
 #include "backend/swap_chain.hpp"
 #include "backend/texture_manager.hpp"
@@ -11,7 +12,6 @@
 #include "support/capture_sink.hpp"
 
 #include <gtest/gtest.h>
-#include <malloc.h>
 
 #include <atomic>
 #include <chrono>
@@ -24,7 +24,7 @@ using namespace velmar::win32;
 using gpu::ComPtr;
 using gpu::D3D11_TEXTURE2D_DESC;
 
-const int trim_threshold_set = mallopt(M_TRIM_THRESHOLD, 1 << 30);
+const bool heap_set = velmar::utils::keep_freed_memory();
 
 using velmar::test::pump_all;
 

@@ -1,6 +1,7 @@
 // A window surface and its swap chain on a real X server: sizes, injected keys, a resize and
 // what the screen shows.
 #include "backend/device.hpp"
+#include "utils/heap_settings.hpp"
 #include "backend/swap_chain.hpp"
 #include "backend/texture_manager.hpp"
 #include "backend/window_surface.hpp"
@@ -20,7 +21,6 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
-#include <malloc.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -39,7 +39,7 @@ using input::Key_action;
 using input::Key_code;
 using test::run_program;
 
-const int trim_threshold_set = mallopt(M_TRIM_THRESHOLD, 1 << 30);
+const bool heap_set = velmar::utils::keep_freed_memory();
 
 // Presses and releases one key through XTest on a connection of our own.
 void fake_key(KeySym sym) {

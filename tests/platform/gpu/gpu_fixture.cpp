@@ -1,8 +1,8 @@
 #include "gpu_fixture.hpp"
+#include "utils/heap_settings.hpp"
 
 #include "dxbc_asm/assembler.hpp"
 
-#include <malloc.h>
 
 #include <cstring>
 #include <ostream>
@@ -10,7 +10,7 @@
 namespace velmar::gpu::test {
 namespace {
 // llvmpipe's threads make glibc trim the heap over and over; keep it.
-const int trim_threshold_set = mallopt(M_TRIM_THRESHOLD, 1 << 30);
+const bool heap_set = velmar::utils::keep_freed_memory();
 }  // namespace
 
 std::ostream& operator<<(std::ostream& os, const Rgba& c) {
@@ -67,7 +67,7 @@ std::vector<Vertex> quad(float x0, float y0, float x1, float y1, float z) {
 }
 
 void GpuTest::SetUp() {
-    (void)trim_threshold_set;
+    (void)heap_set;
     device = make_device(D3D_FEATURE_LEVEL_11_0);
     ASSERT_TRUE(device);
     device->GetImmediateContext(context.put());

@@ -1,6 +1,7 @@
 // The editor layer on a window under Xvfb, worked from outside with xdotool and photographed
 // with ImageMagick's import.
 #include "support/editor_harness.hpp"
+#include "utils/heap_settings.hpp"
 #include "ui/clipboard.hpp"
 #include "ui/dock_placement.hpp"
 #include "utils/image_codec.hpp"
@@ -12,7 +13,6 @@
 #include <X11/keysym.h>
 #include <imgui.h>
 #include <clocale>
-#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -23,7 +23,7 @@
 namespace velmar::test {
 namespace {
 
-const int trim_threshold_set = mallopt(M_TRIM_THRESHOLD, 1 << 30);
+const bool heap_set = velmar::utils::keep_freed_memory();
 
 constexpr int width = 1024, height = 700;
 

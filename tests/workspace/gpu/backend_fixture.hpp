@@ -1,11 +1,11 @@
 #pragma once
 // A render back end on the headless device, installed for each test and released after it.
 #include "backend/render_backend.hpp"
+#include "utils/heap_settings.hpp"
 #include "engine/render_backend_holder.hpp"
 
 #include <gtest/gtest.h>
 
-#include <malloc.h>
 #include <unistd.h>
 
 namespace velmar::test {
@@ -14,8 +14,8 @@ class BackendTest : public ::testing::Test {
 protected:
     void SetUp() override {
         // llvmpipe's threads make glibc trim the heap over and over; keep it.
-        static const int trim_threshold_set = mallopt(M_TRIM_THRESHOLD, 1 << 30);
-        (void)trim_threshold_set;
+        static const bool heap_set = velmar::utils::keep_freed_memory();
+        (void)heap_set;
         ASSERT_EQ(::chdir(VELMAR_BINARY_DIR), 0);
         auto made = backend::create_render_backend({});
         engine::install_render_backend(made);
