@@ -33,6 +33,7 @@ public:
     std::uint64_t key_of(const CompStorePack& pack) const override {
         return reinterpret_cast<std::uintptr_t>(pack.component.get());
     }
+    bool keys_fixed() const override { return true; }
 
     // {"Components": [{"data": ..., "key": serializer name}, ...]}, an empty array when empty.
     nlohmann::json to_json() override;
