@@ -46,7 +46,7 @@ public:
     void read_document(const nlohmann::json& document);
 
 private:
-    void read_record(const nlohmann::json& record);
+    void read_record(const nlohmann::json& record, const std::vector<workspace::IComponentSerializer*>& serializers);
     void placeholder() { append({std::type_index(typeid(void)), nullptr}); }
 
     workspace::ComponentSerializerContainer& registry_;
