@@ -3,7 +3,9 @@
 // executed; then one-pixel and full-frame read-backs.
 //   bench_gpu [--frames N] [--rounds N] [--no-trim]
 // The two sides run in alternating rounds; each figure is the best round's median, which is what
-// survives other load on the machine.
+// survives other load on the machine. Beside wall time, each frame's process CPU time (all threads:
+// the issuing thread, the GL thread, the rasteriser's threads) is compared: on a shared machine it
+// varies far less than wall time.
 #include "dxbc_asm/assembler.hpp"
 #include "utils/heap_settings.hpp"
 #include "platform/gpu/d3d11.hpp"
@@ -11,6 +13,7 @@
 
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/glcorearb.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -27,6 +30,12 @@ constexpr UINT width = 800, height = 600, draws = 1000, grid = 32;
 using Clock = std::chrono::steady_clock;
 
 double ms_since(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
+
+double cpu_ms() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
 
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
@@ -122,9 +131,26 @@ std::vector<std::uint8_t> texels() {
 
 struct Figures {
     double frame_ms;
+    double frame_cpu_ms;
     double pixel_ms;
     double full_ms;
 };
+
+// Median wall and CPU time of `frames` calls of `frame`, after three to warm up.
+template <class F>
+void time_frames(int frames, F&& frame, Figures& out) {
+    for (int i = 0; i < 3; ++i) frame();
+    std::vector<double> times, cpu;
+    for (int i = 0; i < frames; ++i) {
+        const auto t0 = Clock::now();
+        const double c0 = cpu_ms();
+        frame();
+        times.push_back(ms_since(t0));
+        cpu.push_back(cpu_ms() - c0);
+    }
+    out.frame_ms = median(times);
+    out.frame_cpu_ms = median(cpu);
+}
 
 Figures run_layer(int frames) {
     ComPtr<ID3D11Device> device;
@@ -245,13 +271,8 @@ Figures run_layer(int frames) {
         read_pixel();  // waits for the frame
     };
 
-    for (int i = 0; i < 3; ++i) frame();
-    std::vector<double> times;
-    for (int i = 0; i < frames; ++i) {
-        const auto t0 = Clock::now();
-        frame();
-        times.push_back(ms_since(t0));
-    }
+    Figures figures{};
+    time_frames(frames, frame, figures);
     std::vector<double> pixel, full;
     for (int i = 0; i < 50; ++i) {
         const auto t0 = Clock::now();
@@ -264,7 +285,9 @@ Figures run_layer(int frames) {
         immediate->Unmap(full_stage.get(), 0);
         full.push_back(ms_since(t1));
     }
-    return {median(times), median(pixel), median(full)};
+    figures.pixel_ms = median(pixel);
+    figures.full_ms = median(full);
+    return figures;
 }
 
 GLuint gl_program(GLenum type, const char* source) {
@@ -277,7 +300,7 @@ GLuint gl_program(GLenum type, const char* source) {
 
 Figures run_raw_gl(int frames) {
     auto context = make_egl_surfaceless_context();
-    if (!context || !context->make_current()) return {0, 0, 0};
+    if (!context || !context->make_current()) return {0, 0, 0, 0};
     glClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE);
     const Mesh mesh = make_grid();
     GLuint vb, ib, tile_ub, colour_ub, vao, tex, sampler, colour, depth, fbo, pipeline;
@@ -344,13 +367,8 @@ Figures run_raw_gl(int frames) {
         }
         read_pixel();
     };
-    for (int i = 0; i < 3; ++i) frame();
-    std::vector<double> times;
-    for (int i = 0; i < frames; ++i) {
-        const auto t0 = Clock::now();
-        frame();
-        times.push_back(ms_since(t0));
-    }
+    Figures figures{};
+    time_frames(frames, frame, figures);
     std::vector<double> pixel, full;
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     for (int i = 0; i < 50; ++i) {
@@ -362,7 +380,9 @@ Figures run_raw_gl(int frames) {
         full.push_back(ms_since(t1));
     }
     context->release_current();
-    return {median(times), median(pixel), median(full)};
+    figures.pixel_ms = median(pixel);
+    figures.full_ms = median(full);
+    return figures;
 }
 
 }  // namespace
@@ -381,10 +401,11 @@ int main(int argc, char** argv) {
     if (trim) velmar::utils::keep_freed_memory();
     auto best = [](Figures& b, const Figures& f) {
         b.frame_ms = std::min(b.frame_ms, f.frame_ms);
+        b.frame_cpu_ms = std::min(b.frame_cpu_ms, f.frame_cpu_ms);
         b.pixel_ms = std::min(b.pixel_ms, f.pixel_ms);
         b.full_ms = std::min(b.full_ms, f.full_ms);
     };
-    Figures raw{1e9, 1e9, 1e9}, layer{1e9, 1e9, 1e9};
+    Figures raw{1e9, 1e9, 1e9, 1e9}, layer{1e9, 1e9, 1e9, 1e9};
     for (int r = 0; r < rounds; ++r) {
         if (r % 2) {
             best(layer, run_layer(frames));
@@ -398,6 +419,8 @@ int main(int argc, char** argv) {
     std::printf("%-46s %10s %10s\n", "", "raw GL", "layer");
     std::printf("%-46s %10.2f %10.2f   ratio %.2f\n", "frame: 1000 draws x 2048 tris, cb update (ms)", raw.frame_ms,
                 layer.frame_ms, layer.frame_ms / raw.frame_ms);
+    std::printf("%-46s %10.2f %10.2f   ratio %.2f\n", "frame, process CPU time (ms)", raw.frame_cpu_ms,
+                layer.frame_cpu_ms, layer.frame_cpu_ms / raw.frame_cpu_ms);
     std::printf("%-46s %10.4f %10.4f\n", "read-back 1 px (ms)", raw.pixel_ms, layer.pixel_ms);
     std::printf("%-46s %10.4f %10.4f\n", "read-back 800 x 600 (ms)", raw.full_ms, layer.full_ms);
     return 0;

@@ -54,15 +54,27 @@ std::shared_ptr<IGameObject> Scene::create_object() {
 bool Scene::remove_object(const std::shared_ptr<IGameObject>& object) {
     if (!object) return false;
     if (auto listener = lock_listener()) listener->object_removed(object);
-    const auto removed = std::erase_if(entries_, [&](const SceneEntry& entry) { return entry.object == object; });
-    if (removed > 0) index_positions();
-    return removed > 0;
+    const auto found = position_.find(object.get());
+    if (found == position_.end()) return false;
+    // Places after this one are now one too high; look-ups find that out and index again, so
+    // removing many objects in a row does not index the whole list each time.
+    std::size_t at = found->second;
+    if (at >= entries_.size() || entries_[at].object != object) at = place_of(object.get());
+    position_.erase(found);
+    entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(at));
+    children_stale_ = true;
+    return true;
+}
+
+std::size_t Scene::place_of(const IGameObject* object) const {
+    std::size_t i = 0;
+    while (entries_[i].object.get() != object) ++i;
+    return i;
 }
 
 void Scene::index_positions() {
     position_.clear();
     for (std::size_t i = 0; i < entries_.size(); ++i) position_[entries_[i].object.get()] = i;
-    children_stale_ = true;
 }
 
 std::vector<std::shared_ptr<IGameObject>> Scene::objects() { return list_objects(entries_); }
@@ -78,8 +90,13 @@ std::vector<std::shared_ptr<IGameObject>> Scene::root_objects() {
 IEngineController& Scene::controller() { return controller_; }
 
 SceneEntry* Scene::entry_of(const IGameObject* object) {
-    const auto found = position_.find(object);
-    return found == position_.end() ? nullptr : &entries_[found->second];
+    auto found = position_.find(object);
+    if (found == position_.end()) return nullptr;
+    if (found->second >= entries_.size() || entries_[found->second].object.get() != object) {
+        index_positions();
+        found = position_.find(object);
+    }
+    return &entries_[found->second];
 }
 
 std::vector<std::shared_ptr<IGameObject>> Scene::children_of(const IGameObject* object) const {

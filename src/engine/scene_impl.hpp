@@ -52,11 +52,15 @@ public:
 
 private:
     void index_positions();
+    // The place of a listed object, found by scanning.
+    std::size_t place_of(const IGameObject* object) const;
 
     // Declared before the controller, so every system is gone before the objects are released.
     SceneEntries entries_;
     // Look-ups by object, so parent and child queries do not scan the list: each object's place in
     // entries_, and each parent's children (entry places, in list order), made again lazily.
+    // position_ holds every listed object and no other; a removal leaves the places after it one
+    // too high until a look-up meets one and indexes again.
     std::unordered_map<const IGameObject*, std::size_t> position_;
     mutable std::unordered_map<const IGameObject*, std::vector<std::size_t>> children_;
     mutable bool children_stale_ = true;

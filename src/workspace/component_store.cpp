@@ -40,12 +40,13 @@ nlohmann::json ComponentStore::to_json() {
     return {{"Components", std::move(records)}};
 }
 
-void ComponentStore::read_record(const nlohmann::json& record) {
+void ComponentStore::read_record(const nlohmann::json& record,
+                                 const std::vector<workspace::IComponentSerializer*>& serializers) {
     std::string key;
     try {
         key = record.at("key").get<std::string>();
         workspace::IComponentSerializer* serializer = nullptr;
-        for (auto* candidate : registry_.serializers()) {
+        for (auto* candidate : serializers) {
             if (candidate->name() == key) {
                 serializer = candidate;
                 break;
@@ -70,7 +71,8 @@ void ComponentStore::read_document(const nlohmann::json& document) {
     if (document.is_null()) return;
     const auto& records = document.at("Components");
     utils::app_logger()->info("Component Size {}", records.size());
-    for (const auto& record : records) read_record(record);
+    const auto serializers = registry_.serializers();
+    for (const auto& record : records) read_record(record, serializers);
 }
 
 void ComponentStore::from_json(const nlohmann::json& document) {

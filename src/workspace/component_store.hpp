@@ -33,6 +33,7 @@ public:
     std::uint64_t key_of(const CompStorePack& pack) const override {
         return reinterpret_cast<std::uintptr_t>(pack.component.get());
     }
+    bool keys_fixed() const override { return true; }
 
     // {"Components": [{"data": ..., "key": serializer name}, ...]}, an empty array when empty.
     nlohmann::json to_json() override;
@@ -45,7 +46,7 @@ public:
     void read_document(const nlohmann::json& document);
 
 private:
-    void read_record(const nlohmann::json& record);
+    void read_record(const nlohmann::json& record, const std::vector<workspace::IComponentSerializer*>& serializers);
     void placeholder() { append({std::type_index(typeid(void)), nullptr}); }
 
     workspace::ComponentSerializerContainer& registry_;

@@ -5,6 +5,7 @@
 #include <optional>
 #include <stdexcept>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 namespace velmar::workspace {
@@ -34,10 +35,16 @@ public:
     void clear() override {
         items_.clear();
         extra_.clear();
+        first_.clear();
     }
 
     std::optional<std::uint32_t> index_of(const T& item) override {
         const auto key = key_of(item);
+        if (keys_fixed()) {
+            const auto found = first_.find(key);
+            if (found == first_.end()) return std::nullopt;
+            return found->second;
+        }
         for (std::size_t i = 0; i < items_.size(); ++i) {
             if (key_of(items_[i]) == key) return static_cast<std::uint32_t>(i);
         }
@@ -64,6 +71,11 @@ public:
         }
         items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(out), items_.end());
         extra_.erase(extra_.begin() + static_cast<std::ptrdiff_t>(out), extra_.end());
+        if (out != before) {
+            first_.clear();
+            for (std::size_t i = 0; i < items_.size(); ++i)
+                first_.try_emplace(key_of(items_[i]), static_cast<std::uint32_t>(i));
+        }
         return before - out;
     }
 
@@ -75,17 +87,18 @@ public:
     std::vector<T> items() const override { return items_; }
 
     virtual std::uint64_t key_of(const T& item) const = 0;
+    // True when a stored item's key never changes, so look-ups can use the key index; a store of
+    // weak references, whose keys go to 0 as they expire, scans its items instead.
+    virtual bool keys_fixed() const { return false; }
 
 protected:
     void add_with(const T& item, Extra... extra) {
-        const auto key = key_of(item);
-        for (const auto& stored : items_) {
-            if (key_of(stored) == key) return;
-        }
+        if (UniqueIndexStore::index_of(item)) return;
         append(item, std::move(extra)...);
     }
     // Without the key check: for entries that must keep their position whatever they hold.
     void append(const T& item, Extra... extra) {
+        first_.try_emplace(key_of(item), static_cast<std::uint32_t>(items_.size()));
         items_.push_back(item);
         extra_.emplace_back(std::move(extra)...);
     }
@@ -93,6 +106,8 @@ protected:
 private:
     std::vector<T> items_;
     std::vector<std::tuple<Extra...>> extra_;
+    // The first place of each key, so adding and finding do not scan the items.
+    std::unordered_map<std::uint64_t, std::uint32_t> first_;
 };
 
 }  // namespace velmar::workspace

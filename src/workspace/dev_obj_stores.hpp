@@ -37,6 +37,7 @@ public:
     // Empty handles are never stored.
     void add(const TextureHandle& item) override;
     std::uint64_t key_of(const TextureHandle& item) const override { return item->id(); }
+    bool keys_fixed() const override { return true; }
     workspace::IResources* resources() const { return resources_; }
     // The "Textures" entries of "textures.json", their images in `folder`; anything but an object
     // holding "Textures" adds nothing.
@@ -53,6 +54,7 @@ public:
     explicit SamplerStore(workspace::IResources* resources) : resources_(resources) {}
     void add(const SamplerHandle& item) override;
     std::uint64_t key_of(const SamplerHandle& item) const override { return item->id(); }
+    bool keys_fixed() const override { return true; }
     // Null for an empty store.
     nlohmann::json to_json() override;
     void from_json(const nlohmann::json& document) override;
@@ -71,6 +73,7 @@ public:
     std::uint64_t key_of(const MeshHandle& item) const override {
         return static_cast<std::uint32_t>(item->id());
     }
+    bool keys_fixed() const override { return true; }
     // Null for an empty store.
     nlohmann::json to_json() override;
     void from_json(const nlohmann::json& document) override;

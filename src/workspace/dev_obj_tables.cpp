@@ -4,6 +4,8 @@
 #include "backend/material_manager.hpp"
 #include "utils/app_logger.hpp"
 #include "workspace/material_records.hpp"
+#include "workspace/mesh_records.hpp"
+#include "workspace/mesh_uploader.hpp"
 #include "workspace/record_fields.hpp"
 #include "workspace/resources.hpp"
 
@@ -79,13 +81,26 @@ DevObjTables read_dev_obj_table_stream(vosk::DevObjStores& stores, utils::reader
     auto staged = vosk::make_dev_obj_stores(stores.textures->resources(), &trial_manager);
 
     expect_header(in, "Mesh_Table");
-    for (;;) {
-        const auto next = in.read_line();
-        if (next.size() < 10 || next.rfind("Begin_Mesh", 0) != 0) {
-            expect_end(next, "Mesh_Table");
-            break;
+    {
+        MeshUploader uploader;
+        try {
+            for (;;) {
+                const auto next = in.read_line();
+                if (next.size() < 10 || next.rfind("Begin_Mesh", 0) != 0) {
+                    expect_end(next, "Mesh_Table");
+                    break;
+                }
+                auto record = read_mesh_lists(in);
+                auto mesh = make_record_mesh(record, factories.mesh);
+                staged.meshes->add(mesh);
+                uploader.add(std::move(mesh), std::move(record.lists));
+            }
+        } catch (...) {
+            // A mesh read before this point may have failed first: its error is the one to give.
+            uploader.finish();
+            throw;
         }
-        staged.meshes->add(read_mesh_record(in, factories.mesh));
+        uploader.finish();
     }
     log.info("Mesh Read");
 

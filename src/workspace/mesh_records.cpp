@@ -53,19 +53,13 @@ std::optional<std::uint64_t> element_size_of(std::string_view name) {
     return std::nullopt;
 }
 
-struct Lists {
-    std::vector<backend::Float3> vertices, colors, normals, tangents, bitangents;
-    std::vector<backend::Float2> tex_coords;
-    std::vector<backend::Triangle> indices;
-};
-
 // Sizes are checked before: the block is read straight into the list.
 template <class E>
 void read_list(utils::reader::IInputStream& in, std::vector<E>& list, std::uint64_t count) {
     list = read_elements<E>(in, count);
 }
 
-void read_block(utils::reader::IInputStream& in, Lists& lists, std::string_view name, std::uint64_t count,
+void read_block(utils::reader::IInputStream& in, MeshLists& lists, std::string_view name, std::uint64_t count,
                 std::uint64_t element_size) {
     const auto bytes = block_size(count, element_size);
     if (count == 0) {
@@ -133,19 +127,17 @@ void write_mesh_records(IDevObjStore<MeshHandle>& meshes, utils::writer::IOutput
     for (std::uint32_t i = 0; i < meshes.size(); ++i) write_mesh_record(meshes.get(i), i, out);
 }
 
-MeshHandle read_mesh_record(utils::reader::IInputStream& in, const MeshFactory& make_mesh) {
+ReadMesh read_mesh_lists(utils::reader::IInputStream& in) {
+    ReadMesh record;
     const auto header = parse_key_values(in.read_line());
-    bool dynamic = false;
-    Mesh::DrawMode mode = Mesh::Triangles;
-    std::string name;
-    const bool has_header = has_key(header, "Dynamic_Mesh");
-    if (has_header) {
-        dynamic = parse_int(find_value(header, "Dynamic_Mesh")) != 0;
-        mode = draw_mode_of(find_value(header, "Draw_Mode"));
-        name = find_value(header, "Name");
+    record.has_header = has_key(header, "Dynamic_Mesh");
+    if (record.has_header) {
+        record.dynamic = parse_int(find_value(header, "Dynamic_Mesh")) != 0;
+        record.mode = draw_mode_of(find_value(header, "Draw_Mode"));
+        record.name = find_value(header, "Name");
     }
 
-    Lists lists;
+    MeshLists& lists = record.lists;
     for (;;) {
         const auto line = in.read_line();
         if (line.rfind("Data", 0) != 0) {
@@ -178,21 +170,34 @@ MeshHandle read_mesh_record(utils::reader::IInputStream& in, const MeshFactory& 
             if (index >= vertex_count) throw std::runtime_error("Mesh Index Out of Range");
         }
     }
+    return record;
+}
 
-    auto mesh = make_mesh(mode);
+MeshHandle make_record_mesh(ReadMesh& record, const MeshFactory& make_mesh) {
+    auto mesh = make_mesh(record.mode);
     if (!mesh) throw std::runtime_error("Mesh Creation Failed");
-    if (has_header) {
-        if (dynamic) mesh->set_dynamic();
+    if (record.has_header) {
+        if (record.dynamic) mesh->set_dynamic();
         else mesh->clear_dynamic();
-        mesh->mesh()->name = std::move(name);
+        mesh->mesh()->name = std::move(record.name);
     }
-    if (!lists.vertices.empty()) backend::set_mesh_vertices(*mesh, std::move(lists.vertices));
-    if (!lists.colors.empty()) backend::set_mesh_colors(*mesh, std::move(lists.colors));
-    if (!lists.normals.empty()) backend::set_mesh_normals(*mesh, std::move(lists.normals));
-    if (!lists.tex_coords.empty()) backend::set_mesh_tex_coords(*mesh, std::move(lists.tex_coords));
-    if (!lists.tangents.empty()) backend::set_mesh_tangents(*mesh, std::move(lists.tangents));
-    if (!lists.bitangents.empty()) backend::set_mesh_bitangents(*mesh, std::move(lists.bitangents));
-    if (!lists.indices.empty()) backend::set_mesh_indices(*mesh, std::move(lists.indices));
+    return mesh;
+}
+
+void set_mesh_lists(backend::MeshWrapper& mesh, MeshLists&& lists) {
+    if (!lists.vertices.empty()) backend::set_mesh_vertices(mesh, std::move(lists.vertices));
+    if (!lists.colors.empty()) backend::set_mesh_colors(mesh, std::move(lists.colors));
+    if (!lists.normals.empty()) backend::set_mesh_normals(mesh, std::move(lists.normals));
+    if (!lists.tex_coords.empty()) backend::set_mesh_tex_coords(mesh, std::move(lists.tex_coords));
+    if (!lists.tangents.empty()) backend::set_mesh_tangents(mesh, std::move(lists.tangents));
+    if (!lists.bitangents.empty()) backend::set_mesh_bitangents(mesh, std::move(lists.bitangents));
+    if (!lists.indices.empty()) backend::set_mesh_indices(mesh, std::move(lists.indices));
+}
+
+MeshHandle read_mesh_record(utils::reader::IInputStream& in, const MeshFactory& make_mesh) {
+    auto record = read_mesh_lists(in);
+    auto mesh = make_record_mesh(record, make_mesh);
+    set_mesh_lists(*mesh, std::move(record.lists));
     return mesh;
 }
 

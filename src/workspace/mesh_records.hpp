@@ -8,6 +8,8 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace velmar::workspace {
 
@@ -26,5 +28,26 @@ void write_mesh_record(const MeshHandle& mesh, std::uint32_t index, utils::write
 // Reads the record after its "Begin_Mesh" line. Lengths are checked against the data present, and
 // every triangle index against the vertex count ("Mesh Index Out of Range").
 MeshHandle read_mesh_record(utils::reader::IInputStream& in, const MeshFactory& make_mesh);
+
+// read_mesh_record in its three steps, for a reader that hands the lists over elsewhere.
+struct MeshLists {
+    std::vector<backend::Float3> vertices, colors, normals, tangents, bitangents;
+    std::vector<backend::Float2> tex_coords;
+    std::vector<backend::Triangle> indices;
+};
+struct ReadMesh {
+    bool has_header = false;
+    bool dynamic = false;
+    backend::Mesh::DrawMode mode = backend::Mesh::Triangles;
+    std::string name;
+    MeshLists lists;
+};
+// Reads and checks the record; nothing is made yet.
+ReadMesh read_mesh_lists(utils::reader::IInputStream& in);
+// The mesh of the record's draw mode, dynamic flag and name ("Mesh Creation Failed" when the
+// factory gives none), without its lists.
+MeshHandle make_record_mesh(ReadMesh& record, const MeshFactory& make_mesh);
+// Gives the non-empty lists to the mesh.
+void set_mesh_lists(backend::MeshWrapper& mesh, MeshLists&& lists);
 
 }  // namespace velmar::workspace

@@ -24,6 +24,7 @@ public:
     std::uint64_t key_of(const workspace::ObjectHandle& object) const override {
         return reinterpret_cast<std::uintptr_t>(object.get());
     }
+    bool keys_fixed() const override { return true; }
 };
 
 // The scene's saved objects: the roots first, then their children level by level, so a parent's

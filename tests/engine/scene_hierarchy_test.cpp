@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <sstream>
 
@@ -143,4 +144,66 @@ TEST(SceneHierarchy, RemovedParentHeldElsewhereFreesChildrenOnlyWhenDestroyed) {
     EXPECT_EQ(names(scene.scene().root_objects()), "");
     parent.reset();
     EXPECT_EQ(names(scene.scene().root_objects()), "C");
+}
+
+TEST(SceneHierarchy, RemovalsInARowKeepEveryLookUpRight) {
+    // A tree of 60 objects, removed in a scrambled order while objects are made, re-parented
+    // and asked for their parents in between: every answer must match a plain model.
+    GameScene scene(velmar::engine::create_scene({}));
+    std::vector<std::shared_ptr<IGameObject>> held;  // removed objects stay alive here
+    std::map<IGameObject*, IGameObject*> parent_of;  // model: listed object -> parent (or null)
+    for (int i = 0; i < 60; ++i) {
+        auto parent = i == 0 ? nullptr : held[static_cast<std::size_t>((i - 1) / 3)];
+        held.push_back(scene.create_object("O" + std::to_string(i), parent));
+        parent_of[held.back().get()] = parent.get();
+    }
+    std::vector<std::size_t> order(held.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = (i * 37 + 11) % order.size();
+
+    auto check = [&](const char* when) {
+        SCOPED_TRACE(when);
+        std::map<IGameObject*, std::size_t> children;
+        std::size_t roots = 0;
+        for (const auto& [object, parent] : parent_of) {
+            if (parent == nullptr) ++roots;
+            else ++children[parent];
+        }
+        EXPECT_EQ(scene.scene().root_objects().size(), roots);
+        for (const auto& object : held) {
+            const auto found = parent_of.find(object.get());
+            if (found == parent_of.end()) {
+                EXPECT_TRUE(object->parent().expired()) << object->name();
+                continue;
+            }
+            EXPECT_EQ(object->parent().lock().get(), found->second) << object->name();
+            EXPECT_EQ(scene.children(*object).size(), children[object.get()]) << object->name();
+        }
+    };
+
+    for (std::size_t step = 0; step < order.size(); ++step) {
+        const auto& doomed = held[order[step]];
+        EXPECT_TRUE(scene.remove_object(doomed));
+        parent_of.erase(doomed.get());
+        check("after a removal");
+        if (step % 7 == 3 && !parent_of.empty()) {
+            // Re-parent the last listed object under the first root: both look-ups go through
+            // places the removals have shifted.
+            auto* last = parent_of.rbegin()->first;
+            auto* first = parent_of.begin()->first;
+            const auto last_handle = *std::find_if(held.begin(), held.end(), [&](const auto& o) { return o.get() == last; });
+            const auto first_handle = *std::find_if(held.begin(), held.end(), [&](const auto& o) { return o.get() == first; });
+            if (last != first && !first_handle->parent().lock()) {
+                last_handle->set_parent(first_handle);
+                if (last_handle->parent().lock() == first_handle) parent_of[last] = first;
+            }
+            check("after a re-parent");
+        }
+        if (step % 11 == 5) {
+            auto made = scene.create_object("New" + std::to_string(step), held[order[step]]);
+            held.push_back(made);
+            // Its parent was removed but is alive: the new object keeps it as its parent.
+            parent_of[made.get()] = held[order[step]].get();
+            check("after a new object");
+        }
+    }
 }

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace velmar::workspace {
 namespace {
@@ -13,9 +16,11 @@ struct Item {
 };
 using ItemPtr = std::shared_ptr<Item>;
 
+// Ids never change: look-ups go through the store's key index.
 class ItemStore final : public UniqueIndexStore<ItemPtr> {
 public:
     std::uint64_t key_of(const ItemPtr& item) const override { return item->id; }
+    bool keys_fixed() const override { return true; }
 };
 
 // Weak references whose key falls to 0 once the owner is gone, as materials do.
@@ -54,6 +59,32 @@ TEST(UniqueIndexStore, RemoveClosesUpIndices) {
     store.clear();
     EXPECT_EQ(store.size(), 0U);
     EXPECT_TRUE(store.items().empty());
+}
+
+TEST(UniqueIndexStore, IndexAgreesWithThePositionsThroughAddsAndRemovals) {
+    // Ids repeat (dropped as duplicates) and removals close up the positions after them.
+    ItemStore store;
+    std::vector<std::uint32_t> model;
+    auto agree = [&] {
+        ASSERT_EQ(store.size(), model.size());
+        for (std::uint32_t id = 0; id < 40; ++id) {
+            const auto at = std::find(model.begin(), model.end(), id);
+            const auto expected = at == model.end() ? std::optional<std::uint32_t>()
+                                                    : std::optional<std::uint32_t>(at - model.begin());
+            EXPECT_EQ(store.index_of(item(id)), expected) << id;
+        }
+    };
+    for (std::uint32_t n = 0; n < 60; ++n) {
+        const std::uint32_t id = (n * 7) % 40;
+        store.add(item(id));
+        if (std::find(model.begin(), model.end(), id) == model.end()) model.push_back(id);
+        if (n % 9 == 8) {
+            const std::uint32_t gone = model[model.size() / 2];
+            EXPECT_EQ(store.remove_key(gone), 1U);
+            model.erase(std::find(model.begin(), model.end(), gone));
+        }
+        agree();
+    }
 }
 
 TEST(UniqueIndexStore, GetPastEndThrows) {

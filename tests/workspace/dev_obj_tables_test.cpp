@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <stdexcept>
+#include <vector>
 
 namespace velmar::workspace {
 namespace {
@@ -135,6 +137,85 @@ TEST(DevObjTables, MissingOrCutTablesFailNamingThem) {
             ADD_FAILURE() << c.what << ": no error";
         } catch (const std::exception& e) {
             EXPECT_EQ(std::string(e.what()), c.message) << c.what;
+        }
+    }
+}
+
+// A mesh handle whose streams the back end refuses, as a device that cannot make a buffer would.
+class RefusingMesh final : public backend::MeshWrapper {
+public:
+    RefusingMesh(Mesh::DrawMode mode, std::int32_t id) : inner_(mode, id) {}
+    std::int32_t id() const override { return inner_.id(); }
+    std::shared_ptr<Mesh> mesh() const override { return inner_.mesh(); }
+    void set_dynamic() override {}
+    void clear_dynamic() override {}
+    bool is_dynamic() const override { return false; }
+    Mesh::DrawMode draw_mode() const override { return inner_.draw_mode(); }
+    void set_attribute(const std::any&, const backend::ScalarKind*, std::size_t, std::size_t, std::uint32_t) override {
+        throw std::runtime_error("Stream Refused");
+    }
+    void set_indices(const std::any&, std::size_t, std::size_t) override { throw std::runtime_error("Stream Refused"); }
+    void get_attribute(const std::any&, const backend::ScalarKind*, std::size_t, std::size_t, std::uint32_t) override {}
+    void get_indices(const std::any&, std::size_t, std::size_t) override {}
+
+private:
+    test::FakeMesh inner_;
+};
+
+TEST(DevObjTables, MeshErrorsComeInRecordOrder) {
+    // Four triangle meshes; the lists of the second may be refused, the fourth record may be bad.
+    Workspace original;
+    for (std::int32_t id = 1; id <= 4; ++id) {
+        auto mesh = std::make_shared<test::FakeMesh>(Mesh::Triangles, id);
+        backend::set_mesh_vertices(*mesh, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
+        backend::set_mesh_indices(*mesh, {{0, 1, 2}});
+        original.stores.meshes->add(mesh);
+    }
+    const auto good = original.save();
+    auto bad_fourth = good;
+    {
+        // The fourth record's triangle names vertex 7 of 3.
+        const auto fourth = bad_fourth.find("Begin_Mesh 3");
+        const auto block = bad_fourth.find("Data=Indices", fourth);
+        const auto data = bad_fourth.find("Begin(", block) + 6;
+        bad_fourth[data] = 7;
+    }
+    struct Case {
+        const char* what;
+        bool refuse_second;
+        const std::string& text;
+        std::string message;  // empty: the load succeeds
+    };
+    const std::vector<Case> cases{
+        {"all good", false, good, ""},
+        {"second refused", true, good, "Stream Refused"},
+        {"fourth bad", false, bad_fourth, "Mesh Index Out of Range"},
+        {"second refused before fourth bad", true, bad_fourth, "Stream Refused"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto factories = fakes();
+        factories.mesh = [made = 0, refuse = c.refuse_second](const Mesh::DrawMode& mode) mutable -> MeshHandle {
+            ++made;
+            if (refuse && made == 2) return std::make_shared<RefusingMesh>(mode, made);
+            return std::make_shared<test::FakeMesh>(mode, made);
+        };
+        Workspace workspace;
+        std::istringstream stream(c.text);
+        auto in = utils::reader::make_input_stream(stream);
+        try {
+            read_dev_obj_tables(workspace.stores, *in, factories);
+            EXPECT_EQ(c.message, "");
+            ASSERT_EQ(workspace.stores.meshes->size(), 4U);
+            for (std::uint32_t i = 0; i < 4; ++i) {
+                std::vector<backend::Triangle> indices;
+                backend::get_mesh_indices(*workspace.stores.meshes->get(i), indices);
+                EXPECT_EQ(indices, (std::vector<backend::Triangle>{{0, 1, 2}})) << i;
+            }
+        } catch (const std::exception& e) {
+            EXPECT_EQ(std::string(e.what()), c.message);
+            // A failed read leaves the stores as they were.
+            EXPECT_EQ(workspace.stores.meshes->size(), 0U);
         }
     }
 }
