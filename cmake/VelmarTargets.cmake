@@ -114,3 +114,20 @@ function(velmar_fuzz_harness library)
     target_link_options(${target} PRIVATE -fsanitize=fuzzer)
   endwhile()
 endfunction()
+
+# velmar_fuzz_reader(<out var> <library> <reader target> SOURCES s... LINKS l...)
+# What a harness links for a reader that lives in a large library: with VELMAR_FUZZ the reader's
+# own sources (relative to the project) as <reader target>, so the fuzz build need not instrument
+# the whole library; otherwise the library itself.
+function(velmar_fuzz_reader out library reader)
+  cmake_parse_arguments(A "" "" "SOURCES;LINKS" ${ARGN})
+  if(NOT VELMAR_FUZZ)
+    set(${out} ${library} PARENT_SCOPE)
+    return()
+  endif()
+  list(TRANSFORM A_SOURCES PREPEND ${PROJECT_SOURCE_DIR}/)
+  add_library(${reader} OBJECT ${A_SOURCES})
+  target_include_directories(${reader} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${reader} PUBLIC ${A_LINKS})
+  set(${out} ${reader} PARENT_SCOPE)
+endfunction()

@@ -6,6 +6,8 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include <cmath>
+#include <limits>
 #include <stdexcept>
 #include <system_error>
 
@@ -20,9 +22,19 @@ json vec_json(const glm::vec3& v) {
     return json{{"x", static_cast<double>(v.x)}, {"y", static_cast<double>(v.y)}, {"z", static_cast<double>(v.z)}};
 }
 
+// A number beyond float's range would read as infinity, which is saved as null and so makes the
+// next save unreadable.
+float coordinate(const json& value) {
+    // true and false read as 1 and 0, as the library reads them into a float.
+    const double number = value.is_boolean() ? (value.get<bool>() ? 1.0 : 0.0) : value.get<double>();
+    if (!(std::fabs(number) <= std::numeric_limits<float>::max()))
+        throw std::out_of_range(fmt::format("Camera Point Value Out Of Range {}", value.dump()));
+    return static_cast<float>(number);
+}
+
 // operator[] on a mutable copy gives the library's own messages for elements of the wrong kind.
 glm::vec3 vec_from(json& value) {
-    return {value["x"].get<float>(), value["y"].get<float>(), value["z"].get<float>()};
+    return {coordinate(value["x"]), coordinate(value["y"]), coordinate(value["z"])};
 }
 
 }  // namespace

@@ -27,7 +27,8 @@ bool write_points(const std::filesystem::path& path, const std::vector<CameraPoi
 
 // Parses the whole file, then replaces `points` element by element: a file that does not parse
 // changes nothing; a malformed element keeps the points read before it. Throws the JSON library's
-// errors, or std::runtime_error for a file over max_camera_points_bytes.
+// errors, std::out_of_range for a number beyond float's range, or std::runtime_error for a file
+// over max_camera_points_bytes.
 void read_points(const std::filesystem::path& path, std::vector<CameraPoint>& points);
 void points_from_text(const std::string& text, std::vector<CameraPoint>& points);
 

@@ -10,6 +10,7 @@
 #include "sub_modules/surface_2d_template/template_sources.hpp"
 #include "sub_modules/surface_2d_template/template_surface_component.hpp"
 #include "support/capture_sink.hpp"
+#include "support/fuzz_corpus.hpp"
 #include "support/recording_app_service.hpp"
 #include "support/temp_dir.hpp"
 #include "support/ui_driver.hpp"
@@ -19,6 +20,7 @@
 #include "ui/cam_remote_popups.hpp"
 #include "ui/cam_slow_motion.hpp"
 #include "ui/camera_move_widget.hpp"
+#include "ui/fuzz/cam_points_harness.hpp"
 #include "ui/popup.hpp"
 #include "utils/file_io.hpp"
 
@@ -225,6 +227,40 @@ TEST(CameraPointsFile, BadFilesKeepWhatCameBefore) {
     std::filesystem::create_directories(dir / "Cam_Points.json.part" / "blocked");
     EXPECT_FALSE(cam_wid::write_points(file, {CameraPoint{}}));
     EXPECT_EQ(utils::read_file(file.c_str()), "null\n");
+}
+
+TEST(CameraPointsFile, NumbersBeyondFloatRangeAreRefusedAndWhatIsReadSavesAgain) {
+    // Read as infinity, such a number was saved as null, and the saved file no longer read.
+    const auto point = [](const std::string& x) {
+        return R"({"Name": "P", "Position": {"Translate": {"x": )" + x +
+               R"(, "y": 0, "z": 0}, "Rotate": {"x": 0, "y": 0, "z": 0}, "Scale": {"x": 1, "y": 1, "z": 1}}})";
+    };
+    const std::pair<const char*, bool> cases[] = {
+        {"1e39", false}, {"-1e39", false}, {"3.5e38", false}, {"1e308", false}, {"18446744073709551615", true},
+        {"3.4028234663852886e38", true}, {"-3.4028234663852886e38", true}, {"1e-50", true},
+    };
+    for (const auto& [x, taken] : cases) {
+        std::vector<CameraPoint> points;
+        const std::string text = "[" + point("1") + "," + point(x) + "]";
+        if (!taken) {
+            EXPECT_THROW(cam_wid::points_from_text(text, points), std::out_of_range) << x;
+            EXPECT_EQ(points.size(), 1u) << x;
+            continue;
+        }
+        cam_wid::points_from_text(text, points);
+        ASSERT_EQ(points.size(), 2u) << x;
+        std::vector<CameraPoint> again;
+        cam_wid::points_from_text(cam_wid::points_to_text(points), again);
+        ASSERT_EQ(again.size(), 2u) << x;
+        EXPECT_EQ(again[1].pose, points[1].pose) << x;
+    }
+    std::vector<CameraPoint> points;
+    EXPECT_THROW(cam_wid::read_points(std::filesystem::path(VELMAR_CAM_POINTS_CORPUS) / "value_beyond_float", points),
+                 std::out_of_range);
+}
+
+TEST(CameraPointsFuzzCorpus, EveryInputIsReadOrRefusedWithoutAFault) {
+    EXPECT_GT(test::replay_corpus(VELMAR_CAM_POINTS_CORPUS, test::read_camera_points_bytes), 0U);
 }
 
 TEST(SlowMotionBlock, StepsFollowTheFrameTimeAndTheCameraFacing) {

@@ -3,8 +3,10 @@
 #include "sub_modules/surface_2d_template/surf_template_cont.hpp"
 #include "sub_modules/surface_2d_template/template_objects.hpp"
 #include "support/capture_sink.hpp"
+#include "support/fuzz_corpus.hpp"
 #include "utils/app_logger.hpp"
 #include "video_filters/filter_presets.hpp"
+#include "video_filters/fuzz/presets_harness.hpp"
 #include "video_filters/memory_resources.hpp"
 #include "video_filters/plugin_files.hpp"
 
@@ -278,6 +280,10 @@ TEST_F(Presets, APresetOfManyChromaKeysCostsNoMemoryToSpeakOf) {
     ASSERT_EQ(chain.size(), 40u);
     EXPECT_EQ(chain[0][0], "Color Filter");
     EXPECT_LT(resident_bytes() - std::min(before, resident_bytes()), 32u << 20);
+}
+
+TEST(PresetsFuzzCorpus, EveryInputIsReadOrRefusedWithoutAFault) {
+    EXPECT_GT(replay_corpus(VELMAR_PRESET_CORPUS, read_filter_preset_bytes), 0U);
 }
 
 }  // namespace

@@ -1,4 +1,6 @@
 #include "backend_fixture.hpp"
+#include "app/fuzz/pointer_harness.hpp"
+#include "support/fuzz_corpus.hpp"
 
 #include <gmock/gmock.h>
 
@@ -125,6 +127,10 @@ TEST_F(WorkspaceCommandTest, BadStartWorkspacesAreReportedAndReadNothing) {
 
 // A table that cannot be read is found before the open workspace goes: "Load Failed", and the
 // scene keeps its objects.
+TEST(PointerFileFuzzCorpus, EveryInputIsReadOrRefusedWithoutAFault) {
+    EXPECT_GT(replay_corpus(VELMAR_POINTER_CORPUS, read_pointer_bytes), 0U);
+}
+
 TEST_F(WorkspaceCommandTest, ADamagedTableLeavesTheOpenSceneInPlace) {
     const auto bin_data = root / "workspace" / "bin_data";
     auto bytes = slurp(bin_data);
