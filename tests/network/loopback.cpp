@@ -59,6 +59,17 @@ std::string read_request(int fd) {
     return data;
 }
 
+// Sends all of `bytes`: a send that times out after part of a long reply (a slow reader, as under
+// a sanitizer) is carried on while the peer keeps taking bytes.
+void send_all(int fd, const std::string& bytes) {
+    std::size_t sent = 0;
+    while (sent < bytes.size()) {
+        const ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+        if (n <= 0) return;
+        sent += static_cast<std::size_t>(n);
+    }
+}
+
 }  // namespace
 
 network::ServerOptions loopback_options() {
@@ -127,11 +138,11 @@ void ScriptedServer::serve() {
             requests_.push_back(std::move(request));
         }
         if (!close_after_reply_) {
-            ::send(fd, reply_.data(), reply_.size(), MSG_NOSIGNAL);
+            send_all(fd, reply_);
             held_.push_back(fd);
             continue;
         }
-        ::send(fd, reply_.data(), reply_.size(), MSG_NOSIGNAL);
+        send_all(fd, reply_);
         ::shutdown(fd, SHUT_WR);
         char sink[1024];
         while (::recv(fd, sink, sizeof sink, 0) > 0) {
@@ -148,12 +159,7 @@ std::string raw_exchange(std::uint16_t port, const std::string& bytes, std::chro
         throw std::runtime_error("raw_exchange cannot connect");
     }
     set_timeouts(fd, timeout);
-    std::size_t sent = 0;
-    while (sent < bytes.size()) {
-        const ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
-        if (n <= 0) break;
-        sent += static_cast<std::size_t>(n);
-    }
+    send_all(fd, bytes);
     std::string reply;
     char buf[16384];
     for (;;) {
