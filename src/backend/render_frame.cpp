@@ -14,7 +14,10 @@ std::shared_ptr<Texture> environment_texture(const std::optional<EnvBox>& box) {
 
 void RenderSystemImpl::submit_render() {
     // 1. Video players; a source or an upload that throws skips that player this tick.
-    for (auto& [id, player] : players.items) run_step(step_failures, "Player", id, [&] { upload_next_image(player); });
+    // No structured binding: clang 14 (the fuzz build) cannot capture one in a lambda.
+    for (auto& entry : players.items) {
+        run_step(step_failures, "Player", entry.first, [&] { upload_next_image(entry.second); });
+    }
 
     // 2. Screens, in creation order, each with the first pipe that shows on it.
     for (const auto& renderer : screen_renderers) {
