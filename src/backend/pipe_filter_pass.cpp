@@ -18,6 +18,10 @@ std::shared_ptr<Texture> input_texture(Device& device, const char* name, const u
     return device.create_immediate_context()->create_texture(name, desc, false);
 }
 
+bool same_size(const std::shared_ptr<Texture>& a, const std::shared_ptr<Texture>& b) {
+    return a && b && !a->views.empty() && !b->views.empty() && a->views[0].meta.size == b->views[0].meta.size;
+}
+
 }  // namespace
 
 PipeFilterPass::PipeFilterPass(Device& device, TransformPipe& pipe)
@@ -54,13 +58,21 @@ void PipeFilterPass::filter_frame(const Camera& camera, const Output& camera_out
 
     colour_copy->wait();
     depth_copy->wait();
+    const auto filters = pipe_->filters();
+    // Without filters nobody reads the inputs: the camera's own targets are shown as long as they
+    // have the inputs' size (a camera resized later is still stretched into them).
+    if (filters.empty() && same_size(camera_output.first, colour_input)) {
+        colour_output = camera_output.first;
+        depth_output = same_size(camera_output.second, depth_input) ? camera_output.second : depth_input;
+        return;
+    }
     colour_copy->copy_into(camera_output.first, colour_input);
     if (camera_output.second) depth_copy->copy_into(camera_output.second, depth_input);
 
     Filter::PassTarget target;
     target.colors.push_back(colour_input);
     target.depth = depth_input;
-    for (Filter* filter : pipe_->filters()) target = filter->process(camera, screen, target);
+    for (Filter* filter : filters) target = filter->process(camera, screen, target);
     colour_output = target.colors.empty() ? nullptr : target.colors.front();
     depth_output = target.depth;
 }
