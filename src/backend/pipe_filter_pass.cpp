@@ -44,7 +44,23 @@ void PipeFilterPass::render(const ContainerFinder& find_container, const Screen&
         backend_logger()->info("No Camera For Pipe ");
         return;
     }
+    const auto filters = pipe_->filters();
+    reads_camera_ = filters.empty() || filters.front()->reads_input();
+    if (!reads_camera_) {
+        // The camera's frame is neither waited for nor collected: nobody would see it.
+        run_filters(filters, container->camera(), screen);
+        return;
+    }
     filter_frame(container->camera(), container->material_pass().output(), screen);
+}
+
+void PipeFilterPass::run_filters(const std::vector<Filter*>& filters, const Camera& camera, const Screen& screen) {
+    Filter::PassTarget target;
+    if (colour_input) target.colors.push_back(colour_input);
+    target.depth = depth_input;
+    for (Filter* filter : filters) target = filter->process(camera, screen, target);
+    colour_output = target.colors.empty() ? nullptr : target.colors.front();
+    depth_output = target.depth;
 }
 
 void PipeFilterPass::filter_frame(const Camera& camera, const Output& camera_output, const Screen& screen) {
@@ -68,13 +84,7 @@ void PipeFilterPass::filter_frame(const Camera& camera, const Output& camera_out
     }
     colour_copy->copy_into(camera_output.first, colour_input);
     if (camera_output.second) depth_copy->copy_into(camera_output.second, depth_input);
-
-    Filter::PassTarget target;
-    target.colors.push_back(colour_input);
-    target.depth = depth_input;
-    for (Filter* filter : filters) target = filter->process(camera, screen, target);
-    colour_output = target.colors.empty() ? nullptr : target.colors.front();
-    depth_output = target.depth;
+    run_filters(filters, camera, screen);
 }
 
 PipeFilterPass::Output PipeFilterPass::output() {

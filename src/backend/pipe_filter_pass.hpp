@@ -36,10 +36,15 @@ public:
     // Waits for both input copies first.
     Output output();
     void assign_input(const utils::ImgSize& size);
+    // False after a tick whose pipe began with a filter that ignores its input.
+    bool reads_camera() const { return reads_camera_; }
 
     TransformPipe& pipe() const { return *pipe_; }
 
 private:
+    // The filters over the inputs (an empty target before they are made).
+    void run_filters(const std::vector<Filter*>& filters, const Camera& camera, const Screen& screen);
+
     Device& device;
     TransformPipe* pipe_;
     std::shared_ptr<Texture> colour_input;
@@ -48,6 +53,7 @@ private:
     std::shared_ptr<Texture> depth_output;
     std::unique_ptr<tex_utils::TextureCopyPass> colour_copy;
     std::unique_ptr<tex_utils::TextureCopyPass> depth_copy;
+    bool reads_camera_ = true;
 };
 
 }  // namespace velmar::backend

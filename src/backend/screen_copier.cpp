@@ -35,10 +35,8 @@ void ScreenCopier::present(const std::shared_ptr<PipeFilterPass>& pipe, ISwapCha
     }
     // After a resize an older image waits for the next one of the new size.
     if (shown_ && (shown_->views.empty() || shown_->views[0].meta.size != wanted)) shown_.reset();
-    if (shown_)
-        swap_chain.present_texture(shown_);
-    else
-        swap_chain.present();
+    // A window's first present is its first picture, not a buffer nobody drew.
+    if (shown_) swap_chain.present_texture(shown_);
 }
 
 }  // namespace velmar::backend

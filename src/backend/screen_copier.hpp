@@ -23,9 +23,10 @@ public:
     // Waits for the last stretch.
     void wait_pending();
     // One frame: presents the pipe's output, or, when `pipe` is null or has none, the image shown
-    // before while it still has the window's size (else the back buffer). Errors are not caught.
+    // before while it still has the window's size; with neither, nothing is presented. Errors are
+    // not caught.
     void present(const std::shared_ptr<PipeFilterPass>& pipe, ISwapChain& swap_chain);
-    // What the last present showed; null when it showed the back buffer.
+    // What the last present showed; null when nothing was presented.
     std::shared_ptr<Texture> shown() const { return shown_; }
 
 private:

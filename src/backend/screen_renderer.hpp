@@ -31,7 +31,7 @@ public:
     void render(const PipeFinder& find_pipe);
     // Waits for the copies in flight: a stretch for the window, or into the output texture.
     void wait_copies();
-    // The image the window's last present showed; null when it showed the back buffer.
+    // The image the window's last present showed; null when the last tick presented nothing.
     std::shared_ptr<Texture> shown() const { return copier->shown(); }
 
     const ScreenImpl& screen() const { return *screen_; }

@@ -97,6 +97,27 @@ TEST_F(WindowScreenTest, AWindowPresentsThePipeImageOfTheTickBefore) {
     EXPECT_EQ(renderer_of(same)->shown(), image);
 }
 
+// As the editor's window is: a camera under a layer that draws over nothing of it. The window's
+// first present is the layer's first image.
+TEST_F(WindowScreenTest, AWindowUnderAnOverlayFirstPresentsTheOverlaysFirstImage) {
+    auto [cam_id, cam] = rs().camera_service().create();
+    cam.get().width = 64;
+    cam.get().height = 48;
+    const std::uint32_t id = screen(64, 48, 1);
+    auto& pipe = rs().transform_service().create().second.get();
+    pipe.set_camera(cam.get());
+    pipe.set_screen(record(id));
+    auto overlay = std::make_unique<OverlayFilter>();
+    overlay->picture = solid(64, 48, blue);
+    const auto picture = overlay->picture;
+    pipe.add_filter(std::move(overlay));
+
+    rs().render();
+    EXPECT_FALSE(renderer_of(id)->shown()) << "nothing drawn yet, nothing presented";
+    rs().render();
+    EXPECT_EQ(renderer_of(id)->shown(), picture);
+}
+
 TEST_F(WindowScreenTest, AResizedWindowChangesTheScreensSizeOnTheNextTick) {
     const std::uint32_t id = screen(64, 48, 1);
     auto pass = pipe_to(id);
