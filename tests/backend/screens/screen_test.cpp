@@ -196,23 +196,14 @@ TEST_F(ScreenTest, ACamerasImageReachesItsScreenThroughThePipeAndAFailingPipeIsC
 }
 
 TEST_F(ScreenTest, APipeThatBeginsWithAnOverlayShowsItFromTheFirstTickAndItsCameraIsNotDrawn) {
-    auto [cam_id, cam] = rs().camera_service().create();
-    cam.get().width = 16;
-    cam.get().height = 16;
     const std::uint32_t shown = screen(16, 16, 0);
-    auto& pipe = rs().transform_service().create().second.get();
-    pipe.set_camera(cam.get());
-    pipe.set_screen(record(shown));
-    auto overlay = std::make_unique<OverlayFilter>();
-    OverlayFilter* layer = overlay.get();
-    layer->picture = solid(16, 16, blue);
-    pipe.add_filter(std::move(overlay));
+    const auto [cam_id, pipe, layer] = overlay_road(shown, 16, 16, blue);
 
     velmar::test::ScopedCapture cap("backend");
     rs().render();
     EXPECT_EQ(layer->runs, 1) << "the first tick, before the camera has drawn anything";
     EXPECT_FALSE(cap.contains("No Color Ouput from Camera in Pipe"));
-    EXPECT_EQ(pass_of(pipe.id())->output().first, layer->picture);
+    EXPECT_EQ(pass_of(pipe->id())->output().first, layer->picture);
     rs().render();
     EXPECT_EQ(pixels_unlike(output_of(shown), blue), 0u);
 
@@ -223,7 +214,7 @@ TEST_F(ScreenTest, APipeThatBeginsWithAnOverlayShowsItFromTheFirstTickAndItsCame
 
     // A second pipe that shows the camera's image has it drawn again.
     auto& plain = rs().transform_service().create().second.get();
-    plain.set_camera(cam.get());
+    plain.set_camera(core().find_container(cam_id)->camera());
     plain.set_screen(record(screen(16, 16, 0)));
     for (int tick = 0; tick < 3; ++tick) rs().render();
     EXPECT_TRUE(pass_of(plain.id())->output().first);

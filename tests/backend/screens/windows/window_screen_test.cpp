@@ -100,17 +100,8 @@ TEST_F(WindowScreenTest, AWindowPresentsThePipeImageOfTheTickBefore) {
 // As the editor's window is: a camera under a layer that draws over nothing of it. The window's
 // first present is the layer's first image.
 TEST_F(WindowScreenTest, AWindowUnderAnOverlayFirstPresentsTheOverlaysFirstImage) {
-    auto [cam_id, cam] = rs().camera_service().create();
-    cam.get().width = 64;
-    cam.get().height = 48;
     const std::uint32_t id = screen(64, 48, 1);
-    auto& pipe = rs().transform_service().create().second.get();
-    pipe.set_camera(cam.get());
-    pipe.set_screen(record(id));
-    auto overlay = std::make_unique<OverlayFilter>();
-    overlay->picture = solid(64, 48, blue);
-    const auto picture = overlay->picture;
-    pipe.add_filter(std::move(overlay));
+    const auto picture = overlay_road(id, 64, 48, blue).overlay->picture;
 
     rs().render();
     EXPECT_FALSE(renderer_of(id)->shown()) << "nothing drawn yet, nothing presented";
