@@ -28,10 +28,12 @@ public:
     PipeFilterPass(const PipeFilterPass&) = delete;
     PipeFilterPass& operator=(const PipeFilterPass&) = delete;
 
-    // One tick: the pipe's camera container by the finder, then `filter_frame`.
+    // One tick: the pipe's camera container by the finder, then `filter_frame`; a pipe whose
+    // first filter ignores its input runs its filters without asking the camera for a frame.
     void render(const ContainerFinder& find_container, const Screen& screen);
     // The camera's record and its latest output: made inputs at the camera's size on the first
-    // call with an output, copies into them and runs the filters.
+    // call with an output, copies into them and runs the filters (without filters and at the
+    // inputs' size, the output is the camera's own).
     void filter_frame(const Camera& camera, const Output& camera_output, const Screen& screen);
     // Waits for both input copies first.
     Output output();
