@@ -1,7 +1,11 @@
-// Ticks per second of the whole render road: 50 boxes, one directional light, a camera drawn
-// through its pipe into an 800 x 600 window screen; the single buffer of recording on the calling
-// thread vs double and triple buffering on the recording pool. Run from the build folder (it reads
-// "resources/materials.json"); without a display, SDL_VIDEODRIVER=offscreen.
+// Ticks per second of the whole render road: 50 boxes, one shadowed directional light, a camera
+// drawn through its pipe into an 800 x 600 window screen; the single buffer of recording on the
+// calling thread vs double and triple buffering on the recording pool. Each mode is timed in
+// rounds interleaved with the anchor, the bench's own raw GL drawing of the same scene with the
+// same programs (raw_scene.hpp); the pictures of both are compared.
+//   bench_render_frames [seconds per mode] [png prefix]
+// Run from the build folder (it reads "resources/materials.json"); without a display,
+// SDL_VIDEODRIVER=offscreen.
 #include "backend/render_backend.hpp"
 #include "utils/heap_settings.hpp"
 #include "engine/camera_component.hpp"
@@ -23,8 +27,11 @@
 #include "backend/pipe_filter_pass.hpp"
 #include "backend/render_system_impl.hpp"
 #include "backend/texture_wraps.hpp"
+#include "backend/cam_render_container.hpp"
 #include "utils/file_io.hpp"
 #include "utils/image_codec.hpp"
+
+#include "raw_scene.hpp"
 
 #include <gsl/span>
 
@@ -32,6 +39,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -45,7 +53,12 @@ namespace {
 struct Result {
     double ticks_per_second;
     double mean_ms;
+    double raw_ms;
+    std::size_t pixels_unlike;  // of the camera's picture, against the raw program's
+    int largest_difference;     // in one channel
 };
+
+constexpr int rounds = 5;
 
 template <class T>
 std::shared_ptr<T> first(const std::shared_ptr<engine::IGameObject>& object) {
@@ -54,14 +67,38 @@ std::shared_ptr<T> first(const std::shared_ptr<engine::IGameObject>& object) {
     return nullptr;
 }
 
-// The pipe's last image, the one the window screen shows next.
-void save_pipe_image(const std::string& path) {
-    auto& core = engine::render_backend()->render_system().core();
-    auto colour = core.pipe_passes.at(0)->output().first;
-    if (!colour) return;
-    auto images = engine::render_backend()->device->create_immediate_context()->read_image_view(colour->views.at(0));
-    const std::string png = utils::encode_png(*images.at(0));
+utils::Image read_back(const std::shared_ptr<backend::Texture>& texture) {
+    auto images = engine::render_backend()->device->create_immediate_context()->read_image_view(texture->views.at(0));
+    return std::move(*images.at(0));
+}
+
+void save_png(const utils::Image& image, const std::string& path) {
+    const std::string png = utils::encode_png(image);
     utils::write_file_span(path, gsl::as_bytes(gsl::span<const char>(png.data(), png.size())));
+}
+
+// The scene as the render system holds it after a frame, for the raw program to draw.
+bench::RawSceneInput raw_input() {
+    auto& core = engine::render_backend()->render_system().core();
+    bench::RawSceneInput input;
+    input.camera = core.camera_containers.at(0)->camera();
+    input.light = backend::make_dir_light_pack(core.lights.items.begin()->second);
+    input.commands = core.last_frame;
+    input.shader_folder = "resources/shaders/materials";
+    return input;
+}
+
+// Seconds of ticks or frames; ms per call.
+template <class F>
+double time_calls(double seconds, F&& call) {
+    int calls = 0;
+    const auto begin = Clock::now();
+    const auto end = begin + std::chrono::duration<double>(seconds);
+    while (Clock::now() < end) {
+        call();
+        ++calls;
+    }
+    return 1000.0 * std::chrono::duration<double>(Clock::now() - begin).count() / calls;
 }
 
 Result run(utils::FrameBufferStyle style, bool pooled, double seconds, const std::string& png) {
@@ -101,16 +138,33 @@ Result run(utils::FrameBufferStyle style, bool pooled, double seconds, const std
         auto tick = [&] { system.update(); };
         const auto warm_end = Clock::now() + std::chrono::milliseconds(1200);  // past the rescan periods
         while (Clock::now() < warm_end) tick();
-        int ticks = 0;
-        const auto begin = Clock::now();
-        const auto end = begin + std::chrono::duration<double>(seconds);
-        while (Clock::now() < end) {
-            tick();
-            ++ticks;
+        bench::RawScene raw(raw_input());
+        for (int i = 0; i < 10; ++i) raw.frame();
+        // Interleaved rounds; the best round of each side is what survives other load.
+        double best = 1e30, best_raw = 1e30;
+        for (int r = 0; r < rounds; ++r) {
+            best = std::min(best, time_calls(seconds / rounds, tick));
+            best_raw = std::min(best_raw, time_calls(seconds / rounds, [&] { raw.frame(); }));
         }
-        const double spent = std::chrono::duration<double>(Clock::now() - begin).count();
-        if (!png.empty()) save_pipe_image(png);
-        result = {ticks / spent, 1000.0 * spent / ticks};
+        auto& core = engine::render_backend()->render_system().core();
+        // What the window screen shows next.
+        const utils::Image mine = read_back(core.pipe_passes.at(0)->output().first);
+        const utils::Image theirs = raw.picture();
+        result = {1000.0 / best, best, best_raw, 0, 0};
+        if (mine.data.size() != theirs.data.size()) {
+            result.pixels_unlike = mine.meta.size.width * mine.meta.size.height;
+        } else {
+            for (std::size_t i = 0; i < mine.data.size(); i += 4) {
+                int worst = 0;
+                for (std::size_t c = 0; c < 4; ++c) worst = std::max(worst, std::abs(int(mine.data[i + c]) - int(theirs.data[i + c])));
+                if (worst) ++result.pixels_unlike;
+                result.largest_difference = std::max(result.largest_difference, worst);
+            }
+        }
+        if (!png.empty()) {
+            save_png(mine, png + ".png");
+            save_png(theirs, png + "_raw.png");
+        }
     }
     engine::release_render_backend();
     return result;
@@ -135,10 +189,12 @@ int main(int argc, char** argv) {
     const Mode modes[] = {{"single, calling thread", utils::FrameBufferStyle::Triple, false},
                           {"double, pooled", utils::FrameBufferStyle::Double, true},
                           {"triple, pooled", utils::FrameBufferStyle::Triple, true}};
-    std::printf("%-24s %12s %10s\n", "mode", "ticks/s", "ms/tick");
+    std::printf("%-24s %9s %9s %12s %7s %14s\n", "mode", "ticks/s", "ms/tick", "raw ms/frame", "ratio",
+                "pixels unlike");
     for (const auto& m : modes) {
-        const Result r = run(m.style, m.pooled, seconds, png.empty() ? png : png + "_" + std::to_string(&m - modes) + ".png");
-        std::printf("%-24s %12.1f %10.2f\n", m.name, r.ticks_per_second, r.mean_ms);
+        const Result r = run(m.style, m.pooled, seconds, png.empty() ? png : png + "_" + std::to_string(&m - modes));
+        std::printf("%-24s %9.1f %9.2f %12.2f %7.2f %8zu (max %d)\n", m.name, r.ticks_per_second, r.mean_ms, r.raw_ms,
+                    r.mean_ms / r.raw_ms, r.pixels_unlike, r.largest_difference);
     }
     return 0;
 }

@@ -65,4 +65,24 @@ utils::pixel::Format from_dxgi_format(DXGI_FORMAT format) {
     }
 }
 
+DXGI_FORMAT depth_typeless_format(DXGI_FORMAT depth) {
+    switch (depth) {
+        case DXGI_FORMAT_D32_FLOAT: return DXGI_FORMAT_R32_TYPELESS;
+        case DXGI_FORMAT_D24_UNORM_S8_UINT: return DXGI_FORMAT_R24G8_TYPELESS;
+        case DXGI_FORMAT_D16_UNORM: return DXGI_FORMAT_R16_TYPELESS;
+        case DXGI_FORMAT_D32_FLOAT_S8X24_UINT: return DXGI_FORMAT_R32G8X24_TYPELESS;
+        default: return depth;
+    }
+}
+
+DXGI_FORMAT depth_typed_format(DXGI_FORMAT typeless) {
+    switch (typeless) {
+        case DXGI_FORMAT_R32_TYPELESS: return DXGI_FORMAT_D32_FLOAT;
+        case DXGI_FORMAT_R24G8_TYPELESS: return DXGI_FORMAT_D24_UNORM_S8_UINT;
+        case DXGI_FORMAT_R16_TYPELESS: return DXGI_FORMAT_D16_UNORM;
+        case DXGI_FORMAT_R32G8X24_TYPELESS: return DXGI_FORMAT_D32_FLOAT_S8X24_UINT;
+        default: return typeless;
+    }
+}
+
 }  // namespace velmar::backend

@@ -12,4 +12,9 @@ gpu::DXGI_FORMAT to_dxgi_format(const utils::pixel::Format& format);
 // Throws excpt::InvalidConfigError "DXGI_Format conversion not supported" for other formats.
 utils::pixel::Format from_dxgi_format(gpu::DXGI_FORMAT format);
 
+// A depth format's typeless storage, which a depth target that shaders also sample is made in,
+// and back; any other format is returned as it is.
+gpu::DXGI_FORMAT depth_typeless_format(gpu::DXGI_FORMAT depth);
+gpu::DXGI_FORMAT depth_typed_format(gpu::DXGI_FORMAT typeless);
+
 }  // namespace velmar::backend

@@ -48,6 +48,9 @@ public:
     // The base passes the target on unchanged.
     virtual PassTarget process(const Camera& camera, const Screen& screen, const PassTarget& target);
     virtual RenderGraphTarget target(const Camera& camera, const Screen& screen, const RenderGraphTarget& target);
+    // False for a filter whose `process` ignores the target it is given: as a pipe's first
+    // filter it runs whether or not the camera has drawn, and the camera is not drawn for it.
+    virtual bool reads_input() const { return true; }
 };
 
 }  // namespace velmar::backend

@@ -99,6 +99,13 @@ ComPtr<ID3D11Texture2D> create_depth_texture_2d(ID3D11Device* device, const Text
     return create_kind(device, desc, D3D11_USAGE_DEFAULT, D3D11_BIND_DEPTH_STENCIL, 0);
 }
 
+ComPtr<ID3D11Texture2D> create_sampled_depth_texture_2d(ID3D11Device* device, const TextureDesc& desc) {
+    D3D11_TEXTURE2D_DESC d = make_texture_desc(device, desc);
+    d.Format = depth_typeless_format(d.Format);
+    d.BindFlags = D3D11_BIND_DEPTH_STENCIL | D3D11_BIND_SHADER_RESOURCE;
+    return create_texture_2d(device, d);
+}
+
 ComPtr<ID3D11Texture2D> create_render_target_texture_2d(ID3D11Device* device, const TextureDesc& desc) {
     return create_kind(device, desc, D3D11_USAGE_DEFAULT, D3D11_BIND_RENDER_TARGET, 0);
 }
@@ -115,11 +122,12 @@ ComPtr<ID3D11Texture2D> create_write_stage_texture_2d(ID3D11Device* device, cons
     return create_kind(device, desc, D3D11_USAGE_STAGING, 0, D3D11_CPU_ACCESS_WRITE);
 }
 
-ComPtr<ID3D11ShaderResourceView> create_shader_resource_view(ID3D11Device* device, ID3D11Texture2D* texture) {
+ComPtr<ID3D11ShaderResourceView> create_shader_resource_view(ID3D11Device* device, ID3D11Texture2D* texture,
+                                                             DXGI_FORMAT format) {
     D3D11_TEXTURE2D_DESC t{};
     texture->GetDesc(&t);
     D3D11_SHADER_RESOURCE_VIEW_DESC v{};
-    v.Format = t.Format;
+    v.Format = format == DXGI_FORMAT_UNKNOWN ? t.Format : format;
     if (t.MiscFlags & D3D11_RESOURCE_MISC_TEXTURECUBE) {
         v.ViewDimension = D3D11_SRV_DIMENSION_TEXTURECUBE;
         v.TextureCube = {0, t.MipLevels};

@@ -35,13 +35,16 @@ gpu::D3D11_TEXTURE2D_DESC make_texture_desc(gpu::ID3D11Device* device, const Tex
 gpu::ComPtr<gpu::ID3D11Texture2D> create_texture_2d(gpu::ID3D11Device* device, const gpu::D3D11_TEXTURE2D_DESC& desc);
 
 gpu::ComPtr<gpu::ID3D11Texture2D> create_depth_texture_2d(gpu::ID3D11Device* device, const TextureDesc& desc);
+// Depth-stencil and shader resource, in the depth format's typeless storage.
+gpu::ComPtr<gpu::ID3D11Texture2D> create_sampled_depth_texture_2d(gpu::ID3D11Device* device, const TextureDesc& desc);
 gpu::ComPtr<gpu::ID3D11Texture2D> create_render_target_texture_2d(gpu::ID3D11Device* device, const TextureDesc& desc);
 gpu::ComPtr<gpu::ID3D11Texture2D> create_render_texture_2d(gpu::ID3D11Device* device, const TextureDesc& desc);
 gpu::ComPtr<gpu::ID3D11Texture2D> create_read_stage_texture_2d(gpu::ID3D11Device* device, const TextureDesc& desc);
 gpu::ComPtr<gpu::ID3D11Texture2D> create_write_stage_texture_2d(gpu::ID3D11Device* device, const TextureDesc& desc);
 
 // All mip levels; a cube view for a cube texture.
-gpu::ComPtr<gpu::ID3D11ShaderResourceView> create_shader_resource_view(gpu::ID3D11Device* device,
-                                                                       gpu::ID3D11Texture2D* texture);
+// Every level, in the texture's own format or in `format` when one is given.
+gpu::ComPtr<gpu::ID3D11ShaderResourceView> create_shader_resource_view(
+    gpu::ID3D11Device* device, gpu::ID3D11Texture2D* texture, gpu::DXGI_FORMAT format = gpu::DXGI_FORMAT_UNKNOWN);
 
 }  // namespace velmar::backend

@@ -1,7 +1,6 @@
 #include "backend/light_steps.hpp"
 
 #include "backend/command_walk.hpp"
-#include "backend/depth_copy_step.hpp"
 #include "backend/record_views.hpp"
 #include "backend/scene_transforms.hpp"
 #include "backend/shader_binders.hpp"
@@ -44,8 +43,7 @@ RecordFunction light_step(const Camera& camera, ShadowMap shadow, std::shared_pt
         binder->bind(ctx);
         bool shadowed = false;
         if (shadow.present()) {
-            record_depth_copy(ctx, *shadow.depth, *shadow.readable);
-            binder->set_shadow_map(shadow.readable, sampler);
+            binder->set_shadow_map(shadow.depth, sampler);
             shadowed = true;
         }
         set_light(*binder);

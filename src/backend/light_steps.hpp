@@ -13,14 +13,12 @@ namespace velmar::backend {
 struct Sampler;
 struct Texture;
 
-// A light's shadow map in one frame: the depth target its shadow pass writes, and a
-// shader-readable twin. The light step records the copy from one to the other into its own
-// command list, so its draws read the depth of this frame's shadow pass, not of an earlier one.
+// A light's shadow map in one frame: the depth target its shadow pass writes, which the light
+// step samples as its pass runs, so its draws read the depth of this frame's shadow pass.
 struct ShadowMap {
     std::shared_ptr<Texture> depth;
-    std::shared_ptr<Texture> readable;
 
-    bool present() const { return depth && readable; }
+    bool present() const { return depth != nullptr; }
 };
 
 RecordFunction create_dir_light_exec_queue(const PhongDirLight::Light& light, const Camera& camera, ShadowMap shadow,

@@ -18,6 +18,10 @@ std::shared_ptr<Texture> input_texture(Device& device, const char* name, const u
     return device.create_immediate_context()->create_texture(name, desc, false);
 }
 
+bool same_size(const std::shared_ptr<Texture>& a, const std::shared_ptr<Texture>& b) {
+    return a && b && !a->views.empty() && !b->views.empty() && a->views[0].meta.size == b->views[0].meta.size;
+}
+
 }  // namespace
 
 PipeFilterPass::PipeFilterPass(Device& device, TransformPipe& pipe)
@@ -40,7 +44,23 @@ void PipeFilterPass::render(const ContainerFinder& find_container, const Screen&
         backend_logger()->info("No Camera For Pipe ");
         return;
     }
+    const auto filters = pipe_->filters();
+    reads_camera_ = filters.empty() || filters.front()->reads_input();
+    if (!reads_camera_) {
+        // The camera's frame is neither waited for nor collected: nobody would see it.
+        run_filters(filters, container->camera(), screen);
+        return;
+    }
     filter_frame(container->camera(), container->material_pass().output(), screen);
+}
+
+void PipeFilterPass::run_filters(const std::vector<Filter*>& filters, const Camera& camera, const Screen& screen) {
+    Filter::PassTarget target;
+    if (colour_input) target.colors.push_back(colour_input);
+    target.depth = depth_input;
+    for (Filter* filter : filters) target = filter->process(camera, screen, target);
+    colour_output = target.colors.empty() ? nullptr : target.colors.front();
+    depth_output = target.depth;
 }
 
 void PipeFilterPass::filter_frame(const Camera& camera, const Output& camera_output, const Screen& screen) {
@@ -54,15 +74,17 @@ void PipeFilterPass::filter_frame(const Camera& camera, const Output& camera_out
 
     colour_copy->wait();
     depth_copy->wait();
+    const auto filters = pipe_->filters();
+    // Without filters nobody reads the inputs: the camera's own targets are shown as long as they
+    // have the inputs' size (a camera resized later is still stretched into them).
+    if (filters.empty() && same_size(camera_output.first, colour_input)) {
+        colour_output = camera_output.first;
+        depth_output = same_size(camera_output.second, depth_input) ? camera_output.second : depth_input;
+        return;
+    }
     colour_copy->copy_into(camera_output.first, colour_input);
     if (camera_output.second) depth_copy->copy_into(camera_output.second, depth_input);
-
-    Filter::PassTarget target;
-    target.colors.push_back(colour_input);
-    target.depth = depth_input;
-    for (Filter* filter : pipe_->filters()) target = filter->process(camera, screen, target);
-    colour_output = target.colors.empty() ? nullptr : target.colors.front();
-    depth_output = target.depth;
+    run_filters(filters, camera, screen);
 }
 
 PipeFilterPass::Output PipeFilterPass::output() {

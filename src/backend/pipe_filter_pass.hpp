@@ -1,6 +1,7 @@
 #pragma once
 // A pipe's companion: every tick copies its camera's latest colour and depth into the pipe's own
-// inputs, runs the filters over them and keeps the result for the pipe's screen.
+// inputs, runs the filters over them and keeps the result for the pipe's screen. A pipe without
+// filters keeps the camera's own output instead of a copy of it.
 #include "backend/filter.hpp"
 #include "backend/texture_copy_pass.hpp"
 
@@ -27,18 +28,25 @@ public:
     PipeFilterPass(const PipeFilterPass&) = delete;
     PipeFilterPass& operator=(const PipeFilterPass&) = delete;
 
-    // One tick: the pipe's camera container by the finder, then `filter_frame`.
+    // One tick: the pipe's camera container by the finder, then `filter_frame`; a pipe whose
+    // first filter ignores its input runs its filters without asking the camera for a frame.
     void render(const ContainerFinder& find_container, const Screen& screen);
     // The camera's record and its latest output: made inputs at the camera's size on the first
-    // call with an output, copies into them and runs the filters.
+    // call with an output, copies into them and runs the filters (without filters and at the
+    // inputs' size, the output is the camera's own).
     void filter_frame(const Camera& camera, const Output& camera_output, const Screen& screen);
     // Waits for both input copies first.
     Output output();
     void assign_input(const utils::ImgSize& size);
+    // False after a tick whose pipe began with a filter that ignores its input.
+    bool reads_camera() const { return reads_camera_; }
 
     TransformPipe& pipe() const { return *pipe_; }
 
 private:
+    // The filters over the inputs (an empty target before they are made).
+    void run_filters(const std::vector<Filter*>& filters, const Camera& camera, const Screen& screen);
+
     Device& device;
     TransformPipe* pipe_;
     std::shared_ptr<Texture> colour_input;
@@ -47,6 +55,7 @@ private:
     std::shared_ptr<Texture> depth_output;
     std::unique_ptr<tex_utils::TextureCopyPass> colour_copy;
     std::unique_ptr<tex_utils::TextureCopyPass> depth_copy;
+    bool reads_camera_ = true;
 };
 
 }  // namespace velmar::backend

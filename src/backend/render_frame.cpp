@@ -37,8 +37,22 @@ void RenderSystemImpl::submit_render() {
     auto merged = command_lists.merge();
     last_frame = merged;
     const auto environment = environment_texture(env_box);
-    for (const auto& container : camera_containers)
+    for (const auto& container : camera_containers) {
+        if (!camera_is_read(container->camera_id())) continue;
         run_step(step_failures, "Camera", container->camera_id(), [&] { container->record(merged, environment); });
+    }
+}
+
+bool RenderSystemImpl::camera_is_read(std::uint32_t camera_id) const {
+    // A camera whose every pipe draws over nothing of it is not drawn; one without pipes may be
+    // read by others and is.
+    bool piped = false;
+    for (const auto& pass : pipe_passes) {
+        if (pass->pipe().camera_id() != camera_id) continue;
+        if (pass->reads_camera()) return true;
+        piped = true;
+    }
+    return !piped;
 }
 
 CamRenderContainer* RenderSystemImpl::find_container(std::uint32_t camera_id) const {

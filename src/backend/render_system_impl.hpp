@@ -64,6 +64,7 @@ struct RenderSystemImpl {
     void submit_render();
     // The first container of that camera, or null.
     CamRenderContainer* find_container(std::uint32_t camera_id) const;
+    bool camera_is_read(std::uint32_t camera_id) const;
     // A new pipe with its data record and its pass.
     std::pair<std::uint32_t, std::reference_wrapper<TransformPipe>> create_transform_pipe();
     // The first pass, in creation order, whose pipe shows on that screen; logs

@@ -1,14 +1,8 @@
 #include "backend/screen_copier.hpp"
 
-#include "backend/backend_logger.hpp"
 #include "backend/device.hpp"
-#include "backend/device_context.hpp"
 #include "backend/pipe_filter_pass.hpp"
 #include "backend/swap_chain.hpp"
-
-#include <fmt/format.h>
-
-#include <stdexcept>
 
 namespace velmar::backend {
 
@@ -16,7 +10,6 @@ ScreenCopier::ScreenCopier(Device& device)
     : device(device), copy_pass(std::make_unique<tex_utils::TextureCopyPass>(device)) {}
 
 ScreenCopier::~ScreenCopier() {
-    copy_pass.reset();
     try {
         wait_pending();
     } catch (...) {
@@ -24,45 +17,26 @@ ScreenCopier::~ScreenCopier() {
     }
 }
 
-void ScreenCopier::wait_pending() {
-    if (!pending) return;
-    // Collected once: the next wait must not touch the spent future.
-    auto job = std::move(*pending);
-    pending.reset();
-    job.get();
-}
+void ScreenCopier::wait_pending() { copy_pass->wait(); }
 
 void ScreenCopier::present(const std::shared_ptr<PipeFilterPass>& pipe, ISwapChain& swap_chain) {
-    wait_pending();
-    copy_pass->wait();
     const SurfaceSize size = swap_chain.back_buffer_size();
-    const auto prepared = copy_pass->target();
-    if (prepared && !prepared->views.empty() && prepared->views[0].meta.size.width == size.width &&
-        prepared->views[0].meta.size.height == size.height) {
-        auto context = device.create_deferred_context();
-        context->begin();
-        copy_texture_same_size(prepared, swap_chain.replace_back_buffer(), *context);
-        context->end();
-        pending = context->submit();
+    const utils::ImgSize wanted{size.width, size.height};
+    const auto colour = pipe ? pipe->output().first : nullptr;
+    if (colour && !colour->views.empty()) {
+        if (colour->views[0].meta.size == wanted) {
+            shown_ = colour;
+        } else {
+            // Stretched with the copy pass's own filtering, as a texture screen stretches.
+            copy_pass->wait();
+            copy_pass->copy(colour, wanted);
+            shown_ = copy_pass->target();
+        }
     }
-    if (!pipe) return;
-    const auto output = pipe->output();
-    if (output.first) copy_pass->copy(output.first, {size.width, size.height});
-}
-
-void copy_texture_same_size(const std::shared_ptr<Texture>& source, const std::shared_ptr<Texture>& destination,
-                            IDeviceContext<1>& context) {
-    const ImageView& from = source->views.at(0);
-    const ImageView& to = destination->views.at(0);
-    if (from.meta.size != to.meta.size) {
-        const std::string message =
-            fmt::format("Def Copy Src {} View Dim {}, {} and Dst {} View Dim {}, {} Doesn't match", source->name,
-                        from.meta.size.width, from.meta.size.height, destination->name, to.meta.size.width,
-                        to.meta.size.height);
-        backend_logger()->error(message);
-        throw std::invalid_argument(message);
-    }
-    context.copy_image_view(from, to);
+    // After a resize an older image waits for the next one of the new size.
+    if (shown_ && (shown_->views.empty() || shown_->views[0].meta.size != wanted)) shown_.reset();
+    // A window's first present is its first picture, not a buffer nobody drew.
+    if (shown_) swap_chain.present_texture(shown_);
 }
 
 }  // namespace velmar::backend

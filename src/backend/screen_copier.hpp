@@ -1,43 +1,38 @@
 #pragma once
-// Fills a window's back buffer one frame late: each frame first copies the image prepared in the
-// frame before into the back buffer, then starts stretching the pipe's newest image into an
-// intermediate texture of the back buffer's size.
+// Shows a pipe's newest image in a window in the frame it is asked for: an image of the window's
+// size goes to the window in the present's own blit; one of another size is first stretched into
+// an intermediate texture of the window's size.
 #include "backend/texture_copy_pass.hpp"
 
-#include <future>
 #include <memory>
-#include <optional>
 
 namespace velmar::backend {
 
 class Device;
 class ISwapChain;
 class PipeFilterPass;
-template <int Kind>
-class IDeviceContext;
 
 class ScreenCopier {
 public:
     explicit ScreenCopier(Device& device);
-    // Waits for a back-buffer copy still in flight.
+    // Waits for a stretch still in flight.
     ~ScreenCopier();
     ScreenCopier(const ScreenCopier&) = delete;
     ScreenCopier& operator=(const ScreenCopier&) = delete;
 
+    // Waits for the last stretch.
     void wait_pending();
-    // One frame; `pipe` may be null. Errors of the copies are not caught here.
+    // One frame: presents the pipe's output, or, when `pipe` is null or has none, the image shown
+    // before while it still has the window's size; with neither, nothing is presented. Errors are
+    // not caught.
     void present(const std::shared_ptr<PipeFilterPass>& pipe, ISwapChain& swap_chain);
+    // What the last present showed; null when nothing was presented.
+    std::shared_ptr<Texture> shown() const { return shown_; }
 
 private:
     Device& device;
-    std::optional<std::future<void>> pending;
     std::unique_ptr<tex_utils::TextureCopyPass> copy_pass;
+    std::shared_ptr<Texture> shown_;
 };
-
-// Copies the whole source into the destination on the context. Textures without a level:
-// std::out_of_range; different sizes: std::invalid_argument "Def Copy Src {} View Dim {}, {} and
-// Dst {} View Dim {}, {} Doesn't match" (logged on "backend").
-void copy_texture_same_size(const std::shared_ptr<Texture>& source, const std::shared_ptr<Texture>& destination,
-                            IDeviceContext<1>& context);
 
 }  // namespace velmar::backend

@@ -108,13 +108,10 @@ void ScreenRenderer::render(const PipeFinder& find_pipe) {
 
 void ScreenRenderer::render_window(const PipeFinder& find_pipe) {
     if (!ensure_surface()) return;
-    copier->wait_pending();
-    swap_chain_->present();
+    const auto pipe = find_pipe ? find_pipe() : nullptr;
+    copier->present(pipe, *swap_chain_);
     if (pump_messages) pump_window_messages();
-    if (auto pipe = find_pipe ? find_pipe() : nullptr)
-        copier->present(pipe, *swap_chain_);
-    else
-        backend_logger()->warn("No Pipe Attached For Screen {}", screen_->id());
+    if (!pipe) backend_logger()->warn("No Pipe Attached For Screen {}", screen_->id());
 }
 
 void ScreenRenderer::wait_copies() {

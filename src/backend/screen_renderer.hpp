@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <functional>
+#include <future>
 #include <memory>
 #include <mutex>
 
@@ -28,8 +29,10 @@ public:
     ScreenRenderer& operator=(const ScreenRenderer&) = delete;
 
     void render(const PipeFinder& find_pipe);
-    // Waits for the copies in flight: into the back buffer, or into the output texture.
+    // Waits for the copies in flight: a stretch for the window, or into the output texture.
     void wait_copies();
+    // The image the window's last present showed; null when the last tick presented nothing.
+    std::shared_ptr<Texture> shown() const { return copier->shown(); }
 
     const ScreenImpl& screen() const { return *screen_; }
     ISwapChain* swap_chain() const { return swap_chain_.get(); }

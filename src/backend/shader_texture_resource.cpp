@@ -3,6 +3,7 @@
 #include "backend/backend_errors.hpp"
 #include "backend/backend_logger.hpp"
 #include "backend/device.hpp"
+#include "backend/dxgi_format.hpp"
 #include "backend/gpu_resources.hpp"
 #include "backend/result_check.hpp"
 
@@ -48,7 +49,14 @@ TextureBinding TextureResourceUpdater::update_texture_resource(const std::shared
         if (previous && !previous->depth_copy && previous->resource == resource) return *previous;
         return {resource, create_shader_resource_view(device_->group.device.get(), resource.get()), false};
     }
-    switch (desc_of(resource.get()).Format) {
+    const D3D11_TEXTURE2D_DESC desc = desc_of(resource.get());
+    if (desc.BindFlags & D3D11_BIND_SHADER_RESOURCE) {
+        // Made to be sampled: read where it is, as the pass that draws with it runs.
+        if (previous && !previous->depth_copy && previous->resource == resource) return *previous;
+        const DXGI_FORMAT readable = shader_readable_depth_format(depth_typed_format(desc.Format));
+        return {resource, create_shader_resource_view(device_->group.device.get(), resource.get(), readable), false};
+    }
+    switch (desc.Format) {
         case DXGI_FORMAT_D16_UNORM: return copy_depth16(texture, previous);
         case DXGI_FORMAT_D24_UNORM_S8_UINT: return copy_depth24(texture, previous);
         default: return copy_depth(texture, DXGI_FORMAT_UNKNOWN, previous);

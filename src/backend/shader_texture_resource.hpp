@@ -28,7 +28,8 @@ class TextureResourceUpdater {
 public:
     explicit TextureResourceUpdater(DeviceDX11& device) : device_(&device) {}
 
-    // A colour texture's own resource and view; a depth texture's shader-readable copy, made at
+    // A colour texture's own resource and view; a depth target made to be sampled, its own
+    // resource in its readable format; another depth texture's shader-readable copy, made at
     // once under the device mutex (copy_depth16, copy_depth24, or the same for 32-bit depth).
     // `previous`, the slot's binding, is reused where it can: the same colour texture keeps its
     // view, and a depth copy of the same description is refreshed in place (depth textures are

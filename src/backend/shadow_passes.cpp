@@ -50,14 +50,13 @@ template <class Pack>
 ShadowMap record_shadow(const ShadowPassTargets& targets, std::shared_ptr<AmbientBinder> binder,
                         std::shared_ptr<const CommandList> commands, const Pack& pack) {
     const std::uint32_t size = shadow_target_size(pack.meta.shadow_size_class);
-    auto colour = targets.pool.acquire(square(size, utils::pixel::RGBA8));
-    // 32-bit float depth: it has a shader-readable twin of the same bits (R32F) to copy into.
+    // Depth only: the light pass reads nothing else, and samples this depth itself.
     auto depth = targets.pool.acquire(square(size, utils::pixel::D32F));
     auto pipeline = targets.pipelines("Custom Color", utils::ImgSize{size, size});
     auto step = create_shadow_exec(std::move(binder), std::move(commands), pack);
-    targets.frame_buffer.record("Shadow Pass ", step, pipeline, IRenderPass::Target{{colour}, depth},
+    targets.frame_buffer.record("Shadow Pass ", step, pipeline, IRenderPass::Target{{}, depth},
                                 clearing_pass_writes());
-    return ShadowMap{depth, targets.pool.acquire(square(size, utils::pixel::R32F))};
+    return ShadowMap{depth};
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #pragma once
 // Shadow passes: a shadow-casting light's view of the camera's command list, drawn into a square
-// target whose depth the light's pass then samples.
+// depth target that the light's pass then samples.
 #include "backend/command_list.hpp"
 #include "backend/light_packs.hpp"
 #include "backend/light_steps.hpp"
@@ -43,8 +43,8 @@ struct ShadowPassTargets {
     frame_renderer::IFrameBuffer& frame_buffer;
 };
 
-// Records "Shadow Pass " for the light with S x S targets from the pool (RGBA8 colour, 32-bit
-// float depth) and returns the depth with a pooled shader-readable twin for the light pass.
+// Records "Shadow Pass " for the light into an S x S 32-bit float depth target from the pool,
+// without a colour target, and returns that depth for the light pass to sample.
 ShadowMap record_shadow_pass(const ShadowPassTargets& targets, std::shared_ptr<AmbientBinder> binder,
                              std::shared_ptr<const CommandList> commands, const mat_internal::DirLightPack& pack);
 ShadowMap record_shadow_pass(const ShadowPassTargets& targets, std::shared_ptr<AmbientBinder> binder,

@@ -25,7 +25,12 @@ std::shared_ptr<Texture> ShadowTargetPool::acquire(const TextureDesc& desc) {
         idle_.erase(found);
         return handed_out_.back();
     }
-    auto texture = device_->create_immediate_context()->create_texture("Sample Inter Tex", desc, false);
+    const auto layout = desc.meta.format.layout;
+    const bool depth = layout == utils::pixel::Layout::Depth || layout == utils::pixel::Layout::DepthStencil;
+    // A shadow map's depth is sampled by its light pass as it is.
+    auto* dx = depth ? dynamic_cast<DeviceDX11*>(device_) : nullptr;
+    auto texture = dx ? dx->textures.create_sampled_depth_texture("Sample Inter Tex", desc)
+                      : device_->create_immediate_context()->create_texture("Sample Inter Tex", desc, false);
     handed_out_.push_back(texture);
     return texture;
 }

@@ -15,7 +15,7 @@ public:
     explicit ShadowTargetPool(Device& device) : device_(&device) {}
 
     // The first idle texture of the same level-0 description, target and samples; else a new
-    // "Sample Inter Tex".
+    // "Sample Inter Tex" (a depth one that shaders can sample).
     std::shared_ptr<Texture> acquire(const TextureDesc& desc);
     // Every handed-out texture back to the end of the idle list, in order.
     void recycle();

@@ -51,13 +51,23 @@ ComPtr<ID3D11Texture2D> SwapChainDX11::buffer0() {
     return buffer;
 }
 
-void SwapChainDX11::present() {
+void SwapChainDX11::present() { show(nullptr); }
+
+void SwapChainDX11::present_texture(const std::shared_ptr<Texture>& source) {
+    const auto resource = textures.resource(source->id);
+    show(resource.get());
+}
+
+void SwapChainDX11::show(ID3D11Texture2D* source) {
     // The wait for the previous frame stays outside the device mutex: recording threads that
     // execute command lists meanwhile must not stall behind the display.
     swap_chain->WaitForLastPresent();
     {
         std::lock_guard lock(group.mutex);
-        swap_chain->Present(0, 0);
+        if (source)
+            check_hr(swap_chain->PresentTexture(source, 0, 0));
+        else
+            swap_chain->Present(0, 0);
     }
     const SurfaceSize now = surface->client_size();
     // A minimised window has no client area: there is nothing to size the buffers to until it

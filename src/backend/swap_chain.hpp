@@ -24,6 +24,8 @@ class ISwapChain {
 public:
     virtual ~ISwapChain() = default;
     virtual void present() = 0;
+    // Presents `source` in place of the back buffer, which keeps what it held.
+    virtual void present_texture(const std::shared_ptr<Texture>& source) = 0;
     virtual SurfaceSize back_buffer_size() = 0;
     virtual std::vector<TextureLevelRef> back_buffer_views() = 0;
     virtual std::shared_ptr<Texture> replace_back_buffer() { return {}; }
@@ -42,6 +44,7 @@ public:
     // Presents without waiting for vertical sync, then resizes the buffers when the client size
     // changed; an empty client area (a minimised window) keeps the buffers as they are.
     void present() override;
+    void present_texture(const std::shared_ptr<Texture>& source) override;
     SurfaceSize back_buffer_size() override;
     std::vector<TextureLevelRef> back_buffer_views() override;
     std::shared_ptr<Texture> replace_back_buffer() override;
@@ -53,6 +56,8 @@ public:
 
 private:
     gpu::ComPtr<gpu::ID3D11Texture2D> buffer0();
+    // Null shows the back buffer.
+    void show(gpu::ID3D11Texture2D* source);
     void refresh_back_buffer();
     void resize();
     // Lets the manager's record of `id` drop its GPU texture (the record stays registered).

@@ -55,7 +55,9 @@ void describe_texture(Texture& record, ID3D11Texture2D* resource) {
         backend_logger()->error("{}", message);
         throw excpt::InvalidConfigError(message);
     }
-    const auto format = from_dxgi_format(d.Format);
+    // A sampled depth target is stored typeless; its records describe the depth it holds.
+    const auto format =
+        from_dxgi_format((d.BindFlags & D3D11_BIND_DEPTH_STENCIL) ? depth_typed_format(d.Format) : d.Format);
     record.mip_levels = d.MipLevels;
     record.target = d.ArraySize == 6 ? texture::target_type::cube_map : texture::target_type::texture_2d;
     record.samples = to_sample_bits(d.SampleDesc.Count);
@@ -106,6 +108,11 @@ std::shared_ptr<Texture> TextureManager::create_texture(std::string_view name, C
 
 std::shared_ptr<Texture> TextureManager::create_depth_texture(std::string_view name, const TextureDesc& desc) {
     return create_texture(name, create_depth_texture_2d(device_, desc));
+}
+
+std::shared_ptr<Texture> TextureManager::create_sampled_depth_texture(std::string_view name,
+                                                                    const TextureDesc& desc) {
+    return create_texture(name, create_sampled_depth_texture_2d(device_, desc));
 }
 
 std::shared_ptr<Texture> TextureManager::create_render_target(std::string_view name, const TextureDesc& desc) {

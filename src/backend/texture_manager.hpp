@@ -31,6 +31,8 @@ public:
     // Registers an existing texture under the next id (consumed even when describing fails).
     std::shared_ptr<Texture> create_texture(std::string_view name, gpu::ComPtr<gpu::ID3D11Texture2D>&& resource);
     std::shared_ptr<Texture> create_depth_texture(std::string_view name, const TextureDesc& desc);
+    // A depth target that shaders sample as it is, without a readable copy.
+    std::shared_ptr<Texture> create_sampled_depth_texture(std::string_view name, const TextureDesc& desc);
     std::shared_ptr<Texture> create_render_target(std::string_view name, const TextureDesc& desc);
     // Render target and shader resource.
     std::shared_ptr<Texture> create_render_texture(std::string_view name, const TextureDesc& desc);

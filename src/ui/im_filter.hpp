@@ -23,6 +23,8 @@ public:
     // targets without starting a frame or calling the UI function.
     PassTarget process(const backend::Camera& camera, const backend::Screen& screen,
                        const PassTarget& target) override;
+    // The UI is drawn over nothing of the camera's.
+    bool reads_input() const override { return false; }
 
     // Must not outlive the filter.
     backend::SurfaceInputcallbacks get_surface_callback();

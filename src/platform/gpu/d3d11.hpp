@@ -189,6 +189,10 @@ public:
     // one). WaitForLastPresent does that wait on its own, so a caller can do it before taking a
     // lock that Present needs and hold the lock only to queue the frame.
     virtual HRESULT Present(UINT sync_interval, UINT flags) = 0;
+    // Shows `source` (a 2D colour texture of the buffers' format family) in place of buffer 0:
+    // the one blit that a copy into the back buffer and a Present would make, without the copy.
+    // A source of another size is stretched linearly.
+    virtual HRESULT PresentTexture(ID3D11Texture2D* source, UINT sync_interval, UINT flags) = 0;
     virtual HRESULT WaitForLastPresent() = 0;
     virtual HRESULT GetBuffer(UINT index, ID3D11Texture2D** buffer) = 0;
     virtual HRESULT ResizeBuffers(UINT count, UINT width, UINT height, DXGI_FORMAT format, UINT flags) = 0;

@@ -115,7 +115,16 @@ public:
         return device_->CreateTexture2D(&t, nullptr, back_.put());
     }
 
-    HRESULT Present(UINT, UINT) override {
+    HRESULT Present(UINT sync, UINT flags) override { return show(back_.get(), sync, flags); }
+
+    HRESULT PresentTexture(ID3D11Texture2D* source, UINT sync, UINT flags) override {
+        auto* texture = static_cast<TextureImpl*>(source);
+        if (!texture || texture->desc.ArraySize != 1 || texture->desc.SampleDesc.Count != 1 || texture->storage->depth)
+            return DXGI_ERROR_INVALID_CALL;
+        return show(source, sync, flags);
+    }
+
+    HRESULT show(ID3D11Texture2D* source, UINT, UINT) {
         struct Show {
             TextureImpl* back;
             void* window;
@@ -126,9 +135,9 @@ public:
         // without end, the window falling ever further behind and the queue keeping every
         // frame's resources alive.
         WaitForLastPresent();
-        auto* back = static_cast<TextureImpl*>(back_.get());
+        auto* back = static_cast<TextureImpl*>(source);
         last_present_ = gl.record([&](Stream& s, std::uint64_t) {
-            s.keep(back_.get());
+            s.keep(source);
             auto* task = s.emit<CmdTask>(op_task, sizeof(Show) + 16);
             task->run = [](Executor& e, void* p) {
                 auto& show = *static_cast<Show*>(p);

@@ -118,6 +118,10 @@ private:
     void copy(const CmdCopy& c);
     void copy_subresource(TextureImpl& dst, UINT dst_sub, UINT x, UINT y, UINT z, TextureImpl& src, UINT src_sub,
                           const D3D11_BOX* box);
+    // The framebuffer that clears a view: the bound one when the view is among the current
+    // targets (`draw_buffer` its slot), else the view's own, made in `own_fbo` on first use.
+    GLuint clear_target(const void* view, GLuint& own_fbo, GLenum attachment, TextureImpl& texture, UINT level,
+                        UINT layer, GLint* draw_buffer);
     void clear_rtv(const CmdClearRtv& c);
     void clear_dsv(const CmdClearDsv& c);
     void execute_list(const CmdExecute& c);

@@ -148,36 +148,78 @@ void Executor::copy_subresource(TextureImpl& dst, UINT dst_sub, UINT x, UINT y, 
     glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
 }
 
-void Executor::clear_rtv(const CmdClearRtv& c) {
-    TextureImpl& t = *c.view->texture;
-    const UINT level = c.view->level;
-    const FormatInfo* f = t.storage;
-    const GLenum format = (f->pixel_format == GL_RGBA_INTEGER || f->pixel_format == GL_RG_INTEGER ||
-                           f->pixel_format == GL_RED_INTEGER || f->pixel_format == GL_RGB_INTEGER)
-                              ? GL_RGBA_INTEGER
-                              : GL_RGBA;
-    if (format == GL_RGBA_INTEGER) {
-        const GLuint v[4] = {static_cast<GLuint>(c.colour[0]), static_cast<GLuint>(c.colour[1]),
-                             static_cast<GLuint>(c.colour[2]), static_cast<GLuint>(c.colour[3])};
-        glClearTexSubImage(t.name, level, 0, 0, c.view->layer, t.level_width(level), t.level_height(level), 1, format,
-                           GL_UNSIGNED_INT, v);
-    } else {
-        glClearTexSubImage(t.name, level, 0, 0, c.view->layer, t.level_width(level), t.level_height(level), 1, format,
-                           GL_FLOAT, c.colour);
+GLuint Executor::clear_target(const void* view, GLuint& own_fbo, GLenum attachment, TextureImpl& texture, UINT level,
+                               UINT layer, GLint* draw_buffer) {
+    // A view of the pass's own targets is cleared in their framebuffer as the pass begins: the
+    // rasteriser folds that clear into the pass instead of filling the texture on its own. A
+    // framebuffer is as large as its smallest attachment, so targets of other sizes keep theirs.
+    const UINT width = texture.level_width(level), height = texture.level_height(level);
+    bool same_size = true;
+    for (RtvImpl* r : state_.rtvs)
+        if (r && (r->texture->level_width(r->level) != width || r->texture->level_height(r->level) != height))
+            same_size = false;
+    if (state_.dsv && (state_.dsv->texture->level_width(state_.dsv->level) != width ||
+                       state_.dsv->texture->level_height(state_.dsv->level) != height))
+        same_size = false;
+    for (UINT i = 0; same_size && i < state_.rtvs.size(); ++i)
+        if (state_.rtvs[i] == view) {
+            if (dirty_ & d_targets) apply_targets();
+            dirty_ &= ~d_targets;
+            *draw_buffer = static_cast<GLint>(i);
+            return bound_fbo_;
+        }
+    if (same_size && state_.dsv && state_.dsv == view) {
+        if (dirty_ & d_targets) apply_targets();
+        dirty_ &= ~d_targets;
+        return bound_fbo_;
     }
+    if (!own_fbo) {
+        glCreateFramebuffers(1, &own_fbo);
+        if (texture.desc.ArraySize > 1)
+            glNamedFramebufferTextureLayer(own_fbo, attachment, texture.name, level, layer);
+        else
+            glNamedFramebufferTexture(own_fbo, attachment, texture.name, level);
+        if (attachment == GL_COLOR_ATTACHMENT0) glNamedFramebufferDrawBuffer(own_fbo, GL_COLOR_ATTACHMENT0);
+    }
+    *draw_buffer = 0;
+    return own_fbo;
+}
+
+void Executor::clear_rtv(const CmdClearRtv& c) {
+    RtvImpl& v = *c.view;
+    TextureImpl& t = *v.texture;
+    GLint draw_buffer = 0;
+    const GLuint fbo = clear_target(&v, v.clear_fbo, GL_COLOR_ATTACHMENT0, t, v.level, v.layer, &draw_buffer);
+    // Clears ignore the scissor and the write masks of the pipeline state; an sRGB target takes
+    // the colour as it is given.
+    glDisable(GL_SCISSOR_TEST);
+    glColorMaski(static_cast<GLuint>(draw_buffer), GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDisable(GL_FRAMEBUFFER_SRGB);
+    const FormatInfo* f = t.storage;
+    const bool integer = f->pixel_format == GL_RGBA_INTEGER || f->pixel_format == GL_RG_INTEGER ||
+                         f->pixel_format == GL_RED_INTEGER || f->pixel_format == GL_RGB_INTEGER;
+    const bool is_signed = f->pixel_type == GL_INT || f->pixel_type == GL_SHORT || f->pixel_type == GL_BYTE;
+    if (integer && is_signed) {
+        const GLint i[4] = {static_cast<GLint>(c.colour[0]), static_cast<GLint>(c.colour[1]),
+                            static_cast<GLint>(c.colour[2]), static_cast<GLint>(c.colour[3])};
+        glClearNamedFramebufferiv(fbo, GL_COLOR, draw_buffer, i);
+    } else if (integer) {
+        const GLuint u[4] = {static_cast<GLuint>(c.colour[0]), static_cast<GLuint>(c.colour[1]),
+                             static_cast<GLuint>(c.colour[2]), static_cast<GLuint>(c.colour[3])};
+        glClearNamedFramebufferuiv(fbo, GL_COLOR, draw_buffer, u);
+    } else {
+        glClearNamedFramebufferfv(fbo, GL_COLOR, draw_buffer, c.colour);
+    }
+    glEnable(GL_FRAMEBUFFER_SRGB);
+    dirty_ |= d_raster | d_blend;
 }
 
 void Executor::clear_dsv(const CmdClearDsv& c) {
     DsvImpl& v = *c.view;
     TextureImpl& t = *v.texture;
-    if (!v.clear_fbo) {
-        glCreateFramebuffers(1, &v.clear_fbo);
-        const GLenum at = t.storage->stencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT;
-        if (t.desc.ArraySize > 1)
-            glNamedFramebufferTextureLayer(v.clear_fbo, at, t.name, v.level, v.layer);
-        else
-            glNamedFramebufferTexture(v.clear_fbo, at, t.name, v.level);
-    }
+    GLint draw_buffer = 0;
+    const GLenum at = t.storage->stencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT;
+    const GLuint fbo = clear_target(&v, v.clear_fbo, at, t, v.level, v.layer, &draw_buffer);
     // Clears ignore the scissor and the write masks of the pipeline state.
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
@@ -186,11 +228,11 @@ void Executor::clear_dsv(const CmdClearDsv& c) {
     const bool stencil = (c.flags & D3D11_CLEAR_STENCIL) != 0 && t.storage->stencil;
     const GLint s = c.stencil;
     if (depth && stencil)
-        glClearNamedFramebufferfi(v.clear_fbo, GL_DEPTH_STENCIL, 0, c.depth, s);
+        glClearNamedFramebufferfi(fbo, GL_DEPTH_STENCIL, 0, c.depth, s);
     else if (depth)
-        glClearNamedFramebufferfv(v.clear_fbo, GL_DEPTH, 0, &c.depth);
+        glClearNamedFramebufferfv(fbo, GL_DEPTH, 0, &c.depth);
     else if (stencil)
-        glClearNamedFramebufferiv(v.clear_fbo, GL_STENCIL, 0, &s);
+        glClearNamedFramebufferiv(fbo, GL_STENCIL, 0, &s);
     dirty_ |= d_raster | d_depth;
 }
 

@@ -498,7 +498,9 @@ TEST_F(EditorProgramTest, ADragOnTheGizmosXHandleMovesTheCubeAndLeavesTheWindowW
     const Rect view{display.x + 12, display.y + menu_height + 12, display.width - 24, display.height - menu_height - 24};
     // The sample's cube, the blue one; a right click on it selects it.
     const auto blue = [](const Rgb& c) { return c.b > 170 && c.r < 120 && c.g < 150; };
-    const Rect cube = coloured(shot(), view, blue);
+    // The start workspace's meshes may reach the view after a still picture of the rest of it.
+    Rect cube;
+    wait_for([&](const utils::Image& s) { return !(cube = coloured(s, view, blue)).empty(); }, 20s);
     ASSERT_FALSE(cube.empty()) << "no cube in the view";
     std::optional<std::pair<int, int>> handle;
     for (int attempt = 0; attempt < 3 && !handle; ++attempt) {

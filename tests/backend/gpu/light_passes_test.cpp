@@ -1,6 +1,5 @@
 #include "backend/ambient_passes.hpp"
 #include "backend/cam_render_container.hpp"
-#include "backend/depth_copy_step.hpp"
 #include "backend/descriptor_set.hpp"
 #include "backend/frame_buffer.hpp"
 #include "backend/light_pass_builder.hpp"
@@ -15,6 +14,8 @@
 #include "backend/render_pass_system.hpp"
 #include "backend/scene_pass_writes.hpp"
 #include "backend/shader_binder_pool.hpp"
+#include "backend/shader_texture_resource.hpp"
+#include "backend/shadow_target_pool.hpp"
 #include "light_scene_fixture.hpp"
 #include "support/capture_sink.hpp"
 #include "support/test_output.hpp"
@@ -227,9 +228,14 @@ TEST_F(LightPassTest, PassesInLightOrderWithShadowPassesBeforeTheirLight) {
         const auto& state = pass.flags.output_state;
         ASSERT_TRUE(state);
         if (pass.name == "Shadow Pass ") {
-            ASSERT_EQ(pass.target.colors.size(), 1u);
-            EXPECT_EQ(pass.target.colors[0]->views.at(0).meta.size, (utils::ImgSize{1024, 1024}));
-            EXPECT_EQ(pass.target.depth.value()->views.at(0).meta.format, utils::pixel::D32F);
+            EXPECT_TRUE(pass.target.colors.empty()) << "depth only";
+            const auto& shadow_depth = pass.target.depth.value();
+            EXPECT_EQ(shadow_depth->views.at(0).meta.size, (utils::ImgSize{1024, 1024}));
+            EXPECT_EQ(shadow_depth->views.at(0).meta.format, utils::pixel::D32F);
+            // Made for the light pass to sample without a copy.
+            const auto binding = TextureResourceUpdater(dx()).update_texture_resource(shadow_depth);
+            EXPECT_FALSE(binding.depth_copy);
+            EXPECT_EQ(binding.resource.get(), dx().textures.resource(shadow_depth->id).get());
             EXPECT_EQ(pass.flags.clear_color, (std::array<float, 4>{0, 0, 0, 0}));
             EXPECT_EQ(pass.flags.clear_depth, 1.0);
             EXPECT_EQ(pass.flags.clear_stencil, 1);
@@ -274,21 +280,16 @@ TEST_F(LightPassTest, ShadowTargetsFollowTheSizeClassAndAreReusedNextFrame) {
     auto shadow_targets = [&] {
         std::vector<std::shared_ptr<Texture>> out;
         for (const auto& pass : frame.passes)
-            if (pass.name == "Shadow Pass ") {
-                out.push_back(pass.target.colors.at(0));
-                out.push_back(*pass.target.depth);
-            }
+            if (pass.name == "Shadow Pass ") out.push_back(*pass.target.depth);
         frame.passes.clear();
         return out;
     };
     builder.record(camera, commands, lights, colour, depth);
     const auto first = shadow_targets();
-    ASSERT_EQ(first.size(), 10u);
+    ASSERT_EQ(first.size(), 5u);
     const std::uint64_t sizes[] = {800, 1024, 2048, 2048, 2048};
-    for (std::size_t i = 0; i < 5; ++i) {
-        EXPECT_EQ(first[2 * i]->views.at(0).meta.size, (utils::ImgSize{sizes[i], sizes[i]})) << i;
-        EXPECT_EQ(first[2 * i + 1]->views.at(0).meta.size, (utils::ImgSize{sizes[i], sizes[i]})) << i;
-    }
+    for (std::size_t i = 0; i < 5; ++i)
+        EXPECT_EQ(first[i]->views.at(0).meta.size, (utils::ImgSize{sizes[i], sizes[i]})) << i;
     std::vector<std::int32_t> ids;
     for (const auto& t : first) ids.push_back(t->id);
     std::sort(ids.begin(), ids.end());
@@ -400,8 +401,10 @@ TEST_F(LightPassTest, SpotConeCutOffsAttenuationShadowAndCounter) {
         {"shadow map without a sampler is not used", 30, 50, 1.0f, 0.0f, 0.0f, 0.8f, 7, Case::NoSampler},
     };
     ShaderBinderPool binders(*device);
+    ShadowTargetPool shadow_maps(*device);
     const auto sampler = context->create_sampler(SamplerDesc{});
     for (const Case& c : cases) {
+        shadow_maps.recycle();
         SCOPED_TRACE(c.name);
         Light light;
         light.type = Light::Spot;
@@ -417,8 +420,9 @@ TEST_F(LightPassTest, SpotConeCutOffsAttenuationShadowAndCounter) {
 
         ShadowMap shadow;
         if (c.shadow != Case::None) {
-            shadow.depth = depth_texture({256, 256}, "shadow");
-            shadow.readable = create_depth_readable_texture(*device, *shadow.depth);
+            // A shadow map as the light-pass builder's pool makes it: sampled as it is.
+            shadow.depth = shadow_maps.acquire({false, utils::ImageMetaData({256, 256}, utils::pixel::D32F),
+                                                texture::target_type::texture_2d, texture::sample_bits::x1});
             clear_depth(shadow.depth, c.shadow == Case::Blocked ? 0.0 : 1.0);
         }
         const auto colour = colour_texture(size);

@@ -1,7 +1,6 @@
 // Render passes made by the device's pass system: life cycle, target binding and clears.
 #include "backend/backend_errors.hpp"
 #include "backend/deferred_context.hpp"
-#include "backend/depth_copy_step.hpp"
 #include "backend/render_pass.hpp"
 #include "pass_fixture.hpp"
 #include "support/capture_sink.hpp"
@@ -137,36 +136,6 @@ TEST_F(RenderPassTest, ABlendFactorOutsideTheTableIsRefused) {
     flags.output_state = IPassBuilder::OutputState{};
     flags.output_state->src_color = static_cast<BlendFactor>(12);
     EXPECT_THROW(passes->create_pass("Odd", {}, pipeline, {{target}, {}}, flags), std::invalid_argument);
-}
-
-// A pass recorded before the pass that writes a depth texture still samples what that pass wrote,
-// because its copy of the depth runs with its own command list.
-TEST_F(RenderPassTest, ARecordedDepthCopySeesTheDepthAtExecution) {
-    auto shadow = depth_texture({4, 4});
-    auto readable = create_depth_readable_texture(*device, *shadow);
-    clear_depth(shadow, 1.0);
-
-    IPassBuilder::WriteFlags writes;
-    writes.clear_depth = 0.25;
-    auto writer = passes->create_pass("Shadow", {}, pipeline, {{}, shadow}, writes);
-    auto reader = passes->create_pass("Light", [&](IDeviceContext<1>& ctx) { record_depth_copy(ctx, *shadow, *readable); },
-                                      pipeline, {{}, {}}, {});
-    writer->execute();
-    reader->execute();
-    reader->wait();
-
-    const utils::Image image = read(readable);
-    float value = 0;
-    std::memcpy(&value, image.data.data() + image.meta.row_step * 2 + 4 * 1, 4);
-    EXPECT_FLOAT_EQ(value, 0.25f);
-}
-
-TEST_F(RenderPassTest, DepthCopyStepChecksItsTextures) {
-    auto shadow = depth_texture({4, 4});
-    auto small = create_depth_readable_texture(*device, *depth_texture({2, 2}));
-    EXPECT_THROW(passes->create_pass("Light", [&](IDeviceContext<1>& ctx) { record_depth_copy(ctx, *shadow, *small); },
-                                     pipeline, {{}, {}}, {}),
-                 excpt::InvalidConfigError);
 }
 
 }  // namespace

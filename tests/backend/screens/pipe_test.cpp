@@ -144,7 +144,7 @@ TEST_F(PipeTest, EachFilterGetsAContextWithUnitMeshesAndThePipesPipelines) {
     EXPECT_THROW(a->common->shader("colored"), std::runtime_error);
 }
 
-TEST_F(PipeTest, WithoutFiltersThePipeOutputsTheCameraImageInInputsOfItsOwn) {
+TEST_F(PipeTest, WithoutFiltersThePipeShowsTheCamerasOwnImageUntilTheCameraIsResized) {
     camera->width = 32;
     camera->height = 16;
     auto pass = pass_of(pipe_id);
@@ -158,22 +158,20 @@ TEST_F(PipeTest, WithoutFiltersThePipeOutputsTheCameraImageInInputsOfItsOwn) {
     pass->filter_frame(*camera, {colour, depth}, *screen);
     EXPECT_TRUE(cap.contains("Assign Pipe Input (32, 16)", spdlog::level::info));
 
+    // Nobody reads a copy: the camera's targets themselves are the output.
     const auto [out_colour, out_depth] = pass->output();
-    ASSERT_TRUE(out_colour);
-    ASSERT_TRUE(out_depth);
-    EXPECT_EQ(out_colour->name, "Pipe Col Tex ");
-    EXPECT_EQ(out_depth->name, "Pipe Dep Tex ");
-    EXPECT_NE(out_colour, colour) << "the pipe's own input";
-    const utils::Image got = read(out_colour);
-    const utils::Image want = read(colour);
-    EXPECT_EQ(got.data, want.data);
-    save_png(got, "pipe_without_filters");
+    EXPECT_EQ(out_colour, colour);
+    EXPECT_EQ(out_depth, depth);
+    save_png(read(out_colour), "pipe_without_filters");
 
-    // The inputs are kept at the first size when the camera's size changes.
+    // The inputs are kept at the first size when the camera's size changes; an image of the new
+    // size is stretched into them, as before.
     camera->width = 64;
     pass->filter_frame(*camera, {ramp(64, 16, 9), depth}, *screen);
-    EXPECT_EQ(pass->output().first, out_colour);
-    EXPECT_EQ(out_colour->views[0].meta.size, (utils::ImgSize{32, 16}));
+    const auto stretched = pass->output().first;
+    ASSERT_TRUE(stretched);
+    EXPECT_EQ(stretched->name, "Pipe Col Tex ");
+    EXPECT_EQ(stretched->views[0].meta.size, (utils::ImgSize{32, 16}));
     EXPECT_EQ(count_lines(cap, "Assign Pipe Input"), 1u);
 }
 

@@ -1,5 +1,7 @@
 // Screens: the screen service and records, texture screens filled from their pipes, and the
 // faults a screen or pipe must not pass on to the frame.
+#include "backend/cam_render_container.hpp"
+#include "backend/material_pass.hpp"
 #include "backend/screen_service.hpp"
 #include "backend/swap_chain.hpp"
 #include "backend/texture_wraps.hpp"
@@ -191,6 +193,32 @@ TEST_F(ScreenTest, ACamerasImageReachesItsScreenThroughThePipeAndAFailingPipeIsC
     save_png(screen_image, "camera_through_pipe_to_screen");
     EXPECT_EQ(screen_image.data, pipe_image.data);
     EXPECT_TRUE(record(broken).output()) << "the broken pipe's screen still has its texture";
+}
+
+TEST_F(ScreenTest, APipeThatBeginsWithAnOverlayShowsItFromTheFirstTickAndItsCameraIsNotDrawn) {
+    const std::uint32_t shown = screen(16, 16, 0);
+    const auto [cam_id, pipe, layer] = overlay_road(shown, 16, 16, blue);
+
+    velmar::test::ScopedCapture cap("backend");
+    rs().render();
+    EXPECT_EQ(layer->runs, 1) << "the first tick, before the camera has drawn anything";
+    EXPECT_FALSE(cap.contains("No Color Ouput from Camera in Pipe"));
+    EXPECT_EQ(pass_of(pipe->id())->output().first, layer->picture);
+    rs().render();
+    EXPECT_EQ(pixels_unlike(output_of(shown), blue), 0u);
+
+    // Nobody sees the camera: it has drawn nothing, not even into targets of its own.
+    CamRenderContainer* camera = core().find_container(cam_id);
+    ASSERT_TRUE(camera);
+    EXPECT_FALSE(camera->material_pass().output().first);
+
+    // A second pipe that shows the camera's image has it drawn again.
+    auto& plain = rs().transform_service().create().second.get();
+    plain.set_camera(core().find_container(cam_id)->camera());
+    plain.set_screen(record(screen(16, 16, 0)));
+    for (int tick = 0; tick < 3; ++tick) rs().render();
+    EXPECT_TRUE(pass_of(plain.id())->output().first);
+    EXPECT_EQ(layer->runs, 5);
 }
 
 }  // namespace

@@ -53,6 +53,7 @@ void fake_key(KeySym sym) {
     XCloseDisplay(d);
 }
 
+using Rgb = std::array<std::uint8_t, 3>;
 using KeyLog = std::vector<std::pair<Key_code, Key_action>>;
 
 class X11WindowTest : public ::testing::Test {
@@ -91,6 +92,43 @@ protected:
         return true;
     }
     void pump_for(std::chrono::milliseconds time) { pump_until([] { return false; }, time); }
+    // Looks at the screen until the window's top-left, middle and bottom-right corners show the given
+    // colours (the X server shows a frame when it gets to it), or five seconds have gone.
+    void expect_window_shows(const std::array<Rgb, 3>& want) {
+        RECT r;
+        ASSERT_TRUE(GetWindowRect(impl->native_handle(), &r));
+        const std::pair<long, long> points[] = {{r.left + 5, r.top + 5},
+                                                {(r.left + r.right) / 2, (r.top + r.bottom) / 2 - 5},
+                                                {r.right - 5, r.bottom - 5}};
+        const auto shot = std::filesystem::temp_directory_path() / ("velmar_window_" + std::to_string(getpid()) + ".png");
+        std::array<Rgb, 3> seen{};
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        do {
+            pump_for(std::chrono::milliseconds(100));
+            ASSERT_EQ(run_program({"import", "-window", "root", shot.string()}), 0);
+            std::ifstream in(shot, std::ios::binary);
+            const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            const utils::Image image = utils::decode_image_rgba(bytes);
+            for (std::size_t i = 0; i < 3; ++i) {
+                const auto [x, y] = points[i];
+                const std::uint8_t* p = &image.data[(std::size_t(y) * image.meta.size.width + std::size_t(x)) * 4];
+                seen[i] = {p[0], p[1], p[2]};
+            }
+        } while (seen != want && std::chrono::steady_clock::now() < deadline);
+        std::filesystem::remove(shot);
+        for (std::size_t i = 0; i < 3; ++i)
+            EXPECT_EQ(seen[i], want[i]) << points[i].first << "," << points[i].second;
+    }
+    // Fills the back buffer with blue.
+    void clear_back_buffer_blue() {
+        const auto back = chain->replace_back_buffer();
+        ComPtr<gpu::ID3D11RenderTargetView> view;
+        ASSERT_EQ(device->group.device->CreateRenderTargetView(device->textures.resource(back->id).get(), nullptr,
+                                                             view.put()),
+                  gpu::S_OK);
+        const float colour[4] = {0.f, 0.f, 1.f, 1.f};
+        device->group.immediate->ClearRenderTargetView(view.get(), colour);
+    }
     std::string x_window() {
         SDL_SysWMinfo info;
         SDL_VERSION(&info.version);
@@ -164,47 +202,36 @@ TEST_F(X11WindowTest, AResizeRenewsTheBuffersUnderTheSameRecord) {
     EXPECT_EQ(depth->views[0].meta.size, (utils::ImgSize{1024, 768}));
 }
 
+constexpr Rgb blue{0, 0, 255}, red{255, 0, 0}, green{0, 255, 0};
+
 TEST_F(X11WindowTest, APresentedClearShowsOnTheScreen) {
-    const auto back = chain->replace_back_buffer();
-    {
-        ComPtr<gpu::ID3D11RenderTargetView> view;
-        ASSERT_EQ(device->group.device->CreateRenderTargetView(device->textures.resource(back->id).get(), nullptr,
-                                                             view.put()),
-                  gpu::S_OK);
-        const float blue[4] = {0.f, 0.f, 1.f, 1.f};
-        device->group.immediate->ClearRenderTargetView(view.get(), blue);
-    }
+    clear_back_buffer_blue();
     chain->present();
     test::finish_gpu(device->group.device.get(), device->group.immediate.get());
+    expect_window_shows({blue, blue, blue});
+}
 
-    RECT r;
-    ASSERT_TRUE(GetWindowRect(impl->native_handle(), &r));
-    const std::pair<long, long> points[] = {{r.left + 5, r.top + 5},
-                                            {(r.left + r.right) / 2, (r.top + r.bottom) / 2},
-                                            {r.right - 5, r.bottom - 5}};
-    const auto shot = std::filesystem::temp_directory_path() / ("velmar_window_" + std::to_string(getpid()) + ".png");
-    // The X server shows the frame when it gets to it: a loaded machine may need several looks.
-    std::vector<std::array<std::uint8_t, 3>> seen;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    do {
-        pump_for(std::chrono::milliseconds(100));
-        ASSERT_EQ(run_program({"import", "-window", "root", shot.string()}), 0);
-        std::ifstream in(shot, std::ios::binary);
-        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        const utils::Image image = utils::decode_image_rgba(bytes);
-        seen.clear();
-        for (auto [x, y] : points) {
-            const std::uint8_t* p = &image.data[(std::size_t(y) * image.meta.size.width + std::size_t(x)) * 4];
-            seen.push_back({p[0], p[1], p[2]});
-        }
-    } while (std::any_of(seen.begin(), seen.end(), [](const auto& c) { return c != std::array<std::uint8_t, 3>{0, 0, 255}; }) &&
-             std::chrono::steady_clock::now() < deadline);
-    std::filesystem::remove(shot);
-    for (std::size_t i = 0; i < seen.size(); ++i) {
-        EXPECT_EQ(seen[i][0], 0) << points[i].first << "," << points[i].second;
-        EXPECT_EQ(seen[i][1], 0) << points[i].first << "," << points[i].second;
-        EXPECT_EQ(seen[i][2], 255) << points[i].first << "," << points[i].second;
+// The pipe's image goes to the window in the present's own blit: the back buffer (blue here) is
+// not what is shown, and row 0 of the image is the window's top.
+TEST_F(X11WindowTest, APresentedTextureShowsOnTheScreenTheRightWayUp) {
+    clear_back_buffer_blue();
+    const SurfaceSize size = chain->back_buffer_size();
+    TextureDesc desc;
+    desc.mip_maps = false;
+    desc.meta = utils::ImageMetaData({size.width, size.height}, utils::pixel::RGBA8);
+    const auto image = device->textures.create_render_texture("Halves", desc);
+    std::vector<std::uint32_t> pixels(std::size_t{size.width} * size.height);
+    for (std::size_t y = 0; y < size.height; ++y)
+        std::fill_n(pixels.begin() + std::ptrdiff_t(y * size.width), size.width,
+                    y < size.height / 2 ? 0xff0000ffu : 0xff00ff00u);  // red above green, bytes R G B A
+    {
+        std::lock_guard lock(device->group.mutex);
+        device->group.immediate->UpdateSubresource(device->textures.resource(image->id).get(), 0, nullptr,
+                                                   pixels.data(), size.width * 4, 0);
     }
+    chain->present_texture(image);
+    test::finish_gpu(device->group.device.get(), device->group.immediate.get());
+    expect_window_shows({red, red, green});
 }
 
 TEST_F(X11WindowTest, PresentingWhileMinimisedDoesNotThrow) {

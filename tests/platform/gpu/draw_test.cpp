@@ -200,6 +200,46 @@ TEST_F(DrawTest, ScissorClipsToItsRectangle) {
         }
 }
 
+// A clear fills its whole view whatever is bound: under a one-pixel scissor, with colour writes
+// masked off, beside a smaller depth target (a framebuffer is only as large as its smallest
+// attachment), and when the view is not bound at all.
+TEST_F(DrawTest, AClearFillsItsWholeViewWhateverIsBound) {
+    D3D11_RASTERIZER_DESC r{D3D11_FILL_SOLID, D3D11_CULL_NONE, FALSE, 0, 0, 0, TRUE, TRUE, FALSE, FALSE};
+    ComPtr<ID3D11RasterizerState> scissoring;
+    ASSERT_EQ(device->CreateRasterizerState(&r, scissoring.put()), S_OK);
+    D3D11_BLEND_DESC b{};
+    b.RenderTarget[0].RenderTargetWriteMask = 0;
+    ComPtr<ID3D11BlendState> masked;
+    ASSERT_EQ(device->CreateBlendState(&b, masked.put()), S_OK);
+    auto small_depth = texture(W / 2, H / 2, DXGI_FORMAT_D32_FLOAT, D3D11_BIND_DEPTH_STENCIL);
+    auto small_depth_view = dsv(small_depth.get());
+    auto unbound = texture(W, H, DXGI_FORMAT_R8G8B8A8_UNORM, D3D11_BIND_RENDER_TARGET);
+    auto unbound_view = rtv(unbound.get());
+
+    bind_target(context.get(), colour_view.get(), small_depth_view.get(), W, H);
+    context->RSSetState(scissoring.get());
+    const D3D11_RECT one{0, 0, 1, 1};
+    context->RSSetScissorRects(1, &one);
+    context->OMSetBlendState(masked.get(), nullptr, 0xffffffffu);
+    const float green[4] = {0, 1, 0, 1};
+    context->ClearRenderTargetView(colour_view.get(), green);
+    context->ClearRenderTargetView(unbound_view.get(), green);
+    context->ClearDepthStencilView(small_depth_view.get(), D3D11_CLEAR_DEPTH, 0.25f, 0);
+
+    for (ID3D11Texture2D* t : {colour.get(), unbound.get()}) {
+        const auto px = read_rgba(t);
+        ASSERT_EQ(px.size(), std::size_t{W} * H);
+        for (std::size_t i = 0; i < px.size(); ++i) ASSERT_EQ(px[i], (Rgba{0, 255, 0, 255})) << i;
+    }
+    const auto depth = read(small_depth.get());
+    ASSERT_EQ(depth.size(), std::size_t{W / 2} * (H / 2) * 4);
+    for (std::size_t i = 0; i < depth.size(); i += 4) {
+        float d = 0;
+        std::memcpy(&d, depth.data() + i, 4);
+        ASSERT_EQ(d, 0.25f) << i / 4;
+    }
+}
+
 TEST_F(DrawTest, HalfAlphaBlendsWithinOne) {
     const float white[4] = {1, 1, 1, 1};
     context->ClearRenderTargetView(colour_view.get(), white);

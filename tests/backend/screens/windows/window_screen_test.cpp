@@ -1,5 +1,5 @@
-// Window screens: titles, surface listeners, presenting through the copy stage, resizing, and a
-// failing window that the frame survives.
+// Window screens: titles, surface listeners, what each present shows, resizing, and a failing
+// window that the frame survives.
 #include "backend/screen_service.hpp"
 #include "backend/swap_chain.hpp"
 #include "backend/texture_wraps.hpp"
@@ -65,29 +65,48 @@ TEST_F(WindowScreenTest, AWindowScreenTakesItsTitleAndCallsItsSurfaceListenerOnc
     EXPECT_EQ(title(named), "Vosk Editor");
 }
 
-// Tick k: the screens run, then the pipe step takes the camera's image C_k (fed here). The back
-// buffer that tick k fills, and tick k + 1 presents, holds C_(k-2).
-TEST_F(WindowScreenTest, AWindowPresentsThePipeImageOfTwoTicksBefore) {
+// Tick k: the screens run, then the pipe step takes the camera's image C_k (fed here). The
+// present of tick k shows C_(k-1), in that same tick.
+TEST_F(WindowScreenTest, AWindowPresentsThePipeImageOfTheTickBefore) {
     const std::uint32_t id = screen(64, 48, 1);
     auto pass = pipe_to(id);
     auto renderer = renderer_of(id);
-    std::vector<std::uint32_t> filled;  // the back buffer's colour after each tick
-    for (int k = 1; k <= 6; ++k) {
+    for (int k = 1; k <= 4; ++k) {
         rs().render();
-        // Camera images of another size than the window: stretched by the copy stage.
-        feed(pass, id, solid(32, 24, tick_colour(k)));
         renderer->wait_copies();
-        ASSERT_TRUE(renderer->swap_chain());
-        const utils::Image image = read(renderer->swap_chain()->replace_back_buffer());
-        save_png(image, "window_screen_tick_" + std::to_string(k));
-        EXPECT_EQ(image.meta.size, (utils::ImgSize{64, 48}));
-        filled.push_back(pixel_at(image, 0, 0));
-        if (k >= 3) {
-            EXPECT_EQ(pixels_unlike(image, tick_colour(k - 2)), 0u) << "tick " << k;
+        const auto shown = renderer->shown();
+        if (k == 1) {
+            EXPECT_FALSE(shown) << "nothing to show before the pipe's first image";
+        } else {
+            ASSERT_TRUE(shown);
+            const utils::Image image = read(shown);
+            save_png(image, "window_screen_tick_" + std::to_string(k));
+            EXPECT_EQ(image.meta.size, (utils::ImgSize{64, 48}));
+            EXPECT_EQ(pixels_unlike(image, tick_colour(k - 1)), 0u) << "tick " << k;
         }
+        // Camera images of another size than the window: stretched to the window's size.
+        feed(pass, id, solid(32, 24, tick_colour(k)));
     }
-    EXPECT_EQ(filled[2], tick_colour(1));
-    EXPECT_EQ(filled[5], tick_colour(4));
+
+    // An image of the window's size goes to the window as it is: no copy of it is made.
+    const std::uint32_t same = screen(64, 48, 1);
+    auto same_pass = pipe_to(same);
+    const auto image = solid(64, 48, tick_colour(9));
+    feed(same_pass, same, image);
+    rs().render();
+    EXPECT_EQ(renderer_of(same)->shown(), image);
+}
+
+// As the editor's window is: a camera under a layer that draws over nothing of it. The window's
+// first present is the layer's first image.
+TEST_F(WindowScreenTest, AWindowUnderAnOverlayFirstPresentsTheOverlaysFirstImage) {
+    const std::uint32_t id = screen(64, 48, 1);
+    const auto picture = overlay_road(id, 64, 48, blue).overlay->picture;
+
+    rs().render();
+    EXPECT_FALSE(renderer_of(id)->shown()) << "nothing drawn yet, nothing presented";
+    rs().render();
+    EXPECT_EQ(renderer_of(id)->shown(), picture);
 }
 
 TEST_F(WindowScreenTest, AResizedWindowChangesTheScreensSizeOnTheNextTick) {
@@ -107,7 +126,8 @@ TEST_F(WindowScreenTest, AResizedWindowChangesTheScreensSizeOnTheNextTick) {
     EXPECT_EQ(count_lines(cap, "Screen Size Dim Change 80 40"), 1u);
     auto renderer = renderer_of(id);
     renderer->wait_copies();
-    const utils::Image image = read(renderer->swap_chain()->replace_back_buffer());
+    ASSERT_TRUE(renderer->shown());
+    const utils::Image image = read(renderer->shown());
     EXPECT_EQ(image.meta.size, (utils::ImgSize{80, 40}));
     EXPECT_EQ(pixels_unlike(image, red), 0u);
 }
