@@ -126,8 +126,12 @@ TEST_F(FrameBufferTest, CollectSubmitsEveryPendingPassInOrder) {
     passes->take_events();
     EXPECT_EQ(frame(*buffer, "3"), "1 b");
     EXPECT_EQ(passes->take_events(), (std::vector<std::string>{"execute 1 a", "wait 1 a", "execute 1 b", "wait 1 b"}));
-    // The recordings ran on the camera's pool, not here.
-    for (const auto& id : passes->threads) EXPECT_NE(id, std::this_thread::get_id());
+    // The recordings ran on the camera's pool, not here; tick 3's may still be running.
+    const auto threads = [&] {
+        std::lock_guard lock(passes->mutex);
+        return passes->threads;
+    }();
+    for (const auto& id : threads) EXPECT_NE(id, std::this_thread::get_id());
 }
 
 TEST_F(FrameBufferTest, SingleBufferIsReadyOnceRecordedAndEmptyWithNothingPending) {
