@@ -1,5 +1,7 @@
 #include "platform/mf/capture_devices.hpp"
 
+#include "platform/mf/av_device_library.hpp"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavdevice/avdevice.h>
@@ -242,6 +244,7 @@ public:
         return S_OK;
     }
     HRESULT ActivateObject(std::shared_ptr<IMFMediaSource>* source) override {
+        av_device_library();  // the device inputs (video4linux2, lavfi) are registered by it
         const AVInputFormat* input = av_find_input_format(format_.c_str());
         if (!input) return MF_E_UNSUPPORTED_BYTESTREAM_TYPE;
         AVFormatContext* context = avformat_alloc_context();
@@ -289,17 +292,18 @@ void remove_capture_device(const IMFActivate* device) {
 
 HRESULT MFEnumDeviceSources(std::vector<std::shared_ptr<IMFActivate>>* devices) {
     devices->clear();
-    avdevice_register_all();
-    if (const AVInputFormat* v4l2 = av_find_input_format("video4linux2")) {
+    const AvDeviceLibrary& library = av_device_library();
+    const AVInputFormat* v4l2 = library.loaded() ? av_find_input_format("video4linux2") : nullptr;
+    if (v4l2) {
         AVDeviceInfoList* list = nullptr;
-        if (avdevice_list_input_sources(v4l2, nullptr, nullptr, &list) >= 0 && list) {
+        if (library.list_input_sources(v4l2, &list) >= 0 && list) {
             for (int i = 0; i < list->nb_devices; ++i) {
                 const AVDeviceInfo* info = list->devices[i];
                 const char* name = info->device_description ? info->device_description : info->device_name;
                 devices->push_back(make_ffmpeg_capture_device(name, "video4linux2", info->device_name));
             }
         }
-        avdevice_free_list_devices(&list);
+        library.free_list_devices(&list);
     }
     std::lock_guard lock(added_mutex);
     devices->insert(devices->end(), added_devices.begin(), added_devices.end());

@@ -1,9 +1,5 @@
 #include "platform/mf/mf_types.hpp"
 
-extern "C" {
-#include <libavdevice/avdevice.h>
-}
-
 #include <atomic>
 #include <cstdio>
 #include <mutex>
@@ -41,8 +37,6 @@ int startups = 0;
 HRESULT MFStartup(UINT32 version, DWORD) {
     if (version != MF_VERSION) return E_INVALIDARG;
     std::lock_guard lock(startup_mutex);
-    static std::once_flag devices_registered;
-    std::call_once(devices_registered, [] { avdevice_register_all(); });
     ++startups;
     return S_OK;
 }

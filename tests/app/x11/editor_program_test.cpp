@@ -341,6 +341,18 @@ TEST_F(EditorProgramTest, StartsWithTheEditorShownAndClosesOnlyWhenTheUserSaysYe
     }
 }
 
+// The camera library and the fifty-odd libraries it brings are opened by a camera listing only.
+TEST_F(EditorProgramTest, StartsWithoutMappingTheCaptureDeviceLibrary) {
+    wait_until_ready();
+    std::ifstream maps("/proc/" + std::to_string(program->pid()) + "/maps");
+    ASSERT_TRUE(maps) << "the program's maps";
+    std::size_t mapped = 0;
+    for (std::string line; std::getline(maps, line);) mapped += line.find("/libavdevice.so") != std::string::npos;
+    EXPECT_EQ(mapped, 0u) << "libavdevice mapped at start";
+    program->send_signal(SIGTERM);
+    EXPECT_EQ(program->wait_exit(10s), 0);
+}
+
 TEST_F(EditorProgramTest, TheViewMenuAppliesTheCreatorLayout) {
     choose_creator_layout();
     if (HasFatalFailure()) return;
