@@ -4,6 +4,7 @@
 #include "backend/input_codes.hpp"
 #include "ui/display_popups.hpp"
 #include "ui/docking_shim.hpp"
+#include "ui/layout_settings_file.hpp"
 #include "utils/app_logger.hpp"
 #include "utils/app_folders.hpp"
 
@@ -176,7 +177,7 @@ void ImContextBase::leave_full_screen_layout() {
         const auto saved = saved_open.find(widget.get());
         if (saved != saved_open.end()) widget->set_open(saved->second);
     }
-    ImGui::LoadIniSettingsFromDisk(layout_file);
+    imgui::load_layout_settings(layout_file);
     saved_open.clear();
 }
 

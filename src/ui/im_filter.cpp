@@ -9,6 +9,7 @@
 #include "ui/context_wrap.hpp"
 #include "ui/filter_exec.hpp"
 #include "ui/imui_logger.hpp"
+#include "ui/layout_settings_file.hpp"
 #include "ui/platform_state.hpp"
 #include "ui/ui_call_guard.hpp"
 
@@ -145,6 +146,7 @@ ImFilter::PassTarget ImFilter::process(const backend::Camera&, const backend::Sc
     if (!impl_->exec) throw std::runtime_error("ImFilter Not Initialised");
 
     platform_new_frame(impl_->platform, screen.width, screen.height);
+    load_automatic_layout();
     ImGui::NewFrame();
     run_guarded(impl_->draw_callback);
     ImGui::Render();
