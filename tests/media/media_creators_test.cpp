@@ -222,6 +222,7 @@ TEST(AsyncCreation, WhatACreationUsesOutlivesItsOwnersUntilTheThreadEnds) {
     wrap->create_source_async(creators->front().get(), query, delivery.callback());
     asked.wait();
     const std::weak_ptr<SourceCreator> creator = creators->front();
+    const SourceCreator* const late_fakes = creators->front().get();
     wrap.reset();
     table.reset();
     creators.reset();
@@ -231,7 +232,8 @@ TEST(AsyncCreation, WhatACreationUsesOutlivesItsOwnersUntilTheThreadEnds) {
     ASSERT_EQ(future.wait_for(std::chrono::seconds(5)), std::future_status::ready);
     auto [result, thread] = future.get();
     ASSERT_TRUE(result.value);
-    EXPECT_EQ(std::get<1>(*result.value)->name(), "Late Fakes");
+    // Compared, not called: the thread may have ended, and the creator with it, by now.
+    EXPECT_EQ(std::get<1>(*result.value), late_fakes);
     result = {};
     EXPECT_TRUE(eventually([&] { return creator.expired(); }));
 }

@@ -78,6 +78,10 @@ public:
 
 private:
     void open(SDL_AudioSpec desired) {
+        // SDL keeps per-thread data (its error text) that only its own threads free on exit.
+        struct ThreadData {
+            ~ThreadData() { SDL_TLSCleanup(); }
+        } const thread_data;
         sdl_ = audio::SDLSystem::get();
         SDL_AudioSpec obtained;
         const SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &desired, &obtained, 0);
