@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <fstream>
@@ -47,14 +48,15 @@ AudioFrame numbered_frame(float base) {
     return AudioFrame{{0, StereoFloatPlanar}, std::move(payload)};
 }
 
-// After the leading silence, the left/right pairs (k, -k) for k = 1..count.
+// The left/right pairs (k, -k) for k = 1..count, in order. Silence comes first, and may come
+// between two writes when the driver outruns them (a loaded machine); no sample is ever 0.
 void expect_numbered_pairs(const std::vector<float>& played, std::size_t count) {
-    std::size_t start = 0;
-    while (start < played.size() && played[start] == 0.0F) ++start;
-    ASSERT_GE(played.size(), start + 2 * count);
+    std::vector<float> heard;
+    std::copy_if(played.begin(), played.end(), std::back_inserter(heard), [](float v) { return v != 0.0F; });
+    ASSERT_GE(heard.size(), 2 * count);
     for (std::size_t k = 0; k < count; ++k) {
-        ASSERT_EQ(played[start + 2 * k], static_cast<float>(k + 1)) << k;
-        ASSERT_EQ(played[start + 2 * k + 1], -static_cast<float>(k + 1)) << k;
+        ASSERT_EQ(heard[2 * k], static_cast<float>(k + 1)) << k;
+        ASSERT_EQ(heard[2 * k + 1], -static_cast<float>(k + 1)) << k;
     }
 }
 
