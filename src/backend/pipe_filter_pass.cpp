@@ -51,7 +51,11 @@ void PipeFilterPass::render(const ContainerFinder& find_container, const Screen&
         run_filters(filters, container->camera(), screen);
         return;
     }
-    filter_frame(container->camera(), container->material_pass().output(), screen);
+    filter_frame(filters, container->camera(), container->material_pass().output(), screen);
+}
+
+void PipeFilterPass::filter_frame(const Camera& camera, const Output& camera_output, const Screen& screen) {
+    filter_frame(pipe_->filters(), camera, camera_output, screen);
 }
 
 void PipeFilterPass::run_filters(const std::vector<Filter*>& filters, const Camera& camera, const Screen& screen) {
@@ -63,7 +67,8 @@ void PipeFilterPass::run_filters(const std::vector<Filter*>& filters, const Came
     depth_output = target.depth;
 }
 
-void PipeFilterPass::filter_frame(const Camera& camera, const Output& camera_output, const Screen& screen) {
+void PipeFilterPass::filter_frame(const std::vector<Filter*>& filters, const Camera& camera,
+                                  const Output& camera_output, const Screen& screen) {
     // Checked before the inputs are made: a camera that has drawn nothing (a zero-sized one
     // never does) must not make inputs of its size.
     if (!camera_output.first) {
@@ -74,7 +79,6 @@ void PipeFilterPass::filter_frame(const Camera& camera, const Output& camera_out
 
     colour_copy->wait();
     depth_copy->wait();
-    const auto filters = pipe_->filters();
     // Without filters nobody reads the inputs: the camera's own targets are shown as long as they
     // have the inputs' size (a camera resized later is still stretched into them).
     if (filters.empty() && same_size(camera_output.first, colour_input)) {

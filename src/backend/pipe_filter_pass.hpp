@@ -44,6 +44,8 @@ public:
     TransformPipe& pipe() const { return *pipe_; }
 
 private:
+    void filter_frame(const std::vector<Filter*>& filters, const Camera& camera, const Output& camera_output,
+                      const Screen& screen);
     // The filters over the inputs (an empty target before they are made).
     void run_filters(const std::vector<Filter*>& filters, const Camera& camera, const Screen& screen);
 
