@@ -195,13 +195,25 @@ TEST(MediaManager, TickDrivesPlayersStreamersAndAudioNodes) {
 
     // A released mixer leaves the tick: no more audio reaches the sink.
     mixer.reset();
-    std::this_thread::sleep_for(20ms);  // a queued step may still run, and the copies drain
-    const auto before = sink->written().size();
-    std::this_thread::sleep_for(60ms);  // the mixer would have made two or three frames
+    // A queued step may still run and the copies drain; a loaded machine drains them late.
+    std::size_t before = 0;
+    ASSERT_TRUE(eventually(
+        [&] {
+            if (frames_held(*mixed) != 0 || frames_held(*copy) != 0) return false;
+            const auto now = sink->written().size();
+            const bool settled = now == before;
+            before = now;
+            std::this_thread::sleep_for(30ms);
+            return settled;
+        },
+        5000ms));
+    before = sink->written().size();
+    std::this_thread::sleep_for(100ms);  // the mixer would have made four or five frames
     EXPECT_EQ(sink->written().size(), before);
 
     std::weak_ptr<IMediaStreamer> gone = streamer;
     streamer.reset();
-    EXPECT_TRUE(gone.expired());
+    // A tick that holds the streamer for its update is the last owner until it ends.
+    ASSERT_TRUE(eventually([&] { return gone.expired(); }));
     EXPECT_EQ(sink->states().back(), MediaState::paused);
 }
