@@ -7,6 +7,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <functional>
 #include <mutex>
 #include <utility>
 
@@ -27,8 +29,11 @@ std::uint32_t byte_width(ID3D11Buffer* buffer) {
 MeshDrawer::MeshDrawer(ComPtr<ID3D11DeviceContext> context, std::vector<VertexAttribute> attributes)
     : context_(std::move(context)), attributes_(std::move(attributes)) {}
 
-MeshDrawer::Streams MeshDrawer::collect(const MeshData& mesh) const {
-    Streams streams;
+const MeshDrawer::Streams& MeshDrawer::collect(const MeshData& mesh) {
+    Streams& streams = streams_;
+    streams.buffers.clear();
+    streams.strides.clear();
+    streams.offsets.clear();
     for (const auto& attribute : attributes_) {
         const auto found = mesh.streams.find(attribute.location);
         if (found == mesh.streams.end() || !found->second.buffer) {
@@ -52,7 +57,7 @@ void MeshDrawer::set_vertex_buffers(const Streams& streams) {
 }
 
 void MeshDrawer::draw_mesh_indexed(const MeshData& mesh, std::uint32_t start, std::uint32_t count, bool rebind) {
-    const auto streams = collect(mesh);
+    const Streams& streams = collect(mesh);
     if (streams.buffers.empty()) return;
     if (rebind) set_vertex_buffers(streams);
     if (!mesh.index.buffer) {
@@ -70,7 +75,7 @@ void MeshDrawer::draw_mesh_indexed(const MeshData& mesh, std::uint32_t start, st
 }
 
 void MeshDrawer::draw_mesh(const MeshData& mesh, bool rebind) {
-    const auto streams = collect(mesh);
+    const Streams& streams = collect(mesh);
     if (streams.buffers.empty()) return;
     if (rebind) set_vertex_buffers(streams);
     if (mesh.index.buffer) {
@@ -84,22 +89,26 @@ void MeshDrawer::draw_mesh(const MeshData& mesh, bool rebind) {
 
 MeshBindState::MeshBindState(DeviceDX11& device, const PipelineProvider& provider, ComPtr<ID3D11DeviceContext> context,
                              ResourceTank& tank)
-    : device_(&device), provider_(&provider), context_(std::move(context)), tank_(&tank) {}
+    : device_(&device), provider_(&provider), context_(context), tank_(&tank), drawer_(std::move(context), {}) {}
 
-std::vector<VertexAttribute> MeshBindState::current_attributes() const {
+MeshDrawer& MeshBindState::drawer() {
     // An empty provider throws std::bad_function_call.
-    auto pipeline = (*provider_)();
+    const auto pipeline = (*provider_)();
     if (!pipeline) throw std::out_of_range("invalid map<K, T> key");
-    return device_->pipelines.entry(pipeline->id).desc.attributes;
+    // A pipeline's attributes never change: they are copied only when the pipeline does.
+    if (drawer_pipeline_ != pipeline->id) {
+        drawer_.set_attributes(device_->pipelines.attributes(pipeline->id));
+        drawer_pipeline_ = pipeline->id;
+    }
+    return drawer_;
 }
 
 void MeshBindState::bind_mesh(const std::shared_ptr<Mesh>& mesh) {
-    auto attributes = current_attributes();
+    MeshDrawer& drawer = this->drawer();
     const bool bind = mesh != last_mesh_ || last_first_.has_value() || last_count_.has_value();
     last_mesh_ = mesh;
     const auto held_entry = device_->meshes.mesh_data(mesh->id);
     MeshData& entry = *held_entry;
-    MeshDrawer drawer(context_, std::move(attributes));
     std::lock_guard lock(entry.lock);
     drawer.draw_mesh(entry, bind);
     keep(entry);
@@ -107,14 +116,13 @@ void MeshBindState::bind_mesh(const std::shared_ptr<Mesh>& mesh) {
 
 void MeshBindState::bind_mesh_range(const std::shared_ptr<Mesh>& mesh, std::uint32_t first_index,
                                     std::uint32_t index_count) {
-    auto attributes = current_attributes();
+    MeshDrawer& drawer = this->drawer();
     const bool bind = mesh != last_mesh_ || last_first_ != first_index || last_count_ != index_count;
     last_first_ = first_index;
     last_count_ = index_count;
     last_mesh_ = mesh;
     const auto held_entry = device_->meshes.mesh_data(mesh->id);
     MeshData& entry = *held_entry;
-    MeshDrawer drawer(context_, std::move(attributes));
     std::lock_guard lock(entry.lock);
     drawer.draw_mesh_indexed(entry, first_index, index_count, bind);
     keep(entry);
@@ -122,8 +130,16 @@ void MeshBindState::bind_mesh_range(const std::shared_ptr<Mesh>& mesh, std::uint
 
 void MeshBindState::keep(const MeshData& entry) {
     for (const auto& [id, stream] : entry.streams)
-        if (stream.buffer) kept_.insert(stream.buffer);
-    if (entry.index.buffer) kept_.insert(entry.index.buffer);
+        if (stream.buffer) keep(stream.buffer);
+    if (entry.index.buffer) keep(entry.index.buffer);
+}
+
+void MeshBindState::keep(const ComPtr<ID3D11Buffer>& buffer) {
+    const auto by_address = [](const ComPtr<ID3D11Buffer>& a, ID3D11Buffer* b) {
+        return std::less<ID3D11Buffer*>()(a.get(), b);
+    };
+    const auto at = std::lower_bound(kept_.begin(), kept_.end(), buffer.get(), by_address);
+    if (at == kept_.end() || at->get() != buffer.get()) kept_.insert(at, buffer);
 }
 
 }  // namespace velmar::backend

@@ -12,7 +12,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <set>
 #include <vector>
 
 namespace velmar::backend {
@@ -25,6 +24,8 @@ using PipelineProvider = std::function<std::shared_ptr<GraphicsPipeline>()>;
 class MeshDrawer {
 public:
     MeshDrawer(gpu::ComPtr<gpu::ID3D11DeviceContext> context, std::vector<VertexAttribute> attributes);
+    // The attributes of the next draws; the drawer's arrays keep their capacity.
+    void set_attributes(const std::vector<VertexAttribute>& attributes) { attributes_ = attributes; }
 
     // The whole mesh: indexed when it has indices, else as many vertices as the first stream
     // holds. A stream the attributes need and the mesh lacks: excpt::MissingStreamError
@@ -41,11 +42,13 @@ private:
         std::vector<gpu::UINT> strides;
         std::vector<gpu::UINT> offsets;
     };
-    Streams collect(const MeshData& mesh) const;
+    // Fills streams_, which is reused from draw to draw so a draw allocates nothing.
+    const Streams& collect(const MeshData& mesh);
     void set_vertex_buffers(const Streams& streams);
 
     gpu::ComPtr<gpu::ID3D11DeviceContext> context_;
     std::vector<VertexAttribute> attributes_;
+    Streams streams_;
 };
 
 class MeshBindState {
@@ -61,8 +64,10 @@ public:
     std::size_t kept_buffer_count() const { return kept_.size(); }
 
 private:
-    std::vector<VertexAttribute> current_attributes() const;
+    // The drawer set to the current pipeline's attributes.
+    MeshDrawer& drawer();
     void keep(const MeshData& entry);
+    void keep(const gpu::ComPtr<gpu::ID3D11Buffer>& buffer);
 
     DeviceDX11* device_;
     const PipelineProvider* provider_;
@@ -71,12 +76,10 @@ private:
     std::shared_ptr<Mesh> last_mesh_;
     std::optional<std::uint32_t> last_first_;
     std::optional<std::uint32_t> last_count_;
-    struct ByAddress {
-        bool operator()(const gpu::ComPtr<gpu::ID3D11Buffer>& a, const gpu::ComPtr<gpu::ID3D11Buffer>& b) const {
-            return std::less<gpu::ID3D11Buffer*>()(a.get(), b.get());
-        }
-    };
-    std::set<gpu::ComPtr<gpu::ID3D11Buffer>, ByAddress> kept_;
+    MeshDrawer drawer_;
+    std::optional<std::int32_t> drawer_pipeline_;
+    // Sorted by address: each buffer once, without a node per buffer.
+    std::vector<gpu::ComPtr<gpu::ID3D11Buffer>> kept_;
 };
 
 }  // namespace velmar::backend

@@ -91,6 +91,13 @@ PipelineEntry PipelineManager::entry(std::int32_t id) const {
     return found->second;
 }
 
+const std::vector<VertexAttribute>& PipelineManager::attributes(std::int32_t id) const {
+    std::shared_lock lock(mutex_);
+    const auto found = pipelines_.find(id);
+    if (found == pipelines_.end()) throw std::out_of_range("invalid map<K, T> key");
+    return found->second.desc.attributes;
+}
+
 bool PipelineManager::contains(std::int32_t id) const {
     std::shared_lock lock(mutex_);
     return pipelines_.count(id) != 0;

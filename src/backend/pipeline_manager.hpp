@@ -39,6 +39,9 @@ public:
 
     // A copy of the entry; std::out_of_range "invalid map<K, T> key" for an unknown id.
     PipelineEntry entry(std::int32_t id) const;
+    // The vertex attributes of a pipeline, without a copy: entries never change or go while the
+    // manager lives. std::out_of_range as entry().
+    const std::vector<VertexAttribute>& attributes(std::int32_t id) const;
     bool contains(std::int32_t id) const;
 
 private:
