@@ -27,7 +27,17 @@ std::uint32_t byte_width(ID3D11Buffer* buffer) {
 }  // namespace
 
 MeshDrawer::MeshDrawer(ComPtr<ID3D11DeviceContext> context, std::vector<VertexAttribute> attributes)
-    : context_(std::move(context)), attributes_(std::move(attributes)) {}
+    : context_(std::move(context)) {
+    set_attributes(attributes);
+}
+
+void MeshDrawer::set_attributes(const std::vector<VertexAttribute>& attributes) {
+    attributes_ = attributes;
+    // One stream per attribute: sized once, not grown draw by draw.
+    streams_.buffers.reserve(attributes.size());
+    streams_.strides.reserve(attributes.size());
+    streams_.offsets.reserve(attributes.size());
+}
 
 const MeshDrawer::Streams& MeshDrawer::collect(const MeshData& mesh) {
     Streams& streams = streams_;
@@ -89,7 +99,10 @@ void MeshDrawer::draw_mesh(const MeshData& mesh, bool rebind) {
 
 MeshBindState::MeshBindState(DeviceDX11& device, const PipelineProvider& provider, ComPtr<ID3D11DeviceContext> context,
                              ResourceTank& tank)
-    : device_(&device), provider_(&provider), context_(context), tank_(&tank), drawer_(std::move(context), {}) {}
+    : device_(&device), provider_(&provider), context_(context), tank_(&tank), drawer_(std::move(context), {}) {
+    // A recording keeps a handful of buffers: one allocation instead of one per doubling.
+    kept_.reserve(16);
+}
 
 MeshDrawer& MeshBindState::drawer() {
     // An empty provider throws std::bad_function_call.

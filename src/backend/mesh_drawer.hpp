@@ -25,7 +25,7 @@ class MeshDrawer {
 public:
     MeshDrawer(gpu::ComPtr<gpu::ID3D11DeviceContext> context, std::vector<VertexAttribute> attributes);
     // The attributes of the next draws; the drawer's arrays keep their capacity.
-    void set_attributes(const std::vector<VertexAttribute>& attributes) { attributes_ = attributes; }
+    void set_attributes(const std::vector<VertexAttribute>& attributes);
 
     // The whole mesh: indexed when it has indices, else as many vertices as the first stream
     // holds. A stream the attributes need and the mesh lacks: excpt::MissingStreamError

@@ -116,5 +116,19 @@ TEST_F(DrawAllocationsTest, DrawsAfterTheFirstOfEachMeshAndPipelineAllocateNothi
     EXPECT_EQ(state.kept_buffer_count(), 6u);  // two meshes, three buffers each
 }
 
+TEST_F(DrawAllocationsTest, ARecordingsDrawsAllocateOnlyItsArraysOnce) {
+    // Every pass records into a new state: its first draws size its arrays once each (the
+    // attributes, the three stream arrays, the kept buffers), however many draws follow.
+    counted_thread = true;
+    const long before = allocations;
+    {
+        MeshBindState state(dx(), provider, ctx(), tank);
+        for (const auto& mesh : meshes)
+            for (std::uint32_t first = 0; first < 36; first += 3) state.bind_mesh_range(mesh, first, 3);
+    }
+    counted_thread = false;
+    EXPECT_LE(allocations - before, 5);
+}
+
 }  // namespace
 }  // namespace velmar::backend
