@@ -9,6 +9,7 @@
 //   bench_ui_layer [--frames N] [--items N]     (SDL offscreen driver unless SDL_VIDEODRIVER is set)
 #include "platform/win32/windows.hpp"
 #include "utils/heap_settings.hpp"
+#include "support/counted_new.hpp"
 #include "support/editor_harness.hpp"
 
 #define GL_GLEXT_PROTOTYPES 1
@@ -23,7 +24,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -38,6 +38,8 @@ void count() {
     all_allocations.fetch_add(1, std::memory_order_relaxed);
     if (counting_thread) ++main_allocations;
 }
+
+void count_new(std::size_t) { count(); }
 
 void* counted_imgui_alloc(size_t size, void*) {
     count();
@@ -160,23 +162,13 @@ std::pair<Figures, Figures> measure(velmar::test::EditorHarness& harness, RawFra
 
 }  // namespace
 
-void* operator new(std::size_t size) {
-    count();
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-
 int main(int argc, char** argv) {
     int frames = 100, items = 2000;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (!std::strcmp(argv[i], "--frames")) frames = std::atoi(argv[i + 1]);
         if (!std::strcmp(argv[i], "--items")) items = std::atoi(argv[i + 1]);
     }
+    velmar::test::set_allocation_hook(count_new);
     velmar::utils::keep_freed_memory();
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("VKD3D_SHADER_DEBUG", "none", 0);

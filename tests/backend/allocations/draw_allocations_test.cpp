@@ -7,12 +7,11 @@
 #include "backend/mesh_drawer.hpp"
 #include "../gpu/device_fixture.hpp"
 #include "../gpu/null_device_context.hpp"
+#include "support/counted_new.hpp"
 
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
 namespace {
@@ -20,18 +19,11 @@ namespace {
 long allocations = 0;
 thread_local bool counted_thread = false;
 
-}  // namespace
-
-void* operator new(std::size_t size) {
+void count(std::size_t) {
     if (counted_thread) ++allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
 }
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+}  // namespace
 
 namespace velmar::backend {
 namespace {
@@ -43,6 +35,7 @@ using test::white_ps;
 class DrawAllocationsTest : public test::DeviceTest {
 protected:
     void SetUp() override {
+        velmar::test::set_allocation_hook(count);
         DeviceTest::SetUp();
         immediate = device->create_immediate_context();
         shader = immediate->create_shader("white", {code(position_vs), code(white_ps), {}});

@@ -5,26 +5,18 @@
 
 #include <gtest/gtest.h>
 
+#include "support/counted_new.hpp"
+
 #include <atomic>
-#include <cstdlib>
-#include <new>
+#include <cstddef>
 
 namespace {
 
 std::atomic<std::size_t> allocated_bytes{0};
 
-}  // namespace
+void count_bytes(std::size_t size) { allocated_bytes.fetch_add(size, std::memory_order_relaxed); }
 
-void* operator new(std::size_t size) {
-    allocated_bytes.fetch_add(size, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+}  // namespace
 
 namespace velmar::backend {
 namespace {
@@ -35,6 +27,7 @@ using test::pixel_at;
 class ReadBackMemoryTest : public test::DeviceTest {};
 
 TEST_F(ReadBackMemoryTest, SmallRectanglesReadOnlyTheirPixelsIntoReusedMemory) {
+    velmar::test::set_allocation_hook(count_bytes);
     auto context = device->create_immediate_context();
     constexpr std::uint64_t side = 1024;
     auto texture = context->create_texture(
