@@ -33,11 +33,18 @@ ComPtr<ID3D11DeviceContext> make_deferred(DeviceDX11& device) {
 }
 
 // Runs the queue front to back; a throwing job stays at the front.
-void drain(std::deque<std::function<void()>>& queue) {
-    while (!queue.empty()) {
-        queue.front()();
-        queue.pop_front();
+void drain(std::vector<std::function<void()>>& queue) {
+    for (std::size_t done = 0; done < queue.size(); ++done) {
+        auto job = std::move(queue[done]);
+        try {
+            job();
+        } catch (...) {
+            queue[done] = std::move(job);
+            queue.erase(queue.begin(), queue.begin() + static_cast<std::ptrdiff_t>(done));
+            throw;
+        }
     }
+    queue.clear();
 }
 
 }  // namespace

@@ -11,11 +11,11 @@
 
 #include <chrono>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <future>
 #include <memory>
 #include <set>
+#include <vector>
 
 namespace velmar::backend {
 
@@ -32,9 +32,9 @@ public:
 
     DeviceDX11& device;
     gpu::ComPtr<gpu::ID3D11DeviceContext> context;  // the Direct3D deferred context
-    std::deque<std::function<void()>> before;       // run before the command list executes
+    std::vector<std::function<void()>> before;      // run before the command list executes
     gpu::ComPtr<gpu::ID3D11CommandList> commands;   // set by end
-    std::deque<std::function<void()>> after;        // run after it, without the device mutex
+    std::vector<std::function<void()>> after;       // run after it, without the device mutex
     ResourceTank tank;
     PipelineProvider provider;
     MeshBindState bind_state;

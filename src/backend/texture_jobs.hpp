@@ -8,7 +8,6 @@
 #include "utils/image.hpp"
 
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <vector>
 
@@ -17,7 +16,8 @@ namespace velmar::backend {
 struct DevGroup;
 class TextureManager;
 
-using ReallocationQueue = std::deque<std::function<void()>>;
+// A vector: a recording that queues nothing (most do) costs no allocation.
+using ReallocationQueue = std::vector<std::function<void()>>;
 
 // Uploads one image (2D) or six faces (cube map) into texture `id`.
 class AsyncTextureUpdater final : public IAsyncScheduler {
