@@ -148,8 +148,11 @@ std::shared_ptr<TranslationComponent> TranslationComponent::parent_translation()
 void TranslationComponent::refresh() const {
     WorldCache& cache = cache_;
     const std::uint64_t hierarchy = hierarchy_revision();
+    // Holds a parent found anew until this refresh ends: a reader's look-up can be its last owner.
+    std::shared_ptr<TranslationComponent> found;
     if (cache.hierarchy != hierarchy) {
-        cache.parent = parent_translation().get();
+        found = parent_translation();
+        cache.parent = found.get();
         // One component held by an object and by its parent would otherwise be its own ancestor.
         if (cache.parent == this) cache.parent = nullptr;
         cache.hierarchy = hierarchy;
@@ -168,11 +171,13 @@ void TranslationComponent::refresh() const {
 }
 
 glm::mat4 TranslationComponent::world_matrix() const {
+    const auto lock = hold_hierarchy();
     refresh();
     return cache_.world;
 }
 
 std::optional<EulerTransform> TranslationComponent::world_transform() const {
+    const auto lock = hold_hierarchy();
     refresh();
     if (!cache_.decomposed) {
         cache_.world_transform = decompose(cache_.world);

@@ -1,8 +1,8 @@
 #pragma once
 // An object's transform relative to its parent, and its world transform through the ancestors.
 // The world values are cached: a read recomputes them only when the local values, the parent
-// link or the parent's world values changed since the last one. A read writes the cache, so
-// one component is read from one thread at a time, as the scene is used anyway.
+// link or the parent's world values changed since the last one. A read writes the cache under
+// the hierarchy lock, so readers on other threads see whole values.
 #include "engine/component.hpp"
 #include "engine/euler_transform.hpp"
 
