@@ -1,11 +1,13 @@
 // The GPU layer against raw GL on the same work: 1,000 draws of a 2,048-triangle mesh into an
 // 800 x 600 target with a constant-buffer update per draw, recorded on a deferred context and
 // executed; then one-pixel and full-frame read-backs.
-//   bench_gpu [--frames N] [--rounds N] [--no-trim]
-// The two sides run in alternating rounds; each figure is the best round's median, which is what
-// survives other load on the machine. Beside wall time, each frame's process CPU time (all threads:
-// the issuing thread, the GL thread, the rasteriser's threads) is compared: on a shared machine it
-// varies far less than wall time.
+//   bench_gpu [--frames N] [--rounds N] [--no-trim]   (defaults 10 and 3)
+// Each round makes both sides anew and then runs N frames of each, alternating frame by frame
+// (layer, raw, raw, layer, ...), so both meet the same load on a shared machine. Figures are the
+// medians over all rounds; beside the ratio of the medians, the median of the ratios of
+// neighbouring frames is given, which drifts least with the load. Beside wall time, each frame's
+// process CPU time (all threads: the issuing thread, the GL thread, the rasteriser's threads) is
+// compared.
 #include "dxbc_asm/assembler.hpp"
 #include "utils/heap_settings.hpp"
 #include "platform/gpu/d3d11.hpp"
@@ -129,110 +131,96 @@ std::vector<std::uint8_t> texels() {
     return t;
 }
 
-struct Figures {
-    double frame_ms;
-    double frame_cpu_ms;
-    double pixel_ms;
-    double full_ms;
+struct Sample {
+    double wall_ms;
+    double cpu_ms;
 };
 
-// Median wall and CPU time of `frames` calls of `frame`, after three to warm up.
+// One frame's wall and process CPU time.
 template <class F>
-void time_frames(int frames, F&& frame, Figures& out) {
-    for (int i = 0; i < 3; ++i) frame();
-    std::vector<double> times, cpu;
-    for (int i = 0; i < frames; ++i) {
-        const auto t0 = Clock::now();
-        const double c0 = cpu_ms();
-        frame();
-        times.push_back(ms_since(t0));
-        cpu.push_back(cpu_ms() - c0);
-    }
-    out.frame_ms = median(times);
-    out.frame_cpu_ms = median(cpu);
+Sample time_frame(F&& frame) {
+    const auto t0 = Clock::now();
+    const double c0 = cpu_ms();
+    frame();
+    return {ms_since(t0), cpu_ms() - c0};
 }
 
-Figures run_layer(int frames) {
-    ComPtr<ID3D11Device> device;
-    ComPtr<ID3D11DeviceContext> immediate;
-    D3D11CreateDevice(nullptr, D3D_DRIVER_TYPE_HARDWARE, nullptr, 0, nullptr, 0, D3D11_SDK_VERSION, device.put(),
-                      nullptr, immediate.put());
-    const auto vs_code = velmar::dxbc::assemble(vs_listing);
-    const auto ps_code = velmar::dxbc::assemble(ps_listing);
-    ComPtr<ID3D11VertexShader> vs;
-    ComPtr<ID3D11PixelShader> ps;
-    device->CreateVertexShader(vs_code.data(), vs_code.size(), nullptr, vs.put());
-    device->CreatePixelShader(ps_code.data(), ps_code.size(), nullptr, ps.put());
-    const D3D11_INPUT_ELEMENT_DESC elements[] = {
-        {"POSITION", 0, DXGI_FORMAT_R32G32B32_FLOAT, 0, 0, D3D11_INPUT_PER_VERTEX_DATA, 0},
-        {"TEXCOORD", 0, DXGI_FORMAT_R32G32_FLOAT, 0, 12, D3D11_INPUT_PER_VERTEX_DATA, 0},
-    };
-    ComPtr<ID3D11InputLayout> layout;
-    device->CreateInputLayout(elements, 2, vs_code.data(), vs_code.size(), layout.put());
+// The frame through the GPU layer: a device of its own, whose GL work runs on the layer's GL thread.
+class LayerSide {
+public:
+    LayerSide() {
+        D3D11CreateDevice(nullptr, D3D_DRIVER_TYPE_HARDWARE, nullptr, 0, nullptr, 0, D3D11_SDK_VERSION, device.put(),
+                          nullptr, immediate.put());
+        const auto vs_code = velmar::dxbc::assemble(vs_listing);
+        const auto ps_code = velmar::dxbc::assemble(ps_listing);
+        device->CreateVertexShader(vs_code.data(), vs_code.size(), nullptr, vs.put());
+        device->CreatePixelShader(ps_code.data(), ps_code.size(), nullptr, ps.put());
+        const D3D11_INPUT_ELEMENT_DESC elements[] = {
+            {"POSITION", 0, DXGI_FORMAT_R32G32B32_FLOAT, 0, 0, D3D11_INPUT_PER_VERTEX_DATA, 0},
+            {"TEXCOORD", 0, DXGI_FORMAT_R32G32_FLOAT, 0, 12, D3D11_INPUT_PER_VERTEX_DATA, 0},
+        };
+        device->CreateInputLayout(elements, 2, vs_code.data(), vs_code.size(), layout.put());
 
-    const Mesh mesh = make_grid();
-    auto make_buffer = [&](UINT bind, const void* data, UINT bytes) {
-        const D3D11_BUFFER_DESC d{bytes, D3D11_USAGE_DEFAULT, bind, 0, 0, 0};
-        const D3D11_SUBRESOURCE_DATA init{data, 0, 0};
-        ComPtr<ID3D11Buffer> b;
-        device->CreateBuffer(&d, data ? &init : nullptr, b.put());
-        return b;
-    };
-    auto vb = make_buffer(D3D11_BIND_VERTEX_BUFFER, mesh.vertices.data(), UINT(mesh.vertices.size() * 4));
-    auto ib = make_buffer(D3D11_BIND_INDEX_BUFFER, mesh.indices.data(), UINT(mesh.indices.size() * 4));
-    auto tile_cb = make_buffer(D3D11_BIND_CONSTANT_BUFFER, nullptr, 16);
-    const float white[4] = {1, 1, 1, 1};
-    auto colour_cb = make_buffer(D3D11_BIND_CONSTANT_BUFFER, white, 16);
+        auto make_buffer = [&](UINT bind, const void* data, UINT bytes) {
+            const D3D11_BUFFER_DESC d{bytes, D3D11_USAGE_DEFAULT, bind, 0, 0, 0};
+            const D3D11_SUBRESOURCE_DATA init{data, 0, 0};
+            ComPtr<ID3D11Buffer> b;
+            device->CreateBuffer(&d, data ? &init : nullptr, b.put());
+            return b;
+        };
+        vb = make_buffer(D3D11_BIND_VERTEX_BUFFER, mesh.vertices.data(), UINT(mesh.vertices.size() * 4));
+        ib = make_buffer(D3D11_BIND_INDEX_BUFFER, mesh.indices.data(), UINT(mesh.indices.size() * 4));
+        tile_cb = make_buffer(D3D11_BIND_CONSTANT_BUFFER, nullptr, 16);
+        const float white[4] = {1, 1, 1, 1};
+        colour_cb = make_buffer(D3D11_BIND_CONSTANT_BUFFER, white, 16);
 
-    const auto t = texels();
-    D3D11_TEXTURE2D_DESC td{64, 64, 1, 1, DXGI_FORMAT_R8G8B8A8_UNORM, {1, 0}, D3D11_USAGE_DEFAULT,
-                            D3D11_BIND_SHADER_RESOURCE, 0, 0};
-    const D3D11_SUBRESOURCE_DATA tinit{t.data(), 64 * 4, 0};
-    ComPtr<ID3D11Texture2D> tex;
-    device->CreateTexture2D(&td, &tinit, tex.put());
-    ComPtr<ID3D11ShaderResourceView> srv;
-    device->CreateShaderResourceView(tex.get(), nullptr, srv.put());
-    D3D11_SAMPLER_DESC sd{D3D11_FILTER_MIN_MAG_MIP_LINEAR, D3D11_TEXTURE_ADDRESS_WRAP, D3D11_TEXTURE_ADDRESS_WRAP,
-                          D3D11_TEXTURE_ADDRESS_WRAP, 0, 1, D3D11_COMPARISON_ALWAYS, {0, 0, 0, 0}, 0, D3D11_FLOAT32_MAX};
-    ComPtr<ID3D11SamplerState> sampler;
-    device->CreateSamplerState(&sd, sampler.put());
+        const auto t = texels();
+        D3D11_TEXTURE2D_DESC td{64, 64, 1, 1, DXGI_FORMAT_R8G8B8A8_UNORM, {1, 0}, D3D11_USAGE_DEFAULT,
+                                D3D11_BIND_SHADER_RESOURCE, 0, 0};
+        const D3D11_SUBRESOURCE_DATA tinit{t.data(), 64 * 4, 0};
+        device->CreateTexture2D(&td, &tinit, tex.put());
+        device->CreateShaderResourceView(tex.get(), nullptr, srv.put());
+        D3D11_SAMPLER_DESC sd{D3D11_FILTER_MIN_MAG_MIP_LINEAR, D3D11_TEXTURE_ADDRESS_WRAP, D3D11_TEXTURE_ADDRESS_WRAP,
+                              D3D11_TEXTURE_ADDRESS_WRAP, 0, 1, D3D11_COMPARISON_ALWAYS, {0, 0, 0, 0}, 0, D3D11_FLOAT32_MAX};
+        device->CreateSamplerState(&sd, sampler.put());
 
-    D3D11_TEXTURE2D_DESC cd{width, height, 1, 1, DXGI_FORMAT_R8G8B8A8_UNORM, {1, 0}, D3D11_USAGE_DEFAULT,
-                            D3D11_BIND_RENDER_TARGET, 0, 0};
-    ComPtr<ID3D11Texture2D> colour;
-    device->CreateTexture2D(&cd, nullptr, colour.put());
-    D3D11_TEXTURE2D_DESC dd = cd;
-    dd.Format = DXGI_FORMAT_D24_UNORM_S8_UINT;
-    dd.BindFlags = D3D11_BIND_DEPTH_STENCIL;
-    ComPtr<ID3D11Texture2D> depth;
-    device->CreateTexture2D(&dd, nullptr, depth.put());
-    ComPtr<ID3D11RenderTargetView> rtv;
-    ComPtr<ID3D11DepthStencilView> dsv;
-    device->CreateRenderTargetView(colour.get(), nullptr, rtv.put());
-    device->CreateDepthStencilView(depth.get(), nullptr, dsv.put());
-    D3D11_RASTERIZER_DESC rd{D3D11_FILL_SOLID, D3D11_CULL_NONE, FALSE, 0, 0, 0, TRUE, FALSE, FALSE, FALSE};
-    ComPtr<ID3D11RasterizerState> raster;
-    device->CreateRasterizerState(&rd, raster.put());
+        D3D11_TEXTURE2D_DESC cd{width, height, 1, 1, DXGI_FORMAT_R8G8B8A8_UNORM, {1, 0}, D3D11_USAGE_DEFAULT,
+                                D3D11_BIND_RENDER_TARGET, 0, 0};
+        device->CreateTexture2D(&cd, nullptr, colour.put());
+        D3D11_TEXTURE2D_DESC dd = cd;
+        dd.Format = DXGI_FORMAT_D24_UNORM_S8_UINT;
+        dd.BindFlags = D3D11_BIND_DEPTH_STENCIL;
+        device->CreateTexture2D(&dd, nullptr, depth.put());
+        device->CreateRenderTargetView(colour.get(), nullptr, rtv.put());
+        device->CreateDepthStencilView(depth.get(), nullptr, dsv.put());
+        D3D11_RASTERIZER_DESC rd{D3D11_FILL_SOLID, D3D11_CULL_NONE, FALSE, 0, 0, 0, TRUE, FALSE, FALSE, FALSE};
+        device->CreateRasterizerState(&rd, raster.put());
 
-    D3D11_TEXTURE2D_DESC pd = cd;
-    pd.Usage = D3D11_USAGE_STAGING;
-    pd.BindFlags = 0;
-    pd.CPUAccessFlags = D3D11_CPU_ACCESS_READ;
-    ComPtr<ID3D11Texture2D> full_stage;
-    device->CreateTexture2D(&pd, nullptr, full_stage.put());
-    pd.Width = pd.Height = 1;
-    ComPtr<ID3D11Texture2D> pixel_stage;
-    device->CreateTexture2D(&pd, nullptr, pixel_stage.put());
-    const D3D11_BOX one{400, 300, 0, 401, 301, 1};
+        D3D11_TEXTURE2D_DESC pd = cd;
+        pd.Usage = D3D11_USAGE_STAGING;
+        pd.BindFlags = 0;
+        pd.CPUAccessFlags = D3D11_CPU_ACCESS_READ;
+        device->CreateTexture2D(&pd, nullptr, full_stage.put());
+        pd.Width = pd.Height = 1;
+        device->CreateTexture2D(&pd, nullptr, pixel_stage.put());
+    }
 
-    auto read_pixel = [&] {
+    void read_pixel() {
         immediate->CopySubresourceRegion(pixel_stage.get(), 0, 0, 0, 0, colour.get(), 0, &one);
         D3D11_MAPPED_SUBRESOURCE m{};
         immediate->Map(pixel_stage.get(), 0, D3D11_MAP_READ, 0, &m);
         immediate->Unmap(pixel_stage.get(), 0);
-    };
+    }
 
-    auto frame = [&] {
+    void read_full() {
+        immediate->CopyResource(full_stage.get(), colour.get());
+        D3D11_MAPPED_SUBRESOURCE m{};
+        immediate->Map(full_stage.get(), 0, D3D11_MAP_READ, 0, &m);
+        immediate->Unmap(full_stage.get(), 0);
+    }
+
+    void frame() {
+        const auto start = Clock::now();
         ComPtr<ID3D11DeviceContext> deferred;
         device->CreateDeferredContext(0, deferred.put());
         ID3D11RenderTargetView* target = rtv.get();
@@ -268,27 +256,32 @@ Figures run_layer(int frames) {
         ComPtr<ID3D11CommandList> list;
         deferred->FinishCommandList(FALSE, list.put());
         immediate->ExecuteCommandList(list.get(), FALSE);
+        submitted_ms_ = ms_since(start);
         read_pixel();  // waits for the frame
-    };
-
-    Figures figures{};
-    time_frames(frames, frame, figures);
-    std::vector<double> pixel, full;
-    for (int i = 0; i < 50; ++i) {
-        const auto t0 = Clock::now();
-        read_pixel();
-        pixel.push_back(ms_since(t0));
-        const auto t1 = Clock::now();
-        immediate->CopyResource(full_stage.get(), colour.get());
-        D3D11_MAPPED_SUBRESOURCE m{};
-        immediate->Map(full_stage.get(), 0, D3D11_MAP_READ, 0, &m);
-        immediate->Unmap(full_stage.get(), 0);
-        full.push_back(ms_since(t1));
     }
-    figures.pixel_ms = median(pixel);
-    figures.full_ms = median(full);
-    return figures;
-}
+
+    // How long the last frame took until it was handed to the GL thread.
+    double submitted_ms() const { return submitted_ms_; }
+
+private:
+    ComPtr<ID3D11Device> device;
+    ComPtr<ID3D11DeviceContext> immediate;
+    ComPtr<ID3D11VertexShader> vs;
+    ComPtr<ID3D11PixelShader> ps;
+    ComPtr<ID3D11InputLayout> layout;
+    const Mesh mesh = make_grid();
+    ComPtr<ID3D11Buffer> vb, ib, tile_cb, colour_cb;
+    ComPtr<ID3D11Texture2D> tex;
+    ComPtr<ID3D11ShaderResourceView> srv;
+    ComPtr<ID3D11SamplerState> sampler;
+    ComPtr<ID3D11Texture2D> colour, depth;
+    ComPtr<ID3D11RenderTargetView> rtv;
+    ComPtr<ID3D11DepthStencilView> dsv;
+    ComPtr<ID3D11RasterizerState> raster;
+    ComPtr<ID3D11Texture2D> full_stage, pixel_stage;
+    const D3D11_BOX one{400, 300, 0, 401, 301, 1};
+    double submitted_ms_ = 0;
+};
 
 GLuint gl_program(GLenum type, const char* source) {
     GLuint p = glCreateShaderProgramv(type, 1, &source);
@@ -298,54 +291,64 @@ GLuint gl_program(GLenum type, const char* source) {
     return p;
 }
 
-Figures run_raw_gl(int frames) {
-    auto context = make_egl_surfaceless_context();
-    if (!context || !context->make_current()) return {0, 0, 0, 0};
-    glClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE);
-    const Mesh mesh = make_grid();
-    GLuint vb, ib, tile_ub, colour_ub, vao, tex, sampler, colour, depth, fbo, pipeline;
-    glCreateBuffers(1, &vb);
-    glNamedBufferStorage(vb, GLsizeiptr(mesh.vertices.size() * 4), mesh.vertices.data(), 0);
-    glCreateBuffers(1, &ib);
-    glNamedBufferStorage(ib, GLsizeiptr(mesh.indices.size() * 4), mesh.indices.data(), 0);
-    glCreateBuffers(1, &tile_ub);
-    glNamedBufferStorage(tile_ub, 16, nullptr, GL_DYNAMIC_STORAGE_BIT);
-    const float white[4] = {1, 1, 1, 1};
-    glCreateBuffers(1, &colour_ub);
-    glNamedBufferStorage(colour_ub, 16, white, 0);
-    glCreateVertexArrays(1, &vao);
-    glEnableVertexArrayAttrib(vao, 0);
-    glEnableVertexArrayAttrib(vao, 1);
-    glVertexArrayAttribFormat(vao, 0, 3, GL_FLOAT, GL_FALSE, 0);
-    glVertexArrayAttribFormat(vao, 1, 2, GL_FLOAT, GL_FALSE, 12);
-    glVertexArrayAttribBinding(vao, 0, 0);
-    glVertexArrayAttribBinding(vao, 1, 0);
-    glVertexArrayVertexBuffer(vao, 0, vb, 0, 20);
-    glVertexArrayElementBuffer(vao, ib);
-    const auto t = texels();
-    glCreateTextures(GL_TEXTURE_2D, 1, &tex);
-    glTextureStorage2D(tex, 1, GL_RGBA8, 64, 64);
-    glTextureSubImage2D(tex, 0, 0, 0, 64, 64, GL_RGBA, GL_UNSIGNED_BYTE, t.data());
-    glCreateSamplers(1, &sampler);
-    glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-    glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glCreateTextures(GL_TEXTURE_2D, 1, &colour);
-    glTextureStorage2D(colour, 1, GL_RGBA8, width, height);
-    glCreateTextures(GL_TEXTURE_2D, 1, &depth);
-    glTextureStorage2D(depth, 1, GL_DEPTH24_STENCIL8, width, height);
-    glCreateFramebuffers(1, &fbo);
-    glNamedFramebufferTexture(fbo, GL_COLOR_ATTACHMENT0, colour, 0);
-    glNamedFramebufferTexture(fbo, GL_DEPTH_STENCIL_ATTACHMENT, depth, 0);
-    glCreateProgramPipelines(1, &pipeline);
-    glUseProgramStages(pipeline, GL_VERTEX_SHADER_BIT, gl_program(GL_VERTEX_SHADER, gl_vs));
-    glUseProgramStages(pipeline, GL_FRAGMENT_SHADER_BIT, gl_program(GL_FRAGMENT_SHADER, gl_fs));
-    std::vector<std::uint8_t> full_pixels(std::size_t{width} * height * 4);
+// The same frame in raw GL on a context of its own, current on the calling thread (the layer does
+// its GL work on a thread of its own).
+class RawSide {
+public:
+    RawSide() : context(make_egl_surfaceless_context()) {
+        if (!context || !context->make_current()) return;
+        ok = true;
+        glClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE);
+        glCreateBuffers(1, &vb);
+        glNamedBufferStorage(vb, GLsizeiptr(mesh.vertices.size() * 4), mesh.vertices.data(), 0);
+        glCreateBuffers(1, &ib);
+        glNamedBufferStorage(ib, GLsizeiptr(mesh.indices.size() * 4), mesh.indices.data(), 0);
+        glCreateBuffers(1, &tile_ub);
+        glNamedBufferStorage(tile_ub, 16, nullptr, GL_DYNAMIC_STORAGE_BIT);
+        const float white[4] = {1, 1, 1, 1};
+        glCreateBuffers(1, &colour_ub);
+        glNamedBufferStorage(colour_ub, 16, white, 0);
+        glCreateVertexArrays(1, &vao);
+        glEnableVertexArrayAttrib(vao, 0);
+        glEnableVertexArrayAttrib(vao, 1);
+        glVertexArrayAttribFormat(vao, 0, 3, GL_FLOAT, GL_FALSE, 0);
+        glVertexArrayAttribFormat(vao, 1, 2, GL_FLOAT, GL_FALSE, 12);
+        glVertexArrayAttribBinding(vao, 0, 0);
+        glVertexArrayAttribBinding(vao, 1, 0);
+        glVertexArrayVertexBuffer(vao, 0, vb, 0, 20);
+        glVertexArrayElementBuffer(vao, ib);
+        const auto t = texels();
+        glCreateTextures(GL_TEXTURE_2D, 1, &tex);
+        glTextureStorage2D(tex, 1, GL_RGBA8, 64, 64);
+        glTextureSubImage2D(tex, 0, 0, 0, 64, 64, GL_RGBA, GL_UNSIGNED_BYTE, t.data());
+        glCreateSamplers(1, &sampler);
+        glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glCreateTextures(GL_TEXTURE_2D, 1, &colour);
+        glTextureStorage2D(colour, 1, GL_RGBA8, width, height);
+        glCreateTextures(GL_TEXTURE_2D, 1, &depth);
+        glTextureStorage2D(depth, 1, GL_DEPTH24_STENCIL8, width, height);
+        glCreateFramebuffers(1, &fbo);
+        glNamedFramebufferTexture(fbo, GL_COLOR_ATTACHMENT0, colour, 0);
+        glNamedFramebufferTexture(fbo, GL_DEPTH_STENCIL_ATTACHMENT, depth, 0);
+        glCreateProgramPipelines(1, &pipeline);
+        glUseProgramStages(pipeline, GL_VERTEX_SHADER_BIT, gl_program(GL_VERTEX_SHADER, gl_vs));
+        glUseProgramStages(pipeline, GL_FRAGMENT_SHADER_BIT, gl_program(GL_FRAGMENT_SHADER, gl_fs));
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    }
 
-    auto read_pixel = [&] {
+    bool usable() const { return ok; }
+
+    void read_pixel() {
         std::uint8_t px[4];
         glReadPixels(400, 300, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
-    };
-    auto frame = [&] {
+    }
+
+    void read_full() {
+        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, full_pixels.data());
+    }
+
+    void frame() {
         glBindFramebuffer(GL_FRAMEBUFFER, fbo);
         glViewport(0, 0, width, height);
         glEnable(GL_DEPTH_TEST);
@@ -366,24 +369,16 @@ Figures run_raw_gl(int frames) {
             glDrawElements(GL_TRIANGLES, GLsizei(mesh.indices.size()), GL_UNSIGNED_INT, nullptr);
         }
         read_pixel();
-    };
-    Figures figures{};
-    time_frames(frames, frame, figures);
-    std::vector<double> pixel, full;
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    for (int i = 0; i < 50; ++i) {
-        const auto t0 = Clock::now();
-        read_pixel();
-        pixel.push_back(ms_since(t0));
-        const auto t1 = Clock::now();
-        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, full_pixels.data());
-        full.push_back(ms_since(t1));
     }
-    context->release_current();
-    figures.pixel_ms = median(pixel);
-    figures.full_ms = median(full);
-    return figures;
-}
+
+private:
+    std::unique_ptr<IGlContext> context;
+    bool ok = false;
+    const Mesh mesh = make_grid();
+    GLuint vb = 0, ib = 0, tile_ub = 0, colour_ub = 0, vao = 0, tex = 0, sampler = 0, colour = 0, depth = 0, fbo = 0,
+           pipeline = 0;
+    std::vector<std::uint8_t> full_pixels = std::vector<std::uint8_t>(std::size_t{width} * height * 4);
+};
 
 }  // namespace
 
@@ -399,29 +394,66 @@ int main(int argc, char** argv) {
     }
     // llvmpipe's threads otherwise make glibc return and re-fault heap pages all the time.
     if (trim) velmar::utils::keep_freed_memory();
-    auto best = [](Figures& b, const Figures& f) {
-        b.frame_ms = std::min(b.frame_ms, f.frame_ms);
-        b.frame_cpu_ms = std::min(b.frame_cpu_ms, f.frame_cpu_ms);
-        b.pixel_ms = std::min(b.pixel_ms, f.pixel_ms);
-        b.full_ms = std::min(b.full_ms, f.full_ms);
-    };
-    Figures raw{1e9, 1e9, 1e9, 1e9}, layer{1e9, 1e9, 1e9, 1e9};
+
+    std::vector<double> raw_wall, layer_wall, raw_cpu, layer_cpu, wall_ratio, cpu_ratio, submitted;
+    std::vector<double> raw_pixel, layer_pixel, raw_full, layer_full;
     for (int r = 0; r < rounds; ++r) {
-        if (r % 2) {
-            best(layer, run_layer(frames));
-            best(raw, run_raw_gl(frames));
-        } else {
-            best(raw, run_raw_gl(frames));
-            best(layer, run_layer(frames));
+        LayerSide layer;
+        RawSide raw;
+        if (!raw.usable()) {
+            std::fprintf(stderr, "no surfaceless EGL context for the raw side\n");
+            return 1;
+        }
+        for (int i = 0; i < 3; ++i) {
+            layer.frame();
+            raw.frame();
+        }
+        for (int i = 0; i < frames; ++i) {
+            // Who goes first alternates (layer, raw, raw, layer, ...), so neither always runs in
+            // the wake of the other.
+            Sample l{}, w{};
+            if ((i + r) % 2 == 0) {
+                l = time_frame([&] { layer.frame(); });
+                w = time_frame([&] { raw.frame(); });
+            } else {
+                w = time_frame([&] { raw.frame(); });
+                l = time_frame([&] { layer.frame(); });
+            }
+            layer_wall.push_back(l.wall_ms);
+            raw_wall.push_back(w.wall_ms);
+            layer_cpu.push_back(l.cpu_ms);
+            raw_cpu.push_back(w.cpu_ms);
+            wall_ratio.push_back(l.wall_ms / w.wall_ms);
+            cpu_ratio.push_back(l.cpu_ms / w.cpu_ms);
+            submitted.push_back(layer.submitted_ms());
+        }
+        for (int i = 0; i < 50; ++i) {
+            layer_pixel.push_back(time_frame([&] { layer.read_pixel(); }).wall_ms);
+            raw_pixel.push_back(time_frame([&] { raw.read_pixel(); }).wall_ms);
+            layer_full.push_back(time_frame([&] { layer.read_full(); }).wall_ms);
+            raw_full.push_back(time_frame([&] { raw.read_full(); }).wall_ms);
         }
     }
-    std::printf("heap trim threshold %s\n", trim ? "kept (the program's heap settings)" : "glibc default");
+
+    const auto quartiles = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return std::pair{v[v.size() / 4], v[v.size() * 3 / 4]};
+    };
+    const double wall = median(wall_ratio), cpu = median(cpu_ratio);
+    const auto [wall_lo, wall_hi] = quartiles(wall_ratio);
+    const auto [cpu_lo, cpu_hi] = quartiles(cpu_ratio);
+    std::printf("heap trim threshold %s; %d rounds of %d frames a side, interleaved\n",
+                trim ? "kept (the program's heap settings)" : "glibc default", rounds, frames);
     std::printf("%-46s %10s %10s\n", "", "raw GL", "layer");
-    std::printf("%-46s %10.2f %10.2f   ratio %.2f\n", "frame: 1000 draws x 2048 tris, cb update (ms)", raw.frame_ms,
-                layer.frame_ms, layer.frame_ms / raw.frame_ms);
-    std::printf("%-46s %10.2f %10.2f   ratio %.2f\n", "frame, process CPU time (ms)", raw.frame_cpu_ms,
-                layer.frame_cpu_ms, layer.frame_cpu_ms / raw.frame_cpu_ms);
-    std::printf("%-46s %10.4f %10.4f\n", "read-back 1 px (ms)", raw.pixel_ms, layer.pixel_ms);
-    std::printf("%-46s %10.4f %10.4f\n", "read-back 800 x 600 (ms)", raw.full_ms, layer.full_ms);
+    std::printf("%-46s %10.2f %10.2f   ratio of medians %.2f\n", "frame: 1000 draws x 2048 tris, cb update (ms)",
+                median(raw_wall), median(layer_wall), median(layer_wall) / median(raw_wall));
+    std::printf("%-46s %10.2f %10.2f   ratio of medians %.2f\n", "frame, process CPU time (ms)", median(raw_cpu),
+                median(layer_cpu), median(layer_cpu) / median(raw_cpu));
+    std::printf("%-46s %10s %10.3f\n", "layer: recorded and handed over after (ms)", "", median(submitted));
+    std::printf("%-46s %10.4f %10.4f\n", "read-back 1 px (ms)", median(raw_pixel), median(layer_pixel));
+    std::printf("%-46s %10.4f %10.4f\n", "read-back 800 x 600 (ms)", median(raw_full), median(layer_full));
+    std::printf("neighbouring frames, layer / raw: wall %.2f (quartiles %.2f-%.2f), CPU %.2f (quartiles %.2f-%.2f)\n",
+                wall, wall_lo, wall_hi, cpu, cpu_lo, cpu_hi);
+    std::printf("goal (at most 1.1 times raw GL, wall and CPU): %s\n", wall <= 1.1 && cpu <= 1.1 ? "met" : "NOT met");
     return 0;
 }

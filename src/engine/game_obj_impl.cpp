@@ -1,5 +1,6 @@
 #include "engine/game_obj_impl.hpp"
 
+#include "engine/hierarchy_revision.hpp"
 #include "engine/logger.hpp"
 #include "engine/scene_impl.hpp"
 #include "utils/uuid.hpp"
@@ -10,6 +11,9 @@
 namespace velmar::engine {
 
 GameObjImpl::GameObjImpl(Scene& scene) : scene_(&scene), uuid_(utils::generate_uuid()) {}
+
+// Children of this object become roots, and its components lose their owner.
+GameObjImpl::~GameObjImpl() { hierarchy_changed(); }
 
 std::shared_ptr<IGameObject> GameObjImpl::clone() { throw std::runtime_error("Shallow Clone Not Implemented"); }
 
@@ -22,6 +26,7 @@ void GameObjImpl::add_component(std::shared_ptr<IComponent> component) {
     // typeid of a null glvalue throws std::bad_typeid before anything is inserted.
     const std::type_index type = typeid(*component.get());
     components_.emplace(type, component);
+    hierarchy_changed();
     if (auto listener = scene_->lock_listener()) listener->component_added(component, shared_from_this());
 }
 
@@ -30,6 +35,7 @@ bool GameObjImpl::remove_component(const std::shared_ptr<IComponent>& component)
     for (auto it = components_.begin(); it != components_.end(); ++it) {
         if (it->second == component) {
             components_.erase(it);
+            hierarchy_changed();
             return true;
         }
     }
@@ -43,7 +49,11 @@ std::shared_ptr<IComponent> GameObjImpl::get_component(std::type_index type) {
     return found->second;
 }
 
-std::uint64_t GameObjImpl::remove_components(std::type_index type) { return components_.erase(type); }
+std::uint64_t GameObjImpl::remove_components(std::type_index type) {
+    const std::uint64_t erased = components_.erase(type);
+    if (erased != 0) hierarchy_changed();
+    return erased;
+}
 
 IScene& GameObjImpl::scene() { return *scene_; }
 
@@ -60,7 +70,7 @@ void GameObjImpl::set_value(std::int32_t value) { value_ = value; }
 std::string GameObjImpl::uuid() const { return uuid_; }
 
 void GameObjImpl::set_parent(std::weak_ptr<IGameObject> parent) {
-    SceneEntry* entry = scene_->entry_of(this);
+    SceneEntry* entry = scene_->entry_of(this, place_hint_);
     if (!entry) return;
     if (auto candidate = parent.lock()) {
         if (candidate.get() == this) return;
@@ -72,10 +82,11 @@ void GameObjImpl::set_parent(std::weak_ptr<IGameObject> parent) {
     }
     entry->parent = std::move(parent);
     scene_->parent_changed();
+    hierarchy_changed();
 }
 
 std::weak_ptr<IGameObject> GameObjImpl::parent() const {
-    const SceneEntry* entry = scene_->entry_of(this);
+    const SceneEntry* entry = scene_->entry_of(this, place_hint_);
     return entry ? entry->parent : std::weak_ptr<IGameObject>();
 }
 

@@ -14,6 +14,7 @@ class GameObjImpl final : public IGameObject, public std::enable_shared_from_thi
 public:
     // Only a scene makes objects; they never move to another scene.
     explicit GameObjImpl(Scene& scene);
+    ~GameObjImpl() override;
 
     std::shared_ptr<IGameObject> clone() override;
     std::vector<std::shared_ptr<IGameObject>> children() override;
@@ -38,6 +39,8 @@ private:
     std::string name_;
     std::int32_t value_ = 0;
     std::string uuid_;
+    // Where this object's entry was last found in the scene's list.
+    mutable std::size_t place_hint_ = 0;
 };
 
 }  // namespace velmar::engine

@@ -1,6 +1,7 @@
 #include "engine/scene_impl.hpp"
 
 #include "engine/game_obj_impl.hpp"
+#include "engine/hierarchy_revision.hpp"
 
 #include <unordered_map>
 
@@ -63,6 +64,8 @@ bool Scene::remove_object(const std::shared_ptr<IGameObject>& object) {
     position_.erase(found);
     entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(at));
     children_stale_ = true;
+    // Out of the list, the object has no parent any more.
+    hierarchy_changed();
     return true;
 }
 
@@ -97,6 +100,14 @@ SceneEntry* Scene::entry_of(const IGameObject* object) {
         found = position_.find(object);
     }
     return &entries_[found->second];
+}
+
+SceneEntry* Scene::entry_of(const IGameObject* object, std::size_t& hint) {
+    // An object is listed at most once, so finding it at the hint is finding its entry.
+    if (hint < entries_.size() && entries_[hint].object.get() == object) return &entries_[hint];
+    SceneEntry* entry = entry_of(object);
+    if (entry) hint = static_cast<std::size_t>(entry - entries_.data());
+    return entry;
 }
 
 std::vector<std::shared_ptr<IGameObject>> Scene::children_of(const IGameObject* object) const {

@@ -45,6 +45,8 @@ public:
     // For the scene's own objects: their entry (null when no longer listed), their children, and
     // whether `node` is `object` or lies below it.
     SceneEntry* entry_of(const IGameObject* object);
+    // The same, trying the place `hint` first and leaving the place found there.
+    SceneEntry* entry_of(const IGameObject* object, std::size_t& hint);
     std::vector<std::shared_ptr<IGameObject>> children_of(const IGameObject* object) const;
     bool is_self_or_descendant(const IGameObject* node, const IGameObject* object);
     // An entry's parent changed: the child index is made again when next asked.

@@ -1,11 +1,15 @@
 #pragma once
 // An object's transform relative to its parent, and its world transform through the ancestors.
+// The world values are cached: a read recomputes them only when the local values, the parent
+// link or the parent's world values changed since the last one. A read writes the cache under
+// the hierarchy lock, so readers on other threads see whole values.
 #include "engine/component.hpp"
 #include "engine/euler_transform.hpp"
 
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 
@@ -39,9 +43,27 @@ public:
     glm::vec3 rotate{0.0f};
 
 private:
+    // What the cached world values were made from, and a stamp that changes with them. What
+    // every read compares comes first, so a check of an unchanged component touches few lines.
+    struct WorldCache {
+        std::uint64_t hierarchy = 0;  // hierarchy_revision() when `parent` was found; 0: never
+        // The parent's translation component; it lives at least as long as the revision stays.
+        const TranslationComponent* parent = nullptr;
+        std::uint64_t parent_stamp = 0;
+        std::uint64_t stamp = 0;  // unique over all components; 0: nothing computed yet
+        EulerTransform local;
+        bool decomposed = false;
+        std::optional<EulerTransform> world_transform;
+        glm::mat4 world{1.0f};
+    };
+
     // The parent's translation component, when the chain goes on.
     std::shared_ptr<TranslationComponent> parent_translation() const;
+    // Brings the cached world values up to date, the ancestors' first.
+    void refresh() const;
     void assign(const EulerTransform& transform);
+
+    mutable WorldCache cache_;
 };
 
 // T x R x S of a transform, as local_matrix builds it.

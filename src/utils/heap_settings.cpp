@@ -6,7 +6,8 @@ namespace velmar::utils {
 
 bool keep_freed_memory() {
     const bool trim = mallopt(M_TRIM_THRESHOLD, static_cast<int>(heap_trim_threshold)) == 1;
-    return mallopt(M_MMAP_THRESHOLD, static_cast<int>(heap_mmap_threshold)) == 1 && trim;
+    const bool pad = mallopt(M_TOP_PAD, static_cast<int>(heap_top_pad)) == 1;
+    return mallopt(M_MMAP_THRESHOLD, static_cast<int>(heap_mmap_threshold)) == 1 && trim && pad;
 }
 
 }  // namespace velmar::utils

@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -23,6 +25,29 @@ TEST(HeapSettings, LargeBlocksComeFromTheHeapAfterKeepingFreedMemory) {
         EXPECT_EQ(mallinfo2().hblkhd, before) << size << " bytes were mapped on their own";
         std::free(block);
     }
+}
+
+// A thread that frees what it allocated (as a GL thread's driver does after every frame) must keep
+// that memory in its arena, not hand back whole heaps to fault in again on the next frame.
+TEST(HeapSettings, AThreadKeepsTheHeapsItFreed) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizer's allocator replaces glibc's";
+#endif
+    ASSERT_TRUE(velmar::utils::keep_freed_memory());
+    constexpr std::size_t block = std::size_t{1} << 20, blocks = 160;  // more than two arena heaps
+    std::size_t peak = 0, after = 0;
+    std::thread([&] {
+        std::vector<void*> held;
+        for (std::size_t i = 0; i < blocks; ++i) {
+            held.push_back(std::malloc(block));
+            if (held.back()) std::memset(held.back(), 1, block);
+        }
+        peak = mallinfo2().arena;
+        // Last first, so the free space reaches each heap's top.
+        for (auto it = held.rbegin(); it != held.rend(); ++it) std::free(*it);
+        after = mallinfo2().arena;
+    }).join();
+    EXPECT_GE(after, peak) << (peak - after) / block << " MiB handed back";
 }
 
 }  // namespace

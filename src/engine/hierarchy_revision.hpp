@@ -1,0 +1,18 @@
+#pragma once
+// A process-wide count of the changes that can give an object another parent transform: parents
+// set, objects removed from a scene or destroyed, components added or removed. Cached world
+// transforms compare it on read, so they find their parent again only after such a change.
+// Reads of cached world values and the changes that count hold one lock: a reader on another
+// thread (a filter drawing the selection) neither tears a cache nor follows a parent freed under it.
+#include <cstdint>
+#include <mutex>
+
+namespace velmar::engine {
+
+std::uint64_t hierarchy_revision();
+// Takes the hierarchy lock; an object released while it is held (its last owner a reader's
+// temporary) counts its change on the same thread, so the lock is recursive.
+void hierarchy_changed();
+std::unique_lock<std::recursive_mutex> hold_hierarchy();
+
+}  // namespace velmar::engine

@@ -1,0 +1,216 @@
+// Cached world transforms against a walk up the ancestors that caches nothing: after every edit
+// of a primed hierarchy, every component must give what the walk gives, to the bit.
+#include "engine/game_object.hpp"
+#include "engine/graphics_component.hpp"
+#include "engine/scene.hpp"
+#include "engine/translation_component.hpp"
+
+#include <gtest/gtest.h>
+
+#define GLM_ENABLE_EXPERIMENTAL
+#include <glm/gtc/quaternion.hpp>
+#include <glm/gtx/matrix_decompose.hpp>
+
+#include <cstring>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+using velmar::engine::component_of;
+using velmar::engine::EulerTransform;
+using velmar::engine::IGameObject;
+using velmar::engine::TranslationComponent;
+
+namespace {
+
+// The world matrix as defined: the owner's parent's translation times the local matrix, up to
+// the first ancestor without a parent or without a translation component.
+glm::mat4 reference_world(const TranslationComponent& component) {
+    if (auto owner = component.owner().lock())
+        if (auto parent = owner->parent().lock())
+            if (auto above = component_of<TranslationComponent>(*parent))
+                return reference_world(*above) * component.local_matrix();
+    return component.local_matrix();
+}
+
+bool same_bits(const glm::vec3& a, const glm::vec3& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// R -> M -> {L, K}; S -> T; a plain root P (no translation) -> Q. All but P carry a translation
+// of their own values.
+struct Hierarchy {
+    std::unique_ptr<velmar::engine::IScene> scene = velmar::engine::create_scene({});
+    std::map<std::string, std::shared_ptr<IGameObject>> objects;
+    std::map<std::string, std::shared_ptr<TranslationComponent>> translations;
+
+    Hierarchy() {
+        const std::vector<std::pair<std::string, std::string>> tree = {
+            {"R", ""}, {"M", "R"}, {"L", "M"}, {"K", "M"}, {"S", ""}, {"T", "S"}, {"P", ""}, {"Q", "P"}};
+        float n = 1.0f;
+        for (const auto& [name, parent] : tree) {
+            auto object = scene->create_object();
+            object->set_name(name);
+            if (!parent.empty()) object->set_parent(objects.at(parent));
+            objects[name] = object;
+            if (name == "P") {
+                object->add_component(std::make_shared<velmar::engine::GraphicsComponent>());
+                continue;
+            }
+            auto translation = std::make_shared<TranslationComponent>();
+            translation->translate = {n, 2.0f - n, 0.5f * n};
+            translation->rotate = {0.1f * n, -0.05f * n, 0.2f};
+            translation->scale = {1.0f + 0.1f * n, 1.0f, 1.0f - 0.05f * n};
+            object->add_component(translation);
+            translations[name] = translation;
+            n += 1.0f;
+        }
+    }
+
+    // Every translation component, leaves first, so a child is read before its moved parent.
+    void expect_all_match(const std::string& when) {
+        for (auto it = translations.rbegin(); it != translations.rend(); ++it) {
+            const auto& [name, component] = *it;
+            const glm::mat4 expected = reference_world(*component);
+            EXPECT_EQ(component->world_matrix(), expected) << name << " after " << when;
+            const auto world = component->world_transform();
+            const auto wanted = velmar::engine::decompose(expected);
+            ASSERT_EQ(world.has_value(), wanted.has_value()) << name << " after " << when;
+            if (!world) continue;
+            EXPECT_TRUE(same_bits(world->translate, wanted->translate) && same_bits(world->rotate, wanted->rotate) &&
+                        same_bits(world->scale, wanted->scale))
+                << name << " after " << when;
+        }
+    }
+};
+
+struct Edit {
+    const char* title;
+    std::function<void(Hierarchy&)> apply;
+};
+
+struct EditCase {
+    const char* title;
+    std::vector<Edit> edits;  // each followed by a read of every component
+};
+
+const std::vector<EditCase> edit_cases = {
+    {"move a root", {{"R translated", [](Hierarchy& h) { h.translations["R"]->translate = {3.0f, -1.0f, 2.0f}; }}}},
+    {"rotate a middle node",
+     {{"M rotated", [](Hierarchy& h) { h.translations["M"]->rotate = {0.4f, -0.2f, 1.1f}; }}}},
+    {"scale a root unevenly", {{"S scaled", [](Hierarchy& h) { h.translations["S"]->scale = {2.0f, 0.5f, 3.0f}; }}}},
+    {"a setter on a middle node",
+     {{"M placed in the world",
+       [](Hierarchy& h) {
+           h.translations["M"]->set_world_transform(EulerTransform{{5, 5, 5}, {0.3f, 0, 0}, {1, 2, 1}});
+       }}}},
+    {"reparent a subtree", {{"M under S", [](Hierarchy& h) { h.objects["M"]->set_parent(h.objects["S"]); }}}},
+    {"make a leaf a root", {{"L a root", [](Hierarchy& h) { h.objects["L"]->set_parent({}); }}}},
+    {"remove a parent that is still held",
+     {{"M removed", [](Hierarchy& h) { h.scene->remove_object(h.objects["M"]); }}}},
+    {"remove a parent and let it go",
+     {{"M removed and released",
+       [](Hierarchy& h) {
+           h.scene->remove_object(h.objects["M"]);
+           h.objects.erase("M");
+       }}}},
+    {"remove a parent, read, then let it go",
+     {{"M removed", [](Hierarchy& h) { h.scene->remove_object(h.objects["M"]); }},
+      {"M released", [](Hierarchy& h) { h.objects.erase("M"); }}}},
+    {"take the translation off a parent",
+     {{"M's translation removed",
+       [](Hierarchy& h) { h.objects["M"]->remove_component(h.translations["M"]); }}}},
+    {"give a parent a new translation",
+     {{"M's translation replaced",
+       [](Hierarchy& h) {
+           h.objects["M"]->remove_components(typeid(TranslationComponent));
+           h.translations.erase("M");
+           auto replacement = std::make_shared<TranslationComponent>();
+           replacement->translate = {-4.0f, 0.0f, 1.0f};
+           h.objects["M"]->add_component(replacement);
+           h.translations["M"] = replacement;
+       }}}},
+    {"give a plain parent a translation",
+     {{"P given a translation",
+       [](Hierarchy& h) {
+           auto added = std::make_shared<TranslationComponent>();
+           added->rotate = {0.0f, 0.0f, 1.5f};
+           h.objects["P"]->add_component(added);
+           h.translations["P"] = added;
+       }}}},
+    {"add a component to another object",
+     {{"L's translation added to T", [](Hierarchy& h) { h.objects["T"]->add_component(h.translations["L"]); }}}},
+    {"edits between reads",
+     {{"R translated", [](Hierarchy& h) { h.translations["R"]->translate.x += 1.0f; }},
+      {"L rotated", [](Hierarchy& h) { h.translations["L"]->rotate.y = 0.7f; }},
+      {"R translated back", [](Hierarchy& h) { h.translations["R"]->translate.x -= 1.0f; }},
+      {"K under T", [](Hierarchy& h) { h.objects["K"]->set_parent(h.objects["T"]); }},
+      {"T scaled", [](Hierarchy& h) { h.translations["T"]->scale.z = 4.0f; }},
+      {"K back under M", [](Hierarchy& h) { h.objects["K"]->set_parent(h.objects["M"]); }}}},
+};
+
+}  // namespace
+
+TEST(WorldTransformCache, EveryEditOfAPrimedHierarchyShowsInTheSameRead) {
+    for (const auto& edit_case : edit_cases) {
+        SCOPED_TRACE(edit_case.title);
+        Hierarchy hierarchy;
+        hierarchy.expect_all_match("priming");
+        for (const auto& edit : edit_case.edits) {
+            edit.apply(hierarchy);
+            hierarchy.expect_all_match(edit.title);
+        }
+    }
+}
+
+TEST(WorldTransformCache, AnUnreadParentMovedManyTimesStillMovesItsChild) {
+    Hierarchy hierarchy;
+    auto& leaf = *hierarchy.translations["L"];
+    auto& root = *hierarchy.translations["R"];
+    for (int step = 0; step < 5; ++step) {
+        const glm::vec3 before = leaf.world_transform()->translate;
+        root.translate.y += 1.0f;
+        EXPECT_NE(leaf.world_transform()->translate, before) << "step " << step;
+        EXPECT_EQ(leaf.world_matrix(), reference_world(leaf)) << "step " << step;
+    }
+}
+
+// The decomposition takes its own way for the matrices composed transforms make; it must agree
+// with glm's to the bit, failures included.
+TEST(WorldTransformCache, DecompositionAgreesWithGlmToTheBit) {
+    using velmar::engine::compose;
+    const float pi = glm::pi<float>();
+    const std::vector<EulerTransform> transforms = {
+        {{0, 0, 0}, {0, 0, 0}, {1, 1, 1}},
+        {{1, -2, 3}, {0.3f, -0.7f, 1.1f}, {1, 1, 1}},
+        {{0, 0, 0}, {pi, 0, 0}, {1, 1, 1}},  // trace below zero: each axis leads once
+        {{0, 0, 0}, {0, pi, 0}, {1, 1, 1}},
+        {{0, 0, 0}, {0, 0, pi}, {1, 1, 1}},
+        {{0, 0, 0}, {pi, 0.5f, 0}, {2, 3, 0.5f}},
+        {{4, 5, 6}, {0.2f, 0.1f, -0.3f}, {-1, 1, 1}},       // a reflection
+        {{0, 0, 0}, {0, 0, 0}, {1e-4f, 1e-4f, 1e-4f}},      // too small to decompose
+        {{0, 0, 0}, {0.5f, 0.5f, 0.5f}, {-0.0f, 2.0f, 1.0f}},  // singular
+    };
+    std::vector<glm::mat4> matrices;
+    for (const auto& transform : transforms) matrices.push_back(compose(transform));
+    // Skew: a turned child under an unevenly scaled parent.
+    matrices.push_back(compose({{0, 0, 0}, {0, 0, 0}, {3, 1, 0.5f}}) * compose({{1, 1, 1}, {0.7f, 0.2f, 0.4f}, {1, 1, 1}}));
+    glm::mat4 perspective = compose(transforms[1]);
+    perspective[0][3] = 0.25f;
+    matrices.push_back(perspective);
+    glm::mat4 weighted = compose(transforms[1]);
+    weighted[3][3] = 2.0f;
+    matrices.push_back(weighted);
+
+    for (std::size_t i = 0; i < matrices.size(); ++i) {
+        glm::vec3 scale, translation, skew;
+        glm::vec4 persp;
+        glm::quat orientation;
+        const bool glm_ok = glm::decompose(matrices[i], scale, orientation, translation, skew, persp);
+        const auto ours = velmar::engine::decompose(matrices[i]);
+        ASSERT_EQ(ours.has_value(), glm_ok) << "matrix " << i;
+        if (!ours) continue;
+        EXPECT_TRUE(same_bits(ours->translate, translation)) << "matrix " << i;
+        EXPECT_TRUE(same_bits(ours->rotate, glm::eulerAngles(orientation))) << "matrix " << i;
+        EXPECT_TRUE(same_bits(ours->scale, scale)) << "matrix " << i;
+    }
+}

@@ -1,0 +1,47 @@
+// A read of a world transform writes the component's cache: readers on two threads (the engine's
+// sync systems and a filter drawing the selection) must neither tear it nor see torn values.
+#include "engine/game_object.hpp"
+#include "engine/scene.hpp"
+#include "engine/translation_component.hpp"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
+
+using velmar::engine::TranslationComponent;
+
+TEST(WorldTransformCacheThreads, TwoReadersOfAChainAgreeWithOneReader) {
+    auto scene = velmar::engine::create_scene({});
+    std::vector<std::shared_ptr<velmar::engine::IGameObject>> objects;
+    std::vector<std::shared_ptr<TranslationComponent>> chain;
+    for (int i = 0; i < 40; ++i) {
+        auto object = scene->create_object();
+        if (!objects.empty()) object->set_parent(objects.back());
+        auto translation = std::make_shared<TranslationComponent>();
+        translation->translate = {0.5f * float(i), 1.0f, -0.25f * float(i)};
+        translation->rotate = {0.01f * float(i), 0.02f, 0.0f};
+        object->add_component(translation);
+        objects.push_back(object);
+        chain.push_back(translation);
+    }
+    std::vector<glm::mat4> expected;
+    for (const auto& link : chain) expected.push_back(link->world_matrix());
+
+    // Every read starts from an empty cache (the hierarchy changes), so both threads recompute.
+    const auto read_all = [&](int rounds, int& wrong) {
+        for (int round = 0; round < rounds; ++round) {
+            for (std::size_t i = chain.size(); i-- > 0;)
+                if (chain[i]->world_matrix() != expected[i]) ++wrong;
+        }
+    };
+    int wrong_a = 0, wrong_b = 0;
+    for (int turn = 0; turn < 20; ++turn) {
+        objects.front()->set_parent({});  // a change of the hierarchy that moves nothing
+        std::thread other([&] { read_all(20, wrong_b); });
+        read_all(20, wrong_a);
+        other.join();
+    }
+    EXPECT_EQ(wrong_a, 0);
+    EXPECT_EQ(wrong_b, 0);
+}
