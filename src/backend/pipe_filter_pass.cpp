@@ -18,8 +18,8 @@ std::shared_ptr<Texture> input_texture(Device& device, const char* name, const u
     return device.create_immediate_context()->create_texture(name, desc, false);
 }
 
-bool same_size(const std::shared_ptr<Texture>& a, const std::shared_ptr<Texture>& b) {
-    return a && b && !a->views.empty() && !b->views.empty() && a->views[0].meta.size == b->views[0].meta.size;
+bool has_size(const std::shared_ptr<Texture>& texture, const utils::ImgSize& size) {
+    return texture && !texture->views.empty() && texture->views[0].meta.size == size;
 }
 
 }  // namespace
@@ -33,9 +33,16 @@ PipeFilterPass::PipeFilterPass(Device& device, TransformPipe& pipe)
 PipeFilterPass::~PipeFilterPass() = default;
 
 void PipeFilterPass::assign_input(const utils::ImgSize& size) {
-    colour_input = input_texture(device, "Pipe Col Tex ", size, utils::pixel::RGBA8);
-    depth_input = input_texture(device, "Pipe Dep Tex ", size, utils::pixel::D24S8);
+    input_size = size;
+    colour_input.reset();
+    depth_input.reset();
     backend_logger()->info("Assign Pipe Input ({}, {})", size.width, size.height);
+}
+
+void PipeFilterPass::make_inputs() {
+    if (colour_input || !input_size) return;
+    colour_input = input_texture(device, "Pipe Col Tex ", *input_size, utils::pixel::RGBA8);
+    depth_input = input_texture(device, "Pipe Dep Tex ", *input_size, utils::pixel::D24S8);
 }
 
 void PipeFilterPass::render(const ContainerFinder& find_container, const Screen& screen) {
@@ -75,15 +82,22 @@ void PipeFilterPass::filter_frame(const std::vector<Filter*>& filters, const Cam
         backend_logger()->info("No Color Ouput from Camera in Pipe");
         return;
     }
-    if (!colour_input) assign_input({camera.width, camera.height});
+    if (!input_size) assign_input({camera.width, camera.height});
 
     colour_copy->wait();
     depth_copy->wait();
-    // Without filters nobody reads the inputs: the camera's own targets are shown as long as they
-    // have the inputs' size (a camera resized later is still stretched into them).
-    if (filters.empty() && same_size(camera_output.first, colour_input)) {
+    // Without filters nobody reads the inputs, so none are made: the camera's own targets are
+    // shown as long as they have the inputs' size (a camera resized later is stretched into them).
+    if (filters.empty() && has_size(camera_output.first, *input_size) &&
+        has_size(camera_output.second, *input_size)) {
         colour_output = camera_output.first;
-        depth_output = same_size(camera_output.second, depth_input) ? camera_output.second : depth_input;
+        depth_output = camera_output.second;
+        return;
+    }
+    make_inputs();
+    if (filters.empty() && has_size(camera_output.first, *input_size)) {
+        colour_output = camera_output.first;
+        depth_output = depth_input;
         return;
     }
     colour_copy->copy_into(camera_output.first, colour_input);

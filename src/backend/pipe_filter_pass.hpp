@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 
 namespace velmar::backend {
@@ -37,6 +38,7 @@ public:
     void filter_frame(const Camera& camera, const Output& camera_output, const Screen& screen);
     // Waits for both input copies first.
     Output output();
+    // Sets the inputs' size; the textures are made when a filter first reads them.
     void assign_input(const utils::ImgSize& size);
     // False after a tick whose pipe began with a filter that ignores its input.
     bool reads_camera() const { return reads_camera_; }
@@ -48,9 +50,11 @@ private:
                       const Screen& screen);
     // The filters over the inputs (an empty target before they are made).
     void run_filters(const std::vector<Filter*>& filters, const Camera& camera, const Screen& screen);
+    void make_inputs();
 
     Device& device;
     TransformPipe* pipe_;
+    std::optional<utils::ImgSize> input_size;
     std::shared_ptr<Texture> colour_input;
     std::shared_ptr<Texture> depth_input;
     std::shared_ptr<Texture> colour_output;

@@ -1,6 +1,7 @@
 #include "media/ffmpeg/av_log_bridge.hpp"
 
 #include "media/media_logger.hpp"
+#include "platform/av/av_libraries.hpp"
 
 extern "C" {
 #include <libavutil/log.h>
@@ -46,7 +47,8 @@ void on_av_log(void* context, int av_level, const char* format, va_list args) {
 
 void route_ffmpeg_log() {
     static std::once_flag once;
-    std::call_once(once, [] { av_log_set_callback(&on_av_log); });
+    // Not a reason to open the libraries: set when they open.
+    std::call_once(once, [] { av::when_loaded([] { av_log_set_callback(&on_av_log); }); });
 }
 
 }  // namespace velmar::media

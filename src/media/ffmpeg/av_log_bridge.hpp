@@ -3,7 +3,8 @@
 // standard error.
 namespace velmar::media {
 
-// Installs the bridge for the whole process; later calls do nothing.
+// Installs the bridge for the whole process once FFmpeg is loaded (it does not load it); later
+// calls do nothing.
 void route_ffmpeg_log();
 
 }  // namespace velmar::media

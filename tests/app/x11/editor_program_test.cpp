@@ -353,6 +353,20 @@ TEST_F(EditorProgramTest, StartsWithoutMappingTheCaptureDeviceLibrary) {
     EXPECT_EQ(program->wait_exit(10s), 0);
 }
 
+// FFmpeg's libraries and their hundred-odd dependencies wait for the first media use.
+TEST_F(EditorProgramTest, StartsWithoutMappingTheMediaLibraries) {
+    wait_until_ready();
+    std::ifstream maps("/proc/" + std::to_string(program->pid()) + "/maps");
+    ASSERT_TRUE(maps) << "the program's maps";
+    std::string mapped;
+    for (std::string line; std::getline(maps, line);)
+        for (const char* name : {"/libavformat.so", "/libavcodec.so", "/libavutil.so", "/libswscale.so", "/libswresample.so"})
+            if (line.find(name) != std::string::npos && mapped.find(name) == std::string::npos) mapped += name;
+    EXPECT_EQ(mapped, "") << "mapped at start";
+    program->send_signal(SIGTERM);
+    EXPECT_EQ(program->wait_exit(10s), 0);
+}
+
 TEST_F(EditorProgramTest, TheViewMenuAppliesTheCreatorLayout) {
     choose_creator_layout();
     if (HasFatalFailure()) return;

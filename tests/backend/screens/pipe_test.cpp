@@ -1,5 +1,6 @@
 // Transform pipes: the filter chain, the filters' contexts and the pipe pass that copies a camera's
 // image through the chain.
+#include "backend/device.hpp"
 #include "backend/device_context.hpp"
 #include "backend/mesh_wrapper.hpp"
 #include "backend/screen_service.hpp"
@@ -173,6 +174,46 @@ TEST_F(PipeTest, WithoutFiltersThePipeShowsTheCamerasOwnImageUntilTheCameraIsRes
     EXPECT_EQ(stretched->name, "Pipe Col Tex ");
     EXPECT_EQ(stretched->views[0].meta.size, (utils::ImgSize{32, 16}));
     EXPECT_EQ(count_lines(cap, "Assign Pipe Input"), 1u);
+}
+
+// Inputs are full-size textures made zero-filled: a pipe makes them only once a filter reads them.
+TEST_F(PipeTest, InputsAreMadeOnlyOnceAFilterReadsThem) {
+    auto& textures = dynamic_cast<DeviceDX11&>(device()).textures;
+    // Ids are handed out in order: the names of the live textures registered from `first` on.
+    const auto inputs_since = [&textures](std::uint32_t first) {
+        std::vector<std::string> names;
+        for (std::uint32_t id = first; id < first + 256; ++id)
+            if (textures.contains(id))
+                if (const auto record = textures.record(id); record && record->name.starts_with("Pipe "))
+                    names.push_back(record->name);
+        return names;
+    };
+    camera->width = 32;
+    camera->height = 16;
+    auto pass = pass_of(pipe_id);
+    const auto colour = ramp(32, 16, 5);
+    const auto depth = device().create_immediate_context()->create_texture(
+        "Cam Depth", TextureDesc{false, utils::ImageMetaData({32, 16}, utils::pixel::D24S8)}, false);
+    const auto first = static_cast<std::uint32_t>(textures.size());
+    for (int tick = 0; tick < 3; ++tick) pass->filter_frame(*camera, {colour, depth}, *screen);
+    EXPECT_TRUE(inputs_since(0).empty()) << "without filters nobody reads an input";
+
+    auto owned = std::make_unique<ProbeFilter>(1, nullptr);
+    ProbeFilter* probe = owned.get();
+    pipe->add_filter(std::move(owned));
+    pass->filter_frame(*camera, {colour, depth}, *screen);
+    EXPECT_EQ(inputs_since(first), (std::vector<std::string>{"Pipe Col Tex ", "Pipe Dep Tex "}));
+    ASSERT_EQ(probe->seen.colors.size(), 1u);
+    const auto input = probe->seen.colors[0];
+    EXPECT_EQ(input->name, "Pipe Col Tex ");
+    EXPECT_EQ(input->views[0].meta.size, (utils::ImgSize{32, 16})) << "the size of the first frame";
+    ASSERT_TRUE(probe->seen.depth);
+    EXPECT_EQ(probe->seen.depth->name, "Pipe Dep Tex ");
+    EXPECT_EQ(read(pass->output().first).data, read(colour).data) << "the filter saw the camera's picture";
+
+    pass->filter_frame(*camera, {colour, depth}, *screen);
+    EXPECT_EQ(inputs_since(first).size(), 2u) << "made once";
+    EXPECT_EQ(probe->seen.colors[0], input);
 }
 
 TEST_F(PipeTest, FiltersRunInChainOrderAndAnEmptyColourListEmptiesTheOutput) {
