@@ -77,6 +77,21 @@ TEST_F(Templates, AUsableSourceReplacesThePlayerAndKeepsItsPauseAndTheChainRunsI
     EXPECT_EQ(frame->payload->data[0], 111);
 }
 
+// The media tick holds each player it updates, so a replaced player can be released after its
+// replacement plays: its last stop must not reach the new source through the placeholder.
+TEST_F(Templates, APlayerReleasedAfterItsReplacementLeavesTheNewSourcePlaying) {
+    auto* logo = manager.create_template("Logo");
+    auto held = players.last();
+    auto wrap = std::make_unique<ScriptedWrap>();
+    auto source = std::make_shared<SolidSource>(utils::ImgSize{8, 4}, 10);
+    wrap->current = source;
+    logo->set_source_wrap(std::move(wrap));
+    ASSERT_EQ(source->state(), media::MediaState::running);
+    held.reset();
+    EXPECT_EQ(source->state(), media::MediaState::running);
+    EXPECT_EQ(logo->play_state(), PlayState::Playing);
+}
+
 TEST_F(Templates, AWrapperWithoutSourceShowsAFreshFill) {
     ScopedCapture log(utils::app_logger()->name());
     auto* t = manager.create_template("T");
