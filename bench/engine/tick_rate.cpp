@@ -1,8 +1,8 @@
 // Measures the engine loop's tick rate and period jitter with the input-poll system registered.
 // Usage: bench_engine_tick_rate [seconds]   (default 5)
-#include "engine/engine_controller.hpp"
-#include "engine/input_poll_system.hpp"
-#include "engine/logger.hpp"
+#include "engine/loop/engine_controller.hpp"
+#include "engine/loop/input_poll_system.hpp"
+#include "engine/core/logger.hpp"
 
 #include <fmt/core.h>
 

@@ -6,10 +6,10 @@
 //   every root  every root turned (the whole scene recomputed)
 //   reparent    one object moved under another parent (every object finds its parent again)
 // Usage: bench_engine_world_transforms [rounds]   (default 50). Goal: every kind under 2 ms a tick.
-#include "engine/game_object.hpp"
-#include "engine/logger.hpp"
-#include "engine/scene.hpp"
-#include "engine/translation_component.hpp"
+#include "engine/scene/game_object.hpp"
+#include "engine/core/logger.hpp"
+#include "engine/scene/scene.hpp"
+#include "engine/components/translation_component.hpp"
 
 #include <fmt/core.h>
 

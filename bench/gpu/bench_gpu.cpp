@@ -9,7 +9,7 @@
 // process CPU time (all threads: the issuing thread, the GL thread, the rasteriser's threads) is
 // compared.
 #include "dxbc_asm/assembler.hpp"
-#include "utils/heap_settings.hpp"
+#include "utils/process/heap_settings.hpp"
 #include "platform/gpu/d3d11.hpp"
 #include "platform/gpu/gl_context.hpp"
 

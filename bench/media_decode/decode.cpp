@@ -1,7 +1,7 @@
 // A 10 s 1080p30 H.264 file decoded to RGBA frames through the file source, beside the ffmpeg
 // command doing the same with the same thread count, interleaved: frames per second and ratio,
 // by the wall clock and by CPU time (which a busy machine disturbs less).
-#include "media/file_media_source.hpp"
+#include "media/players/file_media_source.hpp"
 
 #include <algorithm>
 #include <chrono>

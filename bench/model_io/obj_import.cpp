@@ -1,9 +1,9 @@
 // A 200k-triangle OBJ through the model import beside the model library's read alone.
-#include "backend/material_manager.hpp"
-#include "backend/mesh_wrapper.hpp"
-#include "engine/scene.hpp"
-#include "model_io/importer_logger.hpp"
-#include "model_io/scene_importer.hpp"
+#include "backend/passes/material_manager.hpp"
+#include "backend/wrappers/mesh_wrapper.hpp"
+#include "engine/scene/scene.hpp"
+#include "model_io/import/importer_logger.hpp"
+#include "model_io/import/scene_importer.hpp"
 
 #include <assimp/Importer.hpp>
 #include <assimp/scene.h>

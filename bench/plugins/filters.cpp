@@ -18,7 +18,7 @@
 #include <random>
 
 #include "filter_framework/flt_plugin.hpp"
-#include "utils/dll_lib.hpp"
+#include "utils/process/dll_lib.hpp"
 
 namespace {
 

@@ -1,12 +1,12 @@
 #include "raw_scene.hpp"
 
-#include "backend/record_views.hpp"
-#include "backend/scene_transforms.hpp"
-#include "backend/shadow_passes.hpp"
-#include "backend/shape_geometry.hpp"
+#include "backend/binders/record_views.hpp"
+#include "backend/binders/scene_transforms.hpp"
+#include "backend/passes/shadow_passes.hpp"
+#include "backend/resources/shape_geometry.hpp"
 #include "platform/gpu/gl_context.hpp"
 #include "platform/gpu/shader_translator.hpp"
-#include "utils/file_io.hpp"
+#include "utils/files/file_io.hpp"
 
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/glcorearb.h>

@@ -2,10 +2,10 @@
 // The bench's own raw OpenGL 4.5 drawing of the render road's scene: the shadow map, the ambient
 // pass and the directional light pass with the same programs (the same byte code through the same
 // translation), then one present; the anchor that the render road is timed against.
-#include "backend/command_list.hpp"
-#include "backend/light_packs.hpp"
-#include "backend/render_records.hpp"
-#include "utils/image.hpp"
+#include "backend/contexts/command_list.hpp"
+#include "backend/binders/light_packs.hpp"
+#include "backend/binders/render_records.hpp"
+#include "utils/images/image.hpp"
 
 #include <memory>
 #include <string>

@@ -8,7 +8,7 @@
 //
 //   bench_ui_layer [--frames N] [--items N]     (SDL offscreen driver unless SDL_VIDEODRIVER is set)
 #include "platform/win32/windows.hpp"
-#include "utils/heap_settings.hpp"
+#include "utils/process/heap_settings.hpp"
 #include "support/counted_new.hpp"
 #include "support/editor_harness.hpp"
 

@@ -1,16 +1,16 @@
 // Saves and loads a workspace of 1,000 objects sharing 100 meshes of 10k vertices, beside writing
 // and reading the same bytes raw.
 // Usage: bench_workspace_save_load [rounds]   (default 5; the best round is reported)
-#include "backend/render_backend.hpp"
-#include "engine/game_scene.hpp"
-#include "engine/graphics_component.hpp"
-#include "engine/material_component.hpp"
-#include "engine/mesh_component.hpp"
-#include "engine/render_backend_holder.hpp"
-#include "engine/scene.hpp"
-#include "engine/translation_component.hpp"
-#include "utils/heap_settings.hpp"
-#include "workspace/workspace_holder.hpp"
+#include "backend/system/render_backend.hpp"
+#include "engine/scene/game_scene.hpp"
+#include "engine/components/graphics_component.hpp"
+#include "engine/components/material_component.hpp"
+#include "engine/components/mesh_component.hpp"
+#include "engine/core/render_backend_holder.hpp"
+#include "engine/scene/scene.hpp"
+#include "engine/components/translation_component.hpp"
+#include "utils/process/heap_settings.hpp"
+#include "workspace/folder/workspace_holder.hpp"
 
 #include <fmt/core.h>
 #include <spdlog/spdlog.h>

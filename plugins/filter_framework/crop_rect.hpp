@@ -8,7 +8,7 @@
 #include "filter_framework/filter_json.hpp"
 #include "filter_framework/image_filter.hpp"
 #include "filter_framework/json_number.hpp"
-#include "utils/image_meta.hpp"
+#include "utils/images/image_meta.hpp"
 
 namespace velmar::v_filter {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "filter_framework/image_filter.hpp"
-#include "workspace/json_serialize.hpp"
+#include "workspace/json/json_serialize.hpp"
 
 namespace velmar::v_filter {
 

@@ -1,6 +1,6 @@
 #pragma once
 // A video filter: changes the host's frame in place.
-#include "utils/image.hpp"
+#include "utils/images/image.hpp"
 
 namespace velmar::v_filter {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "utils/image.hpp"
+#include "utils/images/image.hpp"
 
 namespace velmar::v_filter {
 

@@ -2,7 +2,7 @@
 
 #include "app/stop_signals.hpp"
 #include "app/window_service.hpp"
-#include "utils/app_logger.hpp"
+#include "utils/logging/app_logger.hpp"
 
 namespace velmar::vosk {
 

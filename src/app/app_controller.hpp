@@ -3,7 +3,7 @@
 // and the UI context, built in that order and released in reverse.
 #include "app/backend/app_backend.hpp"
 #include "app/ui_context.hpp"
-#include "engine/engine_wrapper.hpp"
+#include "engine/render_sync/engine_wrapper.hpp"
 #include "video_filters/filter_plugin_host.hpp"
 #include "video_filters/flt_creator.hpp"
 

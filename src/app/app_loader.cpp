@@ -4,12 +4,12 @@
 #include "app/engine_config_read.hpp"
 #include "app/hal_runtime.hpp"
 #include "app/stop_signals.hpp"
-#include "engine/render_backend_holder.hpp"
+#include "engine/core/render_backend_holder.hpp"
 #include "platform/win32/windows.hpp"
-#include "utils/app_folders.hpp"
-#include "utils/app_logger.hpp"
-#include "utils/heap_settings.hpp"
-#include "utils/log_setup.hpp"
+#include "utils/settings/app_folders.hpp"
+#include "utils/logging/app_logger.hpp"
+#include "utils/process/heap_settings.hpp"
+#include "utils/settings/log_setup.hpp"
 
 #include <spdlog/spdlog.h>
 

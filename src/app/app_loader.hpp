@@ -3,7 +3,7 @@
 // objects are built in a fixed order and torn down in reverse.
 #include "app/app_controller.hpp"
 #include "app/window_service.hpp"
-#include "utils/log_setup.hpp"
+#include "utils/settings/log_setup.hpp"
 
 #include <filesystem>
 #include <memory>

@@ -6,13 +6,13 @@
 #include "app/ui_context.hpp"
 #include "media/assets/media_assets.hpp"
 #include "sub_modules/surface_2d_template/template_media_source.hpp"
-#include "ui/configurations_popup.hpp"
-#include "ui/display_popups.hpp"
-#include "ui/import_3d_popup.hpp"
-#include "ui/skybox_popup.hpp"
-#include "ui/workspace_popups.hpp"
-#include "utils/app_logger.hpp"
-#include "utils/win_settings.hpp"
+#include "ui/popups/configurations_popup.hpp"
+#include "ui/popups/display_popups.hpp"
+#include "ui/popups/import_3d_popup.hpp"
+#include "ui/windows/skybox_popup.hpp"
+#include "ui/popups/workspace_popups.hpp"
+#include "utils/logging/app_logger.hpp"
+#include "utils/settings/win_settings.hpp"
 
 #include <atomic>
 #include <chrono>

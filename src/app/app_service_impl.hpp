@@ -2,8 +2,8 @@
 // The application service: the editor's one door to the back end, the window and the popups,
 // with the task objects it hands out.
 #include "app/file_explorer.hpp"
-#include "app/interfaces/app_service.hpp"
-#include "app/interfaces/task_interfaces.hpp"
+#include "ui/layer/app_service.hpp"
+#include "ui/layer/task_interfaces.hpp"
 #include "app/recorder_media.hpp"
 
 #include <array>

@@ -1,6 +1,6 @@
 #include "app/engine_config_read.hpp"
 
-#include "utils/app_logger.hpp"
+#include "utils/logging/app_logger.hpp"
 
 namespace velmar::vosk {
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "utils/engine_config.hpp"
+#include "utils/settings/engine_config.hpp"
 
 namespace velmar::vosk {
 

@@ -1,6 +1,6 @@
 #include "app/engine_recorder_media.hpp"
 
-#include "utils/app_logger.hpp"
+#include "utils/logging/app_logger.hpp"
 
 #include <spdlog/spdlog.h>
 

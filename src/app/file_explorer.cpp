@@ -1,6 +1,6 @@
 #include "app/file_explorer.hpp"
 
-#include "utils/app_logger.hpp"
+#include "utils/logging/app_logger.hpp"
 
 #include <chrono>
 

@@ -1,6 +1,6 @@
 #pragma once
 // The configuration text by which the "File Sink" creator makes a recording's sink.
-#include "media/media_types.hpp"
+#include "media/core/media_types.hpp"
 
 #include <string>
 #include <string_view>

@@ -1,12 +1,12 @@
 #include "app/im_context_base.hpp"
 
-#include "app/interfaces/app_service.hpp"
-#include "backend/input_codes.hpp"
-#include "ui/display_popups.hpp"
-#include "ui/docking_shim.hpp"
-#include "ui/layout_settings_file.hpp"
-#include "utils/app_logger.hpp"
-#include "utils/app_folders.hpp"
+#include "ui/layer/app_service.hpp"
+#include "backend/core/input_codes.hpp"
+#include "ui/popups/display_popups.hpp"
+#include "ui/layer/docking_shim.hpp"
+#include "ui/layer/layout_settings_file.hpp"
+#include "utils/logging/app_logger.hpp"
+#include "utils/settings/app_folders.hpp"
 
 #include <imgui.h>
 

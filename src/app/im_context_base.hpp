@@ -2,10 +2,10 @@
 // The editor's UI state: the dock windows, the popup queue, the menu bar and the full-screen
 // layout; draws the whole editor once per frame. Main thread only, except that popups may be
 // queued from any thread.
-#include "ui/layout_manager.hpp"
-#include "ui/menu_bar.hpp"
-#include "ui/popup.hpp"
-#include "ui/widget_loader.hpp"
+#include "ui/windows/layout_manager.hpp"
+#include "ui/windows/menu_bar.hpp"
+#include "ui/popups/popup.hpp"
+#include "ui/windows/widget_loader.hpp"
 
 #include <filesystem>
 #include <functional>

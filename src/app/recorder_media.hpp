@@ -1,8 +1,8 @@
 #pragma once
 // What the recording tasks use of the media engine: its sink creators, in registration order,
 // and its streamer store.
-#include "media/media_sink.hpp"
-#include "media/media_streamer.hpp"
+#include "media/core/media_sink.hpp"
+#include "media/streamers/media_streamer.hpp"
 
 #include <cstddef>
 #include <memory>

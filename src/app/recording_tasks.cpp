@@ -5,10 +5,10 @@
 #include "app/file_sink_config.hpp"
 #include "app/im_context_base.hpp"
 #include "capture/recording/record_filter.hpp"
-#include "backend/transform_pipe.hpp"
-#include "engine/pipe_component.hpp"
-#include "ui/streamer_popup.hpp"
-#include "utils/app_logger.hpp"
+#include "backend/system/transform_pipe.hpp"
+#include "engine/components/pipe_component.hpp"
+#include "ui/popups/streamer_popup.hpp"
+#include "utils/logging/app_logger.hpp"
 
 #include <algorithm>
 

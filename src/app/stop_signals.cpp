@@ -1,7 +1,7 @@
 #include "app/stop_signals.hpp"
 
-#include "utils/app_logger.hpp"
-#include "utils/log_setup.hpp"
+#include "utils/logging/app_logger.hpp"
+#include "utils/settings/log_setup.hpp"
 
 #include <pthread.h>
 #include <semaphore.h>

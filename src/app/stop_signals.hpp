@@ -1,7 +1,7 @@
 #pragma once
 // SIGTERM and SIGINT ask the program to close as a confirmed close does. The handler only notes
 // the request; the engine loop takes it up on the main thread (StopSignalSystem).
-#include "engine/system.hpp"
+#include "engine/loop/system.hpp"
 
 #include <functional>
 

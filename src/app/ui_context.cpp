@@ -4,9 +4,9 @@
 #include "app/im_context_base.hpp"
 #include "app/ui_service_impl.hpp"
 #include "app/window_service.hpp"
-#include "backend/transform_pipe.hpp"
-#include "ui/context_wrap.hpp"
-#include "ui/im_filter.hpp"
+#include "backend/system/transform_pipe.hpp"
+#include "ui/layer/context_wrap.hpp"
+#include "ui/layer/im_filter.hpp"
 
 #include <imgui.h>
 

@@ -2,8 +2,8 @@
 // Ties the editor's Dear ImGui layer to the primary window: the application service, the UI
 // state and the UI service, window input routed to Dear ImGui, and the editor drawn as the
 // primary pipe's output filter.
-#include "app/interfaces/ui_service.hpp"
-#include "backend/window_surface.hpp"
+#include "app/backend/ui_service.hpp"
+#include "backend/device/window_surface.hpp"
 
 #include <filesystem>
 #include <memory>

@@ -1,8 +1,8 @@
 #include "app/ui_service_impl.hpp"
 
 #include "app/im_context_base.hpp"
-#include "ui/std_popups.hpp"
-#include "utils/app_logger.hpp"
+#include "ui/popups/std_popups.hpp"
+#include "utils/logging/app_logger.hpp"
 
 #include <fmt/format.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 // The back end's way to the editor UI, forwarding to the UI state.
-#include "app/interfaces/ui_service.hpp"
+#include "app/backend/ui_service.hpp"
 
 namespace velmar::vosk {
 

@@ -1,13 +1,13 @@
 #include "app/window_service.hpp"
 
 #include "backend/embedded/icon/window_icon.hpp"
-#include "backend/render_backend.hpp"
-#include "backend/render_records.hpp"
-#include "backend/screen.hpp"
-#include "backend/screen_service.hpp"
-#include "backend/transform_pipe.hpp"
-#include "utils/image_codec.hpp"
-#include "utils/app_logger.hpp"
+#include "backend/system/render_backend.hpp"
+#include "backend/binders/render_records.hpp"
+#include "backend/system/screen.hpp"
+#include "backend/system/screen_service.hpp"
+#include "backend/system/transform_pipe.hpp"
+#include "utils/images/image_codec.hpp"
+#include "utils/logging/app_logger.hpp"
 
 #include <stdexcept>
 

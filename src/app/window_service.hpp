@@ -1,7 +1,7 @@
 #pragma once
 // The application's one view of the primary window: the camera, window screen and pipe made at
 // start-up, the close request and input passed on to the application, full screen and displays.
-#include "backend/window_surface.hpp"
+#include "backend/device/window_surface.hpp"
 
 #include <cstdint>
 #include <functional>

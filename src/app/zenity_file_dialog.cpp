@@ -2,7 +2,7 @@
 #include "app/file_dialog.hpp"
 
 #include "platform/shell/programs.hpp"
-#include "utils/app_logger.hpp"
+#include "utils/logging/app_logger.hpp"
 
 #include <chrono>
 #include <memory>

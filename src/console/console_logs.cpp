@@ -1,7 +1,7 @@
 #include "console/console_logs.hpp"
 
-#include "utils/app_logger.hpp"
-#include "utils/log_setup.hpp"
+#include "utils/logging/app_logger.hpp"
+#include "utils/settings/log_setup.hpp"
 
 #include <spdlog/sinks/stdout_color_sinks.h>
 

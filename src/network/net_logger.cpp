@@ -1,6 +1,6 @@
 #include "network/net_logger.hpp"
 
-#include "utils/module_logger_names.hpp"
+#include "utils/logging/module_logger_names.hpp"
 
 namespace velmar::network {
 

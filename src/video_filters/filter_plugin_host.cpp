@@ -1,7 +1,7 @@
 #include "video_filters/filter_plugin_host.hpp"
 
-#include "utils/app_folders.hpp"
-#include "utils/app_logger.hpp"
+#include "utils/settings/app_folders.hpp"
+#include "utils/logging/app_logger.hpp"
 
 #include <filesystem>
 

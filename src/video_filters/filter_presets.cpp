@@ -2,7 +2,7 @@
 
 #include "filter_framework/json_number.hpp"
 #include "sub_modules/surface_2d_template/template_objects.hpp"
-#include "utils/app_logger.hpp"
+#include "utils/logging/app_logger.hpp"
 
 #include <fmt/format.h>
 

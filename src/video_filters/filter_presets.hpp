@@ -2,7 +2,7 @@
 // Filter presets: the filter chains of every template surface of the scene saved under a name,
 // loaded again, and one of them marked as the default applied when a workspace opens. The files
 // live wherever the resource service keeps them ("filter_presets" of the open workspace).
-#include "engine/scene.hpp"
+#include "engine/scene/scene.hpp"
 #include "sub_modules/surface_2d_template/source_template.hpp"
 #include "video_filters/flt_creator.hpp"
 #include "video_filters/resource_save.hpp"

@@ -1,6 +1,6 @@
 #include "video_filters/flt_creator.hpp"
 
-#include "utils/app_logger.hpp"
+#include "utils/logging/app_logger.hpp"
 #include "video_filters/filter_plugin_host.hpp"
 
 #include <stdexcept>

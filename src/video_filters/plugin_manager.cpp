@@ -1,7 +1,7 @@
 #include "video_filters/plugin_manager.hpp"
 
-#include "utils/app_logger.hpp"
-#include "utils/fs_status.hpp"
+#include "utils/logging/app_logger.hpp"
+#include "utils/files/fs_status.hpp"
 #include "video_filters/plugin_logger.hpp"
 
 #include <fmt/format.h>

@@ -1,7 +1,7 @@
 #pragma once
 // Loads the plug-in libraries of one folder and keeps each library with the plug-in it made.
 #include "filter_framework/flt_plugin.hpp"
-#include "utils/dll_lib.hpp"
+#include "utils/process/dll_lib.hpp"
 
 #include <imgui.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 // One element of a filter chain: a plug-in filter with the name it was made under and a switch.
 #include "filter_framework/image_filter.hpp"
-#include "media/media_player.hpp"
+#include "media/players/media_player.hpp"
 
 #include <memory>
 #include <string>

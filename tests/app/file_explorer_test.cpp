@@ -2,7 +2,7 @@
 #include "app/file_explorer.hpp"
 #include "support/capture_sink.hpp"
 #include "support/temp_dir.hpp"
-#include "utils/app_logger.hpp"
+#include "utils/logging/app_logger.hpp"
 
 #include <gmock/gmock.h>
 

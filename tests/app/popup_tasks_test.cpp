@@ -5,7 +5,7 @@
 #include "support/recording_app_service.hpp"
 #include "support/temp_dir.hpp"
 #include "support/ui_driver.hpp"
-#include "utils/app_logger.hpp"
+#include "utils/logging/app_logger.hpp"
 
 #include <gtest/gtest.h>
 #include <imgui.h>

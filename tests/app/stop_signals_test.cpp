@@ -1,7 +1,7 @@
 // SIGTERM and SIGINT only note the request; the engine loop's system turns it into one close.
 #include "app/stop_signals.hpp"
 #include "support/capture_sink.hpp"
-#include "utils/app_logger.hpp"
+#include "utils/logging/app_logger.hpp"
 
 #include <gtest/gtest.h>
 

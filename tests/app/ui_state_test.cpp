@@ -3,7 +3,7 @@
 #include "app/im_context_base.hpp"
 #include "app/ui_service_impl.hpp"
 #include "support/capture_sink.hpp"
-#include "utils/app_logger.hpp"
+#include "utils/logging/app_logger.hpp"
 #include "support/recording_app_service.hpp"
 #include "support/temp_dir.hpp"
 #include "support/ui_driver.hpp"

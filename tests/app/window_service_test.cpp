@@ -1,9 +1,9 @@
 // The window service over a fake primary screen and surface: display names, moving between
 // displays, the close request and input forwarding.
 #include "app/window_service.hpp"
-#include "backend/screen.hpp"
+#include "backend/system/screen.hpp"
 #include "support/capture_sink.hpp"
-#include "utils/app_logger.hpp"
+#include "utils/logging/app_logger.hpp"
 
 #include <gtest/gtest.h>
 

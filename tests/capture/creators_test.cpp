@@ -9,7 +9,7 @@
 #include "support/capture_sink.hpp"
 #include "support/temp_dir.hpp"
 #include "support/user_home.hpp"
-#include "utils/file_io.hpp"
+#include "utils/files/file_io.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -1,6 +1,6 @@
 #pragma once
 // Creators and a query object of our own for the creator, table and asset-file tests.
-#include "media/creator.hpp"
+#include "media/core/creator.hpp"
 #include "media/fake_media.hpp"
 
 #include <atomic>

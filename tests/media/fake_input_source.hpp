@@ -1,6 +1,6 @@
 #pragma once
 // A media source that takes input: it keeps the keys it was sent and its response time.
-#include "media/media_input.hpp"
+#include "media/core/media_input.hpp"
 
 #include <chrono>
 #include <optional>

@@ -1,9 +1,9 @@
 #pragma once
 // A scripted media source and a recording media sink for player and streamer tests.
-#include "media/audio_format.hpp"
-#include "media/media_sink.hpp"
-#include "media/media_source.hpp"
-#include "utils/pixel_format.hpp"
+#include "media/core/audio_format.hpp"
+#include "media/core/media_sink.hpp"
+#include "media/core/media_source.hpp"
+#include "utils/images/pixel_format.hpp"
 
 #include <atomic>
 #include <chrono>

@@ -1,6 +1,6 @@
 #pragma once
 // Fakes of what the owner of a phone-remote client supplies, and waiting for a condition.
-#include "pres_client/present_client.hpp"
+#include "pres_client/common/present_client.hpp"
 
 #include <chrono>
 #include <condition_variable>

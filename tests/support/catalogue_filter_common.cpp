@@ -1,7 +1,7 @@
 #include "support/catalogue_filter_common.hpp"
 
-#include "backend/pipeline_cache.hpp"
-#include "backend/shader_resources.hpp"
+#include "backend/passes/pipeline_cache.hpp"
+#include "backend/passes/shader_resources.hpp"
 
 #include <string>
 

@@ -1,8 +1,8 @@
 #pragma once
 // A filter context over a device and the build's shader catalogue, as a pipe gives one to its
 // filters; optionally without any pipeline. And a bare screen record of a given size.
-#include "backend/filter.hpp"
-#include "backend/screen.hpp"
+#include "backend/system/filter.hpp"
+#include "backend/system/screen.hpp"
 
 #include <memory>
 #include <vector>

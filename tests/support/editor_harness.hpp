@@ -8,8 +8,8 @@
 // the engine's render system: the window screen presents and pumps one window message, the pipes
 // run (the layer's UI frame among them), the cameras draw.
 #include "support/recording_app_service.hpp"
-#include "ui/layout_manager.hpp"
-#include "ui/popup.hpp"
+#include "ui/windows/layout_manager.hpp"
+#include "ui/popups/popup.hpp"
 
 #include <array>
 #include <chrono>

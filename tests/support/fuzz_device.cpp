@@ -1,7 +1,7 @@
 #include "support/fuzz_device.hpp"
 
-#include "backend/material.hpp"
-#include "engine/render_backend_holder.hpp"
+#include "backend/wrappers/material.hpp"
+#include "engine/core/render_backend_holder.hpp"
 
 #include <cstdlib>
 #include <filesystem>

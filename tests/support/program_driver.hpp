@@ -2,7 +2,7 @@
 // The editor program driven from outside, as a user drives it: started from a fresh copy of its
 // folder under a throw-away user account, photographed through the X server, clicked with
 // xdotool. Used by the X11 acceptance tests and the start-up benchmark; failures throw.
-#include "utils/image.hpp"
+#include "utils/images/image.hpp"
 
 #include <sys/types.h>
 

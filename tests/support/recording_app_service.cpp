@@ -1,8 +1,8 @@
 #include "support/recording_app_service.hpp"
 
 #include "app/backend/app_backend.hpp"
-#include "engine/game_object.hpp"
-#include "media/creator.hpp"
+#include "engine/scene/game_object.hpp"
+#include "media/core/creator.hpp"
 
 #include <stdexcept>
 

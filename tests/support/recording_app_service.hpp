@@ -1,7 +1,7 @@
 #pragma once
 // An application service for UI tests: every operation appends its name (and arguments, where it
 // has some) to one call list instead of reaching a back end. Thread-safe.
-#include "app/interfaces/app_service.hpp"
+#include "ui/layer/app_service.hpp"
 
 #include <memory>
 #include <mutex>

@@ -1,6 +1,6 @@
 #pragma once
 // A media streamer that only keeps its state, with one video sink that drops every frame.
-#include "media/media_streamer.hpp"
+#include "media/streamers/media_streamer.hpp"
 
 #include <stdexcept>
 

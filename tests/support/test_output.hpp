@@ -1,9 +1,9 @@
 #pragma once
 // Frames the tests render, written as PNG into <build>/test-output/ for a reviewer to look at.
 // Only for test executables (they define VELMAR_BINARY_DIR).
-#include "utils/file_io.hpp"
-#include "utils/image.hpp"
-#include "utils/image_codec.hpp"
+#include "utils/files/file_io.hpp"
+#include "utils/images/image.hpp"
+#include "utils/images/image_codec.hpp"
 
 #include <gsl/span>
 

@@ -1,7 +1,7 @@
 #include "support/ui_driver.hpp"
 
-#include "ui/context_wrap.hpp"
-#include "ui/ui_call_guard.hpp"
+#include "ui/layer/context_wrap.hpp"
+#include "ui/layer/ui_call_guard.hpp"
 
 #include <imgui.h>
 #include <imgui_internal.h>

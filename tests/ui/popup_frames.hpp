@@ -3,7 +3,7 @@
 // texts and the contents of text fields) from the glyph quads of the frame's draw data.
 #include "support/recording_app_service.hpp"
 #include "support/ui_driver.hpp"
-#include "ui/popup.hpp"
+#include "ui/popups/popup.hpp"
 
 #include <imgui.h>
 #include <imgui_internal.h>

@@ -1,10 +1,10 @@
 // Filter presets over an in-memory preset folder and a scene of template surfaces.
-#include "engine/game_scene.hpp"
+#include "engine/scene/game_scene.hpp"
 #include "sub_modules/surface_2d_template/surf_template_cont.hpp"
 #include "sub_modules/surface_2d_template/template_objects.hpp"
 #include "support/capture_sink.hpp"
 #include "support/fuzz_corpus.hpp"
-#include "utils/app_logger.hpp"
+#include "utils/logging/app_logger.hpp"
 #include "video_filters/filter_presets.hpp"
 #include "video_filters/fuzz/presets_harness.hpp"
 #include "video_filters/memory_resources.hpp"

@@ -3,8 +3,8 @@
 #include "plugins/support/headless_imgui.hpp"
 #include "support/capture_sink.hpp"
 #include "support/temp_dir.hpp"
-#include "utils/app_folders.hpp"
-#include "utils/app_logger.hpp"
+#include "utils/settings/app_folders.hpp"
+#include "utils/logging/app_logger.hpp"
 #include "video_filters/plugin_files.hpp"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
 #pragma once
 // A resource facade over the in-memory mesh, texture and sampler handles, for GPU-free tests of
 // whole workspaces.
-#include "fake_mesh.hpp"
+#include "workspace/assets/fake_mesh.hpp"
 #include "fake_sampler.hpp"
 #include "fake_texture.hpp"
-#include "workspace/resources.hpp"
+#include "workspace/assets/resources.hpp"
 
 namespace velmar::test {
 

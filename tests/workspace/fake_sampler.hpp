@@ -1,6 +1,6 @@
 #pragma once
 // A sampler handle that only keeps its description.
-#include "backend/texture_handles.hpp"
+#include "backend/core/texture_handles.hpp"
 
 namespace velmar::test {
 

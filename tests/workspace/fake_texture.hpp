@@ -1,8 +1,8 @@
 #pragma once
 // Texture handles that keep their images in memory, for the GPU-free record tests.
-#include "backend/texture_handles.hpp"
-#include "backend/texture_types.hpp"
-#include "utils/image.hpp"
+#include "backend/core/texture_handles.hpp"
+#include "backend/core/texture_types.hpp"
+#include "utils/images/image.hpp"
 
 #include <string>
 

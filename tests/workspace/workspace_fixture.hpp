@@ -3,10 +3,10 @@
 // for tests that save and load whole workspace folders.
 #include "fake_resources.hpp"
 #include "support/temp_dir.hpp"
-#include "workspace/workspace_manager.hpp"
+#include "workspace/folder/workspace_manager.hpp"
 
-#include "engine/game_scene.hpp"
-#include "engine/scene.hpp"
+#include "engine/scene/game_scene.hpp"
+#include "engine/scene/scene.hpp"
 
 #include <filesystem>
 #include <fstream>

@@ -3,8 +3,8 @@
 // so no file of an older save is left behind.
 #include "sample_scene.hpp"
 
-#include "backend/render_backend.hpp"
-#include "engine/render_backend_holder.hpp"
+#include "backend/system/render_backend.hpp"
+#include "engine/core/render_backend_holder.hpp"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,8 +1,8 @@
 #include "sample_scene.hpp"
 
-#include "engine/material_component.hpp"
-#include "engine/render_backend_holder.hpp"
-#include "engine/translation_component.hpp"
+#include "engine/components/material_component.hpp"
+#include "engine/core/render_backend_holder.hpp"
+#include "engine/components/translation_component.hpp"
 
 #include <stdexcept>
 #include <string>

@@ -1,6 +1,6 @@
 #include "network/net_logger.hpp"
 #include "updater/updater_run.hpp"
-#include "utils/app_logger.hpp"
+#include "utils/logging/app_logger.hpp"
 
 #include <spdlog/sinks/stdout_color_sinks.h>
 

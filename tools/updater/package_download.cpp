@@ -6,7 +6,7 @@
 #include "updater/package_signature.hpp"
 #include "updater/private_folder.hpp"
 #include "updater/url_parts.hpp"
-#include "utils/file_io.hpp"
+#include "utils/files/file_io.hpp"
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>

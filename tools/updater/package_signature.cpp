@@ -1,6 +1,6 @@
 #include "updater/package_signature.hpp"
 
-#include "utils/file_io.hpp"
+#include "utils/files/file_io.hpp"
 
 #include <openssl/evp.h>
 #include <openssl/pem.h>

@@ -1,7 +1,7 @@
 #include "updater/updater_settings.hpp"
 
-#include "utils/app_folders.hpp"
-#include "utils/file_io.hpp"
+#include "utils/settings/app_folders.hpp"
+#include "utils/files/file_io.hpp"
 
 #include <nlohmann/json.hpp>
 

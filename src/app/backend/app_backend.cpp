@@ -2,9 +2,9 @@
 
 #include "app/backend/creator_query.hpp"
 
-#include "engine/axis_draw.hpp"
-#include "engine/render_backend_holder.hpp"
-#include "utils/app_logger.hpp"
+#include "engine/selection/axis_draw.hpp"
+#include "engine/core/render_backend_holder.hpp"
+#include "utils/logging/app_logger.hpp"
 
 namespace velmar::vosk {
 

@@ -1,7 +1,7 @@
 #include "app/backend/app_update.hpp"
 
-#include "engine/engine_wrapper.hpp"
-#include "utils/app_logger.hpp"
+#include "engine/render_sync/engine_wrapper.hpp"
+#include "utils/logging/app_logger.hpp"
 
 #include <atomic>
 #include <exception>

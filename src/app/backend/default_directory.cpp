@@ -1,7 +1,7 @@
 #include "app/backend/default_directory.hpp"
 
-#include "utils/app_folders.hpp"
-#include "utils/app_logger.hpp"
+#include "utils/settings/app_folders.hpp"
+#include "utils/logging/app_logger.hpp"
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>

@@ -1,12 +1,12 @@
 #include "app/backend/editor_canvas.hpp"
 
-#include "engine/camera_component.hpp"
-#include "engine/engine_render_system.hpp"
-#include "engine/pipe_component.hpp"
-#include "engine/screen_component.hpp"
-#include "engine/translation_component.hpp"
-#include "model_io/primitive_factory.hpp"
-#include "utils/app_logger.hpp"
+#include "engine/components/camera_component.hpp"
+#include "engine/render_sync/engine_render_system.hpp"
+#include "engine/components/pipe_component.hpp"
+#include "engine/components/screen_component.hpp"
+#include "engine/components/translation_component.hpp"
+#include "model_io/scene_edit/primitive_factory.hpp"
+#include "utils/logging/app_logger.hpp"
 
 #include <cstdlib>
 #include <typeindex>

@@ -1,11 +1,11 @@
 #pragma once
 // The editor's own objects in the scene: the camera of the 3D view, the window screen that shows
 // its picture and the pipe between them with the picking filter; and the scene every start shows.
-#include "engine/game_object.hpp"
-#include "engine/scene.hpp"
-#include "engine/selection_filter.hpp"
-#include "model_io/default_material_provider.hpp"
-#include "model_io/scene_model.hpp"
+#include "engine/scene/game_object.hpp"
+#include "engine/scene/scene.hpp"
+#include "engine/selection/selection_filter.hpp"
+#include "model_io/scene_edit/default_material_provider.hpp"
+#include "model_io/scene_edit/scene_model.hpp"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
 #include "app/backend/filter_preset_store.hpp"
 
-#include "utils/app_logger.hpp"
-#include "utils/file_io.hpp"
+#include "utils/logging/app_logger.hpp"
+#include "utils/files/file_io.hpp"
 
 #include <fmt/format.h>
 

@@ -2,7 +2,7 @@
 
 #include "capture/creators/media_engine_factory.hpp"
 #include "media/assets/media_assets_files.hpp"
-#include "utils/app_logger.hpp"
+#include "utils/logging/app_logger.hpp"
 
 namespace velmar::vosk {
 

@@ -2,7 +2,7 @@
 // The back end's media assets as the workspace saves and loads them ("media_assets" folder), and
 // their making when the back end starts.
 #include "media/assets/media_assets.hpp"
-#include "workspace/media_assets.hpp"
+#include "workspace/objects/media_assets.hpp"
 
 #include <memory>
 

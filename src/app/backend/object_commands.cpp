@@ -1,9 +1,9 @@
 // Commands that add objects to the scene or write them out: sub-groups, a 3D model file and a
 // skybox of six images.
 #include "app/backend/app_backend.hpp"
-#include "backend/texture_handles.hpp"
-#include "engine/skybox_component.hpp"
-#include "utils/app_logger.hpp"
+#include "backend/core/texture_handles.hpp"
+#include "engine/components/skybox_component.hpp"
+#include "utils/logging/app_logger.hpp"
 
 #include <fmt/format.h>
 

@@ -1,8 +1,8 @@
 #pragma once
 // The workspace's view of the surface templates: their text block and a fresh manager per load.
-#include "engine/scene.hpp"
+#include "engine/scene/scene.hpp"
 #include "sub_modules/surface_2d_template/surf_template_cont.hpp"
-#include "workspace/template_2d.hpp"
+#include "workspace/objects/template_2d.hpp"
 
 namespace velmar::vosk {
 

@@ -1,7 +1,7 @@
 #pragma once
 // What the back end asks of the editor UI: message and input boxes, switching the editor off and
 // on, and the dock windows' state kept in a workspace folder.
-#include "app/interfaces/file_select.hpp"
+#include "app/backend/file_select.hpp"
 
 #include <functional>
 #include <optional>

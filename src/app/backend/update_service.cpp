@@ -3,9 +3,9 @@
 #include "network/http_client.hpp"
 #include "network/network_context.hpp"
 #include "platform/shell/programs.hpp"
-#include "utils/app_folders.hpp"
-#include "utils/app_logger.hpp"
-#include "utils/file_io.hpp"
+#include "utils/settings/app_folders.hpp"
+#include "utils/logging/app_logger.hpp"
+#include "utils/files/file_io.hpp"
 
 #include <nlohmann/json.hpp>
 

@@ -1,8 +1,8 @@
 // Opening and saving a workspace: a root folder with its pointer file, "workspace" and "tool_ui".
 #include "app/backend/app_backend.hpp"
 #include "app/backend/pointer_file.hpp"
-#include "utils/app_logger.hpp"
-#include "utils/file_io.hpp"
+#include "utils/logging/app_logger.hpp"
+#include "utils/files/file_io.hpp"
 
 #include <stdexcept>
 #include <system_error>

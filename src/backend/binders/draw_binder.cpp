@@ -1,6 +1,6 @@
-#include "backend/draw_binder.hpp"
+#include "backend/binders/draw_binder.hpp"
 
-#include "backend/descriptor_set.hpp"
+#include "backend/wrappers/descriptor_set.hpp"
 
 #include <glm/gtc/type_ptr.hpp>
 

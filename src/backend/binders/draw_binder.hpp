@@ -1,8 +1,8 @@
 #pragma once
 // The descriptor sets of the immediate draw facility's programs: the vertex program's matrix and
 // the pixel program's colour.
-#include "backend/device_context.hpp"
-#include "backend/shader_binders.hpp"
+#include "backend/core/device_context.hpp"
+#include "backend/binders/shader_binders.hpp"
 
 #include <glm/mat4x4.hpp>
 

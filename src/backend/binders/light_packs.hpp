@@ -1,7 +1,7 @@
 #pragma once
 // A camera's lights for one frame: each light's record as its program reads it, followed by what
 // only the processor side needs.
-#include "backend/shader_binders.hpp"
+#include "backend/binders/shader_binders.hpp"
 
 #include <cstdint>
 #include <vector>

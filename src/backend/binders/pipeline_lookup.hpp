@@ -1,6 +1,6 @@
 #pragma once
 // The render system's way to a pipeline: a shader name and a target size.
-#include "utils/image_meta.hpp"
+#include "utils/images/image_meta.hpp"
 
 #include <functional>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "backend/record_views.hpp"
+#include "backend/binders/record_views.hpp"
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_transform.hpp>

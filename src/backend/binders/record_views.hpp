@@ -1,6 +1,6 @@
 #pragma once
 // View and projection matrices made from camera and light records.
-#include "backend/render_records.hpp"
+#include "backend/binders/render_records.hpp"
 
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>

@@ -1,4 +1,4 @@
-#include "backend/scene_pass_writes.hpp"
+#include "backend/binders/scene_pass_writes.hpp"
 
 #include <array>
 

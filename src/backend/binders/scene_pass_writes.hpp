@@ -1,6 +1,6 @@
 #pragma once
 // How the scene passes write the camera's targets.
-#include "backend/pass_builder_interface.hpp"
+#include "backend/graph/pass_builder_interface.hpp"
 
 namespace velmar::backend {
 

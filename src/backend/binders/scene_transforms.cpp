@@ -1,6 +1,6 @@
-#include "backend/scene_transforms.hpp"
+#include "backend/binders/scene_transforms.hpp"
 
-#include "backend/record_views.hpp"
+#include "backend/binders/record_views.hpp"
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>

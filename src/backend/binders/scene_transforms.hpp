@@ -1,8 +1,8 @@
 #pragma once
 // The transforms every scene pass shares: the instance's model matrix, the camera's view, the one
 // fixed scene projection and the remap of clip depth from -1..1 to 0..1.
-#include "backend/command_list.hpp"
-#include "backend/render_records.hpp"
+#include "backend/contexts/command_list.hpp"
+#include "backend/binders/render_records.hpp"
 
 #include <glm/mat4x4.hpp>
 

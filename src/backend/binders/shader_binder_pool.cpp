@@ -1,7 +1,7 @@
-#include "backend/shader_binder_pool.hpp"
+#include "backend/binders/shader_binder_pool.hpp"
 
-#include "backend/backend_logger.hpp"
-#include "backend/device.hpp"
+#include "backend/core/backend_logger.hpp"
+#include "backend/device/device.hpp"
 
 namespace velmar::backend {
 

@@ -2,7 +2,7 @@
 // Binders handed out one per recorded step and taken back when the step's pass is dropped, so GPU
 // objects are made once and reused frame after frame. Handles may die on recording threads while
 // the render thread hands binders out: each pack has its own lock.
-#include "backend/shader_binders.hpp"
+#include "backend/binders/shader_binders.hpp"
 
 #include <boost/core/demangle.hpp>
 

@@ -1,11 +1,11 @@
-#include "backend/shader_binders.hpp"
+#include "backend/binders/shader_binders.hpp"
 
-#include "backend/deferred_context.hpp"
-#include "backend/descriptor_set.hpp"
-#include "backend/device.hpp"
-#include "backend/immediate_context.hpp"
-#include "backend/record_views.hpp"
-#include "backend/scene_transforms.hpp"
+#include "backend/contexts/deferred_context.hpp"
+#include "backend/wrappers/descriptor_set.hpp"
+#include "backend/device/device.hpp"
+#include "backend/contexts/immediate_context.hpp"
+#include "backend/binders/record_views.hpp"
+#include "backend/binders/scene_transforms.hpp"
 
 #include <glm/gtc/constants.hpp>
 #include <glm/gtc/matrix_transform.hpp>

@@ -2,8 +2,8 @@
 // The descriptor sets behind each family of scene programs, by register: the ambient colour
 // program, the environment box and the three Phong light programs. A recorded step locks its
 // binder to its deferred context, writes what it draws with and binds the sets.
-#include "backend/binder_placeholders.hpp"
-#include "backend/device_context.hpp"
+#include "backend/device/binder_placeholders.hpp"
+#include "backend/core/device_context.hpp"
 
 #include <glm/mat4x4.hpp>
 

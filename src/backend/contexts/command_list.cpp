@@ -1,9 +1,9 @@
-#include "backend/command_list.hpp"
+#include "backend/contexts/command_list.hpp"
 
-#include "backend/backend_logger.hpp"
-#include "backend/material.hpp"
-#include "backend/mesh_wrapper.hpp"
-#include "backend/texture_wraps.hpp"
+#include "backend/core/backend_logger.hpp"
+#include "backend/wrappers/material.hpp"
+#include "backend/wrappers/mesh_wrapper.hpp"
+#include "backend/wrappers/texture_wraps.hpp"
 
 #include <stdexcept>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The frame's description of what to draw: typed commands (material, mesh, instance), kept apart
 // from their payloads so a reader dispatches on the kind and skips what it does not need.
-#include "backend/mesh.hpp"
+#include "backend/core/mesh.hpp"
 
 #include <any>
 #include <array>

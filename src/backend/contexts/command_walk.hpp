@@ -1,9 +1,9 @@
 #pragma once
 // How every scene step reads the frame's command list: meshes are drawn at once, materials and
 // instances go to the step, other kinds are skipped.
-#include "backend/backend_errors.hpp"
-#include "backend/command_list.hpp"
-#include "backend/device_context.hpp"
+#include "backend/core/backend_errors.hpp"
+#include "backend/contexts/command_list.hpp"
+#include "backend/core/device_context.hpp"
 
 #include <cstdint>
 

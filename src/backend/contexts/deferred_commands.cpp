@@ -1,17 +1,17 @@
 // The commands of the deferred context: uploads, mesh stream updates, descriptor-set
 // binds, scissor and mesh draws, all recorded on the recording's Direct3D deferred context.
-#include "backend/backend_errors.hpp"
-#include "backend/backend_logger.hpp"
-#include "backend/deferred_context.hpp"
-#include "backend/deferred_mesh_update.hpp"
-#include "backend/descriptor_set.hpp"
-#include "backend/device.hpp"
-#include "backend/device_logger.hpp"
-#include "backend/gpu_resources.hpp"
-#include "backend/result_check.hpp"
-#include "backend/texture_jobs.hpp"
-#include "backend/texture_manager.hpp"
-#include "backend/texture_transfers.hpp"
+#include "backend/core/backend_errors.hpp"
+#include "backend/core/backend_logger.hpp"
+#include "backend/contexts/deferred_context.hpp"
+#include "backend/resources/deferred_mesh_update.hpp"
+#include "backend/wrappers/descriptor_set.hpp"
+#include "backend/device/device.hpp"
+#include "backend/core/device_logger.hpp"
+#include "backend/core/gpu_resources.hpp"
+#include "backend/core/result_check.hpp"
+#include "backend/resources/texture_jobs.hpp"
+#include "backend/resources/texture_manager.hpp"
+#include "backend/resources/texture_transfers.hpp"
 
 #include <fmt/format.h>
 

@@ -1,13 +1,13 @@
-#include "backend/deferred_context.hpp"
+#include "backend/contexts/deferred_context.hpp"
 
-#include "backend/backend_errors.hpp"
-#include "backend/backend_logger.hpp"
-#include "backend/descriptor_set.hpp"
-#include "backend/device.hpp"
-#include "backend/device_logger.hpp"
-#include "backend/result_check.hpp"
-#include "backend/texture_jobs.hpp"
-#include "backend/texture_transfers.hpp"
+#include "backend/core/backend_errors.hpp"
+#include "backend/core/backend_logger.hpp"
+#include "backend/wrappers/descriptor_set.hpp"
+#include "backend/device/device.hpp"
+#include "backend/core/device_logger.hpp"
+#include "backend/core/result_check.hpp"
+#include "backend/resources/texture_jobs.hpp"
+#include "backend/resources/texture_transfers.hpp"
 
 #include <chrono>
 #include <mutex>

@@ -4,9 +4,9 @@
 // the command list, which alone holds the device group's mutex: texture reallocations before,
 // read-backs and copy completions after. Descriptor sets bound on the context stay locked to it
 // until its submission has run (or until it is destroyed unsubmitted).
-#include "backend/device_context.hpp"
-#include "backend/mesh_drawer.hpp"
-#include "backend/resource_tank.hpp"
+#include "backend/core/device_context.hpp"
+#include "backend/contexts/mesh_drawer.hpp"
+#include "backend/core/resource_tank.hpp"
 #include "platform/gpu/d3d11.hpp"
 
 #include <chrono>

@@ -1,10 +1,10 @@
-#include "backend/immediate_context.hpp"
+#include "backend/contexts/immediate_context.hpp"
 
-#include "backend/descriptor_set.hpp"
-#include "backend/device.hpp"
-#include "backend/device_logger.hpp"
-#include "backend/mesh_stream_io.hpp"
-#include "backend/texture_transfers.hpp"
+#include "backend/wrappers/descriptor_set.hpp"
+#include "backend/device/device.hpp"
+#include "backend/core/device_logger.hpp"
+#include "backend/resources/mesh_stream_io.hpp"
+#include "backend/resources/texture_transfers.hpp"
 
 #include <mutex>
 #include <stdexcept>

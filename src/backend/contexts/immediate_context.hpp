@@ -2,7 +2,7 @@
 // The immediate device context: works at once on the device's immediate context under the
 // device mutex. Drawing, scissor and descriptor-set binding belong to the deferred
 // kind: here they are refused with an error line or ignored.
-#include "backend/device_context.hpp"
+#include "backend/core/device_context.hpp"
 
 namespace velmar::backend {
 

@@ -1,9 +1,9 @@
-#include "backend/mesh_drawer.hpp"
+#include "backend/contexts/mesh_drawer.hpp"
 
-#include "backend/backend_errors.hpp"
-#include "backend/backend_logger.hpp"
-#include "backend/device.hpp"
-#include "backend/device_logger.hpp"
+#include "backend/core/backend_errors.hpp"
+#include "backend/core/backend_logger.hpp"
+#include "backend/device/device.hpp"
+#include "backend/core/device_logger.hpp"
 
 #include <fmt/format.h>
 

@@ -2,10 +2,10 @@
 // Mesh draws of a deferred recording: MeshBindState remembers what the last draw of
 // a recording bound, so consecutive draws of one mesh do not bind its buffers again; MeshDrawer
 // binds a mesh's streams in the current pipeline's attribute order and issues one draw.
-#include "backend/graphics_pipeline_desc.hpp"
-#include "backend/mesh.hpp"
-#include "backend/mesh_buffers.hpp"
-#include "backend/resource_tank.hpp"
+#include "backend/resources/graphics_pipeline_desc.hpp"
+#include "backend/core/mesh.hpp"
+#include "backend/resources/mesh_buffers.hpp"
+#include "backend/core/resource_tank.hpp"
 #include "platform/gpu/d3d11.hpp"
 
 #include <cstdint>

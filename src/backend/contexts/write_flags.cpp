@@ -1,4 +1,4 @@
-#include "backend/write_flags.hpp"
+#include "backend/contexts/write_flags.hpp"
 
 namespace velmar::backend {
 

@@ -1,7 +1,7 @@
 #pragma once
 // How a pass writes its targets: the clears applied when the targets are bound, and the blend
 // and depth settings that replace the pipeline's own.
-#include "backend/fixed_function_states.hpp"
+#include "backend/resources/fixed_function_states.hpp"
 
 #include <array>
 #include <cstdint>

@@ -1,6 +1,6 @@
-#include "backend/backend_logger.hpp"
+#include "backend/core/backend_logger.hpp"
 
-#include "utils/module_logger_names.hpp"
+#include "utils/logging/module_logger_names.hpp"
 
 namespace velmar::backend {
 

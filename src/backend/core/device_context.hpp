@@ -3,10 +3,10 @@
 // 1 records into a deferred context: texture reads, copies and uploads, mesh streams,
 // descriptor-set binding, scissor and mesh draws; resource creation (immediate) and the
 // recording cycle (deferred) through the internal bases.
-#include "backend/mesh.hpp"
-#include "backend/sampler_desc.hpp"
-#include "backend/texture_types.hpp"
-#include "utils/image.hpp"
+#include "backend/core/mesh.hpp"
+#include "backend/core/sampler_desc.hpp"
+#include "backend/core/texture_types.hpp"
+#include "utils/images/image.hpp"
 
 #include <any>
 #include <cstddef>

@@ -1,6 +1,6 @@
-#include "backend/device_logger.hpp"
+#include "backend/core/device_logger.hpp"
 
-#include "utils/module_logger_names.hpp"
+#include "utils/logging/module_logger_names.hpp"
 
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>

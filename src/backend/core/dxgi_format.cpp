@@ -1,7 +1,7 @@
-#include "backend/dxgi_format.hpp"
+#include "backend/core/dxgi_format.hpp"
 
-#include "backend/backend_errors.hpp"
-#include "backend/device_logger.hpp"
+#include "backend/core/backend_errors.hpp"
+#include "backend/core/device_logger.hpp"
 
 #include <array>
 #include <stdexcept>
@@ -66,6 +66,7 @@ utils::pixel::Format from_dxgi_format(DXGI_FORMAT format) {
 }
 
 DXGI_FORMAT depth_typeless_format(DXGI_FORMAT depth) {
+    using namespace gpu;
     switch (depth) {
         case DXGI_FORMAT_D32_FLOAT: return DXGI_FORMAT_R32_TYPELESS;
         case DXGI_FORMAT_D24_UNORM_S8_UINT: return DXGI_FORMAT_R24G8_TYPELESS;
@@ -76,6 +77,7 @@ DXGI_FORMAT depth_typeless_format(DXGI_FORMAT depth) {
 }
 
 DXGI_FORMAT depth_typed_format(DXGI_FORMAT typeless) {
+    using namespace gpu;
     switch (typeless) {
         case DXGI_FORMAT_R32_TYPELESS: return DXGI_FORMAT_D32_FLOAT;
         case DXGI_FORMAT_R24G8_TYPELESS: return DXGI_FORMAT_D24_UNORM_S8_UINT;

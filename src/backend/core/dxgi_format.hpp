@@ -1,7 +1,7 @@
 #pragma once
 // Pixel formats to GPU formats and back.
 #include "platform/gpu/d3d11_types.hpp"
-#include "utils/pixel_format.hpp"
+#include "utils/images/pixel_format.hpp"
 
 namespace velmar::backend {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The fixed kinds of GPU buffers, textures and views the back end creates; every function
 // returns a valid object or throws.
-#include "backend/texture_types.hpp"
+#include "backend/core/texture_types.hpp"
 #include "platform/gpu/d3d11.hpp"
 
 #include <cstdint>

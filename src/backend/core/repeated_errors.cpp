@@ -1,6 +1,6 @@
-#include "backend/repeated_errors.hpp"
+#include "backend/core/repeated_errors.hpp"
 
-#include "backend/backend_logger.hpp"
+#include "backend/core/backend_logger.hpp"
 
 namespace velmar::backend {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Keeps staging resources and generated images alive for the deferred work that uses them.
 #include "platform/gpu/d3d11.hpp"
-#include "utils/image.hpp"
+#include "utils/images/image.hpp"
 
 #include <cstdint>
 #include <memory>

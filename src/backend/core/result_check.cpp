@@ -1,7 +1,7 @@
-#include "backend/result_check.hpp"
+#include "backend/core/result_check.hpp"
 
-#include "backend/device_logger.hpp"
-#include "backend/hresult_error.hpp"
+#include "backend/core/device_logger.hpp"
+#include "backend/core/hresult_error.hpp"
 
 #include <boost/stacktrace.hpp>
 

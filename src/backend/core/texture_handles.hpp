@@ -1,8 +1,8 @@
 #pragma once
 // The texture and sampler handles that application code holds.
-#include "backend/sampler_desc.hpp"
-#include "utils/image.hpp"
-#include "utils/image_meta.hpp"
+#include "backend/core/sampler_desc.hpp"
+#include "utils/images/image.hpp"
+#include "utils/images/image_meta.hpp"
 
 #include <array>
 #include <cstdint>

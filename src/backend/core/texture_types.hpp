@@ -1,6 +1,6 @@
 #pragma once
 // Texture descriptions and the texture record that the texture manager hands out.
-#include "utils/image_meta.hpp"
+#include "utils/images/image_meta.hpp"
 
 #include <cstdint>
 #include <memory>

@@ -1,7 +1,7 @@
-#include "backend/binder_placeholders.hpp"
+#include "backend/device/binder_placeholders.hpp"
 
-#include "backend/device_context.hpp"
-#include "utils/pixel_format.hpp"
+#include "backend/core/device_context.hpp"
+#include "utils/images/pixel_format.hpp"
 
 namespace velmar::backend {
 

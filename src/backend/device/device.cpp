@@ -1,13 +1,9 @@
-#include "backend/device.hpp"
+#include "backend/device/device.hpp"
 
-#include "backend/backend_errors.hpp"
-#include "backend/backend_logger.hpp"
-#include "backend/deferred_context.hpp"
-#include "backend/device_logger.hpp"
-#include "backend/immediate_context.hpp"
-#include "backend/render_graph.hpp"
-#include "backend/render_pass_system.hpp"
-#include "backend/result_check.hpp"
+#include "backend/core/backend_errors.hpp"
+#include "backend/core/backend_logger.hpp"
+#include "backend/core/device_logger.hpp"
+#include "backend/core/result_check.hpp"
 #include "platform/gpu/device.hpp"
 
 #include <algorithm>
@@ -132,26 +128,6 @@ DeviceDX11::~DeviceDX11() {
     if (FAILED(reason)) device_logger()->error("HR Error {}", hresult_message(reason));
     clear_current_device(group.device.get());
 }
-
-std::shared_ptr<IDeviceContext<0>> DeviceDX11::create_immediate_context() {
-    return std::make_shared<ImmediateContextImpl>(*this);
-}
-
-std::shared_ptr<IDeviceContext<1>> DeviceDX11::create_deferred_context() {
-    return std::make_shared<DeferredContextImpl>(*this, false);
-}
-
-std::shared_ptr<IDeviceContext<1>> DeviceDX11::create_flagged_deferred_context() {
-    return std::make_shared<DeferredContextImpl>(*this, true);
-}
-
-std::shared_ptr<RenderGraph> DeviceDX11::create_render_graph() { return std::make_shared<RenderGraph>(*this); }
-
-std::shared_ptr<IRenderPassSystem> DeviceDX11::create_pass_system() {
-    return std::make_shared<RenderPassSystem>(*this);
-}
-
-std::unique_ptr<Device> create_device() { return std::make_unique<DeviceDX11>(); }
 
 void DeviceDX11::drop_queued_drawing() {
     if (group.device) gpu::to_impl(group.device.get())->gl().drop_drawing();

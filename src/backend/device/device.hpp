@@ -1,13 +1,14 @@
 #pragma once
 // The render device: adapter choice, the GPU device with its immediate context, and the resource
 // managers that live inside it.
-#include "backend/binder_placeholders.hpp"
-#include "backend/mesh_manager.hpp"
-#include "backend/pipeline_manager.hpp"
-#include "backend/sampler_manager.hpp"
-#include "backend/shader_manager.hpp"
-#include "backend/sub_image_reader.hpp"
-#include "backend/texture_manager.hpp"
+#include "backend/core/dev_group.hpp"
+#include "backend/device/binder_placeholders.hpp"
+#include "backend/resources/mesh_manager.hpp"
+#include "backend/resources/pipeline_manager.hpp"
+#include "backend/resources/sampler_manager.hpp"
+#include "backend/resources/shader_manager.hpp"
+#include "backend/resources/sub_image_reader.hpp"
+#include "backend/resources/texture_manager.hpp"
 #include "platform/gpu/d3d11.hpp"
 
 #include <atomic>
@@ -25,14 +26,6 @@ class ISurfaceContext;
 class ISwapChain;
 class IRenderPassSystem;
 class RenderGraph;
-
-// The device, its immediate context and the mutex that serialises every use of that context
-// between threads (present, command-list execution, uploads, reads, copies).
-struct DevGroup {
-    gpu::ComPtr<gpu::ID3D11Device> device;
-    std::mutex mutex;
-    gpu::ComPtr<gpu::ID3D11DeviceContext> immediate;
-};
 
 struct ApiInfo {
     std::int32_t version = 0;
@@ -88,8 +81,9 @@ public:
     };
 };
 
-// Members are built in declaration order and destroyed in reverse.
-class DeviceDX11 final : public Device {
+// Members are built in declaration order and destroyed in reverse. The contexts and graphs it
+// hands out are built above it, by DeviceImpl (graph/device_factory.hpp).
+class DeviceDX11 : public Device {
 public:
     // Chooses the adapter and creates the device; throws excpt::ResourceAllocationError or
     // excpt::InvalidConfigError after logging, and leaves nothing half-built.
@@ -100,12 +94,6 @@ public:
     DeviceDX11& operator=(const DeviceDX11&) = delete;
 
     bool first_capability() override { return true; }
-    std::shared_ptr<IDeviceContext<0>> create_immediate_context() override;
-    // New, not yet begun DeferredContextImpl objects (flag false / true).
-    std::shared_ptr<IDeviceContext<1>> create_deferred_context() override;
-    std::shared_ptr<IDeviceContext<1>> create_flagged_deferred_context() override;
-    std::shared_ptr<RenderGraph> create_render_graph() override;
-    std::shared_ptr<IRenderPassSystem> create_pass_system() override;
     bool second_capability() override { return true; }
     ApiInfo api_info() override { return {11, "Direct X"}; }
     std::shared_ptr<ISwapChain> create_swap_chain(ISurfaceContext* surface) override;
@@ -130,8 +118,5 @@ public:
     // Used under group.mutex.
     SubImageReader sub_images;
 };
-
-// A new device over the preferred adapter (see DeviceDX11::DeviceDX11).
-std::unique_ptr<Device> create_device();
 
 }  // namespace velmar::backend

@@ -1,7 +1,7 @@
-#include "backend/device.hpp"
-#include "backend/device_logger.hpp"
-#include "backend/swap_chain.hpp"
-#include "backend/window_surface.hpp"
+#include "backend/device/device.hpp"
+#include "backend/core/device_logger.hpp"
+#include "backend/device/swap_chain.hpp"
+#include "backend/device/window_surface.hpp"
 
 namespace velmar::backend {
 

@@ -1,11 +1,11 @@
-#include "backend/swap_chain.hpp"
+#include "backend/device/swap_chain.hpp"
 
-#include "backend/backend_errors.hpp"
-#include "backend/backend_logger.hpp"
-#include "backend/device.hpp"
-#include "backend/device_logger.hpp"
-#include "backend/result_check.hpp"
-#include "backend/texture_manager.hpp"
+#include "backend/core/backend_errors.hpp"
+#include "backend/core/backend_logger.hpp"
+#include "backend/device/device.hpp"
+#include "backend/core/device_logger.hpp"
+#include "backend/core/result_check.hpp"
+#include "backend/resources/texture_manager.hpp"
 
 namespace velmar::backend {
 

@@ -1,8 +1,8 @@
 #pragma once
 // The swap chain of one window surface: presents, follows the client size, and keeps its back
 // buffer registered as one texture record whose id never changes.
-#include "backend/texture_types.hpp"
-#include "backend/window_surface.hpp"
+#include "backend/core/texture_types.hpp"
+#include "backend/device/window_surface.hpp"
 #include "platform/gpu/d3d11.hpp"
 
 #include <cstdint>

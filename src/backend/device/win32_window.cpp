@@ -1,6 +1,6 @@
-#include "backend/win32_window.hpp"
+#include "backend/device/win32_window.hpp"
 
-#include "backend/device_logger.hpp"
+#include "backend/core/device_logger.hpp"
 #include "platform/win32/gdi.hpp"
 #include "platform/win32/windows.hpp"
 
@@ -22,7 +22,7 @@ Window::Window(std::string_view class_name_, std::string_view title_, const util
     RegisterClassA(&window_class);  // a class of that name may exist already: it is reused
 
     RECT rect{0, 0, static_cast<LONG>(size.width), static_cast<LONG>(size.height)};
-    AdjustWindowRect(&rect, WS_OVERLAPPEDWINDOW, FALSE);
+    AdjustWindowRect(&rect, WS_OVERLAPPEDWINDOW, win32::FALSE);
     hwnd = CreateWindowExA(0, class_name.c_str(), title.c_str(), WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
                            rect.right - rect.left, rect.bottom - rect.top, nullptr, nullptr, instance, nullptr);
     if (!hwnd) return;
@@ -156,7 +156,7 @@ void Window::set_icon(const utils::Image& image) {
     }
 
     ICONINFO icon_info{};
-    icon_info.fIcon = TRUE;
+    icon_info.fIcon = win32::TRUE;
     icon_info.hbmMask = mask;
     icon_info.hbmColor = color;
     HICON icon = CreateIconIndirect(&icon_info);

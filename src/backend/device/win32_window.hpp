@@ -1,9 +1,9 @@
 #pragma once
 // The native top-level window: its class, creation, the window procedure that turns messages
 // into callbacks, full screen and the frameless popup, the icon, and the message pump.
-#include "backend/input_codes.hpp"
+#include "backend/core/input_codes.hpp"
 #include "platform/win32/types.hpp"
-#include "utils/image.hpp"
+#include "utils/images/image.hpp"
 
 #include <functional>
 #include <memory>

@@ -1,6 +1,6 @@
-#include "backend/window_surface.hpp"
+#include "backend/device/window_surface.hpp"
 
-#include "backend/device_logger.hpp"
+#include "backend/core/device_logger.hpp"
 #include "platform/win32/monitors.hpp"
 #include "platform/win32/windows.hpp"
 
@@ -32,7 +32,7 @@ BOOL collect(HMONITOR monitor, HDC, RECT* rect, LPARAM data) {
     if (name.empty()) name = "Unknown Monitor Name";
     out.push_back({monitor, {std::move(name), utils::ImgSize{std::uint64_t(rect->right - rect->left),
                                                              std::uint64_t(rect->bottom - rect->top)}}});
-    return TRUE;
+    return win32::TRUE;
 }
 
 std::vector<MonitorEntry> enumerate_monitors() {

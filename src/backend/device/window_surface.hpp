@@ -1,9 +1,9 @@
 #pragma once
 // What the rest of the system knows of a native window: input listeners, close and resize
 // handlers, client size, monitors and full screen.
-#include "backend/input_codes.hpp"
-#include "backend/win32_window.hpp"
-#include "utils/image.hpp"
+#include "backend/core/input_codes.hpp"
+#include "backend/device/win32_window.hpp"
+#include "utils/images/image.hpp"
 
 #include <cstdint>
 #include <functional>

@@ -1,7 +1,7 @@
-#include "backend/pass_assembler.hpp"
+#include "backend/graph/pass_assembler.hpp"
 
-#include "backend/device_logger.hpp"
-#include "backend/transient_texture_pool.hpp"
+#include "backend/core/device_logger.hpp"
+#include "backend/graph/transient_texture_pool.hpp"
 
 #include <boost/graph/topological_sort.hpp>
 

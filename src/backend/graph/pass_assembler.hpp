@@ -2,8 +2,8 @@
 // Pass ordering for the render graph: execution order from the nodes the passes read and write
 // (a topological sort), and the sharing of pooled textures between transient textures whose uses
 // do not overlap in that order.
-#include "backend/pass_builder.hpp"
-#include "backend/texture_registry.hpp"
+#include "backend/graph/pass_builder.hpp"
+#include "backend/graph/texture_registry.hpp"
 
 #include <boost/graph/adjacency_list.hpp>
 

@@ -1,7 +1,7 @@
-#include "backend/pass_builder.hpp"
+#include "backend/graph/pass_builder.hpp"
 
-#include "backend/backend_errors.hpp"
-#include "backend/backend_logger.hpp"
+#include "backend/core/backend_errors.hpp"
+#include "backend/core/backend_logger.hpp"
 
 #include <algorithm>
 #include <stdexcept>

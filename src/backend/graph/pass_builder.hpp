@@ -1,10 +1,10 @@
 #pragma once
 // The render graph's pass builder: turns a pass's set-up declarations into target nodes,
 // registry entries and per-node access records.
-#include "backend/pass_builder_interface.hpp"
-#include "backend/render_pass_wrap.hpp"
-#include "backend/target_table.hpp"
-#include "backend/texture_registry.hpp"
+#include "backend/graph/pass_builder_interface.hpp"
+#include "backend/graph/render_pass_wrap.hpp"
+#include "backend/graph/target_table.hpp"
+#include "backend/graph/texture_registry.hpp"
 
 #include <cstdint>
 #include <map>

@@ -1,9 +1,9 @@
 #pragma once
 // What a render graph pass's set-up function declares through: the attachments it creates, the
 // nodes it reads and the targets it writes with its write flags.
-#include "backend/render_graph_resource.hpp"
-#include "backend/texture_types.hpp"
-#include "backend/write_flags.hpp"
+#include "backend/graph/render_graph_resource.hpp"
+#include "backend/core/texture_types.hpp"
+#include "backend/contexts/write_flags.hpp"
 
 #include <cstdint>
 #include <initializer_list>

@@ -1,9 +1,9 @@
-#include "backend/render_graph.hpp"
+#include "backend/graph/render_graph.hpp"
 
-#include "backend/deferred_context.hpp"
-#include "backend/device.hpp"
-#include "backend/device_logger.hpp"
-#include "backend/swap_chain.hpp"
+#include "backend/contexts/deferred_context.hpp"
+#include "backend/device/device.hpp"
+#include "backend/core/device_logger.hpp"
+#include "backend/device/swap_chain.hpp"
 
 #include <stdexcept>
 

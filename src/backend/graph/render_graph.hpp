@@ -1,14 +1,14 @@
 #pragma once
 // A frame of passes declared by set-up functions, ordered by the textures they read and write,
 // given pooled transient textures, and recorded and submitted one by one on the calling thread.
-#include "backend/pass_assembler.hpp"
-#include "backend/pass_builder.hpp"
-#include "backend/render_graph_resource.hpp"
-#include "backend/render_pass_wrap.hpp"
-#include "backend/target_table.hpp"
-#include "backend/texture_registry.hpp"
-#include "backend/transient_texture_pool.hpp"
-#include "backend/device_context.hpp"
+#include "backend/graph/pass_assembler.hpp"
+#include "backend/graph/pass_builder.hpp"
+#include "backend/graph/render_graph_resource.hpp"
+#include "backend/graph/render_pass_wrap.hpp"
+#include "backend/graph/target_table.hpp"
+#include "backend/graph/texture_registry.hpp"
+#include "backend/graph/transient_texture_pool.hpp"
+#include "backend/core/device_context.hpp"
 
 #include <functional>
 #include <future>

@@ -1,7 +1,7 @@
 #pragma once
 // The render graph's names for textures and target nodes, and the data a pass carries from its
 // set-up to its execution.
-#include "utils/image_meta.hpp"
+#include "utils/images/image_meta.hpp"
 
 #include <cstdint>
 #include <optional>

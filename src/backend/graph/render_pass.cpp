@@ -1,10 +1,10 @@
-#include "backend/render_pass.hpp"
+#include "backend/graph/render_pass.hpp"
 
-#include "backend/backend_errors.hpp"
-#include "backend/backend_logger.hpp"
-#include "backend/deferred_context.hpp"
-#include "backend/device.hpp"
-#include "backend/device_logger.hpp"
+#include "backend/core/backend_errors.hpp"
+#include "backend/core/backend_logger.hpp"
+#include "backend/contexts/deferred_context.hpp"
+#include "backend/device/device.hpp"
+#include "backend/core/device_logger.hpp"
 
 #include <chrono>
 

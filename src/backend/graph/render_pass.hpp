@@ -1,9 +1,9 @@
 #pragma once
 // One recorded render pass on its own deferred context: recorded while it is constructed,
 // submitted by execute, waited for by wait.
-#include "backend/device_context.hpp"
-#include "backend/pass_builder_interface.hpp"
-#include "backend/target_binder.hpp"
+#include "backend/core/device_context.hpp"
+#include "backend/graph/pass_builder_interface.hpp"
+#include "backend/graph/target_binder.hpp"
 
 #include <functional>
 #include <future>

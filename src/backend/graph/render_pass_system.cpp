@@ -1,8 +1,8 @@
-#include "backend/render_pass_system.hpp"
+#include "backend/graph/render_pass_system.hpp"
 
-#include "backend/backend_errors.hpp"
-#include "backend/deferred_context.hpp"
-#include "backend/device.hpp"
+#include "backend/core/backend_errors.hpp"
+#include "backend/contexts/deferred_context.hpp"
+#include "backend/device/device.hpp"
 
 namespace velmar::backend {
 

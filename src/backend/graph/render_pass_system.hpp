@@ -1,7 +1,7 @@
 #pragma once
 // The device's maker of render passes: each pass gets a new deferred context and records itself
 // on it before create_pass returns.
-#include "backend/render_pass.hpp"
+#include "backend/graph/render_pass.hpp"
 
 #include <memory>
 #include <string_view>

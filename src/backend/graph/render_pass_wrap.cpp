@@ -1,10 +1,10 @@
-#include "backend/render_pass_wrap.hpp"
+#include "backend/graph/render_pass_wrap.hpp"
 
-#include "backend/deferred_context.hpp"
-#include "backend/device.hpp"
-#include "backend/device_logger.hpp"
-#include "backend/target_binder.hpp"
-#include "backend/texture_registry.hpp"
+#include "backend/contexts/deferred_context.hpp"
+#include "backend/device/device.hpp"
+#include "backend/core/device_logger.hpp"
+#include "backend/graph/target_binder.hpp"
+#include "backend/graph/texture_registry.hpp"
 
 #include <algorithm>
 

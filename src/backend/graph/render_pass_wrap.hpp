@@ -1,7 +1,7 @@
 #pragma once
 // A render graph pass as declared, and its recording and submission on a deferred context.
-#include "backend/pass_builder_interface.hpp"
-#include "backend/render_graph_resource.hpp"
+#include "backend/graph/pass_builder_interface.hpp"
+#include "backend/graph/render_graph_resource.hpp"
 
 #include "platform/gpu/d3d11.hpp"
 

@@ -1,9 +1,9 @@
-#include "backend/target_binder.hpp"
+#include "backend/graph/target_binder.hpp"
 
-#include "backend/device.hpp"
-#include "backend/device_logger.hpp"
-#include "backend/dxgi_format.hpp"
-#include "backend/result_check.hpp"
+#include "backend/device/device.hpp"
+#include "backend/core/device_logger.hpp"
+#include "backend/core/dxgi_format.hpp"
+#include "backend/core/result_check.hpp"
 
 #include <algorithm>
 #include <array>

@@ -1,8 +1,8 @@
 #pragma once
 // Puts a pass's targets on the deferred context that records it: render-target and depth views,
 // the pipeline with the pass's states, and the clears its write flags ask for.
-#include "backend/pass_builder_interface.hpp"
-#include "backend/pipeline_states.hpp"
+#include "backend/graph/pass_builder_interface.hpp"
+#include "backend/resources/pipeline_states.hpp"
 #include "platform/gpu/d3d11.hpp"
 
 #include <memory>

@@ -1,6 +1,6 @@
 #pragma once
 // The render graph's target nodes by id. Ids start at 1 and are never reused.
-#include "backend/render_graph_resource.hpp"
+#include "backend/graph/render_graph_resource.hpp"
 
 #include <cstdint>
 #include <functional>

@@ -1,6 +1,6 @@
-#include "backend/texture_registry.hpp"
+#include "backend/graph/texture_registry.hpp"
 
-#include "backend/texture_manager.hpp"
+#include "backend/resources/texture_manager.hpp"
 
 namespace velmar::backend {
 

@@ -1,8 +1,8 @@
 #pragma once
 // The render graph's textures of one frame by token: descriptions of the transient textures it
 // allocates itself and the imported textures it was given.
-#include "backend/render_graph_resource.hpp"
-#include "backend/texture_types.hpp"
+#include "backend/graph/render_graph_resource.hpp"
+#include "backend/core/texture_types.hpp"
 
 #include <cstdint>
 #include <map>

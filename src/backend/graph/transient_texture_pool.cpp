@@ -1,7 +1,7 @@
-#include "backend/transient_texture_pool.hpp"
+#include "backend/graph/transient_texture_pool.hpp"
 
-#include "backend/device_logger.hpp"
-#include "backend/texture_manager.hpp"
+#include "backend/core/device_logger.hpp"
+#include "backend/resources/texture_manager.hpp"
 
 #include <stdexcept>
 

@@ -1,7 +1,7 @@
 #pragma once
 // Pooled render targets and depth buffers for a render graph's transient textures. A handle
 // gives its texture back to the pool when its last copy goes.
-#include "backend/texture_types.hpp"
+#include "backend/core/texture_types.hpp"
 
 #include <memory>
 #include <set>

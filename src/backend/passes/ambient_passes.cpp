@@ -1,10 +1,10 @@
-#include "backend/ambient_passes.hpp"
+#include "backend/passes/ambient_passes.hpp"
 
-#include "backend/command_walk.hpp"
-#include "backend/mesh.hpp"
-#include "backend/record_views.hpp"
-#include "backend/scene_transforms.hpp"
-#include "backend/shader_binders.hpp"
+#include "backend/contexts/command_walk.hpp"
+#include "backend/core/mesh.hpp"
+#include "backend/binders/record_views.hpp"
+#include "backend/binders/scene_transforms.hpp"
+#include "backend/binders/shader_binders.hpp"
 
 namespace velmar::backend {
 

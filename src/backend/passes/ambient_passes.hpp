@@ -1,9 +1,9 @@
 #pragma once
 // The recorded steps of a camera's ambient pass (every object in its ambient colour) and of its
 // environment-box pass.
-#include "backend/command_list.hpp"
-#include "backend/render_pass.hpp"
-#include "backend/render_records.hpp"
+#include "backend/contexts/command_list.hpp"
+#include "backend/graph/render_pass.hpp"
+#include "backend/binders/render_records.hpp"
 
 #include <memory>
 

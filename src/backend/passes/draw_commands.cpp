@@ -1,4 +1,4 @@
-#include "backend/draw_commands.hpp"
+#include "backend/passes/draw_commands.hpp"
 
 namespace velmar::backend {
 

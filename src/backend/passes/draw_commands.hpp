@@ -1,7 +1,7 @@
 #pragma once
 // The commands of the immediate draw facility: transforms, flat colours and meshes, run in order
 // through handlers that the recorded draw step installs.
-#include "backend/mesh.hpp"
+#include "backend/core/mesh.hpp"
 
 #include <array>
 #include <cstdint>

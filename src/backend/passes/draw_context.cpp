@@ -1,16 +1,16 @@
-#include "backend/draw_context.hpp"
+#include "backend/passes/draw_context.hpp"
 
-#include "backend/backend_errors.hpp"
-#include "backend/backend_logger.hpp"
-#include "backend/command_walk.hpp"
-#include "backend/descriptor_set.hpp"
-#include "backend/device.hpp"
+#include "backend/core/backend_errors.hpp"
+#include "backend/core/backend_logger.hpp"
+#include "backend/contexts/command_walk.hpp"
+#include "backend/wrappers/descriptor_set.hpp"
+#include "backend/device/device.hpp"
 #include "backend/embedded/embedded_shaders.hpp"
-#include "backend/graphics_pipeline_desc.hpp"
-#include "backend/program_fallback.hpp"
-#include "backend/record_views.hpp"
-#include "backend/scene_transforms.hpp"
-#include "backend/render_pass_system.hpp"
+#include "backend/resources/graphics_pipeline_desc.hpp"
+#include "backend/wrappers/program_fallback.hpp"
+#include "backend/binders/record_views.hpp"
+#include "backend/binders/scene_transforms.hpp"
+#include "backend/graph/render_pass_system.hpp"
 
 #include <array>
 

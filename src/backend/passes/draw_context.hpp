@@ -1,11 +1,11 @@
 #pragma once
 // A few meshes in flat colours drawn into textures the owner holds, one recorded pass at a time,
 // for the editor's overlays (selection highlight, axis gizmo).
-#include "backend/draw_binder.hpp"
-#include "backend/draw_commands.hpp"
-#include "backend/render_pass.hpp"
-#include "backend/write_flags.hpp"
-#include "utils/image_meta.hpp"
+#include "backend/binders/draw_binder.hpp"
+#include "backend/passes/draw_commands.hpp"
+#include "backend/graph/render_pass.hpp"
+#include "backend/contexts/write_flags.hpp"
+#include "utils/images/image_meta.hpp"
 
 #include <memory>
 

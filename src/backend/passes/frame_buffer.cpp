@@ -1,9 +1,9 @@
-#include "backend/frame_buffer.hpp"
+#include "backend/passes/frame_buffer.hpp"
 
-#include "backend/backend_logger.hpp"
-#include "backend/pass_recorders.hpp"
-#include "backend/render_pass_system.hpp"
-#include "backend/step_failures.hpp"
+#include "backend/core/backend_logger.hpp"
+#include "backend/passes/pass_recorders.hpp"
+#include "backend/graph/render_pass_system.hpp"
+#include "backend/passes/step_failures.hpp"
 
 #include <algorithm>
 #include <exception>

@@ -2,8 +2,8 @@
 // Frame buffering of a camera's passes: each pass is recorded (on the calling thread or on the
 // camera's own worker pool) and kept until the frame that reads it collects it, one, two or three
 // frames later.
-#include "backend/render_pass.hpp"
-#include "backend/render_system.hpp"
+#include "backend/graph/render_pass.hpp"
+#include "utils/settings/engine_config.hpp"
 
 #include <cstdint>
 #include <memory>
@@ -18,7 +18,11 @@ struct GraphicsPipeline;
 namespace frame_renderer {
 
 // The engine setting's three values: asynchronous recording, thread count, buffering mode.
-using FBStyle = RenderSystem::StartConfig;
+struct FBStyle {
+    utils::FrameBufferStyle fb_style = utils::FrameBufferStyle::Triple;
+    bool async_scheduling = true;
+    std::optional<std::uint32_t> max_threads;
+};
 
 // Records one pass, then submits it and waits for it; one record and one submit_wait in turn.
 class IPassRecorder {

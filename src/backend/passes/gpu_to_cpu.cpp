@@ -1,8 +1,8 @@
-#include "backend/gpu_to_cpu.hpp"
+#include "backend/passes/gpu_to_cpu.hpp"
 
-#include "backend/backend_errors.hpp"
-#include "backend/device.hpp"
-#include "backend/texture_types.hpp"
+#include "backend/core/backend_errors.hpp"
+#include "backend/device/device.hpp"
+#include "backend/core/texture_types.hpp"
 
 #include <utility>
 

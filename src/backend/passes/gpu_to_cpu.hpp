@@ -1,9 +1,9 @@
 #pragma once
 // Reads rendered textures back into CPU images without waiting for the frame just drawn: each
 // read is started on a deferred context and collected later, oldest first.
-#include "backend/device_context.hpp"
-#include "backend/texture_copy_pass.hpp"
-#include "utils/image_meta.hpp"
+#include "backend/core/device_context.hpp"
+#include "backend/passes/texture_copy_pass.hpp"
+#include "utils/images/image_meta.hpp"
 
 #include <cstdint>
 #include <deque>

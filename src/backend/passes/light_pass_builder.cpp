@@ -1,11 +1,11 @@
-#include "backend/light_pass_builder.hpp"
+#include "backend/passes/light_pass_builder.hpp"
 
-#include "backend/device.hpp"
-#include "backend/frame_buffer.hpp"
-#include "backend/light_steps.hpp"
-#include "backend/scene_pass_writes.hpp"
-#include "backend/shader_binder_pool.hpp"
-#include "backend/shadow_passes.hpp"
+#include "backend/device/device.hpp"
+#include "backend/passes/frame_buffer.hpp"
+#include "backend/passes/light_steps.hpp"
+#include "backend/binders/scene_pass_writes.hpp"
+#include "backend/binders/shader_binder_pool.hpp"
+#include "backend/passes/shadow_passes.hpp"
 
 #include <fmt/format.h>
 

@@ -1,12 +1,12 @@
 #pragma once
 // The light passes of one camera: per light a Phong pass adding onto the ambient image, preceded by
 // a shadow pass for a shadow-casting directional or spot light.
-#include "backend/command_list.hpp"
-#include "backend/light_packs.hpp"
-#include "backend/render_records.hpp"
-#include "backend/pipeline_lookup.hpp"
-#include "backend/shadow_target_pool.hpp"
-#include "backend/step_failures.hpp"
+#include "backend/contexts/command_list.hpp"
+#include "backend/binders/light_packs.hpp"
+#include "backend/binders/render_records.hpp"
+#include "backend/binders/pipeline_lookup.hpp"
+#include "backend/passes/shadow_target_pool.hpp"
+#include "backend/passes/step_failures.hpp"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
-#include "backend/light_space.hpp"
+#include "backend/passes/light_space.hpp"
 
-#include "backend/record_views.hpp"
+#include "backend/binders/record_views.hpp"
 
 #include <algorithm>
 #include <cmath>

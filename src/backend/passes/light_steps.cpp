@@ -1,10 +1,10 @@
-#include "backend/light_steps.hpp"
+#include "backend/passes/light_steps.hpp"
 
-#include "backend/command_walk.hpp"
-#include "backend/record_views.hpp"
-#include "backend/scene_transforms.hpp"
-#include "backend/shader_binders.hpp"
-#include "backend/shadow_passes.hpp"
+#include "backend/contexts/command_walk.hpp"
+#include "backend/binders/record_views.hpp"
+#include "backend/binders/scene_transforms.hpp"
+#include "backend/binders/shader_binders.hpp"
+#include "backend/passes/shadow_passes.hpp"
 
 #include <glm/matrix.hpp>
 

@@ -1,10 +1,10 @@
 #pragma once
 // The recorded steps of the light passes: each draws the camera's command list once more through
 // one light's Phong program, adding that light onto the ambient image.
-#include "backend/command_list.hpp"
-#include "backend/light_packs.hpp"
-#include "backend/render_pass.hpp"
-#include "backend/render_records.hpp"
+#include "backend/contexts/command_list.hpp"
+#include "backend/binders/light_packs.hpp"
+#include "backend/graph/render_pass.hpp"
+#include "backend/binders/render_records.hpp"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
-#include "backend/material_manager.hpp"
+#include "backend/passes/material_manager.hpp"
 
-#include "backend/backend_logger.hpp"
-#include "backend/material.hpp"
+#include "backend/core/backend_logger.hpp"
+#include "backend/wrappers/material.hpp"
 
 #include <fmt/format.h>
 

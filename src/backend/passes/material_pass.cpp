@@ -1,11 +1,11 @@
-#include "backend/material_pass.hpp"
+#include "backend/passes/material_pass.hpp"
 
-#include "backend/ambient_passes.hpp"
-#include "backend/backend_logger.hpp"
-#include "backend/device.hpp"
-#include "backend/render_pass_system.hpp"
-#include "backend/scene_pass_writes.hpp"
-#include "utils/pixel_format.hpp"
+#include "backend/passes/ambient_passes.hpp"
+#include "backend/core/backend_logger.hpp"
+#include "backend/device/device.hpp"
+#include "backend/graph/render_pass_system.hpp"
+#include "backend/binders/scene_pass_writes.hpp"
+#include "utils/images/pixel_format.hpp"
 
 #include <fmt/format.h>
 

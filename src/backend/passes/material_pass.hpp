@@ -1,13 +1,13 @@
 #pragma once
 // The scene passes of one camera: its colour and depth targets, recorded every frame as an ambient
 // pass, the light passes and the environment pass, read back by the pipes that show the camera.
-#include "backend/command_list.hpp"
-#include "backend/frame_buffer.hpp"
-#include "backend/light_pass_builder.hpp"
-#include "backend/light_packs.hpp"
-#include "backend/pipeline_lookup.hpp"
-#include "backend/render_records.hpp"
-#include "backend/shader_binder_pool.hpp"
+#include "backend/contexts/command_list.hpp"
+#include "backend/passes/frame_buffer.hpp"
+#include "backend/passes/light_pass_builder.hpp"
+#include "backend/binders/light_packs.hpp"
+#include "backend/binders/pipeline_lookup.hpp"
+#include "backend/binders/render_records.hpp"
+#include "backend/binders/shader_binder_pool.hpp"
 
 #include <memory>
 #include <utility>

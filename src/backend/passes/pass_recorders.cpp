@@ -1,6 +1,6 @@
-#include "backend/pass_recorders.hpp"
+#include "backend/passes/pass_recorders.hpp"
 
-#include "backend/render_pass_system.hpp"
+#include "backend/graph/render_pass_system.hpp"
 
 #include <boost/asio/post.hpp>
 #include <boost/asio/thread_pool.hpp>

@@ -1,7 +1,7 @@
 #pragma once
 // The two pass recorders behind the frame buffers: on the calling thread, or posted to a worker
 // pool and handed back through a promise.
-#include "backend/frame_buffer.hpp"
+#include "backend/passes/frame_buffer.hpp"
 
 #include <functional>
 #include <future>

@@ -1,6 +1,6 @@
-#include "backend/pick_request.hpp"
+#include "backend/passes/pick_request.hpp"
 
-#include "backend/pickup_system.hpp"
+#include "backend/passes/pickup_system.hpp"
 
 namespace velmar::backend {
 

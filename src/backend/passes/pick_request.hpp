@@ -1,8 +1,8 @@
 #pragma once
 // A pick through a camera answered over three frames: arm the pickup system, draw the armed
 // frame's meshes, read the pixel back.
-#include "backend/render_records.hpp"
-#include "utils/image_meta.hpp"
+#include "backend/binders/render_records.hpp"
+#include "utils/images/image_meta.hpp"
 
 #include <array>
 #include <cstdint>

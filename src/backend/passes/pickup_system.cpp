@@ -1,16 +1,16 @@
-#include "backend/pickup_system.hpp"
+#include "backend/passes/pickup_system.hpp"
 
-#include "backend/command_walk.hpp"
-#include "backend/descriptor_set.hpp"
-#include "backend/device.hpp"
+#include "backend/contexts/command_walk.hpp"
+#include "backend/wrappers/descriptor_set.hpp"
+#include "backend/device/device.hpp"
 #include "backend/embedded/embedded_shaders.hpp"
-#include "backend/mesh_wrapper.hpp"
-#include "backend/program_fallback.hpp"
-#include "backend/record_views.hpp"
-#include "backend/scene_transforms.hpp"
-#include "backend/shader_binders.hpp"
-#include "backend/render_pass_system.hpp"
-#include "backend/target_pipeline.hpp"
+#include "backend/wrappers/mesh_wrapper.hpp"
+#include "backend/wrappers/program_fallback.hpp"
+#include "backend/binders/record_views.hpp"
+#include "backend/binders/scene_transforms.hpp"
+#include "backend/binders/shader_binders.hpp"
+#include "backend/graph/render_pass_system.hpp"
+#include "backend/wrappers/target_pipeline.hpp"
 
 #include <cmath>
 #include <vector>

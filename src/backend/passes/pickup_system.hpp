@@ -2,9 +2,9 @@
 // Which drawn mesh lies under a pixel of a camera's image: while armed, the frame's mesh and
 // instance commands are collected; the selection pass draws each mesh in a flat colour encoding
 // its number into a 500 x 500 target, and one pixel read back gives the number again.
-#include "backend/command_list.hpp"
-#include "backend/render_records.hpp"
-#include "utils/image_meta.hpp"
+#include "backend/contexts/command_list.hpp"
+#include "backend/binders/render_records.hpp"
+#include "utils/images/image_meta.hpp"
 
 #include <array>
 #include <cstdint>

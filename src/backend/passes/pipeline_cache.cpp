@@ -1,8 +1,8 @@
-#include "backend/pipeline_cache.hpp"
+#include "backend/passes/pipeline_cache.hpp"
 
-#include "backend/backend_logger.hpp"
-#include "backend/device.hpp"
-#include "backend/shader_resources.hpp"
+#include "backend/core/backend_logger.hpp"
+#include "backend/device/device.hpp"
+#include "backend/passes/shader_resources.hpp"
 
 #include <stdexcept>
 

@@ -1,8 +1,8 @@
 #pragma once
 // Graphics pipelines by shader name and target size: made on first use, the last three sizes of
 // each shader kept (replaced round-robin in creation order).
-#include "backend/graphics_pipeline_desc.hpp"
-#include "utils/image_meta.hpp"
+#include "backend/resources/graphics_pipeline_desc.hpp"
+#include "utils/images/image_meta.hpp"
 
 #include <array>
 #include <cstdint>

@@ -1,6 +1,6 @@
-#include "backend/shader_resources.hpp"
+#include "backend/passes/shader_resources.hpp"
 
-#include "backend/backend_logger.hpp"
+#include "backend/core/backend_logger.hpp"
 
 #include <fmt/format.h>
 

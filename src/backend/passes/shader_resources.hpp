@@ -1,6 +1,6 @@
 #pragma once
 // The catalogue's shader entries, kept after start-up and found by name.
-#include "backend/shader_catalogue.hpp"
+#include "backend/wrappers/shader_catalogue.hpp"
 
 #include <string_view>
 #include <vector>

@@ -1,12 +1,12 @@
-#include "backend/shadow_passes.hpp"
+#include "backend/passes/shadow_passes.hpp"
 
-#include "backend/command_walk.hpp"
-#include "backend/frame_buffer.hpp"
-#include "backend/light_space.hpp"
-#include "backend/scene_pass_writes.hpp"
-#include "backend/scene_transforms.hpp"
-#include "backend/shader_binders.hpp"
-#include "backend/shadow_target_pool.hpp"
+#include "backend/contexts/command_walk.hpp"
+#include "backend/passes/frame_buffer.hpp"
+#include "backend/passes/light_space.hpp"
+#include "backend/binders/scene_pass_writes.hpp"
+#include "backend/binders/scene_transforms.hpp"
+#include "backend/binders/shader_binders.hpp"
+#include "backend/passes/shadow_target_pool.hpp"
 
 #include <utility>
 

@@ -1,11 +1,11 @@
 #pragma once
 // Shadow passes: a shadow-casting light's view of the camera's command list, drawn into a square
 // depth target that the light's pass then samples.
-#include "backend/command_list.hpp"
-#include "backend/light_packs.hpp"
-#include "backend/light_steps.hpp"
-#include "backend/pipeline_lookup.hpp"
-#include "backend/render_pass.hpp"
+#include "backend/contexts/command_list.hpp"
+#include "backend/binders/light_packs.hpp"
+#include "backend/passes/light_steps.hpp"
+#include "backend/binders/pipeline_lookup.hpp"
+#include "backend/graph/render_pass.hpp"
 
 #include <glm/mat4x4.hpp>
 

@@ -1,7 +1,7 @@
-#include "backend/shadow_target_pool.hpp"
+#include "backend/passes/shadow_target_pool.hpp"
 
-#include "backend/device.hpp"
-#include "backend/device_context.hpp"
+#include "backend/device/device.hpp"
+#include "backend/core/device_context.hpp"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 // Shadow targets of one light-pass builder, reused from frame to frame: handed out until the
 // next recycle, kept until the pool goes.
-#include "backend/texture_types.hpp"
+#include "backend/core/texture_types.hpp"
 
 #include <memory>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "backend/step_failures.hpp"
+#include "backend/passes/step_failures.hpp"
 
 #include <fmt/format.h>
 

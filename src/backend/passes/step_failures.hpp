@@ -2,7 +2,7 @@
 // Failures of one frame step (a camera, a screen, a pipe, a pass) are logged and the frame goes
 // on. The same failure of the same step is logged once, then again at most every few seconds with
 // the number of repeats in between.
-#include "backend/repeated_errors.hpp"
+#include "backend/core/repeated_errors.hpp"
 
 #include <chrono>
 #include <cstdint>

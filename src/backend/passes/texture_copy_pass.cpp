@@ -1,15 +1,15 @@
-#include "backend/texture_copy_pass.hpp"
+#include "backend/passes/texture_copy_pass.hpp"
 
-#include "backend/backend_errors.hpp"
-#include "backend/backend_logger.hpp"
-#include "backend/deferred_context.hpp"
-#include "backend/descriptor_set.hpp"
-#include "backend/device.hpp"
+#include "backend/core/backend_errors.hpp"
+#include "backend/core/backend_logger.hpp"
+#include "backend/contexts/deferred_context.hpp"
+#include "backend/wrappers/descriptor_set.hpp"
+#include "backend/device/device.hpp"
 #include "backend/embedded/embedded_shaders.hpp"
-#include "backend/program_fallback.hpp"
-#include "backend/render_pass_system.hpp"
-#include "backend/shader_manager.hpp"
-#include "backend/target_pipeline.hpp"
+#include "backend/wrappers/program_fallback.hpp"
+#include "backend/graph/render_pass_system.hpp"
+#include "backend/resources/shader_manager.hpp"
+#include "backend/wrappers/target_pipeline.hpp"
 
 #include <array>
 #include <cstring>

@@ -2,8 +2,8 @@
 // GPU texture copies by a full-target textured quad in a render pass of their own: colour sources
 // into the target's colour (stretched, bilinear, optionally blended), depth sources into the
 // target's depth. Each copy is recorded and submitted before the call returns.
-#include "backend/fixed_function_states.hpp"
-#include "utils/image_meta.hpp"
+#include "backend/resources/fixed_function_states.hpp"
+#include "utils/images/image_meta.hpp"
 
 #include <cstdint>
 #include <memory>

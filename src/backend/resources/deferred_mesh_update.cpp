@@ -1,7 +1,7 @@
-#include "backend/deferred_mesh_update.hpp"
+#include "backend/resources/deferred_mesh_update.hpp"
 
-#include "backend/backend_errors.hpp"
-#include "backend/mesh_manager.hpp"
+#include "backend/core/backend_errors.hpp"
+#include "backend/resources/mesh_manager.hpp"
 
 #include <array>
 #include <vector>

@@ -1,7 +1,7 @@
 #pragma once
 // The deferred kind's mesh stream writes: the deferred device context forwards its mesh updates
 // here with its recording's resource tank and GPU deferred context.
-#include "backend/resource_tank.hpp"
+#include "backend/core/resource_tank.hpp"
 #include "platform/gpu/d3d11.hpp"
 
 #include <any>

@@ -1,8 +1,8 @@
-#include "backend/fixed_function_states.hpp"
+#include "backend/resources/fixed_function_states.hpp"
 
-#include "backend/backend_logger.hpp"
-#include "backend/hresult_error.hpp"
-#include "backend/result_check.hpp"
+#include "backend/core/backend_logger.hpp"
+#include "backend/core/hresult_error.hpp"
+#include "backend/core/result_check.hpp"
 
 #include <array>
 #include <stdexcept>

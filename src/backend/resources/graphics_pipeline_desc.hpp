@@ -1,8 +1,8 @@
 #pragma once
 // What a graphics pipeline is built from: vertex inputs, viewports, program and fixed-function
 // settings.
-#include "backend/fixed_function_states.hpp"
-#include "backend/shader_manager.hpp"
+#include "backend/resources/fixed_function_states.hpp"
+#include "backend/resources/shader_manager.hpp"
 
 #include <cstdint>
 #include <memory>

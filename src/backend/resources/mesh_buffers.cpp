@@ -1,6 +1,6 @@
-#include "backend/mesh_buffers.hpp"
+#include "backend/resources/mesh_buffers.hpp"
 
-#include "backend/gpu_resources.hpp"
+#include "backend/core/gpu_resources.hpp"
 
 #include <tuple>
 

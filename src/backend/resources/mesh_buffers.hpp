@@ -1,8 +1,8 @@
 #pragma once
 // The GPU buffers of one mesh, and the jobs through which a deferred context updates them.
-#include "backend/async_scheduler.hpp"
-#include "backend/mesh.hpp"
-#include "backend/resource_tank.hpp"
+#include "backend/core/async_scheduler.hpp"
+#include "backend/core/mesh.hpp"
+#include "backend/core/resource_tank.hpp"
 #include "platform/gpu/d3d11.hpp"
 
 #include <atomic>

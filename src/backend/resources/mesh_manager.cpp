@@ -1,9 +1,9 @@
-#include "backend/mesh_manager.hpp"
+#include "backend/resources/mesh_manager.hpp"
 
-#include "backend/backend_errors.hpp"
-#include "backend/backend_logger.hpp"
-#include "backend/device_logger.hpp"
-#include "backend/gpu_resources.hpp"
+#include "backend/core/backend_errors.hpp"
+#include "backend/core/backend_logger.hpp"
+#include "backend/core/device_logger.hpp"
+#include "backend/core/gpu_resources.hpp"
 
 #include <algorithm>
 #include <cstring>

@@ -1,7 +1,7 @@
 #pragma once
 // The device's registry of meshes: ids, vertex streams and index buffers.
-#include "backend/mesh.hpp"
-#include "backend/mesh_buffers.hpp"
+#include "backend/core/mesh.hpp"
+#include "backend/resources/mesh_buffers.hpp"
 #include "platform/gpu/d3d11.hpp"
 
 #include <gsl/span>

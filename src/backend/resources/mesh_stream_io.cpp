@@ -1,7 +1,7 @@
-#include "backend/mesh_stream_io.hpp"
+#include "backend/resources/mesh_stream_io.hpp"
 
-#include "backend/device.hpp"
-#include "backend/mesh_manager.hpp"
+#include "backend/core/dev_group.hpp"
+#include "backend/resources/mesh_manager.hpp"
 
 #include <array>
 #include <mutex>

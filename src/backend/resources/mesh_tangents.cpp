@@ -1,4 +1,4 @@
-#include "backend/mesh_tangents.hpp"
+#include "backend/resources/mesh_tangents.hpp"
 
 #include <glm/geometric.hpp>
 #include <glm/vec2.hpp>

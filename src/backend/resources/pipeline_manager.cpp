@@ -1,8 +1,8 @@
-#include "backend/pipeline_manager.hpp"
+#include "backend/resources/pipeline_manager.hpp"
 
-#include "backend/device.hpp"
-#include "backend/device_logger.hpp"
-#include "backend/result_check.hpp"
+#include "backend/core/dev_group.hpp"
+#include "backend/core/device_logger.hpp"
+#include "backend/core/result_check.hpp"
 
 #include <mutex>
 #include <stdexcept>

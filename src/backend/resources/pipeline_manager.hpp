@@ -1,7 +1,7 @@
 #pragma once
 // The device's registry of graphics pipelines: input layout and fixed-function states per id.
-#include "backend/graphics_pipeline_desc.hpp"
-#include "backend/shader_manager.hpp"
+#include "backend/resources/graphics_pipeline_desc.hpp"
+#include "backend/resources/shader_manager.hpp"
 #include "platform/gpu/d3d11.hpp"
 
 #include <cstdint>

@@ -1,8 +1,8 @@
-#include "backend/pipeline_states.hpp"
+#include "backend/resources/pipeline_states.hpp"
 
-#include "backend/backend_errors.hpp"
-#include "backend/pipeline_manager.hpp"
-#include "backend/shader_manager.hpp"
+#include "backend/core/backend_errors.hpp"
+#include "backend/resources/pipeline_manager.hpp"
+#include "backend/resources/shader_manager.hpp"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
 #pragma once
 // A pass's view of a pipeline: the pipeline to bind and, when the pass overrides them, its own
 // blend and depth-stencil states; and the binding of a whole pipeline on a context.
-#include "backend/fixed_function_states.hpp"
+#include "backend/resources/fixed_function_states.hpp"
 #include "platform/gpu/d3d11.hpp"
 
 #include <cstdint>

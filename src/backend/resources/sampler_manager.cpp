@@ -1,8 +1,8 @@
-#include "backend/sampler_manager.hpp"
+#include "backend/resources/sampler_manager.hpp"
 
-#include "backend/backend_errors.hpp"
-#include "backend/device.hpp"
-#include "backend/result_check.hpp"
+#include "backend/core/backend_errors.hpp"
+#include "backend/core/dev_group.hpp"
+#include "backend/core/result_check.hpp"
 
 #include <mutex>
 #include <stdexcept>

@@ -1,6 +1,6 @@
 #pragma once
 // The device's registry of sampler states, each kept beside the description it was made from.
-#include "backend/sampler_desc.hpp"
+#include "backend/core/sampler_desc.hpp"
 #include "platform/gpu/d3d11.hpp"
 
 #include <cstdint>

@@ -1,8 +1,8 @@
-#include "backend/shader_manager.hpp"
+#include "backend/resources/shader_manager.hpp"
 
-#include "backend/backend_logger.hpp"
-#include "backend/device_logger.hpp"
-#include "backend/repeated_errors.hpp"
+#include "backend/core/backend_logger.hpp"
+#include "backend/core/device_logger.hpp"
+#include "backend/core/repeated_errors.hpp"
 
 #include <fmt/format.h>
 

@@ -1,5 +1,5 @@
-#include "backend/shape_geometry.hpp"
-#include "backend/shape_grid.hpp"
+#include "backend/resources/shape_geometry.hpp"
+#include "backend/resources/shape_grid.hpp"
 
 namespace velmar::backend::shapes {
 

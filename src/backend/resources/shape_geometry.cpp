@@ -1,6 +1,6 @@
-#include "backend/shape_geometry.hpp"
+#include "backend/resources/shape_geometry.hpp"
 
-#include "backend/mesh_tangents.hpp"
+#include "backend/resources/mesh_tangents.hpp"
 
 namespace velmar::backend::shapes {
 

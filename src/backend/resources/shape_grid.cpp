@@ -1,4 +1,4 @@
-#include "backend/shape_grid.hpp"
+#include "backend/resources/shape_grid.hpp"
 
 namespace velmar::backend::shapes {
 

@@ -1,6 +1,6 @@
 #pragma once
 // A flat rectangular grid of quads, the face of a box or a plane.
-#include "backend/shape_geometry.hpp"
+#include "backend/resources/shape_geometry.hpp"
 
 #include <glm/vec3.hpp>
 

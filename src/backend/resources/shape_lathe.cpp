@@ -1,4 +1,4 @@
-#include "backend/shape_lathe.hpp"
+#include "backend/resources/shape_lathe.hpp"
 
 #include <cmath>
 #include <numbers>

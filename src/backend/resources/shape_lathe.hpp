@@ -1,6 +1,6 @@
 #pragma once
 // Surfaces of revolution about the z axis (cone side, sphere), from a profile running downwards.
-#include "backend/shape_geometry.hpp"
+#include "backend/resources/shape_geometry.hpp"
 
 #include <vector>
 

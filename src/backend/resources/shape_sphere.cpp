@@ -1,5 +1,5 @@
-#include "backend/shape_geometry.hpp"
-#include "backend/shape_lathe.hpp"
+#include "backend/resources/shape_geometry.hpp"
+#include "backend/resources/shape_lathe.hpp"
 
 #include <cmath>
 #include <numbers>

@@ -1,9 +1,9 @@
-#include "backend/sub_image_reader.hpp"
+#include "backend/resources/sub_image_reader.hpp"
 
-#include "backend/dxgi_format.hpp"
-#include "backend/gpu_resources.hpp"
-#include "backend/result_check.hpp"
-#include "backend/texture_transfers.hpp"
+#include "backend/core/dxgi_format.hpp"
+#include "backend/core/gpu_resources.hpp"
+#include "backend/core/result_check.hpp"
+#include "backend/resources/texture_transfers.hpp"
 
 #include <algorithm>
 #include <stdexcept>

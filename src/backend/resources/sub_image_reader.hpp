@@ -2,7 +2,7 @@
 // Reads a rectangle of a texture level through one staging texture kept between reads, so a
 // one-pixel read copies one pixel and makes nothing new on the device.
 #include "platform/gpu/d3d11.hpp"
-#include "utils/image.hpp"
+#include "utils/images/image.hpp"
 
 #include <cstdint>
 #include <vector>

@@ -1,9 +1,9 @@
-#include "backend/texture_jobs.hpp"
+#include "backend/resources/texture_jobs.hpp"
 
-#include "backend/device.hpp"
-#include "backend/gpu_resources.hpp"
-#include "backend/texture_manager.hpp"
-#include "backend/texture_transfers.hpp"
+#include "backend/core/dev_group.hpp"
+#include "backend/core/gpu_resources.hpp"
+#include "backend/resources/texture_manager.hpp"
+#include "backend/resources/texture_transfers.hpp"
 
 #include <mutex>
 #include <stdexcept>

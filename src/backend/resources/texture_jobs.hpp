@@ -1,11 +1,11 @@
 #pragma once
 // Texture uploads and read-backs packaged for a deferred recording: prepared and recorded while
 // the recording is open, finished after its command list has executed.
-#include "backend/async_scheduler.hpp"
-#include "backend/resource_tank.hpp"
-#include "backend/texture_types.hpp"
+#include "backend/core/async_scheduler.hpp"
+#include "backend/core/resource_tank.hpp"
+#include "backend/core/texture_types.hpp"
 #include "platform/gpu/d3d11.hpp"
-#include "utils/image.hpp"
+#include "utils/images/image.hpp"
 
 #include <cstdint>
 #include <functional>

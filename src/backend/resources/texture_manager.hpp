@@ -1,7 +1,7 @@
 #pragma once
 // The device's registry of GPU textures: creation by binding kind, ids, descriptions, removal
 // when the last owner lets a record go, and swapping the GPU texture behind an id.
-#include "backend/texture_types.hpp"
+#include "backend/core/texture_types.hpp"
 #include "platform/gpu/d3d11.hpp"
 
 #include <cstdint>

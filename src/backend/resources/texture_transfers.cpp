@@ -1,12 +1,12 @@
-#include "backend/texture_transfers.hpp"
+#include "backend/resources/texture_transfers.hpp"
 
-#include "backend/backend_errors.hpp"
-#include "backend/backend_logger.hpp"
-#include "backend/device_logger.hpp"
-#include "backend/dxgi_format.hpp"
-#include "backend/gpu_resources.hpp"
-#include "backend/result_check.hpp"
-#include "backend/texture_manager.hpp"
+#include "backend/core/backend_errors.hpp"
+#include "backend/core/backend_logger.hpp"
+#include "backend/core/device_logger.hpp"
+#include "backend/core/dxgi_format.hpp"
+#include "backend/core/gpu_resources.hpp"
+#include "backend/core/result_check.hpp"
+#include "backend/resources/texture_manager.hpp"
 
 #include <fmt/format.h>
 

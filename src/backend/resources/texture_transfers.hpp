@@ -1,9 +1,9 @@
 #pragma once
 // Pixels between CPU images and GPU textures: read-back, sub-images, uploads with CPU-made mip
 // levels, storage reallocation and texture copies.
-#include "backend/texture_types.hpp"
+#include "backend/core/texture_types.hpp"
 #include "platform/gpu/d3d11.hpp"
-#include "utils/image.hpp"
+#include "utils/images/image.hpp"
 
 #include <cstdint>
 #include <functional>

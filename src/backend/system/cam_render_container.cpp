@@ -1,6 +1,6 @@
-#include "backend/cam_render_container.hpp"
+#include "backend/system/cam_render_container.hpp"
 
-#include "backend/record_views.hpp"
+#include "backend/binders/record_views.hpp"
 
 #include <algorithm>
 #include <cmath>

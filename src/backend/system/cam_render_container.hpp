@@ -1,9 +1,9 @@
 #pragma once
 // A camera's companion in the render system: it copies the camera's and the lights' records under
 // their own locks into one frame's camera and light packs and has the camera's pass set record them.
-#include "backend/light_packs.hpp"
-#include "backend/material_pass.hpp"
-#include "backend/render_records.hpp"
+#include "backend/binders/light_packs.hpp"
+#include "backend/passes/material_pass.hpp"
+#include "backend/binders/render_records.hpp"
 
 #include <memory>
 #include <mutex>

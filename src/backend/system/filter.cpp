@@ -1,4 +1,4 @@
-#include "backend/filter.hpp"
+#include "backend/system/filter.hpp"
 
 namespace velmar::backend {
 

@@ -1,9 +1,9 @@
 #pragma once
 // The filters a transform pipe runs a camera's image through, and the context a pipe gives each
 // of them.
-#include "backend/render_graph_resource.hpp"
-#include "backend/render_records.hpp"
-#include "utils/image_meta.hpp"
+#include "backend/graph/render_graph_resource.hpp"
+#include "backend/binders/render_records.hpp"
+#include "utils/images/image_meta.hpp"
 
 #include <memory>
 #include <string_view>

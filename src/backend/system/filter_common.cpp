@@ -1,9 +1,9 @@
-#include "backend/filter_common.hpp"
+#include "backend/system/filter_common.hpp"
 
-#include "backend/backend_logger.hpp"
-#include "backend/pipeline_cache.hpp"
-#include "backend/shader_resources.hpp"
-#include "backend/shape_meshes.hpp"
+#include "backend/core/backend_logger.hpp"
+#include "backend/passes/pipeline_cache.hpp"
+#include "backend/passes/shader_resources.hpp"
+#include "backend/wrappers/shape_meshes.hpp"
 
 #include <fmt/format.h>
 

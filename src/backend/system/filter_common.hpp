@@ -1,6 +1,6 @@
 #pragma once
 // The context a pipe gives each filter it takes in.
-#include "backend/filter.hpp"
+#include "backend/system/filter.hpp"
 
 #include <functional>
 #include <memory>

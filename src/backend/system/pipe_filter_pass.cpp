@@ -1,10 +1,10 @@
-#include "backend/pipe_filter_pass.hpp"
+#include "backend/system/pipe_filter_pass.hpp"
 
-#include "backend/backend_logger.hpp"
-#include "backend/cam_render_container.hpp"
-#include "backend/device.hpp"
-#include "backend/device_context.hpp"
-#include "backend/transform_pipe.hpp"
+#include "backend/core/backend_logger.hpp"
+#include "backend/system/cam_render_container.hpp"
+#include "backend/device/device.hpp"
+#include "backend/core/device_context.hpp"
+#include "backend/system/transform_pipe.hpp"
 
 namespace velmar::backend {
 

@@ -2,8 +2,8 @@
 // A pipe's companion: every tick copies its camera's latest colour and depth into the pipe's own
 // inputs, runs the filters over them and keeps the result for the pipe's screen. A pipe without
 // filters keeps the camera's own output instead of a copy of it.
-#include "backend/filter.hpp"
-#include "backend/texture_copy_pass.hpp"
+#include "backend/system/filter.hpp"
+#include "backend/passes/texture_copy_pass.hpp"
 
 #include <cstdint>
 #include <functional>

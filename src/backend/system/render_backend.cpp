@@ -1,8 +1,9 @@
-#include "backend/render_backend.hpp"
+#include "backend/system/render_backend.hpp"
 
-#include "backend/device_context.hpp"
-#include "backend/mesh_wrapper.hpp"
-#include "backend/texture_wraps.hpp"
+#include "backend/graph/device_factory.hpp"
+#include "backend/core/device_context.hpp"
+#include "backend/wrappers/mesh_wrapper.hpp"
+#include "backend/wrappers/texture_wraps.hpp"
 
 namespace velmar::backend {
 

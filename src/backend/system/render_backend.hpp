@@ -1,11 +1,11 @@
 #pragma once
 // The process's GPU device with its render system and material manager. Members are destroyed in
 // reverse order, so the device outlives both.
-#include "backend/device.hpp"
-#include "backend/material_manager.hpp"
-#include "backend/render_system.hpp"
-#include "backend/sampler_desc.hpp"
-#include "backend/texture_types.hpp"
+#include "backend/device/device.hpp"
+#include "backend/passes/material_manager.hpp"
+#include "backend/system/render_system.hpp"
+#include "backend/core/sampler_desc.hpp"
+#include "backend/core/texture_types.hpp"
 
 #include <memory>
 #include <string>

@@ -1,6 +1,6 @@
-#include "backend/cam_render_container.hpp"
-#include "backend/render_system_impl.hpp"
-#include "backend/texture_wraps.hpp"
+#include "backend/system/cam_render_container.hpp"
+#include "backend/system/render_system_impl.hpp"
+#include "backend/wrappers/texture_wraps.hpp"
 
 namespace velmar::backend {
 

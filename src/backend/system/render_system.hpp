@@ -1,12 +1,13 @@
 #pragma once
 // The render back end's registry of what a scene shows: numbered cameras, lights and video
 // players, the environment box, and the per-material command lists of the frame being described.
-#include "backend/command_list.hpp"
-#include "backend/obj_service.hpp"
-#include "backend/pick_request.hpp"
-#include "backend/render_records.hpp"
-#include "backend/video_player.hpp"
-#include "utils/engine_config.hpp"
+#include "backend/contexts/command_list.hpp"
+#include "backend/system/obj_service.hpp"
+#include "backend/passes/frame_buffer.hpp"
+#include "backend/passes/pick_request.hpp"
+#include "backend/binders/render_records.hpp"
+#include "backend/system/video_player.hpp"
+#include "utils/settings/engine_config.hpp"
 
 #include <cstdint>
 #include <memory>
@@ -30,11 +31,7 @@ class IScreenService;
 
 class RenderSystem {
 public:
-    struct StartConfig {
-        utils::FrameBufferStyle fb_style = utils::FrameBufferStyle::Triple;
-        bool async_scheduling = true;
-        std::optional<std::uint32_t> max_threads;
-    };
+    using StartConfig = frame_renderer::FBStyle;
 
     // Loads the shader catalogue "resources/materials.json" over the device; the device must
     // outlive the render system.

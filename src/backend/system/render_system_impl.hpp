@@ -1,12 +1,12 @@
 #pragma once
 // What the render system holds: the object tables, the light list and the frame's command lists.
-#include "backend/pipe_filter_pass.hpp"
-#include "backend/pipeline_lookup.hpp"
-#include "backend/render_system.hpp"
-#include "backend/screen_impl.hpp"
-#include "backend/screen_renderer.hpp"
-#include "backend/step_failures.hpp"
-#include "backend/transform_pipe_impl.hpp"
+#include "backend/system/pipe_filter_pass.hpp"
+#include "backend/binders/pipeline_lookup.hpp"
+#include "backend/system/render_system.hpp"
+#include "backend/system/screen_impl.hpp"
+#include "backend/system/screen_renderer.hpp"
+#include "backend/passes/step_failures.hpp"
+#include "backend/system/transform_pipe_impl.hpp"
 
 #include <functional>
 #include <map>

@@ -1,8 +1,8 @@
-#include "backend/screen_copier.hpp"
+#include "backend/system/screen_copier.hpp"
 
-#include "backend/device.hpp"
-#include "backend/pipe_filter_pass.hpp"
-#include "backend/swap_chain.hpp"
+#include "backend/device/device.hpp"
+#include "backend/system/pipe_filter_pass.hpp"
+#include "backend/device/swap_chain.hpp"
 
 namespace velmar::backend {
 

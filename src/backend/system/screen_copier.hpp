@@ -2,7 +2,7 @@
 // Shows a pipe's newest image in a window in the frame it is asked for: an image of the window's
 // size goes to the window in the present's own blit; one of another size is first stretched into
 // an intermediate texture of the window's size.
-#include "backend/texture_copy_pass.hpp"
+#include "backend/passes/texture_copy_pass.hpp"
 
 #include <memory>
 

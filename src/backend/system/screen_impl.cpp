@@ -1,4 +1,4 @@
-#include "backend/screen_impl.hpp"
+#include "backend/system/screen_impl.hpp"
 
 namespace velmar::backend::screen {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The render system's screens: a numbered record over the reference record the system owns.
-#include "backend/screen.hpp"
-#include "utils/image.hpp"
+#include "backend/system/screen.hpp"
+#include "utils/images/image.hpp"
 
 #include <optional>
 #include <string>

@@ -1,12 +1,12 @@
-#include "backend/screen_renderer.hpp"
+#include "backend/system/screen_renderer.hpp"
 
-#include "backend/backend_logger.hpp"
-#include "backend/device.hpp"
-#include "backend/device_context.hpp"
-#include "backend/pipe_filter_pass.hpp"
-#include "backend/swap_chain.hpp"
-#include "backend/texture_wraps.hpp"
-#include "backend/window_surface.hpp"
+#include "backend/core/backend_logger.hpp"
+#include "backend/device/device.hpp"
+#include "backend/core/device_context.hpp"
+#include "backend/system/pipe_filter_pass.hpp"
+#include "backend/device/swap_chain.hpp"
+#include "backend/wrappers/texture_wraps.hpp"
+#include "backend/device/window_surface.hpp"
 
 #include <fmt/format.h>
 

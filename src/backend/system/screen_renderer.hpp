@@ -1,8 +1,8 @@
 #pragma once
 // A screen's companion: once per tick keeps a window screen's surface and swap chain alive and
 // presents into them, or fills a texture screen's output from the screen's pipe.
-#include "backend/screen_copier.hpp"
-#include "backend/screen_impl.hpp"
+#include "backend/system/screen_copier.hpp"
+#include "backend/system/screen_impl.hpp"
 
 #include <atomic>
 #include <functional>

@@ -1,8 +1,8 @@
 #pragma once
 // The render system's screen table, with the named forms of create.
-#include "backend/obj_service.hpp"
-#include "backend/screen.hpp"
-#include "utils/image.hpp"
+#include "backend/system/obj_service.hpp"
+#include "backend/system/screen.hpp"
+#include "utils/images/image.hpp"
 
 #include <string_view>
 

@@ -1,6 +1,6 @@
 #pragma once
 // A pipe takes one camera's image through an ordered chain of filters to one screen.
-#include "backend/filter.hpp"
+#include "backend/system/filter.hpp"
 
 #include <cstdint>
 #include <memory>

@@ -1,7 +1,7 @@
-#include "backend/transform_pipe_impl.hpp"
+#include "backend/system/transform_pipe_impl.hpp"
 
-#include "backend/backend_logger.hpp"
-#include "backend/screen.hpp"
+#include "backend/core/backend_logger.hpp"
+#include "backend/system/screen.hpp"
 
 #include <algorithm>
 #include <stdexcept>

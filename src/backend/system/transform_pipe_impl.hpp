@@ -1,7 +1,7 @@
 #pragma once
 // The render system's pipes: a thin numbered handle over the data record the system owns.
-#include "backend/filter_common.hpp"
-#include "backend/transform_pipe.hpp"
+#include "backend/system/filter_common.hpp"
+#include "backend/system/transform_pipe.hpp"
 
 #include <mutex>
 #include <utility>

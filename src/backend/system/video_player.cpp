@@ -1,7 +1,7 @@
-#include "backend/video_player.hpp"
+#include "backend/system/video_player.hpp"
 
-#include "backend/backend_logger.hpp"
-#include "backend/texture_handles.hpp"
+#include "backend/core/backend_logger.hpp"
+#include "backend/core/texture_handles.hpp"
 
 #include <stdexcept>
 

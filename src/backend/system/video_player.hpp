@@ -1,7 +1,7 @@
 #pragma once
 // Video players: each keeps one 2D texture filled with the newest picture of an image source.
-#include "utils/image.hpp"
-#include "utils/image_meta.hpp"
+#include "utils/images/image.hpp"
+#include "utils/images/image_meta.hpp"
 
 #include <functional>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "backend/video_sink_filter.hpp"
+#include "backend/system/video_sink_filter.hpp"
 
 namespace velmar::backend {
 

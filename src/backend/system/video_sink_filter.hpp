@@ -1,7 +1,7 @@
 #pragma once
 // The base of the filters that take a pipe's frames somewhere else (a recording): each frame's
 // first colour goes to the sink's write step, and the target passes on unchanged.
-#include "backend/filter.hpp"
+#include "backend/system/filter.hpp"
 
 #include <memory>
 

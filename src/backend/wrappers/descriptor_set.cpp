@@ -1,10 +1,10 @@
-#include "backend/descriptor_set.hpp"
+#include "backend/wrappers/descriptor_set.hpp"
 
-#include "backend/backend_logger.hpp"
-#include "backend/device.hpp"
-#include "backend/device_logger.hpp"
-#include "backend/gpu_resources.hpp"
-#include "backend/shader_texture_resource.hpp"
+#include "backend/core/backend_logger.hpp"
+#include "backend/device/device.hpp"
+#include "backend/core/device_logger.hpp"
+#include "backend/core/gpu_resources.hpp"
+#include "backend/wrappers/shader_texture_resource.hpp"
 
 #include <cstring>
 #include <mutex>

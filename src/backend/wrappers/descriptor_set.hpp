@@ -1,9 +1,9 @@
 #pragma once
 // What one draw binds besides its pipeline: constant buffers, textures and samplers by slot, for
 // a list of shader stages. A set belongs to one deferred recording from bind until execution.
-#include "backend/sampler_manager.hpp"
-#include "backend/shader_texture_resource.hpp"
-#include "backend/texture_types.hpp"
+#include "backend/resources/sampler_manager.hpp"
+#include "backend/wrappers/shader_texture_resource.hpp"
+#include "backend/core/texture_types.hpp"
 #include "platform/gpu/d3d11.hpp"
 
 #include <gsl/span>

@@ -1,6 +1,6 @@
 #pragma once
 // A render material: kind, unique name, id and the parameters that have been set.
-#include "backend/material_metadata.hpp"
+#include "backend/wrappers/material_metadata.hpp"
 
 #include <array>
 #include <memory>

@@ -1,6 +1,6 @@
 #pragma once
 // The named, typed parameters of a render material.
-#include "backend/texture_handles.hpp"
+#include "backend/core/texture_handles.hpp"
 
 #include <array>
 #include <cstdint>

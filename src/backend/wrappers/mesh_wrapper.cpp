@@ -1,7 +1,7 @@
-#include "backend/mesh_wrapper.hpp"
+#include "backend/wrappers/mesh_wrapper.hpp"
 
-#include "backend/device.hpp"
-#include "backend/mesh_stream_io.hpp"
+#include "backend/device/device.hpp"
+#include "backend/resources/mesh_stream_io.hpp"
 
 #include <cstring>
 

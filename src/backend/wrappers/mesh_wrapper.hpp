@@ -1,6 +1,6 @@
 #pragma once
 // The mesh handle that application code holds, and typed stream functions over it.
-#include "backend/mesh.hpp"
+#include "backend/core/mesh.hpp"
 
 #include <any>
 #include <array>

@@ -1,7 +1,7 @@
-#include "backend/program_fallback.hpp"
+#include "backend/wrappers/program_fallback.hpp"
 
-#include "backend/backend_errors.hpp"
-#include "backend/backend_logger.hpp"
+#include "backend/core/backend_errors.hpp"
+#include "backend/core/backend_logger.hpp"
 
 #include <stdexcept>
 

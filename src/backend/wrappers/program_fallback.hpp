@@ -1,8 +1,8 @@
 #pragma once
 // A program made from its shader model 5.0 pair, or, when that cannot be made (a feature level 10
 // device), from its 4.0 pair.
-#include "backend/device_context.hpp"
-#include "backend/shader_manager.hpp"
+#include "backend/core/device_context.hpp"
+#include "backend/resources/shader_manager.hpp"
 
 #include <memory>
 #include <string>

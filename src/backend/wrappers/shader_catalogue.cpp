@@ -1,9 +1,9 @@
-#include "backend/shader_catalogue.hpp"
+#include "backend/wrappers/shader_catalogue.hpp"
 
-#include "backend/backend_logger.hpp"
-#include "backend/device.hpp"
-#include "utils/file_io.hpp"
-#include "utils/fs_status.hpp"
+#include "backend/core/backend_logger.hpp"
+#include "backend/device/device.hpp"
+#include "utils/files/file_io.hpp"
+#include "utils/files/fs_status.hpp"
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>

@@ -1,7 +1,7 @@
 #pragma once
 // The material shaders of the renderer, read from a JSON catalogue on disk and created at once.
-#include "backend/graphics_pipeline_desc.hpp"
-#include "backend/shader_manager.hpp"
+#include "backend/resources/graphics_pipeline_desc.hpp"
+#include "backend/resources/shader_manager.hpp"
 
 #include <filesystem>
 #include <functional>

@@ -1,11 +1,11 @@
-#include "backend/shader_texture_resource.hpp"
+#include "backend/wrappers/shader_texture_resource.hpp"
 
-#include "backend/backend_errors.hpp"
-#include "backend/backend_logger.hpp"
-#include "backend/device.hpp"
-#include "backend/dxgi_format.hpp"
-#include "backend/gpu_resources.hpp"
-#include "backend/result_check.hpp"
+#include "backend/core/backend_errors.hpp"
+#include "backend/core/backend_logger.hpp"
+#include "backend/device/device.hpp"
+#include "backend/core/dxgi_format.hpp"
+#include "backend/core/gpu_resources.hpp"
+#include "backend/core/result_check.hpp"
 
 #include <fmt/format.h>
 

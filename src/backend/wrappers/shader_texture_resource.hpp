@@ -1,7 +1,7 @@
 #pragma once
 // The GPU texture and view through which a shader samples a texture: a colour texture's own, or
 // a shader-readable copy of a depth texture.
-#include "backend/texture_types.hpp"
+#include "backend/core/texture_types.hpp"
 #include "platform/gpu/d3d11.hpp"
 
 #include <memory>

@@ -1,6 +1,6 @@
-#include "backend/shape_meshes.hpp"
+#include "backend/wrappers/shape_meshes.hpp"
 
-#include "backend/shape_geometry.hpp"
+#include "backend/resources/shape_geometry.hpp"
 
 namespace velmar::backend {
 

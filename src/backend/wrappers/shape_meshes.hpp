@@ -1,7 +1,7 @@
 #pragma once
 // The standard shapes written onto a mesh handle: positions, normals, texture coordinates,
 // triangles, then tangents.
-#include "backend/mesh_wrapper.hpp"
+#include "backend/wrappers/mesh_wrapper.hpp"
 
 #include <array>
 #include <cstdint>

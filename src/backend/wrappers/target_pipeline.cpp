@@ -1,8 +1,8 @@
-#include "backend/target_pipeline.hpp"
+#include "backend/wrappers/target_pipeline.hpp"
 
-#include "backend/device.hpp"
-#include "backend/device_context.hpp"
-#include "backend/graphics_pipeline_desc.hpp"
+#include "backend/device/device.hpp"
+#include "backend/core/device_context.hpp"
+#include "backend/resources/graphics_pipeline_desc.hpp"
 
 namespace velmar::backend {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The pipeline of a full-target quad draw: positions and texture coordinates of a mesh, one
 // viewport over the whole target, depth test less.
-#include "utils/image_meta.hpp"
+#include "utils/images/image_meta.hpp"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
-#include "backend/texture_wraps.hpp"
+#include "backend/wrappers/texture_wraps.hpp"
 
-#include "backend/device_context.hpp"
+#include "backend/core/device_context.hpp"
 
 namespace velmar::backend {
 

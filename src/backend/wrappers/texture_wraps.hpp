@@ -1,9 +1,9 @@
 #pragma once
 // The texture and sampler handles over the device's immediate context.
-#include "backend/device.hpp"
-#include "backend/sampler_manager.hpp"
-#include "backend/texture_handles.hpp"
-#include "backend/texture_types.hpp"
+#include "backend/device/device.hpp"
+#include "backend/resources/sampler_manager.hpp"
+#include "backend/core/texture_handles.hpp"
+#include "backend/core/texture_types.hpp"
 
 #include <memory>
 

@@ -2,9 +2,9 @@
 // A camera as a media source: a read loop pulls the camera's pictures while running, the one video
 // stream converts them to RGBA from its own pool and keeps the newest five.
 #include "capture/hal/video_capture.hpp"
-#include "media/frame_pools.hpp"
-#include "media/frame_queues.hpp"
-#include "media/media_source.hpp"
+#include "media/core/frame_pools.hpp"
+#include "media/core/frame_queues.hpp"
+#include "media/core/media_source.hpp"
 
 #include <atomic>
 #include <condition_variable>

@@ -1,7 +1,7 @@
 #pragma once
 // Cameras as media sources: "Linux Camera Device\n" + the camera's friendly name.
 #include "capture/hal/video_capture.hpp"
-#include "media/creator.hpp"
+#include "media/core/creator.hpp"
 
 #include <functional>
 

@@ -1,6 +1,6 @@
 #pragma once
 // Recording files as media sinks: "File Media Sink\n" + {"info":…,"name":…,"url":…}.
-#include "media/creator.hpp"
+#include "media/core/creator.hpp"
 
 #include <functional>
 

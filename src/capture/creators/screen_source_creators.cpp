@@ -1,7 +1,7 @@
 #include "capture/creators/screen_source_creators.hpp"
 
 #include "media/creators/config_text.hpp"
-#include "utils/app_logger.hpp"
+#include "utils/logging/app_logger.hpp"
 
 #include <fmt/format.h>
 #include <spdlog/spdlog.h>

@@ -2,7 +2,7 @@
 // Captured windows ("WinSourceCreator\n" + title) and monitors ("MntSourceCreator\n" + name) as
 // media sources.
 #include "capture/screen/win_source.hpp"
-#include "media/creator.hpp"
+#include "media/core/creator.hpp"
 
 #include <functional>
 

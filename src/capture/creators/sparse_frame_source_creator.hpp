@@ -1,6 +1,6 @@
 #pragma once
 // Recorded presentations (image-sequence files) as media sources: "Sparse_Frame_Source\n" + path.
-#include "media/creator.hpp"
+#include "media/core/creator.hpp"
 
 #include <filesystem>
 #include <functional>

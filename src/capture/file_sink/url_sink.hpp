@@ -2,7 +2,7 @@
 // The file sink: one video stream and one stream per audio format, recorded into a new file at
 // one path each time the sink starts, finalized when it stops.
 #include "capture/file_sink/video_writer.hpp"
-#include "media/media_sink.hpp"
+#include "media/core/media_sink.hpp"
 
 #include <gsl/span>
 #include <functional>

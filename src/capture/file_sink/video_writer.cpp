@@ -1,6 +1,6 @@
 #include "capture/file_sink/video_writer.hpp"
 
-#include "media/media_logger.hpp"
+#include "media/core/media_logger.hpp"
 
 #include <cstring>
 #include <iostream>

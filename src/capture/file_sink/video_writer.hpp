@@ -1,8 +1,8 @@
 #pragma once
 // One recording file: an H.264 video stream and AAC audio streams over the sink writer.
-#include "media/media_types.hpp"
+#include "media/core/media_types.hpp"
 #include "platform/mf/sink_writer.hpp"
-#include "utils/image.hpp"
+#include "utils/images/image.hpp"
 
 #include <gsl/span>
 #include <memory>

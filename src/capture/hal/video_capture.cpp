@@ -1,6 +1,6 @@
 #include "capture/hal/video_capture.hpp"
 
-#include "utils/module_logger.hpp"
+#include "utils/logging/module_logger.hpp"
 
 #include <cstring>
 #include <iostream>

@@ -2,7 +2,7 @@
 // Cameras: their list by friendly name, and one camera opened through the source reader with an
 // uncompressed format (RGB32, else RGB24, else YUY2), read one sample at a time.
 #include "platform/mf/capture_devices.hpp"
-#include "utils/image_meta.hpp"
+#include "utils/images/image_meta.hpp"
 
 #include <spdlog/logger.h>
 

@@ -3,8 +3,8 @@
 // request and then holds its last image; a mouse event or the Right arrow key moves to the next
 // group, so each group is one step of a presentation.
 #include "capture/img_seq/sequence_file.hpp"
-#include "media/frame_pools.hpp"
-#include "media/media_input.hpp"
+#include "media/core/frame_pools.hpp"
+#include "media/core/media_input.hpp"
 
 #include <atomic>
 #include <filesystem>

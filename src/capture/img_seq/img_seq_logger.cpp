@@ -1,6 +1,6 @@
 #include "capture/img_seq/img_seq_logger.hpp"
 
-#include "utils/module_logger.hpp"
+#include "utils/logging/module_logger.hpp"
 
 namespace velmar::img_seq {
 

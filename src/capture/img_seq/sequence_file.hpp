@@ -2,8 +2,8 @@
 // The image-sequence file: a u32 version (1), then frame entries to the end of the file, each a
 // 272-byte record followed by its image bytes. Entries are grouped by the record's flags.
 #include "capture/img_seq/input_stream.hpp"
-#include "utils/image.hpp"
-#include "utils/image_meta.hpp"
+#include "utils/images/image.hpp"
+#include "utils/images/image_meta.hpp"
 
 #include <cstddef>
 #include <cstdint>

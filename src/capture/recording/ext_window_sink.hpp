@@ -1,7 +1,7 @@
 #pragma once
 // Shows queued images in a frame output window of its own, at most one every 33 ms, while it
 // records and the window is open.
-#include "utils/image.hpp"
+#include "utils/images/image.hpp"
 
 #include <atomic>
 #include <cstddef>

@@ -1,8 +1,9 @@
 #include "capture/recording/output_window.hpp"
 
-#include "backend/device_context.hpp"
-#include "backend/texture_types.hpp"
-#include "backend/win32_window.hpp"
+#include "backend/graph/device_factory.hpp"
+#include "backend/core/device_context.hpp"
+#include "backend/core/texture_types.hpp"
+#include "backend/device/win32_window.hpp"
 #include "capture/screen/screen_logger.hpp"
 #include "platform/win32/windows.hpp"
 

@@ -1,10 +1,10 @@
 #pragma once
 // A desktop window of its own, with its own render device, that shows whole images written into
 // it. F or Enter toggles full screen; it takes no injected input.
-#include "backend/device.hpp"
-#include "backend/swap_chain.hpp"
-#include "backend/texture_copy_pass.hpp"
-#include "backend/window_surface.hpp"
+#include "backend/device/device.hpp"
+#include "backend/device/swap_chain.hpp"
+#include "backend/passes/texture_copy_pass.hpp"
+#include "backend/device/window_surface.hpp"
 #include "capture/screen/screen_interfaces.hpp"
 
 #include <memory>

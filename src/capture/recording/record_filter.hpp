@@ -1,9 +1,9 @@
 #pragma once
 // The "Video Recorder" of a camera pipe: its frames go to the first video sink of a streamer
 // that writes them into a file sink.
-#include "backend/pipe_filter.hpp"
+#include "backend/system/pipe_filter.hpp"
 #include "capture/recording/video_write_sink.hpp"
-#include "media/media_types.hpp"
+#include "media/core/media_types.hpp"
 
 #include <memory>
 #include <string>

@@ -1,9 +1,9 @@
 #pragma once
 // A pipe filter that hands every rendered frame, read back one frame late, to a video sink.
-#include "backend/gpu_to_cpu.hpp"
-#include "backend/video_sink_filter.hpp"
-#include "media/frame_pools.hpp"
-#include "media/media_streamer.hpp"
+#include "backend/passes/gpu_to_cpu.hpp"
+#include "backend/system/video_sink_filter.hpp"
+#include "media/core/frame_pools.hpp"
+#include "media/streamers/media_streamer.hpp"
 
 #include <memory>
 

@@ -2,7 +2,7 @@
 // Window capture through GDI copies of the client area, used when graphics capture is switched
 // off. Never reports the window's closing; is_open follows the window's existence.
 #include "capture/screen/screen_interfaces.hpp"
-#include "media/frame_pools.hpp"
+#include "media/core/frame_pools.hpp"
 #include "platform/capture/types.hpp"
 
 namespace velmar::screen {

@@ -2,7 +2,7 @@
 // Capture of a monitor or a window through a capture session: frames arrive on the frame pool's
 // worker, are copied into RGBA8 images and wait in a queue of at most three.
 #include "capture/screen/screen_interfaces.hpp"
-#include "media/frame_pools.hpp"
+#include "media/core/frame_pools.hpp"
 #include "platform/capture/graphics_capture.hpp"
 
 #include <cstdint>

@@ -1,8 +1,8 @@
 #pragma once
 // Clicks and key presses replayed into a captured window through the system's input queue,
 // bringing the window to the front for them and giving the foreground back afterwards.
-#include "backend/input_codes.hpp"
-#include "media/media_types.hpp"
+#include "backend/core/input_codes.hpp"
+#include "media/core/media_types.hpp"
 #include "platform/capture/types.hpp"
 
 #include <chrono>

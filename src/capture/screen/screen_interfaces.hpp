@@ -1,10 +1,10 @@
 #pragma once
 // What the program captures, drives and shows: a screen (monitor or window), a window of its own,
 // the frame grabber of a screen and the frame writer of a window.
-#include "backend/input_codes.hpp"
-#include "media/media_types.hpp"
-#include "media/resource_ptr.hpp"
-#include "utils/image.hpp"
+#include "backend/core/input_codes.hpp"
+#include "media/core/media_types.hpp"
+#include "media/core/resource_ptr.hpp"
+#include "utils/images/image.hpp"
 
 #include <chrono>
 #include <functional>

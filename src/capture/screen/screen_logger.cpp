@@ -1,7 +1,7 @@
 #include "capture/screen/screen_logger.hpp"
 
 #include "platform/capture/types.hpp"
-#include "utils/module_logger.hpp"
+#include "utils/logging/module_logger.hpp"
 
 namespace velmar::screen {
 

@@ -3,9 +3,9 @@
 // queue of five, frames are stamped from the moment playing started, and clicks and keys reach
 // the captured window through the source's input target.
 #include "capture/screen/screens.hpp"
-#include "media/frame_pools.hpp"
-#include "media/frame_queues.hpp"
-#include "media/media_input.hpp"
+#include "media/core/frame_pools.hpp"
+#include "media/core/frame_queues.hpp"
+#include "media/core/media_input.hpp"
 
 #include <atomic>
 #include <condition_variable>

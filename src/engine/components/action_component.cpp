@@ -1,4 +1,4 @@
-#include "engine/action_component.hpp"
+#include "engine/components/action_component.hpp"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 // An object's action tasks on a time line with a total duration and a playback speed.
-#include "engine/action_task.hpp"
-#include "engine/component.hpp"
+#include "engine/components/action_task.hpp"
+#include "engine/core/component.hpp"
 
 #include <functional>
 #include <memory>

@@ -1,6 +1,6 @@
 #pragma once
 // A camera of the scene: its record lives in the render back end's camera service.
-#include "engine/component.hpp"
+#include "engine/core/component.hpp"
 
 #include <cstdint>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "engine/graphics_component.hpp"
+#include "engine/components/graphics_component.hpp"
 
 namespace velmar::engine {
 

@@ -1,6 +1,6 @@
 #pragma once
 // The drawing switch of an object.
-#include "engine/component.hpp"
+#include "engine/core/component.hpp"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
 #pragma once
 // A light of the scene: its record lives in the render back end's light service.
-#include "engine/component.hpp"
+#include "engine/core/component.hpp"
 
 #include <array>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "engine/material_component.hpp"
+#include "engine/components/material_component.hpp"
 
 namespace velmar::engine {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The materials of an object, the n-th drawn with its n-th mesh.
-#include "backend/material.hpp"
-#include "engine/component.hpp"
+#include "backend/wrappers/material.hpp"
+#include "engine/core/component.hpp"
 
 #include <memory>
 #include <vector>

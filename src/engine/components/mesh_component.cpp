@@ -1,4 +1,4 @@
-#include "engine/mesh_component.hpp"
+#include "engine/components/mesh_component.hpp"
 
 namespace velmar::engine {
 

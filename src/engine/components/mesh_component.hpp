@@ -1,7 +1,7 @@
 #pragma once
 // The meshes of an object, in a list that clones share.
-#include "backend/mesh_wrapper.hpp"
-#include "engine/component.hpp"
+#include "backend/wrappers/mesh_wrapper.hpp"
+#include "engine/core/component.hpp"
 
 #include <memory>
 #include <vector>

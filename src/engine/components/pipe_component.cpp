@@ -1,9 +1,9 @@
-#include "engine/pipe_component.hpp"
+#include "engine/components/pipe_component.hpp"
 
-#include "backend/screen_service.hpp"
-#include "backend/transform_pipe.hpp"
-#include "engine/logger.hpp"
-#include "engine/render_backend_holder.hpp"
+#include "backend/system/screen_service.hpp"
+#include "backend/system/transform_pipe.hpp"
+#include "engine/core/logger.hpp"
+#include "engine/core/render_backend_holder.hpp"
 
 #include <stdexcept>
 

@@ -1,8 +1,8 @@
 #pragma once
 // Binds a camera to a screen through a transform pipe of the render system, and adds the pipe's
 // filters.
-#include "engine/camera_component.hpp"
-#include "engine/screen_component.hpp"
+#include "engine/components/camera_component.hpp"
+#include "engine/components/screen_component.hpp"
 
 #include <memory>
 

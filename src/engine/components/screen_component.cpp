@@ -1,8 +1,8 @@
-#include "engine/screen_component.hpp"
+#include "engine/components/screen_component.hpp"
 
-#include "backend/screen.hpp"
-#include "backend/screen_service.hpp"
-#include "engine/render_backend_holder.hpp"
+#include "backend/system/screen.hpp"
+#include "backend/system/screen_service.hpp"
+#include "engine/core/render_backend_holder.hpp"
 
 namespace velmar::engine {
 

@@ -1,6 +1,6 @@
 #pragma once
 // A screen in the scene: a texture-mode screen record in the render system that a pipe fills.
-#include "engine/component.hpp"
+#include "engine/core/component.hpp"
 
 #include <cstdint>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "engine/skeleton_component.hpp"
+#include "engine/components/skeleton_component.hpp"
 
 namespace velmar::engine {
 

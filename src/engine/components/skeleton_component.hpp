@@ -1,7 +1,7 @@
 #pragma once
 // The skeletons of an imported model's meshes.
-#include "engine/component.hpp"
-#include "engine/skeleton_entry.hpp"
+#include "engine/core/component.hpp"
+#include "engine/components/skeleton_entry.hpp"
 
 #include <memory>
 #include <vector>

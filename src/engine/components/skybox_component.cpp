@@ -1,6 +1,6 @@
-#include "engine/skybox_component.hpp"
+#include "engine/components/skybox_component.hpp"
 
-#include "engine/render_backend_holder.hpp"
+#include "engine/core/render_backend_holder.hpp"
 
 namespace velmar::engine {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The scene's environment box: replaces the render system's box when made; left in place when
 // destroyed.
-#include "engine/component.hpp"
+#include "engine/core/component.hpp"
 
 #include <memory>
 

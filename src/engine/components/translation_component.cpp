@@ -1,8 +1,8 @@
-#include "engine/translation_component.hpp"
+#include "engine/components/translation_component.hpp"
 
-#include "engine/game_object.hpp"
-#include "engine/hierarchy_revision.hpp"
-#include "engine/logger.hpp"
+#include "engine/scene/game_object.hpp"
+#include "engine/core/hierarchy_revision.hpp"
+#include "engine/core/logger.hpp"
 
 #define GLM_ENABLE_EXPERIMENTAL
 #include <glm/gtc/quaternion.hpp>

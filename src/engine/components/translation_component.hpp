@@ -3,8 +3,8 @@
 // The world values are cached: a read recomputes them only when the local values, the parent
 // link or the parent's world values changed since the last one. A read writes the cache under
 // the hierarchy lock, so readers on other threads see whole values.
-#include "engine/component.hpp"
-#include "engine/euler_transform.hpp"
+#include "engine/core/component.hpp"
+#include "engine/core/euler_transform.hpp"
 
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>

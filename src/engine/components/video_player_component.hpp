@@ -1,6 +1,6 @@
 #pragma once
 // Refers to a video player of the render system by id; surfaces look it up to read its source.
-#include "engine/component.hpp"
+#include "engine/core/component.hpp"
 
 #include <cstdint>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "engine/hierarchy_revision.hpp"
+#include "engine/core/hierarchy_revision.hpp"
 
 #include <atomic>
 

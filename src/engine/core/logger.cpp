@@ -1,6 +1,6 @@
-#include "engine/logger.hpp"
+#include "engine/core/logger.hpp"
 
-#include "utils/module_logger.hpp"
+#include "utils/logging/module_logger.hpp"
 
 #include <spdlog/spdlog.h>
 

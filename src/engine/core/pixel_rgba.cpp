@@ -1,4 +1,4 @@
-#include "engine/pixel_rgba.hpp"
+#include "engine/core/pixel_rgba.hpp"
 
 namespace velmar::engine {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The first pixel of any image as 8-bit RGBA: channels read by the format's bit widths, wider
 // channels reduced to their top 8 bits.
-#include "utils/image.hpp"
+#include "utils/images/image.hpp"
 
 #include <array>
 #include <cstdint>

@@ -1,6 +1,6 @@
-#include "engine/render_backend_holder.hpp"
+#include "engine/core/render_backend_holder.hpp"
 
-#include "engine/owner_slot.hpp"
+#include "engine/core/owner_slot.hpp"
 
 #include <stdexcept>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The process-wide holder of the render back end: set once at start-up, emptied at shutdown.
 // Written on the main thread only; readers take no lock.
-#include "backend/render_backend.hpp"
+#include "backend/system/render_backend.hpp"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
-#include "engine/engine_controller.hpp"
+#include "engine/loop/engine_controller.hpp"
 
-#include "engine/logger.hpp"
+#include "engine/core/logger.hpp"
 
 #include <algorithm>
 #include <thread>

@@ -1,6 +1,6 @@
 #pragma once
 // The engine controller: owns the system registry and runs the fixed-period engine loop.
-#include "engine/engine_systems.hpp"
+#include "engine/loop/engine_systems.hpp"
 
 #include <atomic>
 #include <chrono>

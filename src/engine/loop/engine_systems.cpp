@@ -1,6 +1,6 @@
-#include "engine/engine_systems.hpp"
+#include "engine/loop/engine_systems.hpp"
 
-#include "engine/input_poll_system.hpp"
+#include "engine/loop/input_poll_system.hpp"
 
 namespace velmar::engine {
 

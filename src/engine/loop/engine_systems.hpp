@@ -1,6 +1,6 @@
 #pragma once
 // The registry of engine systems, kept in the order in which the loop updates them.
-#include "engine/system.hpp"
+#include "engine/loop/system.hpp"
 
 #include <map>
 #include <memory>

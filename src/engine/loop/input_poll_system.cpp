@@ -1,6 +1,6 @@
-#include "engine/input_poll_system.hpp"
+#include "engine/loop/input_poll_system.hpp"
 
-#include "engine/input_state.hpp"
+#include "engine/loop/input_state.hpp"
 
 #include <atomic>
 #include <chrono>

@@ -1,6 +1,6 @@
 #pragma once
 // The first system of every tick: stamps the poll time and refreshes the input state.
-#include "engine/system.hpp"
+#include "engine/loop/system.hpp"
 
 namespace velmar::engine {
 

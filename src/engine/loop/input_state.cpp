@@ -1,4 +1,4 @@
-#include "engine/input_state.hpp"
+#include "engine/loop/input_state.hpp"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 // Base of every engine system: one named unit of per-tick work over the scene's objects.
-#include "engine/obj_query.hpp"
+#include "engine/core/obj_query.hpp"
 
 #include <memory>
 #include <string>

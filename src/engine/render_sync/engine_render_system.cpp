@@ -1,7 +1,7 @@
-#include "engine/engine_render_system.hpp"
+#include "engine/render_sync/engine_render_system.hpp"
 
-#include "engine/logger.hpp"
-#include "engine/render_backend_holder.hpp"
+#include "engine/core/logger.hpp"
+#include "engine/core/render_backend_holder.hpp"
 
 namespace velmar::engine {
 

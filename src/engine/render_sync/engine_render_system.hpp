@@ -1,10 +1,10 @@
 #pragma once
 // The engine system "Render_System": each tick pushes the scene into the render back end (object
 // render, camera sync, light sync) and then submits the back end's frame.
-#include "backend/render_records.hpp"
-#include "engine/render_sync_systems.hpp"
-#include "utils/image_meta.hpp"
-#include "engine/system.hpp"
+#include "backend/binders/render_records.hpp"
+#include "engine/render_sync/render_sync_systems.hpp"
+#include "utils/images/image_meta.hpp"
+#include "engine/loop/system.hpp"
 
 #include <cstdint>
 #include <functional>

@@ -1,9 +1,9 @@
-#include "engine/engine_wrapper.hpp"
+#include "engine/render_sync/engine_wrapper.hpp"
 
-#include "engine/engine_render_system.hpp"
-#include "engine/input_poll_system.hpp"
-#include "engine/render_backend_holder.hpp"
-#include "utils/app_logger.hpp"
+#include "engine/render_sync/engine_render_system.hpp"
+#include "engine/loop/input_poll_system.hpp"
+#include "engine/core/render_backend_holder.hpp"
+#include "utils/logging/app_logger.hpp"
 
 #include <memory>
 #include <typeindex>

@@ -1,6 +1,6 @@
 #pragma once
 // The application's engine: one scene with its registered systems, run and stopped by the shell.
-#include "engine/game_scene.hpp"
+#include "engine/scene/game_scene.hpp"
 
 namespace velmar::engine_system {
 

@@ -2,15 +2,15 @@
 // The sub-systems of the engine's render system: each keeps a list of the scene objects it works
 // on, rebuilt from the scene at a fixed interval, and pushes their state into the render back end
 // every tick.
-#include "engine/camera_component.hpp"
-#include "engine/game_object.hpp"
-#include "engine/graphics_component.hpp"
-#include "engine/light_component.hpp"
-#include "engine/material_component.hpp"
-#include "engine/mesh_component.hpp"
-#include "engine/obj_query.hpp"
-#include "engine/screen_component.hpp"
-#include "engine/translation_component.hpp"
+#include "engine/components/camera_component.hpp"
+#include "engine/scene/game_object.hpp"
+#include "engine/components/graphics_component.hpp"
+#include "engine/components/light_component.hpp"
+#include "engine/components/material_component.hpp"
+#include "engine/components/mesh_component.hpp"
+#include "engine/core/obj_query.hpp"
+#include "engine/components/screen_component.hpp"
+#include "engine/components/translation_component.hpp"
 
 #include <chrono>
 #include <cstdint>

@@ -1,9 +1,9 @@
-#include "engine/game_obj_impl.hpp"
+#include "engine/scene/game_obj_impl.hpp"
 
-#include "engine/hierarchy_revision.hpp"
-#include "engine/logger.hpp"
-#include "engine/scene_impl.hpp"
-#include "utils/uuid.hpp"
+#include "engine/core/hierarchy_revision.hpp"
+#include "engine/core/logger.hpp"
+#include "engine/scene/scene_impl.hpp"
+#include "utils/process/uuid.hpp"
 
 #include <stdexcept>
 #include <typeinfo>

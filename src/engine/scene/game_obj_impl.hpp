@@ -1,6 +1,6 @@
 #pragma once
 // The scene's game object: components keyed by dynamic type, name, value and identifier.
-#include "engine/game_object.hpp"
+#include "engine/scene/game_object.hpp"
 
 #include <map>
 #include <memory>

@@ -1,6 +1,6 @@
 #pragma once
 // A game object: a named node of the scene holding typed components.
-#include "engine/component.hpp"
+#include "engine/core/component.hpp"
 
 #include <cstdint>
 #include <memory>

@@ -1,7 +1,7 @@
 #pragma once
 // The application's handle of one scene: naming, parenting and search on top of IScene.
-#include "engine/game_object.hpp"
-#include "engine/scene.hpp"
+#include "engine/scene/game_object.hpp"
+#include "engine/scene/scene.hpp"
 
 #include <memory>
 #include <string_view>

@@ -1,6 +1,6 @@
 #pragma once
 // The scene interface: game objects in creation order with their parents, and the engine controller.
-#include "engine/engine_controller.hpp"
+#include "engine/loop/engine_controller.hpp"
 
 #include <memory>
 #include <utility>

@@ -1,7 +1,7 @@
-#include "engine/scene_impl.hpp"
+#include "engine/scene/scene_impl.hpp"
 
-#include "engine/game_obj_impl.hpp"
-#include "engine/hierarchy_revision.hpp"
+#include "engine/scene/game_obj_impl.hpp"
+#include "engine/core/hierarchy_revision.hpp"
 
 #include <unordered_map>
 

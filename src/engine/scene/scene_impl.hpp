@@ -1,8 +1,8 @@
 #pragma once
 // The scene: its entry list of objects and parents, its object query and its engine controller.
-#include "engine/game_object.hpp"
-#include "engine/obj_query.hpp"
-#include "engine/scene.hpp"
+#include "engine/scene/game_object.hpp"
+#include "engine/core/obj_query.hpp"
+#include "engine/scene/scene.hpp"
 
 #include <memory>
 #include <unordered_map>

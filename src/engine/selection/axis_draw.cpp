@@ -1,14 +1,14 @@
-#include "engine/axis_draw.hpp"
+#include "engine/selection/axis_draw.hpp"
 
-#include "backend/device.hpp"
-#include "backend/device_context.hpp"
-#include "backend/mesh_wrapper.hpp"
-#include "backend/render_backend.hpp"
-#include "backend/shape_meshes.hpp"
-#include "engine/logger.hpp"
-#include "engine/pixel_rgba.hpp"
-#include "engine/render_backend_holder.hpp"
-#include "engine/translation_component.hpp"
+#include "backend/device/device.hpp"
+#include "backend/core/device_context.hpp"
+#include "backend/wrappers/mesh_wrapper.hpp"
+#include "backend/system/render_backend.hpp"
+#include "backend/wrappers/shape_meshes.hpp"
+#include "engine/core/logger.hpp"
+#include "engine/core/pixel_rgba.hpp"
+#include "engine/core/render_backend_holder.hpp"
+#include "engine/components/translation_component.hpp"
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/constants.hpp>

@@ -2,11 +2,11 @@
 // The move, rotate and scale handles on the selected object: drawn into an 800 x 800 image of
 // their own, hit-tested by reading one pixel of it back, and dragged along their axis by the
 // horizontal mouse movement.
-#include "backend/draw_context.hpp"
-#include "backend/render_records.hpp"
-#include "engine/euler_transform.hpp"
-#include "engine/selection_input.hpp"
-#include "utils/image_meta.hpp"
+#include "backend/passes/draw_context.hpp"
+#include "backend/binders/render_records.hpp"
+#include "engine/core/euler_transform.hpp"
+#include "engine/selection/selection_input.hpp"
+#include "utils/images/image_meta.hpp"
 
 #include <array>
 #include <cstdint>

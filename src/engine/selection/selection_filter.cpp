@@ -1,10 +1,10 @@
-#include "engine/selection_filter.hpp"
+#include "engine/selection/selection_filter.hpp"
 
-#include "backend/backend_errors.hpp"
-#include "backend/screen.hpp"
-#include "engine/game_object.hpp"
-#include "engine/logger.hpp"
-#include "engine/selection_overlay.hpp"
+#include "backend/core/backend_errors.hpp"
+#include "backend/system/screen.hpp"
+#include "engine/scene/game_object.hpp"
+#include "engine/core/logger.hpp"
+#include "engine/selection/selection_overlay.hpp"
 
 namespace velmar::engine {
 

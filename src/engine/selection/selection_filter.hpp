@@ -2,9 +2,9 @@
 // The editor's filter in a camera pipe: highlights the selected object, runs the axis gizmo, and
 // turns a click on the camera image into a pick whose answer (three ticks later) selects the
 // object under the mouse.
-#include "backend/filter.hpp"
-#include "engine/engine_render_system.hpp"
-#include "engine/selection_input.hpp"
+#include "backend/system/filter.hpp"
+#include "engine/render_sync/engine_render_system.hpp"
+#include "engine/selection/selection_input.hpp"
 
 #include <functional>
 #include <memory>

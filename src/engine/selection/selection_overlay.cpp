@@ -1,8 +1,8 @@
-#include "engine/selection_overlay.hpp"
+#include "engine/selection/selection_overlay.hpp"
 
-#include "engine/game_object.hpp"
-#include "engine/mesh_component.hpp"
-#include "engine/translation_component.hpp"
+#include "engine/scene/game_object.hpp"
+#include "engine/components/mesh_component.hpp"
+#include "engine/components/translation_component.hpp"
 
 #include <glm/gtc/quaternion.hpp>
 

@@ -1,9 +1,9 @@
 #pragma once
 // What the selection filter draws over a camera image: the selected object again in translucent
 // green, slightly enlarged, and the axis gizmo's image blended on top.
-#include "backend/draw_context.hpp"
-#include "backend/texture_copy_pass.hpp"
-#include "engine/axis_draw.hpp"
+#include "backend/passes/draw_context.hpp"
+#include "backend/passes/texture_copy_pass.hpp"
+#include "engine/selection/axis_draw.hpp"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
 #include "media/assets/media_assets.hpp"
 
-#include "utils/app_logger.hpp"
+#include "utils/logging/app_logger.hpp"
 
 #include <spdlog/spdlog.h>
 

@@ -1,6 +1,6 @@
 #include "media/assets/media_assets_files.hpp"
 
-#include "utils/atomic_file.hpp"
+#include "utils/files/atomic_file.hpp"
 
 #include <fmt/format.h>
 

@@ -1,7 +1,7 @@
 #include "media/assets/media_engine.hpp"
 
-#include "media/media_manager.hpp"
-#include "media/play_stream_mix.hpp"
+#include "media/manager/media_manager.hpp"
+#include "media/manager/play_stream_mix.hpp"
 
 #include <algorithm>
 #include <vector>

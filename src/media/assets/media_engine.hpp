@@ -1,10 +1,10 @@
 #pragma once
 // Makes every named player and streamer of the program and keeps the play-and-stream mix in step
 // with the set of live ones. Main thread only.
-#include "media/media_player.hpp"
-#include "media/media_sink.hpp"
-#include "media/media_source.hpp"
-#include "media/media_streamer.hpp"
+#include "media/players/media_player.hpp"
+#include "media/core/media_sink.hpp"
+#include "media/core/media_source.hpp"
+#include "media/streamers/media_streamer.hpp"
 
 #include <functional>
 #include <memory>

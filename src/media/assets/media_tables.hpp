@@ -1,7 +1,7 @@
 #pragma once
 // The media sources and sinks of the open workspace, grouped by the display name of the creator
 // that made them. Identity is the object's, never the name's.
-#include "media/creator.hpp"
+#include "media/core/creator.hpp"
 
 #include <map>
 #include <memory>

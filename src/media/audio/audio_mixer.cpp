@@ -1,7 +1,7 @@
 #include "media/audio/audio_mixer.hpp"
 
-#include "media/media_clock.hpp"
-#include "media/media_logger.hpp"
+#include "media/core/media_clock.hpp"
+#include "media/core/media_logger.hpp"
 
 #include <algorithm>
 #include <cstring>

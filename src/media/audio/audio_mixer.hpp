@@ -1,9 +1,9 @@
 #pragma once
 // Sums the frames of several input queues into one output queue, paced by the steady clock:
 // frames come in bursts of at least two, silent ones when no input has audio.
-#include "media/audio_format.hpp"
-#include "media/frame_pools.hpp"
-#include "media/frame_queues.hpp"
+#include "media/core/audio_format.hpp"
+#include "media/core/frame_pools.hpp"
+#include "media/core/frame_queues.hpp"
 
 #include <functional>
 #include <memory>

@@ -2,8 +2,8 @@
 // The speakers: the system's default output, fed by queueing the input queue's frames to SDL.
 // Without an output device it is a null device: frames are taken at the pace the mix delivers
 // them (the steady clock's) and dropped.
-#include "media/audio_format.hpp"
-#include "media/frame_queues.hpp"
+#include "media/core/audio_format.hpp"
+#include "media/core/frame_queues.hpp"
 
 #include <atomic>
 #include <memory>

@@ -3,7 +3,7 @@
 #include "media/audio/device_request.hpp"
 #include "media/audio/sdl_system.hpp"
 #include "media/audio/stereo_planes.hpp"
-#include "media/media_logger.hpp"
+#include "media/core/media_logger.hpp"
 
 #include <SDL2/SDL.h>
 

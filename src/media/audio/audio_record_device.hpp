@@ -1,10 +1,10 @@
 #pragma once
 // A microphone: SDL captures 1024-sample chunks on its audio thread into a small ring; `pull`
 // moves them into the output queue as frames stamped by the device's clock.
-#include "media/audio_format.hpp"
-#include "media/frame_pools.hpp"
-#include "media/frame_queues.hpp"
-#include "media/media_clock.hpp"
+#include "media/core/audio_format.hpp"
+#include "media/core/frame_pools.hpp"
+#include "media/core/frame_queues.hpp"
+#include "media/core/media_clock.hpp"
 
 #include <memory>
 #include <mutex>

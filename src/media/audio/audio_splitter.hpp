@@ -1,7 +1,7 @@
 #pragma once
 // Copies every frame of one input queue to each of its output queues.
-#include "media/audio_format.hpp"
-#include "media/frame_queues.hpp"
+#include "media/core/audio_format.hpp"
+#include "media/core/frame_queues.hpp"
 
 #include <memory>
 #include <mutex>

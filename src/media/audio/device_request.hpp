@@ -1,6 +1,6 @@
 #pragma once
 // The SDL request both audio devices open with, built from our audio parameters.
-#include "media/audio_format.hpp"
+#include "media/core/audio_format.hpp"
 
 #include <SDL2/SDL_audio.h>
 

@@ -1,8 +1,8 @@
 #pragma once
 // Brings decoded audio of any layout and rate to the working format (stereo float planar) in
 // frames of a fixed length.
-#include "media/audio_format.hpp"
-#include "media/frame_pools.hpp"
+#include "media/core/audio_format.hpp"
+#include "media/core/frame_pools.hpp"
 
 #include <cstdint>
 #include <deque>

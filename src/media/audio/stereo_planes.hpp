@@ -1,6 +1,6 @@
 #pragma once
 // SDL speaks interleaved samples; the engine keeps stereo planar (left plane, then right plane).
-#include "media/audio_format.hpp"
+#include "media/core/audio_format.hpp"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "media/audio_format.hpp"
+#include "media/core/audio_format.hpp"
 
 #include <algorithm>
 

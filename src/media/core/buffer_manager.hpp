@@ -1,7 +1,7 @@
 #pragma once
 // The pool engine behind the video and audio frame pools: buffers are kept per metadata shape,
 // handed out most recently returned first, and shapes idle for a while shed their spare buffers.
-#include "media/resource_ptr.hpp"
+#include "media/core/resource_ptr.hpp"
 
 #include <chrono>
 #include <cstdint>

@@ -2,8 +2,8 @@
 // Factories of media sources and sinks: the record of what a creator made (enough for the same
 // creator to make it again), its typed properties, the value-or-error result, and the questions a
 // creator may ask the user while it creates.
-#include "media/media_sink.hpp"
-#include "media/media_source.hpp"
+#include "media/core/media_sink.hpp"
+#include "media/core/media_source.hpp"
 
 #include <cstddef>
 #include <filesystem>

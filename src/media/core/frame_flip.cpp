@@ -1,4 +1,4 @@
-#include "media/frame_flip.hpp"
+#include "media/core/frame_flip.hpp"
 
 namespace velmar::media {
 

@@ -1,6 +1,6 @@
 #pragma once
 // Replaces a video frame's image by a vertically flipped copy.
-#include "media/media_frame.hpp"
+#include "media/core/media_frame.hpp"
 
 namespace velmar::media {
 

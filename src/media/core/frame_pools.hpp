@@ -1,8 +1,8 @@
 #pragma once
 // Per-component pools of video and audio frame buffers.
-#include "media/buffer_manager.hpp"
-#include "media/media_frame.hpp"
-#include "utils/image_meta.hpp"
+#include "media/core/buffer_manager.hpp"
+#include "media/core/media_frame.hpp"
+#include "utils/images/image_meta.hpp"
 
 #include <memory>
 

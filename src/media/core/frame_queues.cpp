@@ -1,4 +1,4 @@
-#include "media/frame_queues.hpp"
+#include "media/core/frame_queues.hpp"
 
 #include <stdexcept>
 

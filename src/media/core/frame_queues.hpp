@@ -1,7 +1,7 @@
 #pragma once
 // Bounded frame queues between threads: a full queue drops its oldest frame, so producers never
 // block; and the per-stream set of such queues a player or streamer keeps.
-#include "media/media_frame.hpp"
+#include "media/core/media_frame.hpp"
 
 #include <boost/circular_buffer.hpp>
 

@@ -1,4 +1,4 @@
-#include "media/media_clock.hpp"
+#include "media/core/media_clock.hpp"
 
 #include <chrono>
 

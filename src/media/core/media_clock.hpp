@@ -1,6 +1,6 @@
 #pragma once
 // A pausable play clock in microseconds. Unlocked: the control thread changes it while tasks read.
-#include "media/media_types.hpp"
+#include "media/core/media_types.hpp"
 
 #include <atomic>
 #include <cstdint>

@@ -1,9 +1,9 @@
 #pragma once
 // Video and audio frames: a small metadata record plus a shared, pooled payload.
-#include "media/audio_format.hpp"
-#include "media/resource_ptr.hpp"
-#include "utils/image.hpp"
-#include "utils/pixel_format.hpp"
+#include "media/core/audio_format.hpp"
+#include "media/core/resource_ptr.hpp"
+#include "utils/images/image.hpp"
+#include "utils/images/pixel_format.hpp"
 
 #include <cstdint>
 #include <vector>

@@ -1,7 +1,7 @@
 #pragma once
 // Sources that take mouse and keyboard input (captured windows, image sequences).
-#include "backend/input_codes.hpp"
-#include "media/media_source.hpp"
+#include "backend/core/input_codes.hpp"
+#include "media/core/media_source.hpp"
 
 #include <chrono>
 #include <optional>

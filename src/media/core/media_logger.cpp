@@ -1,4 +1,4 @@
-#include "media/media_logger.hpp"
+#include "media/core/media_logger.hpp"
 
 #include <spdlog/sinks/null_sink.h>
 #include <spdlog/spdlog.h>

@@ -1,6 +1,6 @@
 #pragma once
 // What consumes media: a sink with numbered video and audio streams that take frames.
-#include "media/media_types.hpp"
+#include "media/core/media_types.hpp"
 
 #include <memory>
 #include <vector>

@@ -1,7 +1,7 @@
 #pragma once
 // What produces media: a source with numbered video and audio streams that hand out frames one
 // call at a time, never waiting for data.
-#include "media/media_types.hpp"
+#include "media/core/media_types.hpp"
 
 #include <memory>
 

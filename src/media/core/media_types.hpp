@@ -1,8 +1,8 @@
 #pragma once
 // Value types shared by media sources, streams and sinks.
-#include "media/media_frame.hpp"
-#include "utils/image_meta.hpp"
-#include "utils/pixel_format.hpp"
+#include "media/core/media_frame.hpp"
+#include "utils/images/image_meta.hpp"
+#include "utils/images/pixel_format.hpp"
 
 #include <cstdint>
 #include <optional>

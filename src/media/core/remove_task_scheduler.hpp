@@ -1,7 +1,7 @@
 #pragma once
 // Offers one audio-graph node a processing step per tick of its manager, with at most two steps
 // waiting behind the running one.
-#include "media/task_scheduler.hpp"
+#include "media/core/task_scheduler.hpp"
 
 #include <memory>
 

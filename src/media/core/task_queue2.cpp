@@ -1,6 +1,6 @@
-#include "media/task_queue2.hpp"
+#include "media/core/task_queue2.hpp"
 
-#include "media/media_logger.hpp"
+#include "media/core/media_logger.hpp"
 
 namespace velmar::media {
 

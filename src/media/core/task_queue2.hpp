@@ -1,7 +1,7 @@
 #pragma once
 // A serial queue of tasks on the media pool that counts its own tasks, so its owner can wait for
 // them and bound how many it keeps in flight.
-#include "media/task_scheduler.hpp"
+#include "media/core/task_scheduler.hpp"
 
 #include <atomic>
 #include <condition_variable>

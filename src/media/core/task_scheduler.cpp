@@ -1,6 +1,6 @@
-#include "media/task_scheduler.hpp"
+#include "media/core/task_scheduler.hpp"
 
-#include "media/media_logger.hpp"
+#include "media/core/media_logger.hpp"
 
 #include <boost/asio/post.hpp>
 

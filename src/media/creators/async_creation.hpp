@@ -3,7 +3,7 @@
 // user's answers; the callback is called there, exactly once, with the result. The thread shares
 // the creator, the query and the callback, so they live until it has finished whoever else lets
 // them go.
-#include "media/creator.hpp"
+#include "media/core/creator.hpp"
 
 #include <exception>
 #include <functional>

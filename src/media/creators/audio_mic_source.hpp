@@ -2,7 +2,7 @@
 // A microphone as a live media source with one audio stream, and the creator that makes one from
 // a chosen capture device or from {"Device_Index","Device_Name"}.
 #include "media/audio/audio_record_device.hpp"
-#include "media/creator.hpp"
+#include "media/core/creator.hpp"
 
 #include <atomic>
 #include <memory>

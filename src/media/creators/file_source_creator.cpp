@@ -1,7 +1,7 @@
 #include "media/creators/file_source_creator.hpp"
 
 #include "media/creators/config_text.hpp"
-#include "media/file_media_source.hpp"
+#include "media/players/file_media_source.hpp"
 
 #include <fmt/format.h>
 

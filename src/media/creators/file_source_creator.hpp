@@ -1,6 +1,6 @@
 #pragma once
 // Video files as media sources: "File Media Source\n" + the file path.
-#include "media/creator.hpp"
+#include "media/core/creator.hpp"
 
 namespace velmar::vosk {
 

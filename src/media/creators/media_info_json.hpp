@@ -1,6 +1,6 @@
 #pragma once
 // The stream description a file-sink configuration carries: "v_info" and "a_infos".
-#include "media/media_types.hpp"
+#include "media/core/media_types.hpp"
 
 #include <nlohmann/json.hpp>
 

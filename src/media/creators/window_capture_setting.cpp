@@ -1,8 +1,8 @@
 #include "media/creators/window_capture_setting.hpp"
 
-#include "utils/app_folders.hpp"
-#include "utils/app_logger.hpp"
-#include "utils/file_io.hpp"
+#include "utils/settings/app_folders.hpp"
+#include "utils/logging/app_logger.hpp"
+#include "utils/files/file_io.hpp"
 
 #include <nlohmann/json.hpp>
 

@@ -1,7 +1,7 @@
 #pragma once
 // Pixel and sample formats between FFmpeg's codes and ours, and stream time units in microseconds.
-#include "media/audio_format.hpp"
-#include "utils/pixel_format.hpp"
+#include "media/core/audio_format.hpp"
+#include "utils/images/pixel_format.hpp"
 
 extern "C" {
 #include <libavcodec/codec_par.h>

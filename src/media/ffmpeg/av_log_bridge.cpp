@@ -1,6 +1,6 @@
 #include "media/ffmpeg/av_log_bridge.hpp"
 
-#include "media/media_logger.hpp"
+#include "media/core/media_logger.hpp"
 #include "platform/av/av_libraries.hpp"
 
 extern "C" {

@@ -1,7 +1,7 @@
 #include "media/ffmpeg/input_format_stream.hpp"
 
 #include "media/ffmpeg/av_log_bridge.hpp"
-#include "media/media_logger.hpp"
+#include "media/core/media_logger.hpp"
 
 #include <stdexcept>
 #include <string>

@@ -1,7 +1,7 @@
 #include "media/ffmpeg/stream_decoder.hpp"
 
 #include "media/ffmpeg/input_format_stream.hpp"
-#include "media/media_logger.hpp"
+#include "media/core/media_logger.hpp"
 
 extern "C" {
 #include <libavutil/error.h>

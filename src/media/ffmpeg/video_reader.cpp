@@ -4,7 +4,7 @@
 #include "media/ffmpeg/input_format_stream.hpp"
 #include "media/ffmpeg/stream_decoder.hpp"
 #include "media/ffmpeg/video_scaler.hpp"
-#include "media/media_logger.hpp"
+#include "media/core/media_logger.hpp"
 
 #include <fmt/format.h>
 

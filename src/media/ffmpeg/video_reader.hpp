@@ -2,8 +2,8 @@
 // Decodes one media file on demand: the first video stream converted to the requested pixel
 // format at the source's size, and every audio stream in its own sample format, into pooled
 // frames. Calls on one reader must not overlap; it never rewinds.
-#include "media/frame_pools.hpp"
-#include "media/media_types.hpp"
+#include "media/core/frame_pools.hpp"
+#include "media/core/media_types.hpp"
 
 #include <memory>
 #include <optional>

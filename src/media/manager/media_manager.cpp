@@ -1,13 +1,13 @@
-#include "media/media_manager.hpp"
+#include "media/manager/media_manager.hpp"
 
 #include "media/audio/audio_mixer.hpp"
 #include "media/audio/audio_play_device.hpp"
 #include "media/audio/audio_splitter.hpp"
 #include "media/ffmpeg/av_log_bridge.hpp"
-#include "media/media_player_impl.hpp"
-#include "media/media_streamer_impl.hpp"
-#include "media/remove_task_scheduler.hpp"
-#include "media/task_scheduler.hpp"
+#include "media/players/media_player_impl.hpp"
+#include "media/streamers/media_streamer_impl.hpp"
+#include "media/core/remove_task_scheduler.hpp"
+#include "media/core/task_scheduler.hpp"
 
 #include <algorithm>
 #include <deque>

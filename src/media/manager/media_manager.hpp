@@ -1,12 +1,12 @@
 #pragma once
 // The engine room of a media engine: a worker pool of two threads whose 5 ms tick updates every
 // live player and streamer and offers each audio-graph node one more processing step.
-#include "media/audio_format.hpp"
-#include "media/frame_queues.hpp"
-#include "media/media_player.hpp"
-#include "media/media_sink.hpp"
-#include "media/media_source.hpp"
-#include "media/media_streamer.hpp"
+#include "media/core/audio_format.hpp"
+#include "media/core/frame_queues.hpp"
+#include "media/players/media_player.hpp"
+#include "media/core/media_sink.hpp"
+#include "media/core/media_source.hpp"
+#include "media/streamers/media_streamer.hpp"
 
 #include <memory>
 

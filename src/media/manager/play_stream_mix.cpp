@@ -1,10 +1,10 @@
-#include "media/play_stream_mix.hpp"
+#include "media/manager/play_stream_mix.hpp"
 
 #include "media/audio/audio_mixer.hpp"
 #include "media/audio/audio_play_device.hpp"
 #include "media/audio/audio_splitter.hpp"
-#include "media/media_logger.hpp"
-#include "media/media_manager.hpp"
+#include "media/core/media_logger.hpp"
+#include "media/manager/media_manager.hpp"
 
 namespace velmar::vosk {
 

@@ -1,10 +1,10 @@
 #pragma once
 // Joins the audio of every player into one mix, plays it on the default output and hands the
 // same mix to the first audio sink of every streamer.
-#include "media/audio_format.hpp"
-#include "media/frame_queues.hpp"
-#include "media/media_player.hpp"
-#include "media/media_streamer.hpp"
+#include "media/core/audio_format.hpp"
+#include "media/core/frame_queues.hpp"
+#include "media/players/media_player.hpp"
+#include "media/streamers/media_streamer.hpp"
 
 #include <functional>
 #include <map>

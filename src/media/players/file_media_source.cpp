@@ -1,7 +1,7 @@
-#include "media/file_media_source.hpp"
+#include "media/players/file_media_source.hpp"
 
 #include "media/ffmpeg/video_reader.hpp"
-#include "media/media_logger.hpp"
+#include "media/core/media_logger.hpp"
 
 #include <stdexcept>
 #include <string>

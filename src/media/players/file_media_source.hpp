@@ -1,9 +1,9 @@
 #pragma once
 // A media file as a media source: running, paused and stopped, where stopping starts the file over
 // with a new reader.
-#include "media/frame_pools.hpp"
-#include "media/media_source.hpp"
-#include "utils/pixel_format.hpp"
+#include "media/core/frame_pools.hpp"
+#include "media/core/media_source.hpp"
+#include "utils/images/pixel_format.hpp"
 
 #include <atomic>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "media/filter_chain.hpp"
+#include "media/players/filter_chain.hpp"
 
 #include <mutex>
 

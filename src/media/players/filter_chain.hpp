@@ -1,7 +1,7 @@
 #pragma once
 // A player's video filters, applied in order. Processing runs share the chain; an edit waits
 // for them to leave and has it alone.
-#include "media/media_player.hpp"
+#include "media/players/media_player.hpp"
 
 #include <shared_mutex>
 

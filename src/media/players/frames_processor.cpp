@@ -1,7 +1,7 @@
-#include "media/frames_processor.hpp"
+#include "media/players/frames_processor.hpp"
 
-#include "media/frame_flip.hpp"
-#include "utils/pixel_format.hpp"
+#include "media/core/frame_flip.hpp"
+#include "utils/images/pixel_format.hpp"
 
 namespace velmar::media {
 

@@ -1,9 +1,9 @@
 #pragma once
 // Runs a player's video frames from the fetch buffer through the filter chain (and an optional
 // vertical flip) into the output buffer on three serial queues; audio passes straight through.
-#include "media/filter_chain.hpp"
-#include "media/frame_queues.hpp"
-#include "media/task_queue2.hpp"
+#include "media/players/filter_chain.hpp"
+#include "media/core/frame_queues.hpp"
+#include "media/core/task_queue2.hpp"
 
 #include <array>
 #include <atomic>

@@ -1,9 +1,9 @@
 #pragma once
 // What a media player offers: the played source's streams as per-stream objects, video with its
 // filter chain and the due frame, audio forwarded into a queue an audio consumer drains.
-#include "media/frame_queues.hpp"
-#include "media/media_source.hpp"
-#include "utils/image.hpp"
+#include "media/core/frame_queues.hpp"
+#include "media/core/media_source.hpp"
+#include "utils/images/image.hpp"
 
 #include <cstddef>
 #include <memory>

@@ -1,7 +1,7 @@
-#include "media/media_player_impl.hpp"
+#include "media/players/media_player_impl.hpp"
 
-#include "media/media_logger.hpp"
-#include "utils/pixel_format.hpp"
+#include "media/core/media_logger.hpp"
+#include "utils/images/pixel_format.hpp"
 
 #include <stdexcept>
 

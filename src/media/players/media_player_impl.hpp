@@ -1,11 +1,11 @@
 #pragma once
 // Plays one media source: fetches its frames a little ahead of the play clock, filters the video,
 // and offers each stream as a per-stream object.
-#include "media/frame_pools.hpp"
-#include "media/frames_processor.hpp"
-#include "media/media_player.hpp"
-#include "media/player_streams.hpp"
-#include "media/source_fetcher.hpp"
+#include "media/core/frame_pools.hpp"
+#include "media/players/frames_processor.hpp"
+#include "media/players/media_player.hpp"
+#include "media/players/player_streams.hpp"
+#include "media/players/source_fetcher.hpp"
 
 #include <deque>
 #include <memory>

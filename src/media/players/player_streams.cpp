@@ -1,6 +1,6 @@
-#include "media/player_streams.hpp"
+#include "media/players/player_streams.hpp"
 
-#include "utils/pixel_format.hpp"
+#include "utils/images/pixel_format.hpp"
 
 #include <stdexcept>
 

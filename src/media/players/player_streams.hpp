@@ -1,10 +1,10 @@
 #pragma once
 // The per-stream objects of a player: a video stream hands out the frame that is due by its own
 // clock; an audio stream forwards due frames into the consumer's queue.
-#include "media/frames_processor.hpp"
-#include "media/media_clock.hpp"
-#include "media/media_player.hpp"
-#include "media/source_fetcher.hpp"
+#include "media/players/frames_processor.hpp"
+#include "media/core/media_clock.hpp"
+#include "media/players/media_player.hpp"
+#include "media/players/source_fetcher.hpp"
 
 #include <mutex>
 

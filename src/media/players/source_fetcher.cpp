@@ -1,4 +1,4 @@
-#include "media/source_fetcher.hpp"
+#include "media/players/source_fetcher.hpp"
 
 #include <optional>
 

@@ -2,11 +2,11 @@
 // Reads a player's source on the media pool just far enough to keep up with the play clock,
 // converting audio to the working format, into the player's fetch buffer.
 #include "media/audio/sample_converter.hpp"
-#include "media/frame_pools.hpp"
-#include "media/frame_queues.hpp"
-#include "media/media_clock.hpp"
-#include "media/media_source.hpp"
-#include "media/task_queue2.hpp"
+#include "media/core/frame_pools.hpp"
+#include "media/core/frame_queues.hpp"
+#include "media/core/media_clock.hpp"
+#include "media/core/media_source.hpp"
+#include "media/core/task_queue2.hpp"
 
 #include <atomic>
 #include <functional>

@@ -1,7 +1,7 @@
 #pragma once
 // What a media streamer offers: one writable sink per stream of the media sink it feeds.
-#include "media/frame_queues.hpp"
-#include "media/media_sink.hpp"
+#include "media/core/frame_queues.hpp"
+#include "media/core/media_sink.hpp"
 
 #include <cstddef>
 #include <memory>

@@ -1,6 +1,6 @@
-#include "media/media_streamer_impl.hpp"
+#include "media/streamers/media_streamer_impl.hpp"
 
-#include "media/media_logger.hpp"
+#include "media/core/media_logger.hpp"
 
 #include <stdexcept>
 

@@ -1,10 +1,10 @@
 #pragma once
 // Feeds one media sink: producers write into per-stream sinks, the streamer stamps and queues
 // the frames, and a writer task hands them to the sink in order.
-#include "media/media_streamer.hpp"
-#include "media/sink_writer.hpp"
-#include "media/streamer_sinks.hpp"
-#include "media/task_queue2.hpp"
+#include "media/streamers/media_streamer.hpp"
+#include "media/streamers/sink_writer.hpp"
+#include "media/streamers/streamer_sinks.hpp"
+#include "media/core/task_queue2.hpp"
 
 #include <memory>
 #include <mutex>

@@ -1,6 +1,6 @@
-#include "media/sink_writer.hpp"
+#include "media/streamers/sink_writer.hpp"
 
-#include "media/frame_flip.hpp"
+#include "media/core/frame_flip.hpp"
 
 namespace velmar::media {
 

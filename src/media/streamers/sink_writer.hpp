@@ -1,10 +1,10 @@
 #pragma once
 // Hands a streamer's queued frames to its sink's streams on the media pool, a fair share of
 // every stream per sweep.
-#include "media/frame_queues.hpp"
-#include "media/media_clock.hpp"
-#include "media/media_sink.hpp"
-#include "media/task_queue2.hpp"
+#include "media/core/frame_queues.hpp"
+#include "media/core/media_clock.hpp"
+#include "media/core/media_sink.hpp"
+#include "media/core/task_queue2.hpp"
 
 #include <atomic>
 #include <memory>

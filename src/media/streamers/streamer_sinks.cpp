@@ -1,4 +1,4 @@
-#include "media/streamer_sinks.hpp"
+#include "media/streamers/streamer_sinks.hpp"
 
 namespace velmar::media {
 

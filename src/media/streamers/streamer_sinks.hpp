@@ -1,9 +1,9 @@
 #pragma once
 // The per-stream objects of a streamer: video frames are stamped by the sink's clock as they are
 // written; audio is collected from an input queue with back-to-back timestamps.
-#include "media/media_clock.hpp"
-#include "media/media_streamer.hpp"
-#include "media/sink_writer.hpp"
+#include "media/core/media_clock.hpp"
+#include "media/streamers/media_streamer.hpp"
+#include "media/streamers/sink_writer.hpp"
 
 #include <atomic>
 #include <mutex>

@@ -1,9 +1,9 @@
-#include "model_io/animation_importer.hpp"
+#include "model_io/import/animation_importer.hpp"
 
-#include "engine/action_component.hpp"
-#include "engine/translation_component.hpp"
-#include "model_io/importer_logger.hpp"
-#include "model_io/node_action_task.hpp"
+#include "engine/components/action_component.hpp"
+#include "engine/components/translation_component.hpp"
+#include "model_io/import/importer_logger.hpp"
+#include "model_io/import/node_action_task.hpp"
 
 #include <stdexcept>
 

@@ -1,7 +1,7 @@
 #pragma once
 // Action components for animated nodes and one task per node channel.
-#include "engine/game_object.hpp"
-#include "model_io/node_tree_builder.hpp"
+#include "engine/scene/game_object.hpp"
+#include "model_io/import/node_tree_builder.hpp"
 
 #include <assimp/scene.h>
 

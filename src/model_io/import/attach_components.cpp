@@ -1,10 +1,10 @@
-#include "model_io/import_context.hpp"
+#include "model_io/import/import_context.hpp"
 
-#include "engine/graphics_component.hpp"
-#include "engine/material_component.hpp"
-#include "engine/mesh_component.hpp"
-#include "engine/skeleton_component.hpp"
-#include "model_io/importer_logger.hpp"
+#include "engine/components/graphics_component.hpp"
+#include "engine/components/material_component.hpp"
+#include "engine/components/mesh_component.hpp"
+#include "engine/components/skeleton_component.hpp"
+#include "model_io/import/importer_logger.hpp"
 
 #include <spdlog/spdlog.h>
 

@@ -1,4 +1,4 @@
-#include "model_io/bone_weights.hpp"
+#include "model_io/import/bone_weights.hpp"
 
 #include <algorithm>
 

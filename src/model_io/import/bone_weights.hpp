@@ -1,6 +1,6 @@
 #pragma once
 // Folding a vertex's bone influences into one four-slot record.
-#include "backend/mesh_wrapper.hpp"
+#include "backend/wrappers/mesh_wrapper.hpp"
 
 #include <cstdint>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "model_io/euler.hpp"
+#include "model_io/import/euler.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -1,10 +1,10 @@
 #pragma once
 // The pieces of one import, made in the order of its steps.
-#include "model_io/animation_importer.hpp"
-#include "model_io/material_importer.hpp"
-#include "model_io/mesh_importer.hpp"
-#include "model_io/node_tree_builder.hpp"
-#include "model_io/skeleton_registry.hpp"
+#include "model_io/import/animation_importer.hpp"
+#include "model_io/import/material_importer.hpp"
+#include "model_io/import/mesh_importer.hpp"
+#include "model_io/import/node_tree_builder.hpp"
+#include "model_io/import/skeleton_registry.hpp"
 
 #include <cstdint>
 #include <memory>

@@ -1,6 +1,6 @@
-#include "model_io/importer_logger.hpp"
+#include "model_io/import/importer_logger.hpp"
 
-#include "utils/module_logger_names.hpp"
+#include "utils/logging/module_logger_names.hpp"
 
 namespace velmar::modelIO {
 

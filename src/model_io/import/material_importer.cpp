@@ -1,7 +1,7 @@
-#include "model_io/material_importer.hpp"
+#include "model_io/import/material_importer.hpp"
 
-#include "model_io/importer_logger.hpp"
-#include "model_io/node_tree_builder.hpp"
+#include "model_io/import/importer_logger.hpp"
+#include "model_io/import/node_tree_builder.hpp"
 
 #include <stdexcept>
 

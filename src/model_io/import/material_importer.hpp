@@ -1,8 +1,8 @@
 #pragma once
 // One material per model material, with its colours, shininess and textures.
-#include "backend/material.hpp"
-#include "backend/material_manager.hpp"
-#include "backend/texture_handles.hpp"
+#include "backend/wrappers/material.hpp"
+#include "backend/passes/material_manager.hpp"
+#include "backend/core/texture_handles.hpp"
 
 #include <assimp/material.h>
 #include <assimp/scene.h>

@@ -1,6 +1,6 @@
-#include "model_io/mesh_create.hpp"
+#include "model_io/import/mesh_create.hpp"
 
-#include "backend/render_backend.hpp"
+#include "backend/system/render_backend.hpp"
 
 namespace velmar::modelIO {
 

@@ -1,6 +1,6 @@
 #pragma once
 // The mesh factory the model import makes its meshes through.
-#include "backend/mesh_wrapper.hpp"
+#include "backend/wrappers/mesh_wrapper.hpp"
 
 #include <memory>
 

@@ -1,8 +1,8 @@
-#include "model_io/mesh_importer.hpp"
+#include "model_io/import/mesh_importer.hpp"
 
-#include "model_io/bone_weights.hpp"
-#include "model_io/importer_logger.hpp"
-#include "model_io/mesh_normals.hpp"
+#include "model_io/import/bone_weights.hpp"
+#include "model_io/import/importer_logger.hpp"
+#include "model_io/import/mesh_normals.hpp"
 
 #include <spdlog/spdlog.h>
 

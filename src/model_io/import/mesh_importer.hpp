@@ -1,9 +1,9 @@
 #pragma once
 // One GPU mesh per model mesh, with bone influences and skeleton entries for meshes with bones.
-#include "backend/mesh_wrapper.hpp"
-#include "model_io/mesh_create.hpp"
-#include "model_io/node_tree_builder.hpp"
-#include "model_io/skeleton_registry.hpp"
+#include "backend/wrappers/mesh_wrapper.hpp"
+#include "model_io/import/mesh_create.hpp"
+#include "model_io/import/node_tree_builder.hpp"
+#include "model_io/import/skeleton_registry.hpp"
 
 #include <assimp/scene.h>
 

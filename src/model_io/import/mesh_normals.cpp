@@ -1,4 +1,4 @@
-#include "model_io/mesh_normals.hpp"
+#include "model_io/import/mesh_normals.hpp"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #pragma once
 // Normals for a triangle mesh that came without them: the light passes read a normal stream.
-#include "backend/mesh_wrapper.hpp"
+#include "backend/wrappers/mesh_wrapper.hpp"
 
 #include <vector>
 

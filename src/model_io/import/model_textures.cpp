@@ -1,8 +1,8 @@
-#include "model_io/model_textures.hpp"
+#include "model_io/import/model_textures.hpp"
 
-#include "model_io/importer_logger.hpp"
-#include "utils/image_codec.hpp"
-#include "utils/pixel_format.hpp"
+#include "model_io/import/importer_logger.hpp"
+#include "utils/images/image_codec.hpp"
+#include "utils/images/pixel_format.hpp"
 
 #include <algorithm>
 #include <stdexcept>

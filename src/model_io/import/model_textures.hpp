@@ -2,9 +2,9 @@
 // The textures a model names, read for one import: files beside the model and textures embedded
 // in it become 2D textures. A texture that cannot be read is logged and left out, so its material
 // stays untextured.
-#include "backend/render_backend.hpp"
-#include "backend/texture_handles.hpp"
-#include "model_io/material_importer.hpp"
+#include "backend/system/render_backend.hpp"
+#include "backend/core/texture_handles.hpp"
+#include "model_io/import/material_importer.hpp"
 
 #include <assimp/texture.h>
 

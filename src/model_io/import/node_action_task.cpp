@@ -1,6 +1,6 @@
-#include "model_io/node_action_task.hpp"
+#include "model_io/import/node_action_task.hpp"
 
-#include "model_io/euler.hpp"
+#include "model_io/import/euler.hpp"
 
 #include <cmath>
 #include <iterator>

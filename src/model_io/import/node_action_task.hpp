@@ -1,7 +1,7 @@
 #pragma once
 // A node channel's keys on a normalised time line, posing a translation component.
-#include "engine/action_task.hpp"
-#include "engine/translation_component.hpp"
+#include "engine/components/action_task.hpp"
+#include "engine/components/translation_component.hpp"
 
 #include <assimp/anim.h>
 

@@ -1,8 +1,8 @@
-#include "model_io/node_tree_builder.hpp"
+#include "model_io/import/node_tree_builder.hpp"
 
-#include "engine/translation_component.hpp"
-#include "model_io/euler.hpp"
-#include "model_io/importer_logger.hpp"
+#include "engine/components/translation_component.hpp"
+#include "model_io/import/euler.hpp"
+#include "model_io/import/importer_logger.hpp"
 
 #include <cstring>
 #include <deque>

@@ -1,7 +1,7 @@
 #pragma once
 // One game object per model node, with its local transform and parent link, indexed by name.
-#include "engine/game_object.hpp"
-#include "engine/scene.hpp"
+#include "engine/scene/game_object.hpp"
+#include "engine/scene/scene.hpp"
 
 #include <assimp/scene.h>
 

@@ -1,4 +1,4 @@
-#include "model_io/scene_check.hpp"
+#include "model_io/import/scene_check.hpp"
 
 #include <fmt/format.h>
 

@@ -1,7 +1,7 @@
-#include "model_io/scene_importer.hpp"
+#include "model_io/import/scene_importer.hpp"
 
-#include "model_io/import_context.hpp"
-#include "model_io/scene_check.hpp"
+#include "model_io/import/import_context.hpp"
+#include "model_io/import/scene_check.hpp"
 
 #include <assimp/Importer.hpp>
 #include <spdlog/spdlog.h>

@@ -1,10 +1,10 @@
 #pragma once
 // Turns a 3D model file (or one held in memory) into a tree of game objects in a scene.
-#include "backend/material_manager.hpp"
-#include "engine/game_object.hpp"
-#include "engine/scene.hpp"
-#include "model_io/material_importer.hpp"
-#include "model_io/mesh_create.hpp"
+#include "backend/passes/material_manager.hpp"
+#include "engine/scene/game_object.hpp"
+#include "engine/scene/scene.hpp"
+#include "model_io/import/material_importer.hpp"
+#include "model_io/import/mesh_create.hpp"
 
 #include <gsl/span>
 

@@ -1,4 +1,4 @@
-#include "model_io/skeleton_registry.hpp"
+#include "model_io/import/skeleton_registry.hpp"
 
 namespace velmar::modelIO {
 

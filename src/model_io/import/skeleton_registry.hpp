@@ -1,6 +1,6 @@
 #pragma once
 // The skeleton entries of one import, by mesh name.
-#include "engine/skeleton_entry.hpp"
+#include "engine/components/skeleton_entry.hpp"
 
 #include <map>
 #include <memory>

@@ -1,6 +1,6 @@
-#include "model_io/default_material_provider.hpp"
+#include "model_io/scene_edit/default_material_provider.hpp"
 
-#include "engine/render_backend_holder.hpp"
+#include "engine/core/render_backend_holder.hpp"
 
 namespace velmar::vosk {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The material "Default" that the mesh primitives share, made again once its manager has dropped it.
-#include "backend/material.hpp"
-#include "backend/material_manager.hpp"
+#include "backend/wrappers/material.hpp"
+#include "backend/passes/material_manager.hpp"
 
 #include <functional>
 #include <memory>

@@ -1,11 +1,11 @@
 #pragma once
 // Adding a default-made component of one type to an object, and the object's 3D-template slots.
-#include "engine/game_object.hpp"
-#include "engine/graphics_component.hpp"
-#include "engine/light_component.hpp"
-#include "engine/material_component.hpp"
-#include "engine/mesh_component.hpp"
-#include "engine/translation_component.hpp"
+#include "engine/scene/game_object.hpp"
+#include "engine/components/graphics_component.hpp"
+#include "engine/components/light_component.hpp"
+#include "engine/components/material_component.hpp"
+#include "engine/components/mesh_component.hpp"
+#include "engine/components/translation_component.hpp"
 #include "sub_modules/surface_2d_template/template_3d_component.hpp"
 
 #include <memory>

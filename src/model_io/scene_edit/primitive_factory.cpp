@@ -1,8 +1,8 @@
-#include "model_io/primitive_factory.hpp"
+#include "model_io/scene_edit/primitive_factory.hpp"
 
-#include "backend/shape_meshes.hpp"
-#include "engine/render_backend_holder.hpp"
-#include "model_io/object_components.hpp"
+#include "backend/wrappers/shape_meshes.hpp"
+#include "engine/core/render_backend_holder.hpp"
+#include "model_io/scene_edit/object_components.hpp"
 
 #include <string>
 

@@ -1,9 +1,9 @@
 #pragma once
 // The standard primitives and lights of the "Create" commands, and the model-file import; made
 // for one command over the back end's scene model and default material.
-#include "engine/game_object.hpp"
-#include "model_io/default_material_provider.hpp"
-#include "model_io/scene_model.hpp"
+#include "engine/scene/game_object.hpp"
+#include "model_io/scene_edit/default_material_provider.hpp"
+#include "model_io/scene_edit/scene_model.hpp"
 
 #include <filesystem>
 #include <memory>

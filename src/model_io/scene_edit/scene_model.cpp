@@ -1,12 +1,12 @@
-#include "model_io/scene_model.hpp"
+#include "model_io/scene_edit/scene_model.hpp"
 
-#include "engine/render_backend_holder.hpp"
-#include "model_io/mesh_create.hpp"
-#include "model_io/object_components.hpp"
-#include "model_io/scene_importer.hpp"
+#include "engine/core/render_backend_holder.hpp"
+#include "model_io/import/mesh_create.hpp"
+#include "model_io/scene_edit/object_components.hpp"
+#include "model_io/import/scene_importer.hpp"
 #include "sub_modules/surface_2d_template/surface_component.hpp"
 #include "sub_modules/surface_2d_template/template_3d_component.hpp"
-#include "utils/app_logger.hpp"
+#include "utils/logging/app_logger.hpp"
 
 #include <array>
 #include <string>

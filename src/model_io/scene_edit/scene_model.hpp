@@ -1,11 +1,11 @@
 #pragma once
 // The back end's scene-editing operations: components by editor name, materials, deletion and
 // model-file import.
-#include "backend/material.hpp"
-#include "engine/game_object.hpp"
-#include "engine/game_scene.hpp"
-#include "engine/material_component.hpp"
-#include "model_io/model_textures.hpp"
+#include "backend/wrappers/material.hpp"
+#include "engine/scene/game_object.hpp"
+#include "engine/scene/game_scene.hpp"
+#include "engine/components/material_component.hpp"
+#include "model_io/import/model_textures.hpp"
 #include "sub_modules/surface_2d_template/surf_template_cont.hpp"
 
 #include <filesystem>

@@ -1,10 +1,10 @@
 // The scene model's sub-group commands: export to a file, import from a file or from memory, and
 // the placing of the imported roots under the scene's 3D-template objects.
-#include "engine/translation_component.hpp"
-#include "model_io/object_components.hpp"
-#include "model_io/scene_model.hpp"
-#include "model_io/sub_group_file_streams.hpp"
-#include "utils/app_logger.hpp"
+#include "engine/components/translation_component.hpp"
+#include "model_io/scene_edit/object_components.hpp"
+#include "model_io/scene_edit/scene_model.hpp"
+#include "model_io/sub_groups/sub_group_file_streams.hpp"
+#include "utils/logging/app_logger.hpp"
 
 #include <sstream>
 #include <stdexcept>

@@ -1,6 +1,6 @@
-#include "model_io/sub_group_file_streams.hpp"
+#include "model_io/sub_groups/sub_group_file_streams.hpp"
 
-#include "utils/app_logger.hpp"
+#include "utils/logging/app_logger.hpp"
 
 #include <stdexcept>
 

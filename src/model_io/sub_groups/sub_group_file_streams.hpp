@@ -1,7 +1,7 @@
 #pragma once
 // The sub-group stream over a file, for the back end's export and import commands.
-#include "model_io/sub_group_stream.hpp"
-#include "utils/atomic_file.hpp"
+#include "model_io/sub_groups/sub_group_stream.hpp"
+#include "utils/files/atomic_file.hpp"
 
 #include <filesystem>
 #include <fstream>

@@ -1,6 +1,6 @@
-#include "model_io/sub_group_log.hpp"
+#include "model_io/sub_groups/sub_group_log.hpp"
 
-#include "utils/app_logger.hpp"
+#include "utils/logging/app_logger.hpp"
 
 namespace velmar::engine::sub_group {
 

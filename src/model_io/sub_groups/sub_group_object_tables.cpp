@@ -1,9 +1,9 @@
-#include "model_io/sub_group_object_tables.hpp"
+#include "model_io/sub_groups/sub_group_object_tables.hpp"
 
-#include "model_io/sub_group_log.hpp"
-#include "workspace/json_table.hpp"
-#include "workspace/json_values.hpp"
-#include "workspace/material_records.hpp"
+#include "model_io/sub_groups/sub_group_log.hpp"
+#include "workspace/json/json_table.hpp"
+#include "workspace/json/json_values.hpp"
+#include "workspace/assets/material_records.hpp"
 
 #include <boost/core/demangle.hpp>
 

@@ -1,8 +1,8 @@
 #pragma once
 // The Material, Components and Objs tables of the sub-group stream: one compact JSON document
 // each, behind a size line, referring to the other tables by store ids.
-#include "backend/material_manager.hpp"
-#include "model_io/sub_group_stream.hpp"
+#include "backend/passes/material_manager.hpp"
+#include "model_io/sub_groups/sub_group_stream.hpp"
 
 namespace velmar::engine::sub_group {
 

@@ -1,9 +1,9 @@
-#include "model_io/sub_group_resource_tables.hpp"
+#include "model_io/sub_groups/sub_group_resource_tables.hpp"
 
-#include "engine/render_backend_holder.hpp"
-#include "workspace/mesh_records.hpp"
-#include "workspace/sampler_records.hpp"
-#include "workspace/texture_records.hpp"
+#include "engine/core/render_backend_holder.hpp"
+#include "workspace/assets/mesh_records.hpp"
+#include "workspace/assets/sampler_records.hpp"
+#include "workspace/assets/texture_records.hpp"
 
 namespace velmar::engine::sub_group {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The Mesh, Texture and Sampler tables of the sub-group stream: the record bodies are the
 // workspace table stream's, with the sub-group's own rules where the two differ.
-#include "model_io/sub_group_stream.hpp"
+#include "model_io/sub_groups/sub_group_stream.hpp"
 
 #include <memory>
 

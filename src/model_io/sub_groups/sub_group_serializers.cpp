@@ -1,9 +1,9 @@
-#include "model_io/sub_group_serializers.hpp"
+#include "model_io/sub_groups/sub_group_serializers.hpp"
 
-#include "backend/render_records.hpp"
-#include "model_io/sub_group_log.hpp"
-#include "workspace/json_values.hpp"
-#include "workspace/standard_serializers.hpp"
+#include "backend/binders/render_records.hpp"
+#include "model_io/sub_groups/sub_group_log.hpp"
+#include "workspace/json/json_values.hpp"
+#include "workspace/objects/standard_serializers.hpp"
 
 #include <stdexcept>
 

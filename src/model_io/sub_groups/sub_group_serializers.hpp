@@ -2,13 +2,13 @@
 // The component serializers of the sub-group stream: the JSON of translation, graphics, mesh,
 // material and sky box components, whose mesh, material and texture references are ids of the
 // sub-group's stores.
-#include "engine/graphics_component.hpp"
-#include "engine/material_component.hpp"
-#include "engine/mesh_component.hpp"
-#include "engine/skybox_component.hpp"
-#include "engine/translation_component.hpp"
-#include "model_io/sub_group_stores.hpp"
-#include "workspace/component_serializers.hpp"
+#include "engine/components/graphics_component.hpp"
+#include "engine/components/material_component.hpp"
+#include "engine/components/mesh_component.hpp"
+#include "engine/components/skybox_component.hpp"
+#include "engine/components/translation_component.hpp"
+#include "model_io/sub_groups/sub_group_stores.hpp"
+#include "workspace/objects/component_serializers.hpp"
 
 #include <map>
 #include <memory>

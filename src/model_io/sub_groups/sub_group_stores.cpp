@@ -1,9 +1,9 @@
-#include "model_io/sub_group_stores.hpp"
+#include "model_io/sub_groups/sub_group_stores.hpp"
 
-#include "backend/render_records.hpp"
-#include "engine/material_component.hpp"
-#include "engine/mesh_component.hpp"
-#include "engine/skybox_component.hpp"
+#include "backend/binders/render_records.hpp"
+#include "engine/components/material_component.hpp"
+#include "engine/components/mesh_component.hpp"
+#include "engine/components/skybox_component.hpp"
 
 #include <deque>
 

@@ -1,11 +1,11 @@
 #pragma once
 // The six stores of one sub-group: every object, component and resource gets a small id, in the
 // order it was first added, by which the sub-group stream's tables refer to it.
-#include "backend/material.hpp"
-#include "backend/mesh_wrapper.hpp"
-#include "backend/texture_handles.hpp"
-#include "engine/game_object.hpp"
-#include "workspace/component_serializers.hpp"
+#include "backend/wrappers/material.hpp"
+#include "backend/wrappers/mesh_wrapper.hpp"
+#include "backend/core/texture_handles.hpp"
+#include "engine/scene/game_object.hpp"
+#include "workspace/objects/component_serializers.hpp"
 
 #include <cstdint>
 #include <limits>

@@ -1,9 +1,9 @@
-#include "model_io/sub_group_stream.hpp"
+#include "model_io/sub_groups/sub_group_stream.hpp"
 
-#include "engine/render_backend_holder.hpp"
-#include "model_io/sub_group_log.hpp"
-#include "model_io/sub_group_object_tables.hpp"
-#include "model_io/sub_group_resource_tables.hpp"
+#include "engine/core/render_backend_holder.hpp"
+#include "model_io/sub_groups/sub_group_log.hpp"
+#include "model_io/sub_groups/sub_group_object_tables.hpp"
+#include "model_io/sub_groups/sub_group_resource_tables.hpp"
 
 #include <fmt/format.h>
 

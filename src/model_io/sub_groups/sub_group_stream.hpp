@@ -1,11 +1,11 @@
 #pragma once
 // The sub-group stream: a header line and the Mesh, Texture, Sampler, Material, Components and
 // Objs tables, text lines and binary blocks mixed, little-endian, line feeds only.
-#include "engine/scene.hpp"
-#include "model_io/sub_group_serializers.hpp"
-#include "model_io/sub_group_stores.hpp"
-#include "utils/input_stream.hpp"
-#include "utils/output_stream.hpp"
+#include "engine/scene/scene.hpp"
+#include "model_io/sub_groups/sub_group_serializers.hpp"
+#include "model_io/sub_groups/sub_group_stores.hpp"
+#include "utils/files/input_stream.hpp"
+#include "utils/files/output_stream.hpp"
 
 #include <string_view>
 

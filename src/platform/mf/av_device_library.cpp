@@ -1,6 +1,6 @@
 #include "platform/mf/av_device_library.hpp"
 
-#include "utils/module_logger_names.hpp"
+#include "utils/logging/module_logger_names.hpp"
 
 extern "C" {
 #include <libavdevice/avdevice.h>

@@ -1,10 +1,10 @@
-#include "pres_client/client_connection.hpp"
+#include "pres_client/client/client_connection.hpp"
 
-#include "pres_client/fifo.hpp"
-#include "pres_client/pres_logger.hpp"
-#include "pres_client/thumbnail.hpp"
-#include "pres_client/upload_body.hpp"
-#include "utils/image_codec.hpp"
+#include "pres_client/common/fifo.hpp"
+#include "pres_client/common/pres_logger.hpp"
+#include "pres_client/common/thumbnail.hpp"
+#include "pres_client/pages/upload_body.hpp"
+#include "utils/images/image_codec.hpp"
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>

@@ -4,8 +4,8 @@
 // widget's lists and the local models' thumbnails.
 #include "network/http_client.hpp"
 #include "network/network_context.hpp"
-#include "pres_client/local_resource.hpp"
-#include "pres_client/remote_types.hpp"
+#include "pres_client/common/local_resource.hpp"
+#include "pres_client/common/remote_types.hpp"
 
 #include <deque>
 #include <memory>

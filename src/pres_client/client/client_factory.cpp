@@ -1,8 +1,8 @@
-#include "pres_client/client_factory.hpp"
+#include "pres_client/client/client_factory.hpp"
 
-#include "pres_client/local_present_client.hpp"
-#include "pres_client/presentation_client.hpp"
-#include "pres_client/remote_endpoints.hpp"
+#include "pres_client/client/local_present_client.hpp"
+#include "pres_client/client/presentation_client.hpp"
+#include "pres_client/client/remote_endpoints.hpp"
 
 #include <stdexcept>
 

@@ -1,6 +1,6 @@
 #pragma once
 // Making the phone-remote client for the connection mode the user picked.
-#include "pres_client/present_client.hpp"
+#include "pres_client/common/present_client.hpp"
 
 #include <chrono>
 #include <memory>

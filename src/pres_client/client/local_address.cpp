@@ -1,6 +1,6 @@
-#include "pres_client/local_address.hpp"
+#include "pres_client/client/local_address.hpp"
 
-#include "pres_client/pres_logger.hpp"
+#include "pres_client/common/pres_logger.hpp"
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/host_name.hpp>

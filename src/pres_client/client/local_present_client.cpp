@@ -1,6 +1,6 @@
-#include "pres_client/local_present_client.hpp"
+#include "pres_client/client/local_present_client.hpp"
 
-#include "pres_client/base_controller.hpp"
+#include "pres_client/pages/base_controller.hpp"
 
 #include <stdexcept>
 

@@ -2,9 +2,9 @@
 // The local mode of the phone remote: the application's own HTTP server on TCP port 5000, and a
 // client that polls it like the phone's pages post to it.
 #include "network/http_server.hpp"
-#include "pres_client/local_address.hpp"
-#include "pres_client/presentation_client.hpp"
-#include "pres_client/remote_types.hpp"
+#include "pres_client/client/local_address.hpp"
+#include "pres_client/client/presentation_client.hpp"
+#include "pres_client/common/remote_types.hpp"
 
 #include <cstdint>
 #include <functional>

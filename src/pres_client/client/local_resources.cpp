@@ -1,10 +1,10 @@
-#include "pres_client/local_resources.hpp"
+#include "pres_client/client/local_resources.hpp"
 
-#include "pres_client/client_connection.hpp"
-#include "pres_client/present_client.hpp"
-#include "pres_client/pres_logger.hpp"
-#include "utils/file_io.hpp"
-#include "utils/image_codec.hpp"
+#include "pres_client/client/client_connection.hpp"
+#include "pres_client/common/present_client.hpp"
+#include "pres_client/common/pres_logger.hpp"
+#include "utils/files/file_io.hpp"
+#include "utils/images/image_codec.hpp"
 
 #include <fmt/format.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The local models folder offered to the phone: one folder per model holding its thumbnail
 // (".png") and its package (".pkg" or ".sub_grp"), named by keys made from the folder's name.
-#include "pres_client/local_resource.hpp"
+#include "pres_client/common/local_resource.hpp"
 
 #include <atomic>
 #include <cstdint>

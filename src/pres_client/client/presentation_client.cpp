@@ -1,8 +1,8 @@
-#include "pres_client/presentation_client.hpp"
+#include "pres_client/client/presentation_client.hpp"
 
-#include "pres_client/local_resources.hpp"
-#include "pres_client/model_download.hpp"
-#include "pres_client/pres_logger.hpp"
+#include "pres_client/client/local_resources.hpp"
+#include "pres_client/models/model_download.hpp"
+#include "pres_client/common/pres_logger.hpp"
 
 #include <filesystem>
 

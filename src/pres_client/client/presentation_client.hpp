@@ -1,8 +1,8 @@
 #pragma once
 // The client half of the phone remote: connects to one remote-control endpoint, polls the phone's
 // commands and model choices on a loop task, and uploads the local models once.
-#include "pres_client/client_connection.hpp"
-#include "pres_client/present_client.hpp"
+#include "pres_client/client/client_connection.hpp"
+#include "pres_client/common/present_client.hpp"
 
 #include <atomic>
 #include <chrono>

@@ -1,8 +1,8 @@
-#include "pres_client/remote_endpoints.hpp"
+#include "pres_client/client/remote_endpoints.hpp"
 
-#include "pres_client/pres_logger.hpp"
-#include "utils/fs_status.hpp"
-#include "utils/settings_file_io.hpp"
+#include "pres_client/common/pres_logger.hpp"
+#include "utils/files/fs_status.hpp"
+#include "utils/settings/settings_file_io.hpp"
 
 namespace velmar::pres_client {
 

@@ -1,7 +1,7 @@
 #pragma once
 // "remote_endpoints" in the settings folder: the host names of the phone-remote relay and of the
 // 3D-model catalogue, {"relay_host": text, "models_host": text}. Both are empty until configured.
-#include "pres_client/remote_types.hpp"
+#include "pres_client/common/remote_types.hpp"
 
 #include <string>
 

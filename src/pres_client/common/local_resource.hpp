@@ -1,6 +1,6 @@
 #pragma once
 // One local model offered to the phone: its keys and its decoded thumbnail.
-#include "utils/image.hpp"
+#include "utils/images/image.hpp"
 
 #include <string>
 

@@ -1,6 +1,6 @@
-#include "pres_client/pres_logger.hpp"
+#include "pres_client/common/pres_logger.hpp"
 
-#include "utils/module_logger.hpp"
+#include "utils/logging/module_logger.hpp"
 
 namespace velmar::pres_client {
 

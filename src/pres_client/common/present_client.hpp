@@ -1,7 +1,7 @@
 #pragma once
 // What joins the phone-remote client to its owner: the client as the owner drives it, what the
 // owner answers the client, and the receiver of one downloaded model package.
-#include "pres_client/remote_types.hpp"
+#include "pres_client/common/remote_types.hpp"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "pres_client/remote_types.hpp"
+#include "pres_client/common/remote_types.hpp"
 
 #include <nlohmann/json.hpp>
 

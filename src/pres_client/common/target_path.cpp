@@ -1,4 +1,4 @@
-#include "pres_client/target_path.hpp"
+#include "pres_client/common/target_path.hpp"
 
 #include <vector>
 

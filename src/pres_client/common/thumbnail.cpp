@@ -1,4 +1,4 @@
-#include "pres_client/thumbnail.hpp"
+#include "pres_client/common/thumbnail.hpp"
 
 #include <algorithm>
 #include <cmath>

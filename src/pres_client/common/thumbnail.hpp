@@ -1,6 +1,6 @@
 #pragma once
 // Thumbnails sent to the phone are at most 256 pixels wide.
-#include "utils/image.hpp"
+#include "utils/images/image.hpp"
 
 namespace velmar::pres_client {
 

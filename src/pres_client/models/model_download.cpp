@@ -1,8 +1,8 @@
-#include "pres_client/model_download.hpp"
+#include "pres_client/models/model_download.hpp"
 
 #include "network/http_client.hpp"
 #include "network/network_context.hpp"
-#include "pres_client/pres_logger.hpp"
+#include "pres_client/common/pres_logger.hpp"
 
 #include <fmt/format.h>
 

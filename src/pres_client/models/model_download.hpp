@@ -1,7 +1,7 @@
 #pragma once
 // The download of one model package from a catalogue endpoint, on a thread of its own.
-#include "pres_client/present_client.hpp"
-#include "pres_client/remote_types.hpp"
+#include "pres_client/common/present_client.hpp"
+#include "pres_client/common/remote_types.hpp"
 
 #include <cstdint>
 #include <memory>

@@ -1,8 +1,8 @@
-#include "pres_client/models_downloader.hpp"
+#include "pres_client/models/models_downloader.hpp"
 
-#include "pres_client/online_search_access.hpp"
-#include "pres_client/pres_logger.hpp"
-#include "utils/image_codec.hpp"
+#include "pres_client/models/online_search_access.hpp"
+#include "pres_client/common/pres_logger.hpp"
+#include "utils/images/image_codec.hpp"
 
 #include <stdexcept>
 #include <thread>

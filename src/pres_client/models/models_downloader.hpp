@@ -1,9 +1,9 @@
 #pragma once
 // Feeds the editor's 3D-model download popup: lists the catalogue's models with their decoded
 // previews on a background thread, and downloads the package the user picks.
-#include "pres_client/present_client.hpp"
-#include "pres_client/remote_types.hpp"
-#include "utils/image.hpp"
+#include "pres_client/common/present_client.hpp"
+#include "pres_client/common/remote_types.hpp"
+#include "utils/images/image.hpp"
 
 #include <functional>
 #include <memory>

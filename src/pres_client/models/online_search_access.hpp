@@ -2,9 +2,9 @@
 // The model catalogue endpoint as a search source: its listing, preview images, and package
 // downloads on threads of their own. Every call makes its own connection.
 #include "network/http_client.hpp"
-#include "pres_client/present_client.hpp"
-#include "pres_client/remote_types.hpp"
-#include "pres_client/search_access.hpp"
+#include "pres_client/common/present_client.hpp"
+#include "pres_client/common/remote_types.hpp"
+#include "pres_client/common/search_access.hpp"
 
 #include <cstdint>
 #include <functional>

@@ -1,14 +1,14 @@
-#include "pres_client/base_controller.hpp"
+#include "pres_client/pages/base_controller.hpp"
 
 #include "network/http_error.hpp"
-#include "pres_client/controller_utils.hpp"
-#include "pres_client/fifo.hpp"
-#include "pres_client/online_search_access.hpp"
-#include "pres_client/pres_logger.hpp"
-#include "pres_client/search_controller.hpp"
-#include "pres_client/stored_access_search.hpp"
-#include "pres_client/page_controller.hpp"
-#include "pres_client/target_path.hpp"
+#include "pres_client/pages/controller_utils.hpp"
+#include "pres_client/common/fifo.hpp"
+#include "pres_client/models/online_search_access.hpp"
+#include "pres_client/common/pres_logger.hpp"
+#include "pres_client/pages/search_controller.hpp"
+#include "pres_client/pages/stored_access_search.hpp"
+#include "pres_client/pages/page_controller.hpp"
+#include "pres_client/common/target_path.hpp"
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>

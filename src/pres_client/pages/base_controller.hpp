@@ -4,10 +4,10 @@
 // the pages of the connection that segment names. Safe to call from several server threads: the
 // registry is locked briefly, never while the online catalogue is asked.
 #include "network/request_handler.hpp"
-#include "pres_client/connection_registry.hpp"
-#include "pres_client/html_reader.hpp"
-#include "pres_client/online_search_access.hpp"
-#include "pres_client/remote_types.hpp"
+#include "pres_client/pages/connection_registry.hpp"
+#include "pres_client/pages/html_reader.hpp"
+#include "pres_client/models/online_search_access.hpp"
+#include "pres_client/common/remote_types.hpp"
 
 #include <atomic>
 #include <mutex>

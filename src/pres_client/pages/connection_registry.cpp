@@ -1,4 +1,4 @@
-#include "pres_client/connection_registry.hpp"
+#include "pres_client/pages/connection_registry.hpp"
 
 #include <boost/uuid/random_generator.hpp>
 

@@ -2,7 +2,7 @@
 // The local server's table of phone-remote connections: each has a random 128-bit id that only
 // its own pages and desktop client know, and one store; a connection that no request touched for
 // 900 s is dropped with everything queued in it.
-#include "pres_client/remote_store.hpp"
+#include "pres_client/pages/remote_store.hpp"
 
 #include <chrono>
 #include <cstddef>

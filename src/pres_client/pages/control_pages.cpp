@@ -1,6 +1,6 @@
-#include "pres_client/control_pages.hpp"
+#include "pres_client/pages/control_pages.hpp"
 
-#include "pres_client/embedded_pages.hpp"
+#include "pres_client/pages/embedded_pages.hpp"
 
 #include <array>
 #include <utility>

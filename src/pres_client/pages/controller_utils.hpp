@@ -1,6 +1,6 @@
 #pragma once
 // What a controller makes its page objects with: each page gets a copy of the link rewrites.
-#include "pres_client/html_reader.hpp"
+#include "pres_client/pages/html_reader.hpp"
 
 #include <memory>
 #include <string>

@@ -1,6 +1,6 @@
-#include "pres_client/html_reader.hpp"
+#include "pres_client/pages/html_reader.hpp"
 
-#include "pres_client/page_template.hpp"
+#include "pres_client/pages/page_template.hpp"
 
 #include <nlohmann/json.hpp>
 

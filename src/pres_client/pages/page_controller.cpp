@@ -1,8 +1,8 @@
-#include "pres_client/page_controller.hpp"
+#include "pres_client/pages/page_controller.hpp"
 
 #include "network/http_error.hpp"
-#include "pres_client/control_pages.hpp"
-#include "pres_client/upload_body.hpp"
+#include "pres_client/pages/control_pages.hpp"
+#include "pres_client/pages/upload_body.hpp"
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>

@@ -2,9 +2,9 @@
 // The control pages and remote-control routes of one phone-remote connection. JSON replies are
 // compact; an empty queue answers "null".
 #include "network/request_handler.hpp"
-#include "pres_client/controller_utils.hpp"
-#include "pres_client/remote_store.hpp"
-#include "pres_client/remote_types.hpp"
+#include "pres_client/pages/controller_utils.hpp"
+#include "pres_client/pages/remote_store.hpp"
+#include "pres_client/common/remote_types.hpp"
 
 #include <memory>
 #include <string>

@@ -1,7 +1,7 @@
-#include "pres_client/remote_store.hpp"
+#include "pres_client/pages/remote_store.hpp"
 
-#include "pres_client/fifo.hpp"
-#include "utils/uuid.hpp"
+#include "pres_client/common/fifo.hpp"
+#include "utils/process/uuid.hpp"
 
 namespace velmar::pres_client {
 

@@ -1,7 +1,7 @@
 #pragma once
 // What the local phone-remote server keeps for one connection: the lists the desktop last sent,
 // the phone's taps and model choices not yet fetched, and the assets the desktop uploaded.
-#include "pres_client/remote_types.hpp"
+#include "pres_client/common/remote_types.hpp"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
-#include "pres_client/search_controller.hpp"
+#include "pres_client/pages/search_controller.hpp"
 
-#include "pres_client/embedded_pages.hpp"
+#include "pres_client/pages/embedded_pages.hpp"
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>

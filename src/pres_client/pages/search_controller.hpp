@@ -2,8 +2,8 @@
 // The phone's 3D-model import page over one search source: the grid of models, their preview
 // images, and the download choice. Targets arrive without the connection's id segment.
 #include "network/path_route_handler.hpp"
-#include "pres_client/controller_utils.hpp"
-#include "pres_client/search_access.hpp"
+#include "pres_client/pages/controller_utils.hpp"
+#include "pres_client/common/search_access.hpp"
 
 #include <memory>
 #include <string>

@@ -1,8 +1,8 @@
-#include "pres_client/stored_access_search.hpp"
+#include "pres_client/pages/stored_access_search.hpp"
 
-#include "pres_client/fifo.hpp"
-#include "pres_client/page_controller.hpp"
-#include "pres_client/pres_logger.hpp"
+#include "pres_client/common/fifo.hpp"
+#include "pres_client/pages/page_controller.hpp"
+#include "pres_client/common/pres_logger.hpp"
 
 namespace velmar::pres_client {
 

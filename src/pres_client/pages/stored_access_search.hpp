@@ -1,7 +1,7 @@
 #pragma once
 // The models the desktop application uploaded into one remote connection.
-#include "pres_client/remote_store.hpp"
-#include "pres_client/search_access.hpp"
+#include "pres_client/pages/remote_store.hpp"
+#include "pres_client/common/search_access.hpp"
 
 namespace velmar::pres_client {
 

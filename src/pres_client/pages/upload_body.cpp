@@ -1,4 +1,4 @@
-#include "pres_client/upload_body.hpp"
+#include "pres_client/pages/upload_body.hpp"
 
 #include <cstdint>
 #include <stdexcept>

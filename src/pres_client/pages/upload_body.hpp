@@ -1,7 +1,7 @@
 #pragma once
 // The body of "/upload_local_image": image key, package key and PNG bytes, each a 32-bit
 // little-endian byte count followed by the bytes.
-#include "pres_client/remote_store.hpp"
+#include "pres_client/pages/remote_store.hpp"
 
 #include <string>
 #include <string_view>

@@ -1,7 +1,7 @@
 #pragma once
 // A QR code as a picture: one RGBA8 pixel per module, dark modules white and light ones black, no
 // quiet zone.
-#include "utils/image.hpp"
+#include "utils/images/image.hpp"
 
 #include <string_view>
 

@@ -1,7 +1,7 @@
 #pragma once
 // A template's filter chain: the vector the template owns, its editing view and its run.
 #include "sub_modules/surface_2d_template/source_template.hpp"
-#include "utils/image.hpp"
+#include "utils/images/image.hpp"
 
 #include <memory>
 #include <vector>

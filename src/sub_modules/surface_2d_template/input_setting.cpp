@@ -1,6 +1,6 @@
 #include "sub_modules/surface_2d_template/input_setting.hpp"
 
-#include "media/media_input.hpp"
+#include "media/core/media_input.hpp"
 
 #include <chrono>
 

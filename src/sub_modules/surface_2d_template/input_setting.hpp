@@ -1,7 +1,7 @@
 #pragma once
 // The integer input setting (the input response time in milliseconds) of a media source that
 // takes input, as the surface panels show it.
-#include "media/media_source.hpp"
+#include "media/core/media_source.hpp"
 
 #include <cstdint>
 #include <memory>

@@ -1,7 +1,7 @@
 #pragma once
 // A template's media source together with what rebuilds it: the creator's name and the saved
 // settings, written as a short JSON text.
-#include "media/media_source.hpp"
+#include "media/core/media_source.hpp"
 
 #include <memory>
 #include <string>

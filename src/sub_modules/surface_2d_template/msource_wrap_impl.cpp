@@ -1,6 +1,6 @@
 #include "sub_modules/surface_2d_template/msource_wrap_impl.hpp"
 
-#include "utils/app_logger.hpp"
+#include "utils/logging/app_logger.hpp"
 
 #include <nlohmann/json.hpp>
 #include <spdlog/spdlog.h>

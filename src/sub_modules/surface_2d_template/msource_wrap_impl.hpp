@@ -1,7 +1,7 @@
 #pragma once
 // The media-source wrapper of a template: which creator made the source and from which saved
 // settings, written as JSON and rebuilt from it on a background task.
-#include "media/creator.hpp"
+#include "media/core/creator.hpp"
 #include "sub_modules/surface_2d_template/msource_wrap.hpp"
 
 #include <future>

@@ -1,7 +1,7 @@
 #pragma once
 // A 2D source template: a named, always-playing video slot that a template surface shows, with
 // the media source chosen for it and the chain of video filters its pictures pass through.
-#include "media/media_player.hpp"
+#include "media/players/media_player.hpp"
 #include "sub_modules/surface_2d_template/msource_wrap.hpp"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "sub_modules/surface_2d_template/source_template_impl.hpp"
 
-#include "utils/app_logger.hpp"
+#include "utils/logging/app_logger.hpp"
 
 #include <fmt/format.h>
 #include <spdlog/spdlog.h>

@@ -2,7 +2,7 @@
 // The application's 2D-template bundle (the wrapper creator and the template manager) and the
 // maker of what puts media on a surface: wrappers, templates and template surfaces.
 #include "media/assets/media_assets.hpp"
-#include "media/creator.hpp"
+#include "media/core/creator.hpp"
 #include "sub_modules/surface_2d_template/msource_wrap_impl.hpp"
 #include "sub_modules/surface_2d_template/template_2d_manager.hpp"
 #include "sub_modules/surface_2d_template/template_surface_component.hpp"

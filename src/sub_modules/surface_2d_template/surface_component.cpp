@@ -1,8 +1,8 @@
 #include "sub_modules/surface_2d_template/surface_component.hpp"
 
-#include "engine/scene.hpp"
-#include "backend/video_player.hpp"
-#include "engine/video_player_component.hpp"
+#include "engine/scene/scene.hpp"
+#include "backend/system/video_player.hpp"
+#include "engine/components/video_player_component.hpp"
 #include "sub_modules/surface_2d_template/input_setting.hpp"
 
 #include <vector>

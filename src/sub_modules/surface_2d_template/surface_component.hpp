@@ -1,8 +1,8 @@
 #pragma once
 // Marks an object as a presentation surface; at most one surface of a scene is the primary window.
-#include "engine/component.hpp"
-#include "engine/game_object.hpp"
-#include "media/media_source.hpp"
+#include "engine/core/component.hpp"
+#include "engine/scene/game_object.hpp"
+#include "media/core/media_source.hpp"
 
 #include <cstdint>
 #include <memory>

@@ -1,6 +1,6 @@
 #include "sub_modules/surface_2d_template/template_2d_manager.hpp"
 
-#include "utils/app_logger.hpp"
+#include "utils/logging/app_logger.hpp"
 
 #include <spdlog/spdlog.h>
 

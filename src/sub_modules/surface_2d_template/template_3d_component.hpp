@@ -1,7 +1,7 @@
 #pragma once
 // Marks an object as a 3D template: a slot whose content is its child objects.
-#include "engine/component.hpp"
-#include "engine/game_object.hpp"
+#include "engine/core/component.hpp"
+#include "engine/scene/game_object.hpp"
 
 #include <memory>
 

@@ -1,8 +1,8 @@
 #pragma once
 // The pictures of a template surface's render player: the template's frames, fetched less often
 // while the template is slow, and flipped for the texture.
-#include "backend/video_player.hpp"
-#include "media/frame_pools.hpp"
+#include "backend/system/video_player.hpp"
+#include "media/core/frame_pools.hpp"
 #include "sub_modules/surface_2d_template/source_template.hpp"
 
 #include <chrono>

@@ -1,7 +1,7 @@
 #include "sub_modules/surface_2d_template/template_media_source.hpp"
 
 #include "sub_modules/surface_2d_template/template_objects.hpp"
-#include "utils/app_logger.hpp"
+#include "utils/logging/app_logger.hpp"
 
 #include <spdlog/spdlog.h>
 

@@ -1,8 +1,8 @@
 #pragma once
 // Gives a game object a media source to show: on the template of its template surface, or on a
 // new template and surface named after the object.
-#include "engine/game_object.hpp"
-#include "media/creator.hpp"
+#include "engine/scene/game_object.hpp"
+#include "media/core/creator.hpp"
 #include "sub_modules/surface_2d_template/surf_template_cont.hpp"
 
 namespace velmar::vosk {

@@ -1,7 +1,7 @@
 #pragma once
 // Walks that find the game objects showing 2D source templates.
-#include "engine/game_object.hpp"
-#include "engine/scene.hpp"
+#include "engine/scene/game_object.hpp"
+#include "engine/scene/scene.hpp"
 #include "sub_modules/surface_2d_template/template_surface_component.hpp"
 
 #include <memory>

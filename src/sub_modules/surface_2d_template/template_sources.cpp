@@ -1,6 +1,6 @@
 #include "sub_modules/surface_2d_template/template_sources.hpp"
 
-#include "utils/pixel_format.hpp"
+#include "utils/images/pixel_format.hpp"
 
 #include <algorithm>
 #include <chrono>

@@ -1,8 +1,8 @@
 #pragma once
 // What a template's player always plays: a placeholder that passes everything on to the source it
 // currently holds, and the white fill source held while there is no usable one.
-#include "media/frame_pools.hpp"
-#include "media/media_source.hpp"
+#include "media/core/frame_pools.hpp"
+#include "media/core/media_source.hpp"
 
 #include <atomic>
 #include <cstdint>

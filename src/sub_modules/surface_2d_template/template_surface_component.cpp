@@ -1,13 +1,13 @@
 #include "sub_modules/surface_2d_template/template_surface_component.hpp"
 
-#include "backend/material.hpp"
-#include "backend/texture_handles.hpp"
-#include "engine/game_object.hpp"
-#include "engine/material_component.hpp"
-#include "engine/render_backend_holder.hpp"
+#include "backend/wrappers/material.hpp"
+#include "backend/core/texture_handles.hpp"
+#include "engine/scene/game_object.hpp"
+#include "engine/components/material_component.hpp"
+#include "engine/core/render_backend_holder.hpp"
 #include "sub_modules/surface_2d_template/input_setting.hpp"
 #include "sub_modules/surface_2d_template/template_image_source.hpp"
-#include "utils/app_logger.hpp"
+#include "utils/logging/app_logger.hpp"
 
 #include <spdlog/spdlog.h>
 

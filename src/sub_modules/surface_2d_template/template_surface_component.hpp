@@ -1,7 +1,7 @@
 #pragma once
 // Shows a 2D source template on an object's surface through a video player of the render system,
 // whose texture goes into the object's first material once the first picture has come.
-#include "engine/component.hpp"
+#include "engine/core/component.hpp"
 #include "sub_modules/surface_2d_template/source_template.hpp"
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "ui/cam_interpolator.hpp"
+#include "ui/camera_move/cam_interpolator.hpp"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #pragma once
 // One eased move of the camera from a start pose to an end pose over a duration.
-#include "ui/cam_pose.hpp"
+#include "ui/camera_move/cam_pose.hpp"
 
 #include <functional>
 #include <map>

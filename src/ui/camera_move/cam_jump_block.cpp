@@ -1,9 +1,9 @@
-#include "ui/cam_jump_block.hpp"
+#include "ui/camera_move/cam_jump_block.hpp"
 
-#include "app/interfaces/app_service.hpp"
-#include "utils/app_logger.hpp"
-#include "ui/workspace_popups.hpp"
-#include "utils/path_checks.hpp"
+#include "ui/layer/app_service.hpp"
+#include "utils/logging/app_logger.hpp"
+#include "ui/popups/workspace_popups.hpp"
+#include "utils/files/path_checks.hpp"
 
 #include <fmt/format.h>
 #include <imgui.h>

@@ -1,10 +1,10 @@
 #pragma once
 // The camera points of the camera-move widget: the "Jump Positions" tab, eased jumps to a point,
 // and the camera-points file with its load and save dialogs.
-#include "ui/cam_interpolator.hpp"
-#include "ui/cam_points_file.hpp"
-#include "ui/dialog_choice.hpp"
-#include "ui/input_text_buf.hpp"
+#include "ui/camera_move/cam_interpolator.hpp"
+#include "ui/camera_move/cam_points_file.hpp"
+#include "ui/popups/dialog_choice.hpp"
+#include "ui/layer/input_text_buf.hpp"
 
 #include <cstdint>
 #include <filesystem>

@@ -1,7 +1,7 @@
-#include "ui/cam_points_file.hpp"
+#include "ui/camera_move/cam_points_file.hpp"
 
-#include "utils/app_logger.hpp"
-#include "utils/file_io.hpp"
+#include "utils/logging/app_logger.hpp"
+#include "utils/files/file_io.hpp"
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>

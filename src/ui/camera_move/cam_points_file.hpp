@@ -1,7 +1,7 @@
 #pragma once
 // The camera-points file "Cam_Points.json": a pretty-printed JSON array of
 // {"Name", "Position": {"Rotate", "Scale", "Translate": {"x", "y", "z"}}}, "null" for no points.
-#include "ui/cam_pose.hpp"
+#include "ui/camera_move/cam_pose.hpp"
 
 #include <cstdint>
 #include <filesystem>

@@ -1,8 +1,8 @@
-#include "ui/cam_pose.hpp"
+#include "ui/camera_move/cam_pose.hpp"
 
-#include "engine/game_object.hpp"
-#include "engine/translation_component.hpp"
-#include "ui/steady_clock.hpp"
+#include "engine/scene/game_object.hpp"
+#include "engine/components/translation_component.hpp"
+#include "ui/layer/steady_clock.hpp"
 
 namespace velmar::cam_wid {
 

@@ -1,12 +1,12 @@
-#include "ui/cam_remote_popups.hpp"
+#include "ui/camera_move/cam_remote_popups.hpp"
 
-#include "backend/texture_handles.hpp"
-#include "pres_client/remote_endpoints.hpp"
+#include "backend/core/texture_handles.hpp"
+#include "pres_client/client/remote_endpoints.hpp"
 #include "sub_modules/qr_encode/qr_image.hpp"
-#include "ui/image_texture.hpp"
-#include "utils/app_logger.hpp"
-#include "utils/fs_status.hpp"
-#include "utils/offline_models.hpp"
+#include "ui/layer/image_texture.hpp"
+#include "utils/logging/app_logger.hpp"
+#include "utils/files/fs_status.hpp"
+#include "utils/settings/offline_models.hpp"
 
 #include <imgui.h>
 

@@ -1,9 +1,9 @@
 #pragma once
 // Connecting a phone: the choice of connection mode, the popup with the address and its QR code,
 // and the widget's answers to the phone-remote client.
-#include "pres_client/present_client.hpp"
-#include "ui/popup.hpp"
-#include "utils/image.hpp"
+#include "pres_client/common/present_client.hpp"
+#include "ui/popups/popup.hpp"
+#include "utils/images/image.hpp"
 
 #include <deque>
 #include <functional>

@@ -1,7 +1,7 @@
-#include "ui/cam_slow_motion.hpp"
+#include "ui/camera_move/cam_slow_motion.hpp"
 
-#include "engine/input_poll_system.hpp"
-#include "engine/translation_component.hpp"
+#include "engine/loop/input_poll_system.hpp"
+#include "engine/components/translation_component.hpp"
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>

@@ -1,7 +1,7 @@
 #pragma once
 // Moves or turns the camera a little every frame in one of twelve directions: continuously at a
 // set speed until "Stop", or for a 1.5 s window at one unit per second.
-#include "ui/cam_pose.hpp"
+#include "ui/camera_move/cam_pose.hpp"
 
 #include <glm/vec3.hpp>
 

@@ -1,17 +1,17 @@
-#include "ui/camera_move_widget.hpp"
+#include "ui/camera_move/camera_move_widget.hpp"
 
 #include "app/backend/app_backend.hpp"
-#include "app/interfaces/app_service.hpp"
-#include "engine/game_object.hpp"
-#include "engine/scene.hpp"
-#include "media/media_input.hpp"
-#include "pres_client/client_factory.hpp"
+#include "ui/layer/app_service.hpp"
+#include "engine/scene/game_object.hpp"
+#include "engine/scene/scene.hpp"
+#include "media/core/media_input.hpp"
+#include "pres_client/client/client_factory.hpp"
 #include "sub_modules/surface_2d_template/template_surface_component.hpp"
-#include "ui/popup.hpp"
-#include "ui/scene_walks.hpp"
-#include "ui/std_popups.hpp"
-#include "utils/app_logger.hpp"
-#include "utils/fs_status.hpp"
+#include "ui/popups/popup.hpp"
+#include "ui/layer/scene_walks.hpp"
+#include "ui/popups/std_popups.hpp"
+#include "utils/logging/app_logger.hpp"
+#include "utils/files/fs_status.hpp"
 
 #include <fmt/format.h>
 #include <imgui.h>

@@ -1,11 +1,11 @@
 #pragma once
 // "Camera Move Widget": picks the scene camera it drives, keeps camera points with eased jumps,
 // runs slow-motion moves, and hands the camera to a phone through the phone-remote client.
-#include "pres_client/present_client.hpp"
-#include "ui/cam_jump_block.hpp"
-#include "ui/cam_remote_popups.hpp"
-#include "ui/cam_slow_motion.hpp"
-#include "ui/widget_window.hpp"
+#include "pres_client/common/present_client.hpp"
+#include "ui/camera_move/cam_jump_block.hpp"
+#include "ui/camera_move/cam_remote_popups.hpp"
+#include "ui/camera_move/cam_slow_motion.hpp"
+#include "ui/layer/widget_window.hpp"
 
 #include <chrono>
 #include <cstdint>

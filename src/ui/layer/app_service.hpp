@@ -1,8 +1,8 @@
 #pragma once
 // The one door through which menus, dock windows and popups reach the rest of the application.
 // Every task object returned is non-null and lives as long as the service.
-#include "app/interfaces/file_select.hpp"
-#include "app/interfaces/task_interfaces.hpp"
+#include "app/backend/file_select.hpp"
+#include "ui/layer/task_interfaces.hpp"
 
 #include <filesystem>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "ui/clipboard.hpp"
+#include "ui/layer/clipboard.hpp"
 
 #include <chrono>
 #include <cstring>

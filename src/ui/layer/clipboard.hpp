@@ -1,7 +1,7 @@
 #pragma once
 // The clipboard held open for one operation, and the text get/set the editor's clipboard
 // functions are built on.
-#include "ui/clipboard_backend.hpp"
+#include "ui/layer/clipboard_backend.hpp"
 
 #include <cstddef>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "ui/clipboard_backend.hpp"
+#include "ui/layer/clipboard_backend.hpp"
 
 #include "platform/win32/clipboard.hpp"
 

@@ -1,4 +1,4 @@
-#include "ui/context_wrap.hpp"
+#include "ui/layer/context_wrap.hpp"
 
 #include <imgui.h>
 

@@ -1,9 +1,9 @@
-#include "ui/draw_data_renderer.hpp"
+#include "ui/layer/draw_data_renderer.hpp"
 
-#include "backend/descriptor_set.hpp"
-#include "backend/device_context.hpp"
-#include "backend/mesh.hpp"
-#include "ui/texture_id.hpp"
+#include "backend/wrappers/descriptor_set.hpp"
+#include "backend/core/device_context.hpp"
+#include "backend/core/mesh.hpp"
+#include "ui/layer/texture_id.hpp"
 
 #include <imgui.h>
 

@@ -1,13 +1,13 @@
-#include "ui/filter_exec.hpp"
+#include "ui/layer/filter_exec.hpp"
 
-#include "backend/descriptor_set.hpp"
-#include "backend/device.hpp"
-#include "backend/device_context.hpp"
-#include "backend/render_pass_system.hpp"
-#include "ui/imui_logger.hpp"
-#include "ui/texture_id.hpp"
-#include "utils/image.hpp"
-#include "utils/png_file.hpp"
+#include "backend/wrappers/descriptor_set.hpp"
+#include "backend/device/device.hpp"
+#include "backend/core/device_context.hpp"
+#include "backend/graph/render_pass_system.hpp"
+#include "ui/layer/imui_logger.hpp"
+#include "ui/layer/texture_id.hpp"
+#include "utils/images/image.hpp"
+#include "utils/images/png_file.hpp"
 
 #include <imgui.h>
 

@@ -1,8 +1,8 @@
 #pragma once
 // The GPU side of the editor layer: font atlas texture and sampler, the two descriptor sets, the
 // draw-list meshes, and the pass recorded for the latest frame.
-#include "ui/draw_data_renderer.hpp"
-#include "utils/image_meta.hpp"
+#include "ui/layer/draw_data_renderer.hpp"
+#include "utils/images/image_meta.hpp"
 
 #include <atomic>
 #include <cstdint>

@@ -1,8 +1,8 @@
 #pragma once
 // The editor UI as a render filter: each frame it runs the UI function inside a Dear ImGui frame
 // and records one pass drawing the result into its own colour and depth targets.
-#include "backend/filter.hpp"
-#include "backend/window_surface.hpp"
+#include "backend/system/filter.hpp"
+#include "backend/device/window_surface.hpp"
 
 #include <functional>
 #include <memory>

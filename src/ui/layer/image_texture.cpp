@@ -1,7 +1,7 @@
-#include "ui/image_texture.hpp"
+#include "ui/layer/image_texture.hpp"
 
-#include "backend/render_backend.hpp"
-#include "engine/render_backend_holder.hpp"
+#include "backend/system/render_backend.hpp"
+#include "engine/core/render_backend_holder.hpp"
 
 namespace velmar::ui {
 

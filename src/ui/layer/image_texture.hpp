@@ -1,7 +1,7 @@
 #pragma once
 // A texture of the installed render back end holding one image, for popups that show pictures.
-#include "backend/texture_handles.hpp"
-#include "utils/image.hpp"
+#include "backend/core/texture_handles.hpp"
+#include "utils/images/image.hpp"
 
 #include <memory>
 #include <string>

@@ -1,6 +1,6 @@
-#include "ui/layout_settings_file.hpp"
+#include "ui/layer/layout_settings_file.hpp"
 
-#include "utils/file_io.hpp"
+#include "utils/files/file_io.hpp"
 
 #include <imgui.h>
 #include <imgui_internal.h>

@@ -1,8 +1,8 @@
-#include "ui/platform_state.hpp"
+#include "ui/layer/platform_state.hpp"
 
-#include "backend/input_codes.hpp"
-#include "ui/clipboard.hpp"
-#include "ui/imui_logger.hpp"
+#include "backend/core/input_codes.hpp"
+#include "ui/layer/clipboard.hpp"
+#include "ui/layer/imui_logger.hpp"
 
 #include <imgui.h>
 

@@ -1,8 +1,8 @@
 #pragma once
 // The platform half of the editor layer: window input into Dear ImGui, display size and frame
 // time, and the clipboard functions.
-#include "backend/window_surface.hpp"
-#include "ui/clipboard_backend.hpp"
+#include "backend/device/window_surface.hpp"
+#include "ui/layer/clipboard_backend.hpp"
 
 #include <array>
 #include <cstdint>

@@ -1,10 +1,10 @@
-#include "ui/scene_walks.hpp"
+#include "ui/layer/scene_walks.hpp"
 
-#include "engine/camera_component.hpp"
-#include "engine/game_object.hpp"
-#include "engine/pipe_component.hpp"
-#include "engine/scene.hpp"
-#include "engine/screen_component.hpp"
+#include "engine/components/camera_component.hpp"
+#include "engine/scene/game_object.hpp"
+#include "engine/components/pipe_component.hpp"
+#include "engine/scene/scene.hpp"
+#include "engine/components/screen_component.hpp"
 
 namespace velmar::ui {
 

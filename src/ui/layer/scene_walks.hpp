@@ -1,7 +1,7 @@
 #pragma once
 // Depth-first walks of the scene for screens, cameras and pipes: each object is tested, then its
 // children the same way.
-#include "engine/game_object.hpp"
+#include "engine/scene/game_object.hpp"
 
 #include <memory>
 #include <vector>

@@ -1,7 +1,7 @@
 #pragma once
 // Dear ImGui's texture ids are the device's texture ids: the layer binds each command's texture
 // by the id it carries, so any texture of the device can be drawn with ImGui::Image.
-#include "backend/texture_types.hpp"
+#include "backend/core/texture_types.hpp"
 
 #include <imgui.h>
 

@@ -1,6 +1,6 @@
-#include "ui/ui_call_guard.hpp"
+#include "ui/layer/ui_call_guard.hpp"
 
-#include "ui/imui_logger.hpp"
+#include "ui/layer/imui_logger.hpp"
 
 #include <imgui.h>
 #include <imgui_internal.h>

@@ -1,6 +1,6 @@
-#include "ui/widget_window.hpp"
+#include "ui/layer/widget_window.hpp"
 
-#include "ui/docking_shim.hpp"
+#include "ui/layer/docking_shim.hpp"
 
 #include <imgui.h>
 

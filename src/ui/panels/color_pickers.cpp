@@ -1,4 +1,4 @@
-#include "ui/color_pickers.hpp"
+#include "ui/panels/color_pickers.hpp"
 
 #include <imgui.h>
 

@@ -1,8 +1,8 @@
 #pragma once
 // One property panel per component type, as the "Object Properties" window frames them.
-#include "ui/color_pickers.hpp"
-#include "ui/component_ui.hpp"
-#include "ui/material_editor.hpp"
+#include "ui/panels/color_pickers.hpp"
+#include "ui/panels/component_ui.hpp"
+#include "ui/panels/material_editor.hpp"
 
 #include <cstdint>
 #include <functional>

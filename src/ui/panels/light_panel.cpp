@@ -1,5 +1,5 @@
-#include "engine/light_component.hpp"
-#include "ui/component_panels.hpp"
+#include "engine/components/light_component.hpp"
+#include "ui/panels/component_panels.hpp"
 
 #include <imgui.h>
 

@@ -1,13 +1,13 @@
-#include "ui/material_editor.hpp"
+#include "ui/panels/material_editor.hpp"
 
 #include "app/backend/app_backend.hpp"
-#include "app/interfaces/app_service.hpp"
-#include "backend/material.hpp"
-#include "backend/texture_handles.hpp"
-#include "ui/color_pickers.hpp"
-#include "ui/sampler_editor.hpp"
+#include "ui/layer/app_service.hpp"
+#include "backend/wrappers/material.hpp"
+#include "backend/core/texture_handles.hpp"
+#include "ui/panels/color_pickers.hpp"
+#include "ui/panels/sampler_editor.hpp"
 
-#include "ui/plain_text.hpp"
+#include "ui/layer/plain_text.hpp"
 
 #include <imgui.h>
 

@@ -2,7 +2,7 @@
 // The editor of one render material: name, kind, colours, diffuse and specular textures with
 // their samplers, shininess. Changes go straight into the material or through the workspace's
 // asset stores.
-#include "ui/input_text_buf.hpp"
+#include "ui/layer/input_text_buf.hpp"
 
 #include <memory>
 #include <string>

@@ -1,7 +1,7 @@
 #include "app/backend/app_backend.hpp"
-#include "app/interfaces/app_service.hpp"
-#include "engine/material_component.hpp"
-#include "ui/component_panels.hpp"
+#include "ui/layer/app_service.hpp"
+#include "engine/components/material_component.hpp"
+#include "ui/panels/component_panels.hpp"
 
 #include <imgui.h>
 

@@ -1,8 +1,8 @@
 // The control panels of the recording filters a pipe may hold.
-#include "backend/pipe_filter.hpp"
+#include "backend/system/pipe_filter.hpp"
 #include "capture/recording/ext_window_sink.hpp"
 #include "capture/recording/record_filter.hpp"
-#include "ui/pipe_panel.hpp"
+#include "ui/panels/pipe_panel.hpp"
 
 #include <imgui.h>
 

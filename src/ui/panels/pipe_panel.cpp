@@ -1,11 +1,11 @@
-#include "ui/pipe_panel.hpp"
+#include "ui/panels/pipe_panel.hpp"
 
-#include "backend/pipe_filter.hpp"
-#include "backend/transform_pipe.hpp"
+#include "backend/system/pipe_filter.hpp"
+#include "backend/system/transform_pipe.hpp"
 #include "capture/recording/record_filter.hpp"
-#include "engine/pipe_component.hpp"
-#include "ui/popup.hpp"
-#include "ui/streamer_popup.hpp"
+#include "engine/components/pipe_component.hpp"
+#include "ui/popups/popup.hpp"
+#include "ui/popups/streamer_popup.hpp"
 
 #include <imgui.h>
 

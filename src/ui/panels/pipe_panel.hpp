@@ -1,7 +1,7 @@
 #pragma once
 // "Pipe": the property panel of a pipe component. It lists the pipe's own filters with a small
 // control panel for each kind it knows, deletes filters, and opens the popups that add recordings.
-#include "ui/component_ui.hpp"
+#include "ui/panels/component_ui.hpp"
 
 #include <functional>
 #include <map>

@@ -1,7 +1,7 @@
 // The camera and screen panels: a resolution chosen from presets or typed in.
-#include "engine/camera_component.hpp"
-#include "engine/screen_component.hpp"
-#include "ui/component_panels.hpp"
+#include "engine/components/camera_component.hpp"
+#include "engine/components/screen_component.hpp"
+#include "ui/panels/component_panels.hpp"
 
 #include <imgui.h>
 

@@ -1,8 +1,8 @@
-#include "ui/sampler_editor.hpp"
+#include "ui/panels/sampler_editor.hpp"
 
 #include "app/backend/app_backend.hpp"
-#include "app/interfaces/app_service.hpp"
-#include "backend/texture_handles.hpp"
+#include "ui/layer/app_service.hpp"
+#include "backend/core/texture_handles.hpp"
 
 #include <fmt/format.h>
 #include <imgui.h>

@@ -1,11 +1,11 @@
 // The panels of the presentation surfaces and the template slots.
-#include "engine/game_object.hpp"
+#include "engine/scene/game_object.hpp"
 #include "sub_modules/surface_2d_template/msource_wrap_impl.hpp"
 #include "sub_modules/surface_2d_template/surface_component.hpp"
 #include "sub_modules/surface_2d_template/template_3d_component.hpp"
 #include "sub_modules/surface_2d_template/template_surface_component.hpp"
-#include "ui/component_panels.hpp"
-#include "ui/std_popups.hpp"
+#include "ui/panels/component_panels.hpp"
+#include "ui/popups/std_popups.hpp"
 
 #include <imgui.h>
 

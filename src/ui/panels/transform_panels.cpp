@@ -1,7 +1,7 @@
 // The translation and graphics panels.
-#include "engine/graphics_component.hpp"
-#include "engine/translation_component.hpp"
-#include "ui/component_panels.hpp"
+#include "engine/components/graphics_component.hpp"
+#include "engine/components/translation_component.hpp"
+#include "ui/panels/component_panels.hpp"
 
 #include <imgui.h>
 

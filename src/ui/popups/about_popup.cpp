@@ -1,7 +1,7 @@
-#include "ui/about_popup.hpp"
+#include "ui/popups/about_popup.hpp"
 
 #include "app/backend/app_update.hpp"
-#include "ui/plain_text.hpp"
+#include "ui/layer/plain_text.hpp"
 
 #include <imgui.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 // The application's about box; its title is the about record's title.
-#include "ui/popup.hpp"
+#include "ui/popups/popup.hpp"
 
 namespace velmar::ui {
 

@@ -1,7 +1,7 @@
-#include "ui/configurations_popup.hpp"
+#include "ui/popups/configurations_popup.hpp"
 
-#include "app/interfaces/app_service.hpp"
-#include "utils/offline_models.hpp"
+#include "ui/layer/app_service.hpp"
+#include "utils/settings/offline_models.hpp"
 
 #include <imgui.h>
 

@@ -3,11 +3,11 @@
 // window-capture method and the engine's graphics scheduling. The settings files are read when
 // the popup opens and again after each change, which is stored at once; a change that could not
 // be stored is reported in a warning over the popup.
-#include "ui/dialog_choice.hpp"
-#include "ui/input_text_buf.hpp"
-#include "ui/popup.hpp"
+#include "ui/popups/dialog_choice.hpp"
+#include "ui/layer/input_text_buf.hpp"
+#include "ui/popups/popup.hpp"
 
-#include "utils/engine_config.hpp"
+#include "utils/settings/engine_config.hpp"
 
 #include <filesystem>
 #include <string>

@@ -1,7 +1,7 @@
 #pragma once
 // Hands a native dialog's choice from the dialog's thread to the UI thread. The completion holds
 // the slot, not the popup, so a choice that arrives after its popup closed is simply dropped.
-#include "app/interfaces/file_select.hpp"
+#include "app/backend/file_select.hpp"
 
 #include <memory>
 #include <mutex>

@@ -1,7 +1,7 @@
-#include "ui/display_popups.hpp"
+#include "ui/popups/display_popups.hpp"
 
-#include "app/interfaces/app_service.hpp"
-#include "ui/plain_text.hpp"
+#include "ui/layer/app_service.hpp"
+#include "ui/layer/plain_text.hpp"
 
 #include <imgui.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 // "Displays Information" lists the connected displays; "Choose Display" picks the display that
 // gets the full-screen window.
-#include "ui/popup.hpp"
+#include "ui/popups/popup.hpp"
 
 #include <functional>
 #include <memory>

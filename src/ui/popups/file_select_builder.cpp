@@ -1,6 +1,6 @@
-#include "ui/file_select_builder.hpp"
+#include "ui/popups/file_select_builder.hpp"
 
-#include "app/interfaces/app_service.hpp"
+#include "ui/layer/app_service.hpp"
 
 namespace velmar::ui::_convert {
 

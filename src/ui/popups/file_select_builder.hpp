@@ -1,6 +1,6 @@
 #pragma once
 // Opens the native dialog and passes on the chosen path only when the user confirmed a choice.
-#include "app/interfaces/file_select.hpp"
+#include "app/backend/file_select.hpp"
 
 #include <functional>
 #include <memory>

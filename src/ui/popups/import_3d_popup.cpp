@@ -1,7 +1,7 @@
-#include "ui/import_3d_popup.hpp"
+#include "ui/popups/import_3d_popup.hpp"
 
 #include "app/backend/app_backend.hpp"
-#include "app/interfaces/app_service.hpp"
+#include "ui/layer/app_service.hpp"
 
 #include <imgui.h>
 

@@ -1,8 +1,8 @@
 #pragma once
 // "Import 3D": a model file, typed or chosen, handed to the back end's import.
-#include "ui/dialog_choice.hpp"
-#include "ui/input_text_buf.hpp"
-#include "ui/popup.hpp"
+#include "ui/popups/dialog_choice.hpp"
+#include "ui/layer/input_text_buf.hpp"
+#include "ui/popups/popup.hpp"
 
 #include <string>
 

@@ -1,10 +1,10 @@
-#include "ui/media_create_popups.hpp"
+#include "ui/popups/media_create_popups.hpp"
 
 #include "app/backend/app_backend.hpp"
-#include "app/interfaces/app_service.hpp"
-#include "ui/source_creator_query.hpp"
-#include "ui/std_popups.hpp"
-#include "utils/app_logger.hpp"
+#include "ui/layer/app_service.hpp"
+#include "ui/popups/source_creator_query.hpp"
+#include "ui/popups/std_popups.hpp"
+#include "utils/logging/app_logger.hpp"
 
 #include <imgui.h>
 

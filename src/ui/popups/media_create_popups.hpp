@@ -2,8 +2,8 @@
 // "Sources List" and "Sinks List": the registered creators by name; a click starts that
 // creator's interactive creation on a thread of its own and closes the list.
 #include "media/assets/media_assets.hpp"
-#include "ui/popup.hpp"
-#include "ui/ui_event.hpp"
+#include "ui/popups/popup.hpp"
+#include "ui/popups/ui_event.hpp"
 
 #include <functional>
 #include <memory>

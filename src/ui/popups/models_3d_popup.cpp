@@ -1,12 +1,12 @@
-#include "ui/models_3d_popup.hpp"
+#include "ui/popups/models_3d_popup.hpp"
 
-#include "backend/texture_handles.hpp"
-#include "pres_client/remote_endpoints.hpp"
-#include "ui/image_texture.hpp"
-#include "utils/app_logger.hpp"
-#include "utils/file_io.hpp"
-#include "utils/offline_models.hpp"
-#include "utils/png_file.hpp"
+#include "backend/core/texture_handles.hpp"
+#include "pres_client/client/remote_endpoints.hpp"
+#include "ui/layer/image_texture.hpp"
+#include "utils/logging/app_logger.hpp"
+#include "utils/files/file_io.hpp"
+#include "utils/settings/offline_models.hpp"
+#include "utils/images/png_file.hpp"
 
 #include <imgui.h>
 

@@ -1,9 +1,9 @@
 #pragma once
 // "3D Models Download": the catalogue's models as a grid of previews; the one clicked is
 // downloaded into the offline models folder as a sub-group file with its preview beside it.
-#include "pres_client/models_downloader.hpp"
-#include "ui/popup.hpp"
-#include "utils/image.hpp"
+#include "pres_client/models/models_downloader.hpp"
+#include "ui/popups/popup.hpp"
+#include "utils/images/image.hpp"
 
 #include <atomic>
 #include <filesystem>

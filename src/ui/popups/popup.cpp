@@ -1,6 +1,6 @@
-#include "ui/popup.hpp"
+#include "ui/popups/popup.hpp"
 
-#include "app/interfaces/app_service.hpp"
+#include "ui/layer/app_service.hpp"
 
 #include <imgui.h>
 #include <imgui_internal.h>

@@ -1,7 +1,7 @@
 #pragma once
 // The popup base and the one queue of popups: only the front popup is shown; the next opens on
 // the frame after its predecessor closed.
-#include "ui/ui_call_guard.hpp"
+#include "ui/layer/ui_call_guard.hpp"
 
 #include <list>
 #include <memory>

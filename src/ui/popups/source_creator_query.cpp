@@ -1,6 +1,6 @@
-#include "ui/source_creator_query.hpp"
+#include "ui/popups/source_creator_query.hpp"
 
-#include "app/interfaces/app_service.hpp"
+#include "ui/layer/app_service.hpp"
 
 #include <imgui.h>
 

@@ -1,9 +1,9 @@
 #pragma once
 // The editor's answers to a media creator's questions: each question becomes a modal popup on
 // the popup queue, and the asking (worker) thread waits until the user has answered.
-#include "media/creator.hpp"
-#include "ui/input_text_buf.hpp"
-#include "ui/popup.hpp"
+#include "media/core/creator.hpp"
+#include "ui/layer/input_text_buf.hpp"
+#include "ui/popups/popup.hpp"
 
 #include <atomic>
 #include <future>

@@ -1,8 +1,8 @@
-#include "ui/std_popups.hpp"
+#include "ui/popups/std_popups.hpp"
 
-#include "backend/texture_handles.hpp"
-#include "ui/plain_text.hpp"
-#include "utils/app_logger.hpp"
+#include "backend/core/texture_handles.hpp"
+#include "ui/layer/plain_text.hpp"
+#include "utils/logging/app_logger.hpp"
 
 #include <fmt/format.h>
 #include <imgui.h>

@@ -1,10 +1,10 @@
 #pragma once
 // The small standard popups: a message, a question with one or two answers, a box of text
 // fields, the texture rename dialog and the property editor of a media source. All are modal.
-#include "app/interfaces/ui_service.hpp"
-#include "media/creator.hpp"
-#include "ui/input_text_buf.hpp"
-#include "ui/popup.hpp"
+#include "app/backend/ui_service.hpp"
+#include "media/core/creator.hpp"
+#include "ui/layer/input_text_buf.hpp"
+#include "ui/popups/popup.hpp"
 
 #include <functional>
 #include <memory>

@@ -1,9 +1,9 @@
-#include "ui/streamer_popup.hpp"
+#include "ui/popups/streamer_popup.hpp"
 
-#include "app/interfaces/app_service.hpp"
-#include "utils/app_logger.hpp"
-#include "ui/workspace_popups.hpp"
-#include "utils/path_checks.hpp"
+#include "ui/layer/app_service.hpp"
+#include "utils/logging/app_logger.hpp"
+#include "ui/popups/workspace_popups.hpp"
+#include "utils/files/path_checks.hpp"
 
 #include <fmt/format.h>
 #include <imgui.h>

@@ -1,9 +1,9 @@
 #pragma once
 // "Streamer PopUp": sets up a recording of a pipe's output to a video file or a URL, with a video
 // profile and, under "Advanced", the encoding settings.
-#include "media/media_types.hpp"
-#include "ui/input_text_buf.hpp"
-#include "ui/popup.hpp"
+#include "media/core/media_types.hpp"
+#include "ui/layer/input_text_buf.hpp"
+#include "ui/popups/popup.hpp"
 
 #include <cstdint>
 #include <map>

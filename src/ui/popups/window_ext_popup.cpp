@@ -1,4 +1,4 @@
-#include "ui/window_ext_popup.hpp"
+#include "ui/popups/window_ext_popup.hpp"
 
 #include <imgui.h>
 

@@ -1,8 +1,8 @@
 #pragma once
 // "Presentation Window Size": a window size from named display presets or typed in. Nothing
 // reads the size yet; "Close" clears it.
-#include "ui/popup.hpp"
-#include "utils/image_meta.hpp"
+#include "ui/popups/popup.hpp"
+#include "utils/images/image_meta.hpp"
 
 #include <map>
 #include <string>

@@ -1,9 +1,9 @@
-#include "ui/workspace_popups.hpp"
+#include "ui/popups/workspace_popups.hpp"
 
 #include "app/backend/app_backend.hpp"
-#include "app/interfaces/app_service.hpp"
-#include "ui/file_select_builder.hpp"
-#include "utils/path_checks.hpp"
+#include "ui/layer/app_service.hpp"
+#include "ui/popups/file_select_builder.hpp"
+#include "utils/files/path_checks.hpp"
 
 #include <imgui.h>
 
@@ -14,7 +14,7 @@ namespace velmar::ui {
 
 namespace {
 
-constexpr char separator = '/';
+constexpr char folder_separator = '/';
 
 void spaced_ok(const char* text) {
     ImGui::Spacing();
@@ -109,7 +109,7 @@ std::function<void(std::string)> path_into(const DialogChoice<std::string>& choi
 }  // namespace
 
 std::string join_folder(const std::string& folder, const std::string& name) {
-    if (folder.empty() || folder.back() != separator) return folder + separator + name;
+    if (folder.empty() || folder.back() != folder_separator) return folder + folder_separator + name;
     return folder + name;
 }
 

@@ -2,9 +2,9 @@
 // The four dialogs through which the user names the workspace folders and sub-group files that
 // the back end opens and writes. Each checks the typed path, warns in a nested modal when it is
 // unusable, and otherwise closes and hands the path to the back end.
-#include "ui/dialog_choice.hpp"
-#include "ui/input_text_buf.hpp"
-#include "ui/popup.hpp"
+#include "ui/popups/dialog_choice.hpp"
+#include "ui/layer/input_text_buf.hpp"
+#include "ui/popups/popup.hpp"
 
 #include <string>
 

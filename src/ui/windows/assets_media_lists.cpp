@@ -1,11 +1,11 @@
 // The tile lists of the assets window that run four to a row: meshes, media sources and sinks.
-#include "backend/mesh.hpp"
-#include "backend/mesh_wrapper.hpp"
-#include "ui/assets_tiles.hpp"
-#include "ui/assets_ui.hpp"
-#include "ui/popup.hpp"
-#include "ui/std_popups.hpp"
-#include "workspace/assets_manager.hpp"
+#include "backend/core/mesh.hpp"
+#include "backend/wrappers/mesh_wrapper.hpp"
+#include "ui/windows/assets_tiles.hpp"
+#include "ui/windows/assets_ui.hpp"
+#include "ui/popups/popup.hpp"
+#include "ui/popups/std_popups.hpp"
+#include "workspace/folder/assets_manager.hpp"
 
 #include <imgui.h>
 

@@ -2,10 +2,10 @@
 // "Workspace Assets": the open workspace's materials, textures, meshes and media sources and sinks
 // by category, with the dialogs that add and edit them. The widget keeps no asset: every list is
 // read again from the stores and the media tables each frame.
-#include "ui/dialog_choice.hpp"
-#include "ui/input_text_buf.hpp"
-#include "ui/media_create_popups.hpp"
-#include "ui/widget_window.hpp"
+#include "ui/popups/dialog_choice.hpp"
+#include "ui/layer/input_text_buf.hpp"
+#include "ui/popups/media_create_popups.hpp"
+#include "ui/layer/widget_window.hpp"
 
 #include <cstdint>
 #include <memory>

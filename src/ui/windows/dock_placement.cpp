@@ -1,4 +1,4 @@
-#include "ui/dock_placement.hpp"
+#include "ui/windows/dock_placement.hpp"
 
 #include <algorithm>
 #include <array>

@@ -2,7 +2,7 @@
 // Where the windows of the two layouts sit around "Screen Display" without docking: columns over
 // the display area below the main menu bar, each a share of the width but never narrower than a
 // window needs; on a display too narrow for three such columns "Creator" uses two.
-#include "ui/widget_window.hpp"
+#include "ui/layer/widget_window.hpp"
 
 #include <optional>
 #include <string_view>

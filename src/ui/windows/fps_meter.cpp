@@ -1,6 +1,6 @@
-#include "ui/fps_meter.hpp"
+#include "ui/windows/fps_meter.hpp"
 
-#include "ui/steady_clock.hpp"
+#include "ui/layer/steady_clock.hpp"
 
 #include <imgui.h>
 

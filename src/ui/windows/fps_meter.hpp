@@ -1,6 +1,6 @@
 #pragma once
 // "FPS Meter": the editor's frame rate, measured over every fifth frame its body runs.
-#include "ui/widget_window.hpp"
+#include "ui/layer/widget_window.hpp"
 
 #include <cstdint>
 #include <functional>

@@ -1,10 +1,10 @@
-#include "ui/graph_widget.hpp"
+#include "ui/windows/graph_widget.hpp"
 
 #include "app/backend/app_backend.hpp"
-#include "app/interfaces/app_service.hpp"
-#include "engine/game_object.hpp"
-#include "ui/popup.hpp"
-#include "ui/std_popups.hpp"
+#include "ui/layer/app_service.hpp"
+#include "engine/scene/game_object.hpp"
+#include "ui/popups/popup.hpp"
+#include "ui/popups/std_popups.hpp"
 
 #include <fmt/format.h>
 #include <imgui.h>

@@ -2,7 +2,7 @@
 // "SceneGraph": the scene's objects as a tree under "Scene". A click selects, a drag onto another
 // object makes the dragged one its child (onto "Scene": a root), and two buttons delete or
 // duplicate the selection after a confirmation.
-#include "ui/widget_window.hpp"
+#include "ui/layer/widget_window.hpp"
 
 #include <memory>
 #include <string_view>

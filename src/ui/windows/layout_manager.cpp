@@ -1,7 +1,7 @@
-#include "ui/layout_manager.hpp"
+#include "ui/windows/layout_manager.hpp"
 
-#include "ui/dock_placement.hpp"
-#include "utils/app_logger.hpp"
+#include "ui/windows/dock_placement.hpp"
+#include "utils/logging/app_logger.hpp"
 
 #include <imgui.h>
 

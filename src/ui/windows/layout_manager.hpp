@@ -1,7 +1,7 @@
 #pragma once
 // The registry of dock windows, in registration order, with the two named layouts.
-#include "ui/ui_call_guard.hpp"
-#include "ui/widget_window.hpp"
+#include "ui/layer/ui_call_guard.hpp"
+#include "ui/layer/widget_window.hpp"
 
 #include <memory>
 #include <set>

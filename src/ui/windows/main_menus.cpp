@@ -1,13 +1,13 @@
-#include "ui/main_menus.hpp"
+#include "ui/windows/main_menus.hpp"
 
 #include "app/backend/app_backend.hpp"
-#include "app/interfaces/app_service.hpp"
-#include "ui/about_popup.hpp"
-#include "ui/layout_manager.hpp"
-#include "ui/models_3d_popup.hpp"
-#include "ui/popup.hpp"
-#include "ui/screen_display.hpp"
-#include "utils/app_logger.hpp"
+#include "ui/layer/app_service.hpp"
+#include "ui/popups/about_popup.hpp"
+#include "ui/windows/layout_manager.hpp"
+#include "ui/popups/models_3d_popup.hpp"
+#include "ui/popups/popup.hpp"
+#include "ui/windows/screen_display.hpp"
+#include "utils/logging/app_logger.hpp"
 
 #include <imgui.h>
 

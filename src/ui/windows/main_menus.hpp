@@ -1,7 +1,7 @@
 #pragma once
 // The seven menus of the main menu bar. The items do no work of their own: they call the
 // application service and its tasks, switch dock windows, or queue a popup.
-#include "ui/menu_bar.hpp"
+#include "ui/windows/menu_bar.hpp"
 
 #include <memory>
 #include <vector>

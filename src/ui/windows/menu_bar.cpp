@@ -1,4 +1,4 @@
-#include "ui/menu_bar.hpp"
+#include "ui/windows/menu_bar.hpp"
 
 #include <imgui.h>
 

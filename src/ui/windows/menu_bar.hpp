@@ -1,7 +1,7 @@
 #pragma once
 // The main menu bar: seven menus that draw their own items and reach the application only
 // through their context's handles.
-#include "ui/ui_call_guard.hpp"
+#include "ui/layer/ui_call_guard.hpp"
 
 #include <memory>
 #include <string>

@@ -1,18 +1,18 @@
-#include "ui/property_ui.hpp"
+#include "ui/windows/property_ui.hpp"
 
 #include "app/backend/app_backend.hpp"
-#include "app/interfaces/app_service.hpp"
-#include "engine/game_object.hpp"
-#include "engine/pipe_component.hpp"
+#include "ui/layer/app_service.hpp"
+#include "engine/scene/game_object.hpp"
+#include "engine/components/pipe_component.hpp"
 #include "sub_modules/surface_2d_template/surface_component.hpp"
 #include "sub_modules/surface_2d_template/template_3d_component.hpp"
 #include "sub_modules/surface_2d_template/template_surface_component.hpp"
-#include "ui/component_panels.hpp"
-#include "ui/input_text_buf.hpp"
-#include "ui/pipe_panel.hpp"
-#include "ui/popup.hpp"
-#include "ui/window_ext_popup.hpp"
-#include "utils/app_logger.hpp"
+#include "ui/panels/component_panels.hpp"
+#include "ui/layer/input_text_buf.hpp"
+#include "ui/panels/pipe_panel.hpp"
+#include "ui/popups/popup.hpp"
+#include "ui/popups/window_ext_popup.hpp"
+#include "utils/logging/app_logger.hpp"
 
 #include <imgui.h>
 

@@ -1,8 +1,8 @@
 #pragma once
 // "Object Properties": the selected object's name, "Add Property", and one collapsible panel per
 // component it carries, in a fixed order of types.
-#include "ui/component_ui.hpp"
-#include "ui/widget_window.hpp"
+#include "ui/panels/component_ui.hpp"
+#include "ui/layer/widget_window.hpp"
 
 #include <functional>
 #include <memory>

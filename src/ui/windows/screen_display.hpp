@@ -1,7 +1,7 @@
 #pragma once
 // "Screen Display": the editor's view into the scene. It shows one texture screen, hands the
 // mouse to the selection tasks for picking, cycles the gizmo mode and flies the screen's camera.
-#include "ui/widget_window.hpp"
+#include "ui/layer/widget_window.hpp"
 
 #include <glm/vec3.hpp>
 

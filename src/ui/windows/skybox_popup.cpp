@@ -1,10 +1,10 @@
-#include "ui/skybox_popup.hpp"
+#include "ui/windows/skybox_popup.hpp"
 
 #include "app/backend/app_backend.hpp"
-#include "app/interfaces/app_service.hpp"
-#include "ui/skybox_ui.hpp"
-#include "utils/app_logger.hpp"
-#include "utils/image_codec.hpp"
+#include "ui/layer/app_service.hpp"
+#include "ui/windows/skybox_ui.hpp"
+#include "utils/logging/app_logger.hpp"
+#include "utils/images/image_codec.hpp"
 
 #include <fmt/format.h>
 #include <imgui.h>

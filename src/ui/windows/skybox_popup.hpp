@@ -1,10 +1,10 @@
 #pragma once
 // Builds the scene's skybox from a folder holding the six face images by name, or from six
 // images chosen one by one.
-#include "ui/dialog_choice.hpp"
-#include "ui/input_text_buf.hpp"
-#include "ui/popup.hpp"
-#include "ui/skybox_ui.hpp"
+#include "ui/popups/dialog_choice.hpp"
+#include "ui/layer/input_text_buf.hpp"
+#include "ui/popups/popup.hpp"
+#include "ui/windows/skybox_ui.hpp"
 
 #include <array>
 #include <string>

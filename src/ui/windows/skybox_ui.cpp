@@ -1,11 +1,11 @@
-#include "ui/skybox_ui.hpp"
+#include "ui/windows/skybox_ui.hpp"
 
 #include "app/backend/app_backend.hpp"
-#include "app/interfaces/app_service.hpp"
-#include "ui/popup.hpp"
-#include "ui/std_popups.hpp"
-#include "utils/app_logger.hpp"
-#include "utils/image_codec.hpp"
+#include "ui/layer/app_service.hpp"
+#include "ui/popups/popup.hpp"
+#include "ui/popups/std_popups.hpp"
+#include "utils/logging/app_logger.hpp"
+#include "utils/images/image_codec.hpp"
 
 #include <fmt/format.h>
 #include <imgui.h>

@@ -1,11 +1,11 @@
 #pragma once
 // "Skybox": builds the scene's skybox from six face images, found by name in a chosen folder or
 // typed in as six paths.
-#include "app/interfaces/file_select.hpp"
-#include "utils/image.hpp"
-#include "ui/dialog_choice.hpp"
-#include "ui/input_text_buf.hpp"
-#include "ui/widget_window.hpp"
+#include "app/backend/file_select.hpp"
+#include "utils/images/image.hpp"
+#include "ui/popups/dialog_choice.hpp"
+#include "ui/layer/input_text_buf.hpp"
+#include "ui/layer/widget_window.hpp"
 
 #include <array>
 #include <memory>

@@ -1,7 +1,7 @@
-#include "ui/template_player_ui.hpp"
+#include "ui/windows/template_player_ui.hpp"
 
 #include "sub_modules/surface_2d_template/template_objects.hpp"
-#include "utils/app_logger.hpp"
+#include "utils/logging/app_logger.hpp"
 
 #include <imgui.h>
 #include <spdlog/spdlog.h>

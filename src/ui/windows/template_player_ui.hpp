@@ -1,11 +1,11 @@
 #pragma once
 // The dock window "Video Player": a media source for the selected object, the scene's template
 // surfaces in a list, the clear-text switch of the chosen one and its video-filter controls.
-#include "engine/game_object.hpp"
-#include "engine/scene.hpp"
-#include "ui/video_filter_controls.hpp"
-#include "ui/video_import_ui.hpp"
-#include "ui/widget_window.hpp"
+#include "engine/scene/game_object.hpp"
+#include "engine/scene/scene.hpp"
+#include "ui/windows/video_filter_controls.hpp"
+#include "ui/windows/video_import_ui.hpp"
+#include "ui/layer/widget_window.hpp"
 
 #include <cstdint>
 #include <functional>

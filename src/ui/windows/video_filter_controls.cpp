@@ -1,8 +1,8 @@
-#include "ui/video_filter_controls.hpp"
+#include "ui/windows/video_filter_controls.hpp"
 
 #include "app/backend/app_backend.hpp"
-#include "app/interfaces/app_service.hpp"
-#include "utils/app_logger.hpp"
+#include "ui/layer/app_service.hpp"
+#include "utils/logging/app_logger.hpp"
 #include "video_filters/video_filter.hpp"
 
 #include <imgui.h>

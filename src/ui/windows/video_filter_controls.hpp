@@ -3,7 +3,7 @@
 // template surface in place, and load or save filter presets.
 #include "filter_framework/filter_exec_ui.hpp"
 #include "sub_modules/surface_2d_template/template_surface_component.hpp"
-#include "ui/popup.hpp"
+#include "ui/popups/popup.hpp"
 #include "video_filters/filter_presets.hpp"
 #include "video_filters/flt_creator.hpp"
 

@@ -1,8 +1,8 @@
-#include "ui/video_import_ui.hpp"
+#include "ui/windows/video_import_ui.hpp"
 
-#include "app/interfaces/app_service.hpp"
-#include "app/interfaces/task_interfaces.hpp"
-#include "utils/app_logger.hpp"
+#include "ui/layer/app_service.hpp"
+#include "ui/layer/task_interfaces.hpp"
+#include "utils/logging/app_logger.hpp"
 
 #include <imgui.h>
 #include <spdlog/spdlog.h>

@@ -1,10 +1,10 @@
 #pragma once
 // The import row of the "Video Player" window: gives the selected object a media source, either
 // newly made through the sources list or picked from the workspace's sources.
-#include "engine/game_object.hpp"
+#include "engine/scene/game_object.hpp"
 #include "media/assets/media_tables.hpp"
-#include "ui/media_create_popups.hpp"
-#include "ui/popup.hpp"
+#include "ui/popups/media_create_popups.hpp"
+#include "ui/popups/popup.hpp"
 
 #include <cstdint>
 #include <memory>

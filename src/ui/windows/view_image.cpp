@@ -1,4 +1,4 @@
-#include "ui/view_image.hpp"
+#include "ui/windows/view_image.hpp"
 
 namespace velmar::ui {
 

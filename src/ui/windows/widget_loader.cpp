@@ -1,16 +1,16 @@
-#include "ui/widget_loader.hpp"
+#include "ui/windows/widget_loader.hpp"
 
 #include "app/backend/app_backend.hpp"
-#include "app/interfaces/app_service.hpp"
-#include "ui/assets_ui.hpp"
-#include "ui/camera_move_widget.hpp"
-#include "ui/fps_meter.hpp"
-#include "ui/graph_widget.hpp"
-#include "ui/layout_manager.hpp"
-#include "ui/property_ui.hpp"
-#include "ui/screen_display.hpp"
-#include "ui/skybox_ui.hpp"
-#include "ui/template_player_ui.hpp"
+#include "ui/layer/app_service.hpp"
+#include "ui/windows/assets_ui.hpp"
+#include "ui/camera_move/camera_move_widget.hpp"
+#include "ui/windows/fps_meter.hpp"
+#include "ui/windows/graph_widget.hpp"
+#include "ui/windows/layout_manager.hpp"
+#include "ui/windows/property_ui.hpp"
+#include "ui/windows/screen_display.hpp"
+#include "ui/windows/skybox_ui.hpp"
+#include "ui/windows/template_player_ui.hpp"
 
 namespace velmar::ui {
 

@@ -1,4 +1,4 @@
-#include "utils/atomic_file.hpp"
+#include "utils/files/atomic_file.hpp"
 
 #include <fmt/format.h>
 

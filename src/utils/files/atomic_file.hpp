@@ -1,7 +1,7 @@
 #pragma once
 // A file written beside its final path and renamed into place only once every byte reached the
 // file system, so a failed or interrupted save leaves the previous file as it was.
-#include "utils/output_stream.hpp"
+#include "utils/files/output_stream.hpp"
 
 #include <filesystem>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "utils/file_io.hpp"
+#include "utils/files/file_io.hpp"
 
 #include <stdlib.h>
 #include <unistd.h>

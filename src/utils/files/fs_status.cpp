@@ -1,4 +1,4 @@
-#include "utils/fs_status.hpp"
+#include "utils/files/fs_status.hpp"
 
 namespace velmar::utils {
 

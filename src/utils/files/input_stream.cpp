@@ -1,4 +1,4 @@
-#include "utils/input_stream.hpp"
+#include "utils/files/input_stream.hpp"
 
 namespace velmar::utils::reader {
 namespace {

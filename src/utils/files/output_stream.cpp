@@ -1,4 +1,4 @@
-#include "utils/output_stream.hpp"
+#include "utils/files/output_stream.hpp"
 
 namespace velmar::utils::writer {
 

@@ -1,7 +1,7 @@
-#include "utils/path_checks.hpp"
+#include "utils/files/path_checks.hpp"
 
-#include "utils/app_logger.hpp"
-#include "utils/fs_status.hpp"
+#include "utils/logging/app_logger.hpp"
+#include "utils/files/fs_status.hpp"
 
 #include <fmt/format.h>
 

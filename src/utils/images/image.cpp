@@ -1,4 +1,4 @@
-#include "utils/image.hpp"
+#include "utils/images/image.hpp"
 
 #include <algorithm>
 #include <cstring>

@@ -4,8 +4,8 @@
 #include <gsl/span>
 #include <vector>
 
-#include "utils/image_meta.hpp"
-#include "utils/pixel_format.hpp"
+#include "utils/images/image_meta.hpp"
+#include "utils/images/pixel_format.hpp"
 
 namespace velmar::utils {
 

@@ -1,6 +1,6 @@
-#include "utils/image_codec.hpp"
+#include "utils/images/image_codec.hpp"
 
-#include "utils/pnm_wide.hpp"
+#include "utils/images/pnm_wide.hpp"
 
 #include <algorithm>
 #include <cerrno>

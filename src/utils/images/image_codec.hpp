@@ -8,7 +8,7 @@
 #include <string_view>
 #include <utility>
 
-#include "utils/image.hpp"
+#include "utils/images/image.hpp"
 
 namespace velmar::utils {
 

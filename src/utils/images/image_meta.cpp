@@ -1,4 +1,4 @@
-#include "utils/image_meta.hpp"
+#include "utils/images/image_meta.hpp"
 
 #include <gsl/assert>
 #include <stdexcept>

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "utils/pixel_format.hpp"
+#include "utils/images/pixel_format.hpp"
 
 namespace velmar::utils {
 

@@ -1,4 +1,4 @@
-#include "utils/pixel_format.hpp"
+#include "utils/images/pixel_format.hpp"
 
 #include <string>
 

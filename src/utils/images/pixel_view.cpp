@@ -1,4 +1,4 @@
-#include "utils/pixel_view.hpp"
+#include "utils/images/pixel_view.hpp"
 
 #include <stdexcept>
 #include <string>

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <gsl/span>
 
-#include "utils/image.hpp"
+#include "utils/images/image.hpp"
 
 namespace velmar::utils {
 

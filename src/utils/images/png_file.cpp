@@ -1,7 +1,7 @@
-#include "utils/png_file.hpp"
+#include "utils/images/png_file.hpp"
 
-#include "utils/file_io.hpp"
-#include "utils/image_codec.hpp"
+#include "utils/files/file_io.hpp"
+#include "utils/images/image_codec.hpp"
 
 #include <exception>
 

@@ -1,6 +1,6 @@
 #pragma once
 // An image written as a PNG file, for files whose loss is harmless (diagnostic dumps).
-#include "utils/image.hpp"
+#include "utils/images/image.hpp"
 
 #include <filesystem>
 

@@ -1,4 +1,4 @@
-#include "utils/pnm_wide.hpp"
+#include "utils/images/pnm_wide.hpp"
 
 #include <stdexcept>
 

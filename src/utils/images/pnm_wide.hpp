@@ -2,7 +2,7 @@
 // Binary PGM and PPM files with more than 8 bits a sample (maxval 256 to 65535). Their samples
 // are big-endian; stb_image reads them in the wrong byte order and past its buffer, so they are
 // decoded here.
-#include "utils/image.hpp"
+#include "utils/images/image.hpp"
 
 #include <cstddef>
 #include <cstdint>

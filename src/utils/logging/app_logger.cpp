@@ -1,6 +1,6 @@
-#include "utils/app_logger.hpp"
+#include "utils/logging/app_logger.hpp"
 
-#include "utils/module_logger_names.hpp"
+#include "utils/logging/module_logger_names.hpp"
 
 #include <spdlog/spdlog.h>
 

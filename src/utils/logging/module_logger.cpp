@@ -1,4 +1,4 @@
-#include "utils/module_logger.hpp"
+#include "utils/logging/module_logger.hpp"
 
 #include <spdlog/sinks/null_sink.h>
 #include <spdlog/sinks/stdout_color_sinks.h>

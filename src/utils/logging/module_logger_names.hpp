@@ -1,7 +1,7 @@
 #pragma once
 // The module loggers by name, with what each module's getter yields before the log set-up.
 // Each module's own setup_logger / logger pair wraps its entry here.
-#include "utils/module_logger.hpp"
+#include "utils/logging/module_logger.hpp"
 
 #include <array>
 #include <memory>

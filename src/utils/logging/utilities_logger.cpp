@@ -1,6 +1,6 @@
-#include "utils/utilities_logger.hpp"
+#include "utils/logging/utilities_logger.hpp"
 
-#include "utils/module_logger_names.hpp"
+#include "utils/logging/module_logger_names.hpp"
 
 namespace velmar::utils {
 

@@ -1,4 +1,4 @@
-#include "utils/background_task_manager.hpp"
+#include "utils/process/background_task_manager.hpp"
 
 #include <chrono>
 #include <future>

@@ -1,7 +1,7 @@
-#include "utils/dll_lib.hpp"
+#include "utils/process/dll_lib.hpp"
 
-#include "utils/fs_status.hpp"
-#include "utils/utilities_logger.hpp"
+#include "utils/files/fs_status.hpp"
+#include "utils/logging/utilities_logger.hpp"
 
 #include <dlfcn.h>
 

@@ -1,4 +1,4 @@
-#include "utils/heap_settings.hpp"
+#include "utils/process/heap_settings.hpp"
 
 #include <malloc.h>
 

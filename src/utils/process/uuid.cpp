@@ -1,4 +1,4 @@
-#include "utils/uuid.hpp"
+#include "utils/process/uuid.hpp"
 
 #include <boost/uuid/random_generator.hpp>
 #include <boost/uuid/uuid_io.hpp>

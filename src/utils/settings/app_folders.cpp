@@ -1,7 +1,7 @@
-#include "utils/app_folders.hpp"
+#include "utils/settings/app_folders.hpp"
 
-#include "utils/app_logger.hpp"
-#include "utils/fs_status.hpp"
+#include "utils/logging/app_logger.hpp"
+#include "utils/files/fs_status.hpp"
 
 #include <cstdlib>
 #include <fstream>

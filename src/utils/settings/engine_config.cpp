@@ -1,8 +1,8 @@
-#include "utils/engine_config.hpp"
+#include "utils/settings/engine_config.hpp"
 
-#include "utils/app_logger.hpp"
-#include "utils/fs_status.hpp"
-#include "utils/settings_file_io.hpp"
+#include "utils/logging/app_logger.hpp"
+#include "utils/files/fs_status.hpp"
+#include "utils/settings/settings_file_io.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -15,7 +15,7 @@ namespace {
 
 using nlohmann::json;
 
-constexpr const char* file_name = "engine_config_";
+constexpr const char* engine_config_file = "engine_config_";
 
 // `key` of `object`, or null when `object` is not an object or lacks it.
 const json& member_or_null(const json& object, const char* key) {
@@ -82,11 +82,11 @@ bool write_engine_config(const EngineConfig& config) {
     inner["async_scheduling"] = config.async_scheduling;
     if (config.max_threads) inner["max_threads"] = *config.max_threads;
     inner["fb_style"] = fb_style_text(config.fb_style);
-    return write_settings_json(settings_file(file_name), json{{"fb_style", std::move(inner)}});
+    return write_settings_json(settings_file(engine_config_file), json{{"fb_style", std::move(inner)}});
 }
 
 EngineConfig load_engine_config() {
-    const auto file = settings_file(file_name);
+    const auto file = settings_file(engine_config_file);
     if (!exists_or_throw(file)) {
         app_logger()->info("Writing New Engine Config File");
         write_engine_config(EngineConfig{});

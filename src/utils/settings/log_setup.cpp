@@ -1,8 +1,8 @@
-#include "utils/log_setup.hpp"
+#include "utils/settings/log_setup.hpp"
 
-#include "utils/app_folders.hpp"
-#include "utils/app_logger.hpp"
-#include "utils/module_logger_names.hpp"
+#include "utils/settings/app_folders.hpp"
+#include "utils/logging/app_logger.hpp"
+#include "utils/logging/module_logger_names.hpp"
 
 #include <spdlog/sinks/rotating_file_sink.h>
 #include <spdlog/spdlog.h>

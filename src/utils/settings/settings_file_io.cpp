@@ -1,7 +1,7 @@
-#include "utils/settings_file_io.hpp"
+#include "utils/settings/settings_file_io.hpp"
 
-#include "utils/app_folders.hpp"
-#include "utils/app_logger.hpp"
+#include "utils/settings/app_folders.hpp"
+#include "utils/logging/app_logger.hpp"
 
 #include <cerrno>
 #include <cstring>

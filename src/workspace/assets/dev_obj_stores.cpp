@@ -1,4 +1,4 @@
-#include "workspace/dev_obj_stores.hpp"
+#include "workspace/assets/dev_obj_stores.hpp"
 
 namespace velmar::vosk {
 

@@ -1,10 +1,10 @@
 #pragma once
 // The four stores of GPU objects that a workspace numbers while it is saved or loaded.
-#include "backend/material.hpp"
-#include "backend/mesh_wrapper.hpp"
-#include "backend/texture_handles.hpp"
-#include "workspace/dev_obj_store.hpp"
-#include "workspace/json_serialize.hpp"
+#include "backend/wrappers/material.hpp"
+#include "backend/wrappers/mesh_wrapper.hpp"
+#include "backend/core/texture_handles.hpp"
+#include "workspace/assets/dev_obj_store.hpp"
+#include "workspace/json/json_serialize.hpp"
 
 #include <filesystem>
 

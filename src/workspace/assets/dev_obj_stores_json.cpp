@@ -1,11 +1,11 @@
 // The JSON operations of the device-object stores ("mesh_points.json", "samplers.json",
 // "textures.json").
-#include "workspace/dev_obj_stores.hpp"
+#include "workspace/assets/dev_obj_stores.hpp"
 
-#include "workspace/json_values.hpp"
-#include "workspace/mesh_json.hpp"
-#include "workspace/resources.hpp"
-#include "workspace/texture_json.hpp"
+#include "workspace/json/json_values.hpp"
+#include "workspace/assets/mesh_json.hpp"
+#include "workspace/assets/resources.hpp"
+#include "workspace/assets/texture_json.hpp"
 
 #include <stdexcept>
 

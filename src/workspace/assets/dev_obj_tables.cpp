@@ -1,13 +1,13 @@
-#include "workspace/dev_obj_tables.hpp"
-#include "workspace/record_writers.hpp"
+#include "workspace/assets/dev_obj_tables.hpp"
+#include "workspace/assets/record_writers.hpp"
 
-#include "backend/material_manager.hpp"
-#include "utils/app_logger.hpp"
-#include "workspace/material_records.hpp"
-#include "workspace/mesh_records.hpp"
-#include "workspace/mesh_uploader.hpp"
-#include "workspace/record_fields.hpp"
-#include "workspace/resources.hpp"
+#include "backend/passes/material_manager.hpp"
+#include "utils/logging/app_logger.hpp"
+#include "workspace/assets/material_records.hpp"
+#include "workspace/assets/mesh_records.hpp"
+#include "workspace/assets/mesh_uploader.hpp"
+#include "workspace/json/record_fields.hpp"
+#include "workspace/assets/resources.hpp"
 
 #include <fmt/format.h>
 

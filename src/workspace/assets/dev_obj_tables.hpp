@@ -1,13 +1,13 @@
 #pragma once
 // The mesh, texture, sampler and material tables of the table stream, and the framing of its
 // 2D-template block.
-#include "utils/input_stream.hpp"
-#include "utils/output_stream.hpp"
-#include "workspace/dev_obj_stores.hpp"
-#include "workspace/mesh_records.hpp"
-#include "workspace/sampler_records.hpp"
-#include "workspace/texture_records.hpp"
-#include "workspace/workspace_result.hpp"
+#include "utils/files/input_stream.hpp"
+#include "utils/files/output_stream.hpp"
+#include "workspace/assets/dev_obj_stores.hpp"
+#include "workspace/assets/mesh_records.hpp"
+#include "workspace/assets/sampler_records.hpp"
+#include "workspace/assets/texture_records.hpp"
+#include "workspace/json/workspace_result.hpp"
 
 #include <nlohmann/json.hpp>
 

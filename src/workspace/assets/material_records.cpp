@@ -1,7 +1,7 @@
-#include "workspace/material_records.hpp"
+#include "workspace/assets/material_records.hpp"
 
-#include "workspace/record_fields.hpp"
-#include "workspace/record_writers.hpp"
+#include "workspace/json/record_fields.hpp"
+#include "workspace/assets/record_writers.hpp"
 
 #include <fmt/format.h>
 

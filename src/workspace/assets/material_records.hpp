@@ -1,10 +1,10 @@
 #pragma once
 // The materials document (names, kinds, colours, switches and texture/sampler indices) and the
 // material table body of the table stream that carries it behind a size line.
-#include "backend/material_manager.hpp"
-#include "utils/input_stream.hpp"
-#include "utils/output_stream.hpp"
-#include "workspace/dev_obj_stores.hpp"
+#include "backend/passes/material_manager.hpp"
+#include "utils/files/input_stream.hpp"
+#include "utils/files/output_stream.hpp"
+#include "workspace/assets/dev_obj_stores.hpp"
 
 #include <nlohmann/json.hpp>
 

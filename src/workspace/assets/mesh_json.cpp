@@ -1,8 +1,8 @@
-#include "workspace/mesh_json.hpp"
+#include "workspace/assets/mesh_json.hpp"
 
-#include "backend/mesh_tangents.hpp"
-#include "utils/app_logger.hpp"
-#include "workspace/json_values.hpp"
+#include "backend/resources/mesh_tangents.hpp"
+#include "utils/logging/app_logger.hpp"
+#include "workspace/json/json_values.hpp"
 
 namespace velmar::workspace {
 

@@ -1,8 +1,8 @@
 #pragma once
 // The JSON form of one mesh ("mesh_points.json").
-#include "backend/mesh_wrapper.hpp"
-#include "workspace/json_serialize.hpp"
-#include "workspace/resources.hpp"
+#include "backend/wrappers/mesh_wrapper.hpp"
+#include "workspace/json/json_serialize.hpp"
+#include "workspace/assets/resources.hpp"
 
 #include <memory>
 

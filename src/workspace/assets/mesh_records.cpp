@@ -1,8 +1,8 @@
-#include "workspace/mesh_records.hpp"
-#include "workspace/record_writers.hpp"
+#include "workspace/assets/mesh_records.hpp"
+#include "workspace/assets/record_writers.hpp"
 
-#include "engine/render_backend_holder.hpp"
-#include "workspace/record_fields.hpp"
+#include "engine/core/render_backend_holder.hpp"
+#include "workspace/json/record_fields.hpp"
 
 #include <fmt/format.h>
 

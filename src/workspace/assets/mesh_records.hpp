@@ -1,10 +1,10 @@
 #pragma once
 // The mesh record of the table stream: a header line, one array block per non-empty list, an end line.
-#include "backend/mesh.hpp"
-#include "backend/mesh_wrapper.hpp"
-#include "utils/input_stream.hpp"
-#include "utils/output_stream.hpp"
-#include "workspace/dev_obj_store.hpp"
+#include "backend/core/mesh.hpp"
+#include "backend/wrappers/mesh_wrapper.hpp"
+#include "utils/files/input_stream.hpp"
+#include "utils/files/output_stream.hpp"
+#include "workspace/assets/dev_obj_store.hpp"
 
 #include <functional>
 #include <memory>

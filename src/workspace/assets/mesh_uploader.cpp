@@ -1,4 +1,4 @@
-#include "workspace/mesh_uploader.hpp"
+#include "workspace/assets/mesh_uploader.hpp"
 
 namespace velmar::workspace {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Gives read meshes their lists on a thread of its own, in the order they were read, so the copy
 // into the GPU command stream overlaps reading the rest of the file.
-#include "workspace/mesh_records.hpp"
+#include "workspace/assets/mesh_records.hpp"
 
 #include <condition_variable>
 #include <deque>

@@ -1,4 +1,4 @@
-#include "workspace/record_writers.hpp"
+#include "workspace/assets/record_writers.hpp"
 
 #include <fmt/format.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 // Writing helpers shared by the table records.
-#include "utils/output_stream.hpp"
-#include "workspace/dev_obj_store.hpp"
+#include "utils/files/output_stream.hpp"
+#include "workspace/assets/dev_obj_store.hpp"
 
 #include <nlohmann/json.hpp>
 

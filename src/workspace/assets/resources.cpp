@@ -1,7 +1,7 @@
-#include "workspace/resources.hpp"
+#include "workspace/assets/resources.hpp"
 
-#include "backend/render_backend.hpp"
-#include "engine/render_backend_holder.hpp"
+#include "backend/system/render_backend.hpp"
+#include "engine/core/render_backend_holder.hpp"
 
 #include <stdexcept>
 #include <string>

@@ -1,11 +1,11 @@
 #pragma once
 // The workspace's view of the render back end's resources.
-#include "backend/mesh.hpp"
-#include "backend/mesh_wrapper.hpp"
-#include "backend/sampler_desc.hpp"
-#include "backend/texture_handles.hpp"
-#include "backend/texture_types.hpp"
-#include "utils/image.hpp"
+#include "backend/core/mesh.hpp"
+#include "backend/wrappers/mesh_wrapper.hpp"
+#include "backend/core/sampler_desc.hpp"
+#include "backend/core/texture_handles.hpp"
+#include "backend/core/texture_types.hpp"
+#include "utils/images/image.hpp"
 
 #include <array>
 #include <memory>

@@ -1,9 +1,9 @@
-#include "workspace/sampler_records.hpp"
-#include "workspace/record_writers.hpp"
+#include "workspace/assets/sampler_records.hpp"
+#include "workspace/assets/record_writers.hpp"
 
-#include "engine/render_backend_holder.hpp"
-#include "utils/app_logger.hpp"
-#include "workspace/record_fields.hpp"
+#include "engine/core/render_backend_holder.hpp"
+#include "utils/logging/app_logger.hpp"
+#include "workspace/json/record_fields.hpp"
 
 #include <fmt/format.h>
 

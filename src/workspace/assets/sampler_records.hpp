@@ -1,10 +1,10 @@
 #pragma once
 // The sampler table body of the table stream: a count line, 48-byte records, an end line.
-#include "backend/sampler_desc.hpp"
-#include "backend/texture_handles.hpp"
-#include "utils/input_stream.hpp"
-#include "utils/output_stream.hpp"
-#include "workspace/dev_obj_store.hpp"
+#include "backend/core/sampler_desc.hpp"
+#include "backend/core/texture_handles.hpp"
+#include "utils/files/input_stream.hpp"
+#include "utils/files/output_stream.hpp"
+#include "workspace/assets/dev_obj_store.hpp"
 
 #include <functional>
 #include <memory>

@@ -1,6 +1,6 @@
-#include "workspace/stored_texture.hpp"
+#include "workspace/assets/stored_texture.hpp"
 
-#include "utils/image_codec.hpp"
+#include "utils/images/image_codec.hpp"
 
 #include <fmt/format.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 // Textures of the JSON form that keep their pixels in image files of the texture folder.
-#include "utils/image.hpp"
-#include "workspace/texture_records.hpp"
+#include "utils/images/image.hpp"
+#include "workspace/assets/texture_records.hpp"
 
 #include <nlohmann/json.hpp>
 

@@ -1,8 +1,8 @@
-#include "workspace/texture_json.hpp"
+#include "workspace/assets/texture_json.hpp"
 
-#include "utils/app_logger.hpp"
-#include "workspace/json_values.hpp"
-#include "workspace/stored_texture.hpp"
+#include "utils/logging/app_logger.hpp"
+#include "workspace/json/json_values.hpp"
+#include "workspace/assets/stored_texture.hpp"
 
 #include <stdexcept>
 

@@ -1,9 +1,9 @@
 #pragma once
 // One texture entry of "textures.json": an empty texture of a given size, or one made from the
 // image files of the texture folder.
-#include "backend/texture_handles.hpp"
-#include "workspace/json_serialize.hpp"
-#include "workspace/resources.hpp"
+#include "backend/core/texture_handles.hpp"
+#include "workspace/json/json_serialize.hpp"
+#include "workspace/assets/resources.hpp"
 
 #include <filesystem>
 #include <memory>

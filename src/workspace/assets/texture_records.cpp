@@ -1,11 +1,11 @@
-#include "workspace/texture_records.hpp"
-#include "workspace/record_writers.hpp"
+#include "workspace/assets/texture_records.hpp"
+#include "workspace/assets/record_writers.hpp"
 
-#include "engine/render_backend_holder.hpp"
-#include "utils/app_logger.hpp"
-#include "utils/image.hpp"
-#include "workspace/image_meta_record.hpp"
-#include "workspace/record_fields.hpp"
+#include "engine/core/render_backend_holder.hpp"
+#include "utils/logging/app_logger.hpp"
+#include "utils/images/image.hpp"
+#include "workspace/json/image_meta_record.hpp"
+#include "workspace/json/record_fields.hpp"
 
 #include <fmt/format.h>
 

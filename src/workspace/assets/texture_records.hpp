@@ -1,10 +1,10 @@
 #pragma once
 // The texture table body of the table stream: one record per texture with its CPU views.
-#include "backend/texture_handles.hpp"
-#include "backend/texture_types.hpp"
-#include "utils/input_stream.hpp"
-#include "utils/output_stream.hpp"
-#include "workspace/dev_obj_store.hpp"
+#include "backend/core/texture_handles.hpp"
+#include "backend/core/texture_types.hpp"
+#include "utils/files/input_stream.hpp"
+#include "utils/files/output_stream.hpp"
+#include "workspace/assets/dev_obj_store.hpp"
 
 #include <functional>
 #include <memory>

@@ -1,11 +1,11 @@
-#include "workspace/assets_manager.hpp"
+#include "workspace/folder/assets_manager.hpp"
 
-#include "backend/material.hpp"
-#include "backend/render_backend.hpp"
-#include "backend/texture_transfers.hpp"
-#include "engine/render_backend_holder.hpp"
-#include "utils/app_logger.hpp"
-#include "utils/image_codec.hpp"
+#include "backend/wrappers/material.hpp"
+#include "backend/system/render_backend.hpp"
+#include "backend/resources/texture_transfers.hpp"
+#include "engine/core/render_backend_holder.hpp"
+#include "utils/logging/app_logger.hpp"
+#include "utils/images/image_codec.hpp"
 
 #include <stdexcept>
 #include <string>

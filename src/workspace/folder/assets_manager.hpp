@@ -2,10 +2,10 @@
 // The editor's asset facade: small stores over the current workspace's textures, samplers,
 // materials and meshes. Every call goes through to the workspace manager or the render back end
 // when it runs.
-#include "backend/material_manager.hpp"
-#include "backend/texture_types.hpp"
-#include "utils/image.hpp"
-#include "workspace/workspace_holder.hpp"
+#include "backend/passes/material_manager.hpp"
+#include "backend/core/texture_types.hpp"
+#include "utils/images/image.hpp"
+#include "workspace/folder/workspace_holder.hpp"
 
 #include <functional>
 #include <memory>

@@ -1,10 +1,10 @@
-#include "workspace/json_workspace.hpp"
+#include "workspace/folder/json_workspace.hpp"
 
-#include "workspace/component_store.hpp"
-#include "workspace/dev_obj_tables.hpp"
-#include "workspace/material_records.hpp"
-#include "workspace/obj_store.hpp"
-#include "workspace/scene_deserializer.hpp"
+#include "workspace/objects/component_store.hpp"
+#include "workspace/assets/dev_obj_tables.hpp"
+#include "workspace/assets/material_records.hpp"
+#include "workspace/objects/obj_store.hpp"
+#include "workspace/objects/scene_deserializer.hpp"
 
 #include <stdexcept>
 

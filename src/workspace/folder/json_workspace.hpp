@@ -1,8 +1,8 @@
 #pragma once
 // The read-only JSON form of a workspace folder.
-#include "workspace/dev_obj_stores.hpp"
-#include "workspace/object_tables.hpp"
-#include "workspace/workspace_result.hpp"
+#include "workspace/assets/dev_obj_stores.hpp"
+#include "workspace/objects/object_tables.hpp"
+#include "workspace/json/workspace_result.hpp"
 
 #include <filesystem>
 

@@ -1,9 +1,9 @@
-#include "workspace/workspace_holder.hpp"
+#include "workspace/folder/workspace_holder.hpp"
 
-#include "backend/render_backend.hpp"
-#include "engine/render_backend_holder.hpp"
-#include "workspace/surface_serializer.hpp"
-#include "workspace/template_serializers.hpp"
+#include "backend/system/render_backend.hpp"
+#include "engine/core/render_backend_holder.hpp"
+#include "workspace/objects/surface_serializer.hpp"
+#include "workspace/objects/template_serializers.hpp"
 
 #include <stdexcept>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The application's one way to the workspace: the scene adapter and resource facade, and the
 // workspace manager over them.
-#include "workspace/workspace_manager.hpp"
+#include "workspace/folder/workspace_manager.hpp"
 
 #include <memory>
 

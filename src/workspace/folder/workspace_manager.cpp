@@ -1,14 +1,14 @@
-#include "workspace/workspace_manager.hpp"
+#include "workspace/folder/workspace_manager.hpp"
 
-#include "backend/material.hpp"
-#include "utils/app_logger.hpp"
-#include "utils/file_io.hpp"
-#include "utils/input_stream.hpp"
-#include "utils/atomic_file.hpp"
-#include "workspace/dev_obj_tables.hpp"
-#include "workspace/json_workspace.hpp"
-#include "workspace/material_records.hpp"
-#include "workspace/standard_serializers.hpp"
+#include "backend/wrappers/material.hpp"
+#include "utils/logging/app_logger.hpp"
+#include "utils/files/file_io.hpp"
+#include "utils/files/input_stream.hpp"
+#include "utils/files/atomic_file.hpp"
+#include "workspace/assets/dev_obj_tables.hpp"
+#include "workspace/folder/json_workspace.hpp"
+#include "workspace/assets/material_records.hpp"
+#include "workspace/objects/standard_serializers.hpp"
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>

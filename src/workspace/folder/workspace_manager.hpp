@@ -1,15 +1,15 @@
 #pragma once
 // Saves the scene with its GPU resources, components, media assets and 2D templates into a
 // workspace folder, and loads such a folder back into the running scene.
-#include "backend/material_manager.hpp"
-#include "workspace/app_3d_scene.hpp"
-#include "workspace/dev_obj_stores.hpp"
-#include "workspace/media_assets.hpp"
-#include "workspace/object_tables.hpp"
-#include "workspace/resources.hpp"
-#include "workspace/template_2d.hpp"
-#include "workspace/workspace_ext.hpp"
-#include "workspace/workspace_result.hpp"
+#include "backend/passes/material_manager.hpp"
+#include "workspace/objects/app_3d_scene.hpp"
+#include "workspace/assets/dev_obj_stores.hpp"
+#include "workspace/objects/media_assets.hpp"
+#include "workspace/objects/object_tables.hpp"
+#include "workspace/assets/resources.hpp"
+#include "workspace/objects/template_2d.hpp"
+#include "workspace/folder/workspace_ext.hpp"
+#include "workspace/json/workspace_result.hpp"
 
 #include <filesystem>
 #include <memory>

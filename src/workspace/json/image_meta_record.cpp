@@ -1,4 +1,4 @@
-#include "workspace/image_meta_record.hpp"
+#include "workspace/json/image_meta_record.hpp"
 
 #include <cstring>
 #include <stdexcept>

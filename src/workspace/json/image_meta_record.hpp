@@ -1,7 +1,7 @@
 #pragma once
 // The 248-byte image description as stored in the table stream, written field by field so the
 // padding is zero, and checked on reading before anything is sized from it.
-#include "utils/image_meta.hpp"
+#include "utils/images/image_meta.hpp"
 
 #include <array>
 #include <cstdint>

@@ -1,6 +1,6 @@
-#include "workspace/json_table.hpp"
+#include "workspace/json/json_table.hpp"
 
-#include "workspace/record_fields.hpp"
+#include "workspace/json/record_fields.hpp"
 
 #include <fmt/format.h>
 

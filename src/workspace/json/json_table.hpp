@@ -1,7 +1,7 @@
 #pragma once
 // Table records that carry one compact JSON document: "Size=n", the n bytes, an end line.
-#include "utils/input_stream.hpp"
-#include "utils/output_stream.hpp"
+#include "utils/files/input_stream.hpp"
+#include "utils/files/output_stream.hpp"
 
 #include <nlohmann/json.hpp>
 

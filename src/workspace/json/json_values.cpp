@@ -1,4 +1,4 @@
-#include "workspace/json_values.hpp"
+#include "workspace/json/json_values.hpp"
 
 #include <cmath>
 #include <stdexcept>

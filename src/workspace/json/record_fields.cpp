@@ -1,4 +1,4 @@
-#include "workspace/record_fields.hpp"
+#include "workspace/json/record_fields.hpp"
 
 #include <fmt/format.h>
 

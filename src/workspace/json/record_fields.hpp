@@ -1,6 +1,6 @@
 #pragma once
 // Line conventions of the table stream: key=value fields, checked key lookup, bounded block reads.
-#include "utils/input_stream.hpp"
+#include "utils/files/input_stream.hpp"
 
 #include <algorithm>
 #include <cstddef>

@@ -1,8 +1,8 @@
-#include "workspace/app_3d_scene.hpp"
+#include "workspace/objects/app_3d_scene.hpp"
 
-#include "engine/game_scene.hpp"
-#include "engine/scene.hpp"
-#include "utils/app_logger.hpp"
+#include "engine/scene/game_scene.hpp"
+#include "engine/scene/scene.hpp"
+#include "utils/logging/app_logger.hpp"
 
 #include <algorithm>
 #include <deque>

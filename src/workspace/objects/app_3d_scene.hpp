@@ -1,7 +1,7 @@
 #pragma once
 // The workspace's view of the engine scene. The editor's own objects (its camera, pipe and screen)
 // share the scene but are never listed, saved or removed by a workspace load.
-#include "engine/game_object.hpp"
+#include "engine/scene/game_object.hpp"
 
 #include <memory>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "workspace/component_serializers.hpp"
+#include "workspace/objects/component_serializers.hpp"
 
 #include <stdexcept>
 

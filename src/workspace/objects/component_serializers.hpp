@@ -1,6 +1,6 @@
 #pragma once
 // The per-type component serializers and the registry that keys them by run-time type.
-#include "engine/component.hpp"
+#include "engine/core/component.hpp"
 
 #include <nlohmann/json.hpp>
 

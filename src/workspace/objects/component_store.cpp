@@ -1,8 +1,8 @@
-#include "workspace/component_store.hpp"
+#include "workspace/objects/component_store.hpp"
 
-#include "utils/app_logger.hpp"
-#include "workspace/obj_store.hpp"
-#include "workspace/json_table.hpp"
+#include "utils/logging/app_logger.hpp"
+#include "workspace/objects/obj_store.hpp"
+#include "workspace/json/json_table.hpp"
 
 #include <fmt/format.h>
 

@@ -1,12 +1,12 @@
 #pragma once
 // The components of a workspace being saved or loaded, numbered by position; their table in the
 // table stream and their JSON form ("components.json").
-#include "utils/input_stream.hpp"
-#include "utils/output_stream.hpp"
-#include "workspace/component_serializers.hpp"
-#include "workspace/dev_obj_store.hpp"
-#include "workspace/json_serialize.hpp"
-#include "workspace/media_assets.hpp"
+#include "utils/files/input_stream.hpp"
+#include "utils/files/output_stream.hpp"
+#include "workspace/objects/component_serializers.hpp"
+#include "workspace/assets/dev_obj_store.hpp"
+#include "workspace/json/json_serialize.hpp"
+#include "workspace/objects/media_assets.hpp"
 
 #include <filesystem>
 #include <memory>

@@ -1,9 +1,9 @@
-#include "workspace/obj_store.hpp"
+#include "workspace/objects/obj_store.hpp"
 
-#include "utils/app_logger.hpp"
-#include "workspace/component_store.hpp"
-#include "workspace/json_table.hpp"
-#include "workspace/json_values.hpp"
+#include "utils/logging/app_logger.hpp"
+#include "workspace/objects/component_store.hpp"
+#include "workspace/json/json_table.hpp"
+#include "workspace/json/json_values.hpp"
 
 #include <deque>
 #include <stdexcept>

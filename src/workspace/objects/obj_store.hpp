@@ -1,10 +1,10 @@
 #pragma once
 // The objects of a workspace being saved or loaded, numbered breadth first from the roots; their
 // table in the table stream.
-#include "utils/input_stream.hpp"
-#include "utils/output_stream.hpp"
-#include "workspace/app_3d_scene.hpp"
-#include "workspace/dev_obj_store.hpp"
+#include "utils/files/input_stream.hpp"
+#include "utils/files/output_stream.hpp"
+#include "workspace/objects/app_3d_scene.hpp"
+#include "workspace/assets/dev_obj_store.hpp"
 
 #include <nlohmann/json.hpp>
 

@@ -1,11 +1,11 @@
 #pragma once
 // The Components and Objs tables of the table stream, and the scene and serializers they use.
-#include "utils/input_stream.hpp"
-#include "utils/output_stream.hpp"
-#include "workspace/app_3d_scene.hpp"
-#include "workspace/component_serializers.hpp"
-#include "workspace/media_assets.hpp"
-#include "workspace/workspace_result.hpp"
+#include "utils/files/input_stream.hpp"
+#include "utils/files/output_stream.hpp"
+#include "workspace/objects/app_3d_scene.hpp"
+#include "workspace/objects/component_serializers.hpp"
+#include "workspace/objects/media_assets.hpp"
+#include "workspace/json/workspace_result.hpp"
 
 #include <nlohmann/json.hpp>
 

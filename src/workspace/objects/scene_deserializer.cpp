@@ -1,8 +1,8 @@
-#include "workspace/scene_deserializer.hpp"
+#include "workspace/objects/scene_deserializer.hpp"
 
-#include "utils/app_logger.hpp"
-#include "workspace/component_store.hpp"
-#include "workspace/json_values.hpp"
+#include "utils/logging/app_logger.hpp"
+#include "workspace/objects/component_store.hpp"
+#include "workspace/json/json_values.hpp"
 
 namespace velmar::vosk {
 

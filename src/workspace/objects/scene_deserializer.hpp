@@ -1,8 +1,8 @@
 #pragma once
 // The object tree of the JSON workspace form ("master.json"): {"Objs": [node, ...]}, each node
 // {"name", "Components": [indices], "Children": [nodes]}.
-#include "workspace/app_3d_scene.hpp"
-#include "workspace/json_serialize.hpp"
+#include "workspace/objects/app_3d_scene.hpp"
+#include "workspace/json/json_serialize.hpp"
 
 namespace velmar::vosk {
 

@@ -1,8 +1,8 @@
-#include "workspace/standard_serializers.hpp"
+#include "workspace/objects/standard_serializers.hpp"
 
-#include "backend/render_records.hpp"
-#include "utils/app_logger.hpp"
-#include "workspace/json_values.hpp"
+#include "backend/binders/render_records.hpp"
+#include "utils/logging/app_logger.hpp"
+#include "workspace/json/json_values.hpp"
 
 #include <typeindex>
 

@@ -1,15 +1,15 @@
 #pragma once
 // The serializers of the engine's component types that a workspace saves.
-#include "engine/camera_component.hpp"
-#include "engine/graphics_component.hpp"
-#include "engine/light_component.hpp"
-#include "engine/material_component.hpp"
-#include "engine/mesh_component.hpp"
-#include "engine/screen_component.hpp"
-#include "engine/skybox_component.hpp"
-#include "engine/translation_component.hpp"
-#include "workspace/component_serializers.hpp"
-#include "workspace/dev_obj_stores.hpp"
+#include "engine/components/camera_component.hpp"
+#include "engine/components/graphics_component.hpp"
+#include "engine/components/light_component.hpp"
+#include "engine/components/material_component.hpp"
+#include "engine/components/mesh_component.hpp"
+#include "engine/components/screen_component.hpp"
+#include "engine/components/skybox_component.hpp"
+#include "engine/components/translation_component.hpp"
+#include "workspace/objects/component_serializers.hpp"
+#include "workspace/assets/dev_obj_stores.hpp"
 
 namespace velmar::workspace {
 

@@ -1,4 +1,4 @@
-#include "workspace/surface_serializer.hpp"
+#include "workspace/objects/surface_serializer.hpp"
 
 namespace velmar::workspace {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The serializer of the presentation-surface component: its primary flag.
 #include "sub_modules/surface_2d_template/surface_component.hpp"
-#include "workspace/component_serializers.hpp"
+#include "workspace/objects/component_serializers.hpp"
 
 namespace velmar::workspace {
 

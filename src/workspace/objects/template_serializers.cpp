@@ -1,6 +1,6 @@
-#include "workspace/template_serializers.hpp"
+#include "workspace/objects/template_serializers.hpp"
 
-#include "utils/app_logger.hpp"
+#include "utils/logging/app_logger.hpp"
 
 #include <spdlog/spdlog.h>
 

@@ -3,7 +3,7 @@
 #include "sub_modules/surface_2d_template/template_2d_manager.hpp"
 #include "sub_modules/surface_2d_template/template_3d_component.hpp"
 #include "sub_modules/surface_2d_template/template_surface_component.hpp"
-#include "workspace/component_serializers.hpp"
+#include "workspace/objects/component_serializers.hpp"
 
 #include <functional>
 

@@ -1,9 +1,9 @@
 #include "backend_fixture.hpp"
 
-#include "engine/camera_component.hpp"
-#include "engine/pipe_component.hpp"
-#include "engine/screen_component.hpp"
-#include "engine/translation_component.hpp"
+#include "engine/components/camera_component.hpp"
+#include "engine/components/pipe_component.hpp"
+#include "engine/components/screen_component.hpp"
+#include "engine/components/translation_component.hpp"
 
 #include <glm/trigonometric.hpp>
 #include <gmock/gmock.h>

@@ -1,7 +1,7 @@
 #include "backend_fixture.hpp"
 
-#include "engine/skybox_component.hpp"
-#include "utils/pixel_format.hpp"
+#include "engine/components/skybox_component.hpp"
+#include "utils/images/pixel_format.hpp"
 
 #include <fmt/format.h>
 #include <gmock/gmock.h>

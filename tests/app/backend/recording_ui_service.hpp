@@ -1,6 +1,6 @@
 #pragma once
 // A UI service that keeps what the back end asked of it.
-#include "app/interfaces/ui_service.hpp"
+#include "app/backend/ui_service.hpp"
 
 #include <filesystem>
 #include <fstream>

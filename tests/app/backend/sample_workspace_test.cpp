@@ -2,10 +2,10 @@
 // write it again with tools/sample_workspace and commit the result.
 #include "backend_fixture.hpp"
 
-#include "engine/light_component.hpp"
-#include "engine/material_component.hpp"
+#include "engine/components/light_component.hpp"
+#include "engine/components/material_component.hpp"
 #include "support/capture_sink.hpp"
-#include "utils/app_logger.hpp"
+#include "utils/logging/app_logger.hpp"
 
 #include <gmock/gmock.h>
 

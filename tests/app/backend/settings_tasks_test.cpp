@@ -3,7 +3,7 @@
 #include "backend_fixture.hpp"
 #include "media/assets/media_assets.hpp"
 #include "support/capture_sink.hpp"
-#include "utils/app_logger.hpp"
+#include "utils/logging/app_logger.hpp"
 
 #include <gtest/gtest.h>
 

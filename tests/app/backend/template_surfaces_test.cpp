@@ -2,8 +2,8 @@
 #include "backend_fixture.hpp"
 #include "sub_modules/surface_2d_template/template_objects.hpp"
 #include "support/capture_sink.hpp"
-#include "utils/app_logger.hpp"
-#include "utils/file_io.hpp"
+#include "utils/logging/app_logger.hpp"
+#include "utils/files/file_io.hpp"
 
 #include <nlohmann/json.hpp>
 

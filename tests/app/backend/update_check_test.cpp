@@ -1,6 +1,6 @@
 #include "app/backend/app_update.hpp"
 #include "app/backend/update_service.hpp"
-#include "engine/engine_wrapper.hpp"
+#include "engine/render_sync/engine_wrapper.hpp"
 #include "backend_fixture.hpp"
 #include "loopback.hpp"
 #include "network/request_handler.hpp"

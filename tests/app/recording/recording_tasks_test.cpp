@@ -4,17 +4,17 @@
 #include "app/app_service_impl.hpp"
 #include "app/file_sink_config.hpp"
 #include "app/im_context_base.hpp"
-#include "backend/transform_pipe.hpp"
+#include "backend/system/transform_pipe.hpp"
 #include "capture/file_sink/url_sink.hpp"
 #include "capture/recording/record_filter.hpp"
-#include "engine/pipe_component.hpp"
+#include "engine/components/pipe_component.hpp"
 #include "media/fake_media.hpp"
 #include "support/capture_sink.hpp"
 #include "support/recording_app_service.hpp"
 #include "support/state_streamer.hpp"
 #include "support/ui_driver.hpp"
-#include "ui/widget_loader.hpp"
-#include "utils/app_logger.hpp"
+#include "ui/windows/widget_loader.hpp"
+#include "utils/logging/app_logger.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

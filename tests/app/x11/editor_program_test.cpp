@@ -6,8 +6,8 @@
 #include "support/test_output.hpp"
 #include "support/undrawable_models.hpp"
 #include "support/xvfb_server.hpp"
-#include "ui/dock_placement.hpp"
-#include "utils/png_file.hpp"
+#include "ui/windows/dock_placement.hpp"
+#include "utils/images/png_file.hpp"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "support/program_driver.hpp"
 #include "support/test_output.hpp"
 #include "support/xvfb_server.hpp"
-#include "ui/dock_placement.hpp"
+#include "ui/windows/dock_placement.hpp"
 
 #include <gtest/gtest.h>
 

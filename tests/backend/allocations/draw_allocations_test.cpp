@@ -2,9 +2,9 @@
 // counted, so a draw that builds its vertex-buffer arrays or copies its pipeline's description
 // shows at once. The UI layer records one range draw per command, every frame. (The device's own
 // thread, still running the set-up's uploads, is not counted.)
-#include "backend/device.hpp"
-#include "backend/device_context.hpp"
-#include "backend/mesh_drawer.hpp"
+#include "backend/device/device.hpp"
+#include "backend/core/device_context.hpp"
+#include "backend/contexts/mesh_drawer.hpp"
 #include "../gpu/device_fixture.hpp"
 #include "../gpu/null_device_context.hpp"
 #include "support/counted_new.hpp"

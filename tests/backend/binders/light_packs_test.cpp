@@ -1,6 +1,6 @@
-#include "backend/cam_render_container.hpp"
-#include "backend/scene_transforms.hpp"
-#include "backend/shader_binders.hpp"
+#include "backend/system/cam_render_container.hpp"
+#include "backend/binders/scene_transforms.hpp"
+#include "backend/binders/shader_binders.hpp"
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>

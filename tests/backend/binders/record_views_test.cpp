@@ -1,5 +1,5 @@
-#include "backend/light_space.hpp"
-#include "backend/record_views.hpp"
+#include "backend/passes/light_space.hpp"
+#include "backend/binders/record_views.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "backend/command_list.hpp"
-#include "backend/material.hpp"
-#include "backend/material_manager.hpp"
-#include "backend/mesh_wrapper.hpp"
+#include "backend/contexts/command_list.hpp"
+#include "backend/wrappers/material.hpp"
+#include "backend/passes/material_manager.hpp"
+#include "backend/wrappers/mesh_wrapper.hpp"
 #include "support/capture_sink.hpp"
 
 #include <gtest/gtest.h>

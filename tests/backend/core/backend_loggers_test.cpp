@@ -1,5 +1,5 @@
-#include "backend/backend_logger.hpp"
-#include "backend/device_logger.hpp"
+#include "backend/core/backend_logger.hpp"
+#include "backend/core/device_logger.hpp"
 
 #include "support/capture_sink.hpp"
 

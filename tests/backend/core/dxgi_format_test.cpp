@@ -1,6 +1,6 @@
-#include "backend/dxgi_format.hpp"
+#include "backend/core/dxgi_format.hpp"
 
-#include "backend/backend_errors.hpp"
+#include "backend/core/backend_errors.hpp"
 #include "support/capture_sink.hpp"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "backend/resource_tank.hpp"
+#include "backend/core/resource_tank.hpp"
 
 #include <gtest/gtest.h>
 

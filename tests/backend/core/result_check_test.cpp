@@ -1,6 +1,6 @@
-#include "backend/result_check.hpp"
+#include "backend/core/result_check.hpp"
 
-#include "backend/hresult_error.hpp"
+#include "backend/core/hresult_error.hpp"
 #include "support/capture_sink.hpp"
 
 #include <gtest/gtest.h>

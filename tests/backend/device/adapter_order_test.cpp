@@ -1,4 +1,4 @@
-#include "backend/device.hpp"
+#include "backend/device/device.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The device's counter of open recordings is raised by recording threads and lowered by the
 // submitting thread at the same time: it must count exactly.
-#include "backend/device.hpp"
+#include "backend/device/device.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // The deferred context: the state and error table, futures of read-backs and
 // copies, the descriptor-set lock rule, release of an unsubmitted or failed recording, resized
 // uploads, and a mesh drawn through a deferred context read back pixel for pixel.
-#include "backend/deferred_context.hpp"
+#include "backend/contexts/deferred_context.hpp"
 
-#include "backend/backend_errors.hpp"
-#include "backend/descriptor_set.hpp"
-#include "backend/device.hpp"
-#include "backend/pipeline_states.hpp"
+#include "backend/core/backend_errors.hpp"
+#include "backend/wrappers/descriptor_set.hpp"
+#include "backend/device/device.hpp"
+#include "backend/resources/pipeline_states.hpp"
 #include "device_fixture.hpp"
 #include "dxbc_asm/assembler.hpp"
 #include "support/capture_sink.hpp"

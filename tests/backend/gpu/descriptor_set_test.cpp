@@ -1,9 +1,9 @@
-#include "backend/descriptor_set.hpp"
+#include "backend/wrappers/descriptor_set.hpp"
 
 #include "device_fixture.hpp"
 #include "null_device_context.hpp"
 
-#include "backend/device.hpp"
+#include "backend/device/device.hpp"
 #include "support/capture_sink.hpp"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,6 @@
 #include "device_fixture.hpp"
-#include "utils/heap_settings.hpp"
+#include "backend/graph/device_factory.hpp"
+#include "utils/process/heap_settings.hpp"
 
 #include "dxbc_asm/assembler.hpp"
 

@@ -1,8 +1,8 @@
 #pragma once
 // A headless device for the back-end tests, and small image helpers.
-#include "backend/device.hpp"
-#include "backend/device_context.hpp"
-#include "utils/image.hpp"
+#include "backend/device/device.hpp"
+#include "backend/core/device_context.hpp"
+#include "utils/images/image.hpp"
 
 #include <gtest/gtest.h>
 

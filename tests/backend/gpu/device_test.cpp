@@ -1,7 +1,7 @@
-#include "backend/device.hpp"
+#include "backend/graph/device_factory.hpp"
 
-#include "backend/backend_errors.hpp"
-#include "backend/result_check.hpp"
+#include "backend/core/backend_errors.hpp"
+#include "backend/core/result_check.hpp"
 #include "device_fixture.hpp"
 #include "support/capture_sink.hpp"
 

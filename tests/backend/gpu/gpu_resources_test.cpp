@@ -1,6 +1,6 @@
-#include "backend/gpu_resources.hpp"
+#include "backend/core/gpu_resources.hpp"
 
-#include "backend/backend_errors.hpp"
+#include "backend/core/backend_errors.hpp"
 #include "device_fixture.hpp"
 #include "support/capture_sink.hpp"
 

@@ -1,12 +1,12 @@
 // The immediate context's remaining operations: mesh streams, index and primitive
 // counts, resource creation through the managers, sub-image bounds, refusals; and the
 // shader-readable depth copies.
-#include "backend/immediate_context.hpp"
+#include "backend/contexts/immediate_context.hpp"
 
-#include "backend/backend_errors.hpp"
-#include "backend/descriptor_set.hpp"
-#include "backend/device.hpp"
-#include "backend/shader_texture_resource.hpp"
+#include "backend/core/backend_errors.hpp"
+#include "backend/wrappers/descriptor_set.hpp"
+#include "backend/device/device.hpp"
+#include "backend/wrappers/shader_texture_resource.hpp"
 #include "device_fixture.hpp"
 #include "support/capture_sink.hpp"
 

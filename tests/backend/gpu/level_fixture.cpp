@@ -1,7 +1,8 @@
 #include "level_fixture.hpp"
 
-#include "backend/device_context.hpp"
-#include "backend/shape_meshes.hpp"
+#include "backend/graph/device_factory.hpp"
+#include "backend/core/device_context.hpp"
+#include "backend/wrappers/shape_meshes.hpp"
 
 namespace velmar::backend::test {
 

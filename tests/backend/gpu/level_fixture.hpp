@@ -1,7 +1,7 @@
 #pragma once
 // A headless device at feature level 11 or, through the GPU layer's limit, at level 10 (where
 // shader model 5.0 programs cannot be made), with a helper for box meshes.
-#include "backend/mesh_wrapper.hpp"
+#include "backend/wrappers/mesh_wrapper.hpp"
 #include "device_fixture.hpp"
 #include "platform/gpu/d3d11.hpp"
 

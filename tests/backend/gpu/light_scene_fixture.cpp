@@ -1,11 +1,11 @@
 #include "light_scene_fixture.hpp"
 
-#include "backend/mesh_wrapper.hpp"
-#include "backend/record_views.hpp"
-#include "backend/scene_transforms.hpp"
-#include "backend/shader_catalogue.hpp"
-#include "backend/shader_resources.hpp"
-#include "backend/shape_meshes.hpp"
+#include "backend/wrappers/mesh_wrapper.hpp"
+#include "backend/binders/record_views.hpp"
+#include "backend/binders/scene_transforms.hpp"
+#include "backend/wrappers/shader_catalogue.hpp"
+#include "backend/passes/shader_resources.hpp"
+#include "backend/wrappers/shape_meshes.hpp"
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>

@@ -1,12 +1,12 @@
 #pragma once
 // Scenes for the light-pass tests: the shipped catalogue's pipelines, box and plane meshes,
 // command lists of lit objects, light packs, and where a world point lands in a camera's image.
-#include "backend/command_list.hpp"
-#include "backend/light_packs.hpp"
-#include "backend/material_pass.hpp"
-#include "backend/pipeline_cache.hpp"
-#include "backend/pipeline_lookup.hpp"
-#include "backend/render_records.hpp"
+#include "backend/contexts/command_list.hpp"
+#include "backend/binders/light_packs.hpp"
+#include "backend/passes/material_pass.hpp"
+#include "backend/passes/pipeline_cache.hpp"
+#include "backend/binders/pipeline_lookup.hpp"
+#include "backend/binders/render_records.hpp"
 #include "pass_fixture.hpp"
 
 #include <glm/vec3.hpp>

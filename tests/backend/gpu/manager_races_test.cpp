@@ -1,13 +1,13 @@
 // The device's shader, pipeline and mesh managers used from several threads at once, as the
 // recording threads use them while the main thread creates and releases resources.
-#include "backend/device_context.hpp"
-#include "backend/mesh_manager.hpp"
-#include "backend/pipeline_manager.hpp"
-#include "backend/shader_manager.hpp"
-#include "backend/shader_texture_resource.hpp"
-#include "backend/texture_manager.hpp"
+#include "backend/core/device_context.hpp"
+#include "backend/resources/mesh_manager.hpp"
+#include "backend/resources/pipeline_manager.hpp"
+#include "backend/resources/shader_manager.hpp"
+#include "backend/wrappers/shader_texture_resource.hpp"
+#include "backend/resources/texture_manager.hpp"
 #include "device_fixture.hpp"
-#include "utils/file_io.hpp"
+#include "utils/files/file_io.hpp"
 
 #include <gtest/gtest.h>
 

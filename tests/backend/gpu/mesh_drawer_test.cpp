@@ -1,10 +1,10 @@
 // MeshBindState and MeshDrawer against a context that records its calls: when the
 // buffers are bound again, what is drawn, and the refusals.
-#include "backend/mesh_drawer.hpp"
+#include "backend/contexts/mesh_drawer.hpp"
 
-#include "backend/backend_errors.hpp"
-#include "backend/device.hpp"
-#include "backend/device_context.hpp"
+#include "backend/core/backend_errors.hpp"
+#include "backend/device/device.hpp"
+#include "backend/core/device_context.hpp"
 #include "device_fixture.hpp"
 #include "null_device_context.hpp"
 #include "dxbc_asm/assembler.hpp"

@@ -1,12 +1,12 @@
-#include "backend/mesh_manager.hpp"
+#include "backend/resources/mesh_manager.hpp"
 
 #include "device_fixture.hpp"
 
-#include "backend/deferred_mesh_update.hpp"
-#include "backend/backend_errors.hpp"
-#include "backend/mesh_stream_io.hpp"
-#include "backend/mesh_wrapper.hpp"
-#include "backend/shape_meshes.hpp"
+#include "backend/resources/deferred_mesh_update.hpp"
+#include "backend/core/backend_errors.hpp"
+#include "backend/resources/mesh_stream_io.hpp"
+#include "backend/wrappers/mesh_wrapper.hpp"
+#include "backend/wrappers/shape_meshes.hpp"
 #include "support/capture_sink.hpp"
 
 #include <gtest/gtest.h>

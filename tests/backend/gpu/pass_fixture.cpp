@@ -1,8 +1,8 @@
 #include "pass_fixture.hpp"
 
 #include "backend/embedded/embedded_shaders.hpp"
-#include "backend/shader_manager.hpp"
-#include "backend/target_pipeline.hpp"
+#include "backend/resources/shader_manager.hpp"
+#include "backend/wrappers/target_pipeline.hpp"
 
 namespace velmar::backend::test {
 

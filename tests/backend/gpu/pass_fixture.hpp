@@ -1,8 +1,8 @@
 #pragma once
 // A device with a pass system, the textured-quad program and helpers to make and read textures.
-#include "backend/device_context.hpp"
-#include "backend/graphics_pipeline_desc.hpp"
-#include "backend/render_pass_system.hpp"
+#include "backend/core/device_context.hpp"
+#include "backend/resources/graphics_pipeline_desc.hpp"
+#include "backend/graph/render_pass_system.hpp"
 #include "device_fixture.hpp"
 
 #include <array>

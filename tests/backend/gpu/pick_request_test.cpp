@@ -1,7 +1,7 @@
-#include "backend/mesh_wrapper.hpp"
-#include "backend/pickup_system.hpp"
-#include "backend/render_backend.hpp"
-#include "backend/shape_meshes.hpp"
+#include "backend/wrappers/mesh_wrapper.hpp"
+#include "backend/passes/pickup_system.hpp"
+#include "backend/system/render_backend.hpp"
+#include "backend/wrappers/shape_meshes.hpp"
 #include "support/capture_sink.hpp"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "backend/device_context.hpp"
-#include "backend/pickup_system.hpp"
+#include "backend/core/device_context.hpp"
+#include "backend/passes/pickup_system.hpp"
 #include "level_fixture.hpp"
 #include "support/capture_sink.hpp"
 #include "support/test_output.hpp"

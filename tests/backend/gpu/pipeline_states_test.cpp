@@ -1,8 +1,8 @@
-#include "backend/pipeline_states.hpp"
+#include "backend/resources/pipeline_states.hpp"
 
-#include "backend/backend_errors.hpp"
-#include "backend/device.hpp"
-#include "backend/device_context.hpp"
+#include "backend/core/backend_errors.hpp"
+#include "backend/device/device.hpp"
+#include "backend/core/device_context.hpp"
 #include "device_fixture.hpp"
 #include "dxbc_asm/assembler.hpp"
 

@@ -1,9 +1,9 @@
 // Programs the passes cannot do without: a pair that cannot be made is an error that names the
 // program, raised where it is made, not an empty program that a pipeline trips over later.
-#include "backend/program_fallback.hpp"
+#include "backend/wrappers/program_fallback.hpp"
 
-#include "backend/backend_errors.hpp"
-#include "backend/device_context.hpp"
+#include "backend/core/backend_errors.hpp"
+#include "backend/core/device_context.hpp"
 #include "device_fixture.hpp"
 #include "support/capture_sink.hpp"
 

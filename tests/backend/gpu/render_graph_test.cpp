@@ -1,9 +1,9 @@
 // The render graph on a device: passes executed in the compiled order, transient textures from
 // the pool, imported targets, and the frame reset.
-#include "backend/deferred_context.hpp"
-#include "backend/render_graph.hpp"
-#include "backend/transient_texture_pool.hpp"
-#include "backend/device.hpp"
+#include "backend/contexts/deferred_context.hpp"
+#include "backend/graph/render_graph.hpp"
+#include "backend/graph/transient_texture_pool.hpp"
+#include "backend/device/device.hpp"
 #include "pass_fixture.hpp"
 #include "support/capture_sink.hpp"
 

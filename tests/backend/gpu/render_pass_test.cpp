@@ -1,7 +1,7 @@
 // Render passes made by the device's pass system: life cycle, target binding and clears.
-#include "backend/backend_errors.hpp"
-#include "backend/deferred_context.hpp"
-#include "backend/render_pass.hpp"
+#include "backend/core/backend_errors.hpp"
+#include "backend/contexts/deferred_context.hpp"
+#include "backend/graph/render_pass.hpp"
 #include "pass_fixture.hpp"
 #include "support/capture_sink.hpp"
 

@@ -1,8 +1,8 @@
-#include "backend/material_manager.hpp"
-#include "backend/pipeline_cache.hpp"
-#include "backend/render_backend.hpp"
-#include "backend/mesh_wrapper.hpp"
-#include "backend/texture_handles.hpp"
+#include "backend/passes/material_manager.hpp"
+#include "backend/passes/pipeline_cache.hpp"
+#include "backend/system/render_backend.hpp"
+#include "backend/wrappers/mesh_wrapper.hpp"
+#include "backend/core/texture_handles.hpp"
 #include "device_fixture.hpp"
 #include "support/capture_sink.hpp"
 

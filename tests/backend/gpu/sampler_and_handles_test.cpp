@@ -1,9 +1,9 @@
-#include "backend/sampler_manager.hpp"
+#include "backend/resources/sampler_manager.hpp"
 
-#include "backend/backend_errors.hpp"
-#include "backend/device.hpp"
-#include "backend/device_context.hpp"
-#include "backend/texture_wraps.hpp"
+#include "backend/core/backend_errors.hpp"
+#include "backend/device/device.hpp"
+#include "backend/core/device_context.hpp"
+#include "backend/wrappers/texture_wraps.hpp"
 #include "device_fixture.hpp"
 
 #include <gtest/gtest.h>

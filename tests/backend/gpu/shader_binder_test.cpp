@@ -1,5 +1,5 @@
-#include "backend/descriptor_set.hpp"
-#include "backend/shader_binder_pool.hpp"
+#include "backend/wrappers/descriptor_set.hpp"
+#include "backend/binders/shader_binder_pool.hpp"
 #include "device_fixture.hpp"
 #include "support/capture_sink.hpp"
 

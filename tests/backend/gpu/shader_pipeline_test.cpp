@@ -1,11 +1,11 @@
-#include "backend/pipeline_manager.hpp"
-#include "backend/shader_catalogue.hpp"
-#include "backend/shader_manager.hpp"
+#include "backend/resources/pipeline_manager.hpp"
+#include "backend/wrappers/shader_catalogue.hpp"
+#include "backend/resources/shader_manager.hpp"
 
 #include "device_fixture.hpp"
 
 #include "support/capture_sink.hpp"
-#include "utils/file_io.hpp"
+#include "utils/files/file_io.hpp"
 
 #include <gtest/gtest.h>
 

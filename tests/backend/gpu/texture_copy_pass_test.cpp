@@ -1,7 +1,7 @@
 // GPU texture copies: exact same-size copies, bilinear stretching, depth into depth, blending,
 // and the copier's own target.
-#include "backend/backend_errors.hpp"
-#include "backend/texture_copy_pass.hpp"
+#include "backend/core/backend_errors.hpp"
+#include "backend/passes/texture_copy_pass.hpp"
 #include "pass_fixture.hpp"
 #include "support/capture_sink.hpp"
 

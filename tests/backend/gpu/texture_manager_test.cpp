@@ -1,8 +1,8 @@
-#include "backend/texture_manager.hpp"
+#include "backend/resources/texture_manager.hpp"
 
-#include "backend/backend_errors.hpp"
-#include "backend/device.hpp"
-#include "backend/gpu_resources.hpp"
+#include "backend/core/backend_errors.hpp"
+#include "backend/device/device.hpp"
+#include "backend/core/gpu_resources.hpp"
 #include "device_fixture.hpp"
 #include "support/capture_sink.hpp"
 

@@ -1,9 +1,9 @@
 // Pass order and transient texture grouping from the builder's declarations, without a GPU.
-#include "backend/backend_errors.hpp"
-#include "backend/pass_assembler.hpp"
-#include "backend/pass_builder.hpp"
-#include "backend/texture_manager.hpp"
-#include "backend/transient_texture_pool.hpp"
+#include "backend/core/backend_errors.hpp"
+#include "backend/graph/pass_assembler.hpp"
+#include "backend/graph/pass_builder.hpp"
+#include "backend/resources/texture_manager.hpp"
+#include "backend/graph/transient_texture_pool.hpp"
 #include "support/capture_sink.hpp"
 
 #include <boost/graph/exception.hpp>

@@ -1,7 +1,7 @@
-#include "backend/frame_buffer.hpp"
-#include "backend/pass_recorders.hpp"
-#include "backend/render_pass_system.hpp"
-#include "backend/texture_types.hpp"
+#include "backend/passes/frame_buffer.hpp"
+#include "backend/passes/pass_recorders.hpp"
+#include "backend/graph/render_pass_system.hpp"
+#include "backend/core/texture_types.hpp"
 #include "support/capture_sink.hpp"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "backend/material.hpp"
-#include "backend/material_manager.hpp"
+#include "backend/wrappers/material.hpp"
+#include "backend/passes/material_manager.hpp"
 #include "support/capture_sink.hpp"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // What a small read-back costs in memory: every byte asked of operator new while it runs is
 // counted, on all threads, so a read that stages the whole texture shows at once.
-#include "backend/device_context.hpp"
+#include "backend/core/device_context.hpp"
 #include "../gpu/device_fixture.hpp"
 
 #include <gtest/gtest.h>

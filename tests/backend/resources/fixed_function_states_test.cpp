@@ -1,4 +1,4 @@
-#include "backend/fixed_function_states.hpp"
+#include "backend/resources/fixed_function_states.hpp"
 
 #include "support/capture_sink.hpp"
 

@@ -1,4 +1,4 @@
-#include "backend/mesh_tangents.hpp"
+#include "backend/resources/mesh_tangents.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "backend/pipeline_manager.hpp"
+#include "backend/resources/pipeline_manager.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "backend/sampler_manager.hpp"
+#include "backend/resources/sampler_manager.hpp"
 
-#include "backend/backend_errors.hpp"
+#include "backend/core/backend_errors.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "backend/shape_geometry.hpp"
+#include "backend/resources/shape_geometry.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "backend/texture_manager.hpp"
-#include "backend/texture_transfers.hpp"
+#include "backend/resources/texture_manager.hpp"
+#include "backend/resources/texture_transfers.hpp"
 
 #include "support/capture_sink.hpp"
 

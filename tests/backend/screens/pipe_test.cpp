@@ -1,10 +1,10 @@
 // Transform pipes: the filter chain, the filters' contexts and the pipe pass that copies a camera's
 // image through the chain.
-#include "backend/device.hpp"
-#include "backend/device_context.hpp"
-#include "backend/mesh_wrapper.hpp"
-#include "backend/screen_service.hpp"
-#include "backend/video_sink_filter.hpp"
+#include "backend/device/device.hpp"
+#include "backend/core/device_context.hpp"
+#include "backend/wrappers/mesh_wrapper.hpp"
+#include "backend/system/screen_service.hpp"
+#include "backend/system/video_sink_filter.hpp"
 #include "fixture/screen_fixture.hpp"
 #include "support/capture_sink.hpp"
 

@@ -1,11 +1,11 @@
 // Screens: the screen service and records, texture screens filled from their pipes, and the
 // faults a screen or pipe must not pass on to the frame.
-#include "backend/cam_render_container.hpp"
-#include "backend/material_pass.hpp"
-#include "backend/screen_service.hpp"
-#include "backend/swap_chain.hpp"
-#include "backend/texture_wraps.hpp"
-#include "backend/window_surface.hpp"
+#include "backend/system/cam_render_container.hpp"
+#include "backend/passes/material_pass.hpp"
+#include "backend/system/screen_service.hpp"
+#include "backend/device/swap_chain.hpp"
+#include "backend/wrappers/texture_wraps.hpp"
+#include "backend/device/window_surface.hpp"
 #include "fixture/screen_fixture.hpp"
 
 #include <gtest/gtest.h>

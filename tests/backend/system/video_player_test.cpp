@@ -1,5 +1,5 @@
-#include "backend/texture_handles.hpp"
-#include "backend/video_player.hpp"
+#include "backend/core/texture_handles.hpp"
+#include "backend/system/video_player.hpp"
 #include "support/capture_sink.hpp"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #pragma once
 // Window-system events pushed straight into SDL's queue, as the window system would send them.
 #include "platform/win32/types.hpp"
-#include "backend/win32_window.hpp"
+#include "backend/device/win32_window.hpp"
 #include "platform/win32/windows.hpp"
 
 #include <SDL.h>

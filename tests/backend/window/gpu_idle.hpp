@@ -1,6 +1,6 @@
 #pragma once
 // Waiting for a device's queued GPU work.
-#include "backend/device.hpp"
+#include "backend/device/device.hpp"
 
 #include <gtest/gtest.h>
 

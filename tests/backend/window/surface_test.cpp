@@ -1,5 +1,5 @@
 // The window surface: listeners, handlers, monitors, full screen, and what its end leaves behind.
-#include "backend/window_surface.hpp"
+#include "backend/device/window_surface.hpp"
 #include "event_injection.hpp"
 #include "platform/win32/windows.hpp"
 #include "support/capture_sink.hpp"

@@ -1,10 +1,10 @@
 // The swap chain over a window surface on SDL's offscreen driver.
-#include "backend/backend_errors.hpp"
-#include "utils/heap_settings.hpp"
-#include "backend/device.hpp"
-#include "backend/swap_chain.hpp"
-#include "backend/texture_manager.hpp"
-#include "backend/window_surface.hpp"
+#include "backend/core/backend_errors.hpp"
+#include "utils/process/heap_settings.hpp"
+#include "backend/graph/device_factory.hpp"
+#include "backend/device/swap_chain.hpp"
+#include "backend/resources/texture_manager.hpp"
+#include "backend/device/window_surface.hpp"
 #include "event_injection.hpp"
 #include "platform/gpu/device.hpp"
 #include "platform/gpu/gl_context.hpp"
@@ -33,7 +33,7 @@ protected:
     void SetUp() override {
         // Before the device: its context must be able to present into windows.
         ASSERT_TRUE(init_video());
-        device = std::make_unique<DeviceDX11>();
+        device = std::make_unique<DeviceImpl>();
         surface = create_window_surface({"Swap Chain Test", 800, 600, std::nullopt});
         impl = dynamic_cast<SurfaceContext*>(surface.get());
         chain = std::dynamic_pointer_cast<SwapChainDX11>(device->create_swap_chain(surface.get()));
@@ -159,7 +159,7 @@ TEST_F(SwapChainTest, APresentWaitingForTheLastFrameLeavesTheDeviceMutexFree) {
 TEST_F(SwapChainTest, ADeviceThatCannotPresentMakesNoSwapChain) {
     // A device made over the headless context, as one made before the window layer started.
     gpu::set_gl_context_factory([] { return gpu::make_egl_surfaceless_context(); });
-    auto headless_device = std::make_unique<DeviceDX11>();
+    auto headless_device = std::make_unique<DeviceImpl>();
     gpu::set_gl_context_factory([] { return gpu::make_sdl_context(); });
     test::ScopedCapture cap("backend");
     EXPECT_THROW(SwapChainDX11(headless_device->factory.get(), headless_device->group, *impl, headless_device->textures),

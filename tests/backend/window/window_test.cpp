@@ -1,5 +1,5 @@
 // The native window: key table, the procedure's callbacks, close, full screen and the icon.
-#include "backend/win32_window.hpp"
+#include "backend/device/win32_window.hpp"
 #include "event_injection.hpp"
 #include "platform/win32/gdi.hpp"
 #include "platform/win32/windows.hpp"

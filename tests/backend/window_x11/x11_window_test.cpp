@@ -1,14 +1,14 @@
 // A window surface and its swap chain on a real X server: sizes, injected keys, a resize and
 // what the screen shows.
-#include "backend/device.hpp"
-#include "utils/heap_settings.hpp"
-#include "backend/swap_chain.hpp"
-#include "backend/texture_manager.hpp"
-#include "backend/window_surface.hpp"
+#include "backend/graph/device_factory.hpp"
+#include "utils/process/heap_settings.hpp"
+#include "backend/device/swap_chain.hpp"
+#include "backend/resources/texture_manager.hpp"
+#include "backend/device/window_surface.hpp"
 #include "platform/win32/input.hpp"
 #include "platform/win32/windows.hpp"
 #include "support/capture_sink.hpp"
-#include "utils/image_codec.hpp"
+#include "utils/images/image_codec.hpp"
 #include "backend/window/gpu_idle.hpp"
 #include "support/xvfb_server.hpp"
 
@@ -62,7 +62,7 @@ protected:
         ASSERT_FALSE(test::xvfb_display().empty());
         ASSERT_TRUE(init_video()) << SDL_GetError();
         ASSERT_STREQ(SDL_GetCurrentVideoDriver(), "x11");
-        device = std::make_unique<DeviceDX11>();
+        device = std::make_unique<DeviceImpl>();
         surface = create_window_surface({"X11 Window", 800, 600, std::nullopt});
         impl = dynamic_cast<SurfaceContext*>(surface.get());
         ASSERT_TRUE(impl && impl->native_handle());

@@ -1,4 +1,4 @@
-#include "backend/material.hpp"
+#include "backend/wrappers/material.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "backend/shader_catalogue.hpp"
+#include "backend/wrappers/shader_catalogue.hpp"
 
 #include "support/capture_sink.hpp"
 #include "support/temp_dir.hpp"
-#include "utils/file_io.hpp"
+#include "utils/files/file_io.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

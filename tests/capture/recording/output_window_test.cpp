@@ -1,9 +1,9 @@
 // The frame output window shows written images through its own device, toggles full screen on
 // F or Enter, and refuses injected input.
 #include "backend/window/event_injection.hpp"
-#include "backend/device_context.hpp"
-#include "backend/texture_types.hpp"
-#include "backend/win32_window.hpp"
+#include "backend/core/device_context.hpp"
+#include "backend/core/texture_types.hpp"
+#include "backend/device/win32_window.hpp"
 #include "capture/recording/ext_window_sink.hpp"
 #include "capture/recording/output_window.hpp"
 #include "platform/win32/windows.hpp"

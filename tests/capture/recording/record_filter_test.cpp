@@ -1,14 +1,14 @@
 // Rendered frames leave the pipe one frame late: read back on the GPU, pushed into a streamer's
 // video sink, and recorded into a file that reads back with their size and colours.
-#include "backend/backend_errors.hpp"
-#include "backend/device_context.hpp"
-#include "backend/gpu_to_cpu.hpp"
+#include "backend/core/backend_errors.hpp"
+#include "backend/core/device_context.hpp"
+#include "backend/passes/gpu_to_cpu.hpp"
 #include "backend/screens/fixture/screen_fixture.hpp"
-#include "backend/texture_wraps.hpp"
+#include "backend/wrappers/texture_wraps.hpp"
 #include "capture/file_sink/url_sink.hpp"
 #include "capture/recording/record_filter.hpp"
 #include "media/ffmpeg/video_reader.hpp"
-#include "media/media_manager.hpp"
+#include "media/manager/media_manager.hpp"
 #include "support/temp_dir.hpp"
 
 #include <gtest/gtest.h>

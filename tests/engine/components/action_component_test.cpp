@@ -1,5 +1,5 @@
-#include "engine/action_component.hpp"
-#include "engine/game_scene.hpp"
+#include "engine/components/action_component.hpp"
+#include "engine/scene/game_scene.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "engine/game_scene.hpp"
-#include "engine/graphics_component.hpp"
-#include "engine/material_component.hpp"
-#include "engine/mesh_component.hpp"
-#include "engine/skeleton_component.hpp"
+#include "engine/scene/game_scene.hpp"
+#include "engine/components/graphics_component.hpp"
+#include "engine/components/material_component.hpp"
+#include "engine/components/mesh_component.hpp"
+#include "engine/components/skeleton_component.hpp"
 
 #include <gtest/gtest.h>
 

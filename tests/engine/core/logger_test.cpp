@@ -1,4 +1,4 @@
-#include "engine/logger.hpp"
+#include "engine/core/logger.hpp"
 
 #include <gtest/gtest.h>
 #include <spdlog/sinks/null_sink.h>

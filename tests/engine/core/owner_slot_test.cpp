@@ -1,4 +1,4 @@
-#include "engine/owner_slot.hpp"
+#include "engine/core/owner_slot.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/engine_controller.hpp"
+#include "engine/loop/engine_controller.hpp"
 #include "recording_systems.hpp"
 #include "support/capture_sink.hpp"
 

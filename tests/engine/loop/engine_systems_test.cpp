@@ -1,4 +1,4 @@
-#include "engine/engine_systems.hpp"
+#include "engine/loop/engine_systems.hpp"
 #include "recording_systems.hpp"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "engine/input_poll_system.hpp"
-#include "engine/input_state.hpp"
+#include "engine/loop/input_poll_system.hpp"
+#include "engine/loop/input_state.hpp"
 
 #include <gtest/gtest.h>
 

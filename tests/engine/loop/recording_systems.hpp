@@ -1,7 +1,7 @@
 #pragma once
 // Systems for loop tests: each appends its label to a shared journal when it is updated.
-#include "engine/input_poll_system.hpp"
-#include "engine/system.hpp"
+#include "engine/loop/input_poll_system.hpp"
+#include "engine/loop/system.hpp"
 
 #include <functional>
 #include <mutex>

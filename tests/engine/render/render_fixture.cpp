@@ -1,8 +1,8 @@
 #include "render_fixture.hpp"
-#include "utils/heap_settings.hpp"
+#include "utils/process/heap_settings.hpp"
 
-#include "engine/engine_controller.hpp"
-#include "engine/engine_systems.hpp"
+#include "engine/loop/engine_controller.hpp"
+#include "engine/loop/engine_systems.hpp"
 
 #include <unistd.h>
 

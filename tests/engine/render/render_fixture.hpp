@@ -1,8 +1,8 @@
 #pragma once
 // An installed render back end over a headless device, and a scene whose objects the render
 // systems walk.
-#include "engine/game_scene.hpp"
-#include "engine/render_backend_holder.hpp"
+#include "engine/scene/game_scene.hpp"
+#include "engine/core/render_backend_holder.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 #include "selection_fixture.hpp"
 
-#include "backend/device_context.hpp"
-#include "backend/material_manager.hpp"
-#include "backend/shape_meshes.hpp"
-#include "engine/graphics_component.hpp"
-#include "engine/material_component.hpp"
-#include "engine/mesh_component.hpp"
-#include "engine/translation_component.hpp"
+#include "backend/core/device_context.hpp"
+#include "backend/passes/material_manager.hpp"
+#include "backend/wrappers/shape_meshes.hpp"
+#include "engine/components/graphics_component.hpp"
+#include "engine/components/material_component.hpp"
+#include "engine/components/mesh_component.hpp"
+#include "engine/components/translation_component.hpp"
 
 namespace velmar::engine::test {
 

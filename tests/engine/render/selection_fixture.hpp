@@ -1,9 +1,9 @@
 #pragma once
 // A render back end on a device of feature level 11 or 10, a camera record looking along +z from
 // the origin, and the stand-ins for what a camera pipe gives its filters.
-#include "backend/filter.hpp"
-#include "backend/screen.hpp"
-#include "engine/engine_render_system.hpp"
+#include "backend/system/filter.hpp"
+#include "backend/system/screen.hpp"
+#include "engine/render_sync/engine_render_system.hpp"
 #include "platform/gpu/d3d11.hpp"
 #include "render_fixture.hpp"
 

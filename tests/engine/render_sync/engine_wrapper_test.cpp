@@ -1,7 +1,7 @@
-#include "engine/engine_wrapper.hpp"
-#include "engine/input_poll_system.hpp"
+#include "engine/render_sync/engine_wrapper.hpp"
+#include "engine/loop/input_poll_system.hpp"
 #include "support/capture_sink.hpp"
-#include "utils/app_logger.hpp"
+#include "utils/logging/app_logger.hpp"
 
 #include <gtest/gtest.h>
 

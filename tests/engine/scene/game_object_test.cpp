@@ -1,6 +1,6 @@
-#include "engine/game_scene.hpp"
-#include "engine/graphics_component.hpp"
-#include "engine/translation_component.hpp"
+#include "engine/scene/game_scene.hpp"
+#include "engine/components/graphics_component.hpp"
+#include "engine/components/translation_component.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/game_scene.hpp"
+#include "engine/scene/game_scene.hpp"
 #include "support/capture_sink.hpp"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 // Cached world transforms against a walk up the ancestors that caches nothing: after every edit
 // of a primed hierarchy, every component must give what the walk gives, to the bit.
-#include "engine/game_object.hpp"
-#include "engine/graphics_component.hpp"
-#include "engine/scene.hpp"
-#include "engine/translation_component.hpp"
+#include "engine/scene/game_object.hpp"
+#include "engine/components/graphics_component.hpp"
+#include "engine/scene/scene.hpp"
+#include "engine/components/translation_component.hpp"
 
 #include <gtest/gtest.h>
 

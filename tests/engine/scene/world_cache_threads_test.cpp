@@ -1,8 +1,8 @@
 // A read of a world transform writes the component's cache: readers on two threads (the engine's
 // sync systems and a filter drawing the selection) must neither tear it nor see torn values.
-#include "engine/game_object.hpp"
-#include "engine/scene.hpp"
-#include "engine/translation_component.hpp"
+#include "engine/scene/game_object.hpp"
+#include "engine/scene/scene.hpp"
+#include "engine/components/translation_component.hpp"
 
 #include <gtest/gtest.h>
 

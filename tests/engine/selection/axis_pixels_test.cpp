@@ -1,5 +1,5 @@
-#include "engine/axis_draw.hpp"
-#include "engine/pixel_rgba.hpp"
+#include "engine/selection/axis_draw.hpp"
+#include "engine/core/pixel_rgba.hpp"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "media/fuzz/assets_harness.hpp"
 #include "support/fuzz_corpus.hpp"
 #include "support/temp_dir.hpp"
-#include "utils/file_io.hpp"
+#include "utils/files/file_io.hpp"
 
 #include <gtest/gtest.h>
 

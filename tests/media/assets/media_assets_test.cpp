@@ -3,10 +3,10 @@
 #include "media/assets/media_assets.hpp"
 #include "media/assets/streamer_store.hpp"
 #include "media/fake_creators.hpp"
-#include "media/play_stream_mix.hpp"
+#include "media/manager/play_stream_mix.hpp"
 #include "support/capture_sink.hpp"
 #include "support/state_streamer.hpp"
-#include "utils/app_logger.hpp"
+#include "utils/logging/app_logger.hpp"
 
 #include <gtest/gtest.h>
 

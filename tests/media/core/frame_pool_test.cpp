@@ -1,4 +1,4 @@
-#include "media/frame_pools.hpp"
+#include "media/core/frame_pools.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "media/frame_queues.hpp"
-#include "media/media_clock.hpp"
-#include "media/task_queue2.hpp"
+#include "media/core/frame_queues.hpp"
+#include "media/core/media_clock.hpp"
+#include "media/core/task_queue2.hpp"
 
 #include <gtest/gtest.h>
 

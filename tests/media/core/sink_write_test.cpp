@@ -1,6 +1,6 @@
-#include "media/frame_pools.hpp"
-#include "media/media_input.hpp"
-#include "media/media_sink.hpp"
+#include "media/core/frame_pools.hpp"
+#include "media/core/media_input.hpp"
+#include "media/core/media_sink.hpp"
 
 #include <gtest/gtest.h>
 

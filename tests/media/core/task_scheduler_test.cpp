@@ -1,7 +1,7 @@
-#include "media/media_logger.hpp"
-#include "media/remove_task_scheduler.hpp"
-#include "media/task_scheduler.hpp"
-#include "fake_media.hpp"
+#include "media/core/media_logger.hpp"
+#include "media/core/remove_task_scheduler.hpp"
+#include "media/core/task_scheduler.hpp"
+#include "media/fake_media.hpp"
 
 #include <gtest/gtest.h>
 #include <spdlog/sinks/null_sink.h>

@@ -1,8 +1,8 @@
 #include "media/ffmpeg/av_formats.hpp"
 #include "media/ffmpeg/video_reader.hpp"
-#include "media/media_logger.hpp"
+#include "media/core/media_logger.hpp"
 
-#include "media_files.hpp"
+#include "media/media_files.hpp"
 #include "support/capture_sink.hpp"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // FFmpeg's libraries are opened by the first call of one of their functions, not by the start.
-#include "media/media_manager.hpp"
+#include "media/manager/media_manager.hpp"
 #include "platform/av/av_libraries.hpp"
 #include "support/capture_sink.hpp"
 

@@ -1,11 +1,11 @@
 #include "media/audio/audio_mixer.hpp"
 #include "media/audio/audio_play_device.hpp"
 #include "media/audio/audio_splitter.hpp"
-#include "media/media_manager.hpp"
-#include "media/media_streamer_impl.hpp"
-#include "media/play_stream_mix.hpp"
+#include "media/manager/media_manager.hpp"
+#include "media/streamers/media_streamer_impl.hpp"
+#include "media/manager/play_stream_mix.hpp"
 
-#include "fake_media.hpp"
+#include "media/fake_media.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // Files as users bring them, made by the ffmpeg command: each plays its video through a player
 // and forwards its audio, or fails with a clear message; none crashes or hangs.
-#include "media/file_media_source.hpp"
-#include "media/media_manager.hpp"
+#include "media/players/file_media_source.hpp"
+#include "media/manager/media_manager.hpp"
 
-#include "fake_media.hpp"
-#include "media_files.hpp"
+#include "media/fake_media.hpp"
+#include "media/media_files.hpp"
 #include "support/capture_sink.hpp"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "media/file_media_source.hpp"
+#include "media/players/file_media_source.hpp"
 
-#include "media_files.hpp"
+#include "media/media_files.hpp"
 #include "support/capture_sink.hpp"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
-#include "media/file_media_source.hpp"
-#include "media/media_manager.hpp"
-#include "media/media_player_impl.hpp"
-#include "media/task_scheduler.hpp"
+#include "media/players/file_media_source.hpp"
+#include "media/manager/media_manager.hpp"
+#include "media/players/media_player_impl.hpp"
+#include "media/core/task_scheduler.hpp"
 
-#include "fake_media.hpp"
-#include "media_files.hpp"
+#include "media/fake_media.hpp"
+#include "media/media_files.hpp"
 #include "support/capture_sink.hpp"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
 #include "media/audio/audio_mixer.hpp"
 #include "media/audio/audio_splitter.hpp"
-#include "media/media_manager.hpp"
-#include "media/media_streamer_impl.hpp"
-#include "media/task_scheduler.hpp"
+#include "media/manager/media_manager.hpp"
+#include "media/streamers/media_streamer_impl.hpp"
+#include "media/core/task_scheduler.hpp"
 
-#include "fake_media.hpp"
+#include "media/fake_media.hpp"
 
 #include <gtest/gtest.h>
 

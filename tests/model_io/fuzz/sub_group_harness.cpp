@@ -2,9 +2,9 @@
 
 #include "support/fuzz_device.hpp"
 
-#include "engine/game_scene.hpp"
-#include "engine/scene.hpp"
-#include "model_io/scene_model.hpp"
+#include "engine/scene/game_scene.hpp"
+#include "engine/scene/scene.hpp"
+#include "model_io/scene_edit/scene_model.hpp"
 
 #include <exception>
 #include <string_view>

@@ -1,5 +1,5 @@
 // Folding bone influences into four-slot records.
-#include "model_io/bone_weights.hpp"
+#include "model_io/import/bone_weights.hpp"
 
 #include <gtest/gtest.h>
 

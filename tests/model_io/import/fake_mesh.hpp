@@ -1,7 +1,7 @@
 #pragma once
 // A mesh handle that only keeps the streams handed to it, so imports run without a device.
-#include "backend/mesh_wrapper.hpp"
-#include "model_io/mesh_create.hpp"
+#include "backend/wrappers/mesh_wrapper.hpp"
+#include "model_io/import/mesh_create.hpp"
 
 #include <any>
 #include <map>

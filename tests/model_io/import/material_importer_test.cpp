@@ -1,7 +1,7 @@
 // Model materials into the material manager: colours with alpha 1, shininess, texture lookup.
-#include "backend/material.hpp"
-#include "model_io/importer_logger.hpp"
-#include "model_io/material_importer.hpp"
+#include "backend/wrappers/material.hpp"
+#include "model_io/import/importer_logger.hpp"
+#include "model_io/import/material_importer.hpp"
 #include "support/capture_sink.hpp"
 
 #include <gtest/gtest.h>

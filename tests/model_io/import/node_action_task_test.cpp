@@ -1,7 +1,7 @@
 // Sampling node keys: blending, going on past the end, and the cases without a pair of keys.
-#include "model_io/node_action_task.hpp"
-#include "model_io/animation_importer.hpp"
-#include "engine/action_component.hpp"
+#include "model_io/import/node_action_task.hpp"
+#include "model_io/import/animation_importer.hpp"
+#include "engine/components/action_component.hpp"
 
 #include <gtest/gtest.h>
 

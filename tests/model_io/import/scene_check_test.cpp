@@ -1,6 +1,6 @@
 // Models with indices out of range are refused before any walk; short faces are skipped.
-#include "model_io/mesh_importer.hpp"
-#include "model_io/scene_check.hpp"
+#include "model_io/import/mesh_importer.hpp"
+#include "model_io/import/scene_check.hpp"
 #include "fake_mesh.hpp"
 
 #include <gtest/gtest.h>

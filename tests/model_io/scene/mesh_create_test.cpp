@@ -1,5 +1,5 @@
 // The model import's mesh factory over the render back end's device.
-#include "model_io/mesh_create.hpp"
+#include "model_io/import/mesh_create.hpp"
 #include "scene_ops_fixture.hpp"
 
 #include <gtest/gtest.h>

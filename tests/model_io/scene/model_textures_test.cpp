@@ -1,12 +1,12 @@
 // The textures a model names, read from files beside it and from the model itself.
-#include "backend/material.hpp"
-#include "engine/material_component.hpp"
-#include "model_io/model_textures.hpp"
+#include "backend/wrappers/material.hpp"
+#include "engine/components/material_component.hpp"
+#include "model_io/import/model_textures.hpp"
 #include "support/capture_sink.hpp"
 #include "support/temp_dir.hpp"
-#include "utils/file_io.hpp"
-#include "utils/image_codec.hpp"
-#include "utils/pixel_format.hpp"
+#include "utils/files/file_io.hpp"
+#include "utils/images/image_codec.hpp"
+#include "utils/images/pixel_format.hpp"
 #include "scene_ops_fixture.hpp"
 
 #include <gtest/gtest.h>

@@ -1,11 +1,11 @@
 // The mesh primitives and lights of the "Create" commands, on a headless device.
-#include "backend/material.hpp"
-#include "backend/render_records.hpp"
-#include "engine/graphics_component.hpp"
-#include "engine/light_component.hpp"
-#include "engine/material_component.hpp"
-#include "engine/mesh_component.hpp"
-#include "engine/translation_component.hpp"
+#include "backend/wrappers/material.hpp"
+#include "backend/binders/render_records.hpp"
+#include "engine/components/graphics_component.hpp"
+#include "engine/components/light_component.hpp"
+#include "engine/components/material_component.hpp"
+#include "engine/components/mesh_component.hpp"
+#include "engine/components/translation_component.hpp"
 #include "scene_ops_fixture.hpp"
 
 #include <gtest/gtest.h>

@@ -2,9 +2,9 @@
 // A scene model over the render fixture's scene, with a template container and the default
 // material of the installed back end.
 #include "engine/render/render_fixture.hpp"
-#include "model_io/default_material_provider.hpp"
-#include "model_io/primitive_factory.hpp"
-#include "model_io/scene_model.hpp"
+#include "model_io/scene_edit/default_material_provider.hpp"
+#include "model_io/scene_edit/primitive_factory.hpp"
+#include "model_io/scene_edit/scene_model.hpp"
 
 #include <optional>
 #include <set>

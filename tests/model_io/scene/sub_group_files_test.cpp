@@ -1,5 +1,5 @@
 // The scene model's sub-group commands: files, memory, and where imported roots are placed.
-#include "model_io/sub_group_file_streams.hpp"
+#include "model_io/sub_groups/sub_group_file_streams.hpp"
 #include "sub_modules/surface_2d_template/template_3d_component.hpp"
 #include "support/capture_sink.hpp"
 #include "support/temp_dir.hpp"

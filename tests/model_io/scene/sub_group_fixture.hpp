@@ -2,18 +2,18 @@
 // A small scene to exchange as a sub-group: a parent holding a light, a transform, a mesh and a
 // textured material, and a child sharing that mesh and material; plus helpers that write and read
 // sub-group streams in memory.
-#include "backend/material.hpp"
-#include "backend/mesh_wrapper.hpp"
-#include "backend/texture_handles.hpp"
-#include "engine/graphics_component.hpp"
-#include "engine/material_component.hpp"
-#include "engine/mesh_component.hpp"
-#include "engine/render_backend_holder.hpp"
-#include "engine/translation_component.hpp"
-#include "model_io/object_components.hpp"
-#include "model_io/sub_group_stream.hpp"
+#include "backend/wrappers/material.hpp"
+#include "backend/wrappers/mesh_wrapper.hpp"
+#include "backend/core/texture_handles.hpp"
+#include "engine/components/graphics_component.hpp"
+#include "engine/components/material_component.hpp"
+#include "engine/components/mesh_component.hpp"
+#include "engine/core/render_backend_holder.hpp"
+#include "engine/components/translation_component.hpp"
+#include "model_io/scene_edit/object_components.hpp"
+#include "model_io/sub_groups/sub_group_stream.hpp"
 #include "scene_ops_fixture.hpp"
-#include "utils/pixel_format.hpp"
+#include "utils/images/pixel_format.hpp"
 
 #include <sstream>
 #include <string>

@@ -1,7 +1,7 @@
 // The sub-group stores and component serializers: ids, collection, and the JSON of each component.
-#include "engine/light_component.hpp"
-#include "engine/skybox_component.hpp"
-#include "model_io/sub_group_serializers.hpp"
+#include "engine/components/light_component.hpp"
+#include "engine/components/skybox_component.hpp"
+#include "model_io/sub_groups/sub_group_serializers.hpp"
 #include "support/capture_sink.hpp"
 #include "sub_group_fixture.hpp"
 

@@ -1,9 +1,9 @@
 // The sub-group stream over real device objects: what a round trip keeps, the exact bytes of the
 // frame and tables, and how truncated or corrupt streams are refused.
-#include "engine/light_component.hpp"
-#include "model_io/sub_group_object_tables.hpp"
+#include "engine/components/light_component.hpp"
+#include "model_io/sub_groups/sub_group_object_tables.hpp"
 #include "support/capture_sink.hpp"
-#include "workspace/image_meta_record.hpp"
+#include "workspace/json/image_meta_record.hpp"
 #include "sub_group_fixture.hpp"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "gpu_fixture.hpp"
-#include "utils/heap_settings.hpp"
+#include "utils/process/heap_settings.hpp"
 
 #include "dxbc_asm/assembler.hpp"
 

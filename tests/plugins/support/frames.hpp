@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-#include "utils/image.hpp"
+#include "utils/images/image.hpp"
 
 namespace velmar::test {
 

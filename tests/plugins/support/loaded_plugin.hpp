@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "filter_framework/flt_plugin.hpp"
-#include "utils/dll_lib.hpp"
+#include "utils/process/dll_lib.hpp"
 
 namespace velmar::test {
 

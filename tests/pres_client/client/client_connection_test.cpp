@@ -1,11 +1,11 @@
-#include "pres_client/base_controller.hpp"
-#include "pres_client/client_connection.hpp"
-#include "pres_client/thumbnail.hpp"
-#include "pres_client/upload_body.hpp"
+#include "pres_client/pages/base_controller.hpp"
+#include "pres_client/client/client_connection.hpp"
+#include "pres_client/common/thumbnail.hpp"
+#include "pres_client/pages/upload_body.hpp"
 
 #include "network/http_client.hpp"
 #include "network/network_context.hpp"
-#include "utils/image_codec.hpp"
+#include "utils/images/image_codec.hpp"
 
 #include "loopback.hpp"
 #include "support/capture_sink.hpp"

@@ -1,9 +1,9 @@
 // The local models folder: keys, reading a resource by key, listing with thumbnails.
-#include "pres_client/local_resources.hpp"
+#include "pres_client/client/local_resources.hpp"
 
 #include "support/temp_dir.hpp"
-#include "utils/file_io.hpp"
-#include "utils/image_codec.hpp"
+#include "utils/files/file_io.hpp"
+#include "utils/images/image_codec.hpp"
 
 #include <gtest/gtest.h>
 

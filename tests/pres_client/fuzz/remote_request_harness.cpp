@@ -1,7 +1,7 @@
 #include "remote_request_harness.hpp"
 
 #include "network/server_options.hpp"
-#include "pres_client/base_controller.hpp"
+#include "pres_client/pages/base_controller.hpp"
 
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/http/parser.hpp>

@@ -1,5 +1,5 @@
-#include "pres_client/connection_registry.hpp"
-#include "pres_client/target_path.hpp"
+#include "pres_client/pages/connection_registry.hpp"
+#include "pres_client/common/target_path.hpp"
 
 #include <gtest/gtest.h>
 

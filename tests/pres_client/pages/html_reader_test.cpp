@@ -1,5 +1,5 @@
-#include "pres_client/controller_utils.hpp"
-#include "pres_client/page_template.hpp"
+#include "pres_client/pages/controller_utils.hpp"
+#include "pres_client/pages/page_template.hpp"
 
 #include "support/temp_dir.hpp"
 

@@ -1,19 +1,19 @@
 // The phone's model pages over the uploaded models and the catalogue, the catalogue access, the
 // package downloads and the editor's model downloader.
-#include "pres_client/base_controller.hpp"
-#include "pres_client/model_download.hpp"
-#include "pres_client/models_downloader.hpp"
-#include "pres_client/online_search_access.hpp"
-#include "pres_client/search_controller.hpp"
-#include "pres_client/stored_access_search.hpp"
-#include "pres_client/upload_body.hpp"
+#include "pres_client/pages/base_controller.hpp"
+#include "pres_client/models/model_download.hpp"
+#include "pres_client/models/models_downloader.hpp"
+#include "pres_client/models/online_search_access.hpp"
+#include "pres_client/pages/search_controller.hpp"
+#include "pres_client/pages/stored_access_search.hpp"
+#include "pres_client/pages/upload_body.hpp"
 
 #include "network/http_client.hpp"
 #include "network/network_context.hpp"
-#include "utils/image_codec.hpp"
+#include "utils/images/image_codec.hpp"
 
 #include "loopback.hpp"
-#include "remote_fakes.hpp"
+#include "pres_client/remote_fakes.hpp"
 #include "support/capture_sink.hpp"
 
 #include <nlohmann/json.hpp>

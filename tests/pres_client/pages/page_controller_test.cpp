@@ -1,5 +1,5 @@
-#include "pres_client/page_controller.hpp"
-#include "pres_client/upload_body.hpp"
+#include "pres_client/pages/page_controller.hpp"
+#include "pres_client/pages/upload_body.hpp"
 
 #include <nlohmann/json.hpp>
 

@@ -1,4 +1,4 @@
-#include "pres_client/page_template.hpp"
+#include "pres_client/pages/page_template.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
-#include "pres_client/base_controller.hpp"
-#include "pres_client/upload_body.hpp"
+#include "pres_client/pages/base_controller.hpp"
+#include "pres_client/pages/upload_body.hpp"
 
 #include "network/http_client.hpp"
 #include "network/network_context.hpp"
 
 #include "loopback.hpp"
-#include "fuzz/remote_request_harness.hpp"
-#include "remote_fakes.hpp"
+#include "pres_client/fuzz/remote_request_harness.hpp"
+#include "pres_client/remote_fakes.hpp"
 #include "support/capture_sink.hpp"
 #include "support/fuzz_corpus.hpp"
 

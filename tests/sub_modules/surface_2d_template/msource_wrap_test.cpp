@@ -2,7 +2,7 @@
 #include "sub_modules/surface_2d_template/msource_wrap_impl.hpp"
 #include "support/capture_sink.hpp"
 #include "template_fakes.hpp"
-#include "utils/app_logger.hpp"
+#include "utils/logging/app_logger.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -3,7 +3,7 @@
 #include "sub_modules/surface_2d_template/template_2d_manager.hpp"
 #include "support/capture_sink.hpp"
 #include "template_fakes.hpp"
-#include "utils/app_logger.hpp"
+#include "utils/logging/app_logger.hpp"
 
 #include <gtest/gtest.h>
 

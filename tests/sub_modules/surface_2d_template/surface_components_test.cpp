@@ -1,6 +1,6 @@
 // The primary-window flag of surfaces, the 3D template's slot content and the template container.
-#include "engine/game_scene.hpp"
-#include "media/play_stream_mix.hpp"
+#include "engine/scene/game_scene.hpp"
+#include "media/manager/play_stream_mix.hpp"
 #include "sub_modules/surface_2d_template/surf_template_cont.hpp"
 #include "sub_modules/surface_2d_template/surface_component.hpp"
 #include "sub_modules/surface_2d_template/template_3d_component.hpp"

@@ -1,7 +1,7 @@
 #pragma once
 // Players that play on the caller's thread, wrappers whose source comes when the test says so, and
 // a creator of scripted sources.
-#include "media/creator.hpp"
+#include "media/core/creator.hpp"
 #include "sub_modules/surface_2d_template/source_template_impl.hpp"
 
 #include <map>

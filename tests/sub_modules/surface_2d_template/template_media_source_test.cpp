@@ -1,11 +1,11 @@
 // A media source given to an object: on its template surface's template, or on a new template
 // and surface of the object's name.
-#include "engine/game_scene.hpp"
+#include "engine/scene/game_scene.hpp"
 #include "sub_modules/surface_2d_template/template_media_source.hpp"
 #include "sub_modules/surface_2d_template/template_objects.hpp"
 #include "support/capture_sink.hpp"
 #include "template_fakes.hpp"
-#include "utils/app_logger.hpp"
+#include "utils/logging/app_logger.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -1,10 +1,10 @@
 // The camera-move widget: eased jumps, the camera-points file, slow-motion steps, the phone's
 // commands, and the connect popups with their QR code.
-#include "engine/game_object.hpp"
-#include "engine/scene.hpp"
-#include "engine/translation_component.hpp"
+#include "engine/scene/game_object.hpp"
+#include "engine/scene/scene.hpp"
+#include "engine/components/translation_component.hpp"
 #include "media/fake_input_source.hpp"
-#include "media/media_input.hpp"
+#include "media/core/media_input.hpp"
 #include "sub_modules/qr_encode/qr_image.hpp"
 #include "sub_modules/surface_2d_template/template_2d_manager.hpp"
 #include "sub_modules/surface_2d_template/template_sources.hpp"
@@ -14,15 +14,15 @@
 #include "support/recording_app_service.hpp"
 #include "support/temp_dir.hpp"
 #include "support/ui_driver.hpp"
-#include "ui/cam_interpolator.hpp"
-#include "ui/cam_jump_block.hpp"
-#include "ui/cam_points_file.hpp"
-#include "ui/cam_remote_popups.hpp"
-#include "ui/cam_slow_motion.hpp"
-#include "ui/camera_move_widget.hpp"
+#include "ui/camera_move/cam_interpolator.hpp"
+#include "ui/camera_move/cam_jump_block.hpp"
+#include "ui/camera_move/cam_points_file.hpp"
+#include "ui/camera_move/cam_remote_popups.hpp"
+#include "ui/camera_move/cam_slow_motion.hpp"
+#include "ui/camera_move/camera_move_widget.hpp"
 #include "ui/fuzz/cam_points_harness.hpp"
-#include "ui/popup.hpp"
-#include "utils/file_io.hpp"
+#include "ui/popups/popup.hpp"
+#include "utils/files/file_io.hpp"
 
 #include <glm/gtc/constants.hpp>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "cam_points_harness.hpp"
 
-#include "ui/cam_points_file.hpp"
+#include "ui/camera_move/cam_points_file.hpp"
 
 #include <stdexcept>
 #include <string>

@@ -2,9 +2,9 @@
 
 #include "app/backend/default_directory.hpp"
 #include "support/temp_dir.hpp"
-#include "ui/layout_settings_file.hpp"
-#include "utils/offline_models.hpp"
-#include "utils/win_settings.hpp"
+#include "ui/layer/layout_settings_file.hpp"
+#include "utils/settings/offline_models.hpp"
+#include "utils/settings/win_settings.hpp"
 
 #include <imgui.h>
 #include <nlohmann/json.hpp>

@@ -1,15 +1,15 @@
 // The editor layer drawn on a headless device through the catalogue's "Custom 2D Texture".
-#include "backend/device.hpp"
-#include "utils/heap_settings.hpp"
-#include "backend/device_context.hpp"
-#include "backend/render_records.hpp"
+#include "backend/graph/device_factory.hpp"
+#include "utils/process/heap_settings.hpp"
+#include "backend/core/device_context.hpp"
+#include "backend/binders/render_records.hpp"
 #include "support/capture_sink.hpp"
-#include "ui/draw_data_renderer.hpp"
+#include "ui/layer/draw_data_renderer.hpp"
 #include "support/catalogue_filter_common.hpp"
 #include "support/temp_dir.hpp"
-#include "ui/context_wrap.hpp"
-#include "ui/im_filter.hpp"
-#include "utils/image_codec.hpp"
+#include "ui/layer/context_wrap.hpp"
+#include "ui/layer/im_filter.hpp"
+#include "utils/images/image_codec.hpp"
 
 #include <gtest/gtest.h>
 #include <imgui.h>

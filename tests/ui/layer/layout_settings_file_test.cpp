@@ -1,10 +1,10 @@
 // Layout files loaded into a Dear ImGui context: the full-screen layout's "Init_Settings.ini" and
 // the library's automatic "imgui.ini", and the settings files' fuzz corpus.
-#include "fuzz/settings_harness.hpp"
+#include "ui/fuzz/settings_harness.hpp"
 #include "support/fuzz_corpus.hpp"
 #include "support/temp_dir.hpp"
-#include "ui/context_wrap.hpp"
-#include "ui/layout_settings_file.hpp"
+#include "ui/layer/context_wrap.hpp"
+#include "ui/layer/layout_settings_file.hpp"
 
 #include <gtest/gtest.h>
 #include <imgui.h>

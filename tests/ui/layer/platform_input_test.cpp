@@ -2,8 +2,8 @@
 // clipboard.
 #include "support/capture_sink.hpp"
 #include "support/ui_driver.hpp"
-#include "ui/clipboard.hpp"
-#include "ui/platform_state.hpp"
+#include "ui/layer/clipboard.hpp"
+#include "ui/layer/platform_state.hpp"
 
 #include <gtest/gtest.h>
 #include <imgui.h>

@@ -1,8 +1,8 @@
 #pragma once
 // A deferred device context and a descriptor set that only record what the layer asks of them.
-#include "backend/descriptor_set.hpp"
-#include "backend/device_context.hpp"
-#include "ui/draw_data_renderer.hpp"
+#include "backend/wrappers/descriptor_set.hpp"
+#include "backend/core/device_context.hpp"
+#include "ui/layer/draw_data_renderer.hpp"
 
 #include <imgui.h>
 

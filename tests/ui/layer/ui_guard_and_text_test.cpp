@@ -1,7 +1,7 @@
 // A throwing UI function, and the fixed text buffers.
 #include "support/capture_sink.hpp"
 #include "support/ui_driver.hpp"
-#include "ui/input_text_buf.hpp"
+#include "ui/layer/input_text_buf.hpp"
 
 #include <gtest/gtest.h>
 #include <imgui.h>

@@ -5,8 +5,8 @@
 #include "support/capture_sink.hpp"
 #include "support/recording_app_service.hpp"
 #include "support/ui_driver.hpp"
-#include "ui/media_create_popups.hpp"
-#include "ui/source_creator_query.hpp"
+#include "ui/popups/media_create_popups.hpp"
+#include "ui/popups/source_creator_query.hpp"
 
 #include <gtest/gtest.h>
 #include <imgui.h>

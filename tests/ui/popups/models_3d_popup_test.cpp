@@ -1,13 +1,13 @@
 // The 3D-model download popup: the grid filled from the listing, one download, and the offline copy.
-#include "backend/texture_handles.hpp"
+#include "backend/core/texture_handles.hpp"
 #include "support/capture_sink.hpp"
 #include "support/recording_app_service.hpp"
 #include "support/ui_driver.hpp"
 #include "support/user_home.hpp"
-#include "ui/models_3d_popup.hpp"
-#include "utils/file_io.hpp"
-#include "utils/image_codec.hpp"
-#include "utils/offline_models.hpp"
+#include "ui/popups/models_3d_popup.hpp"
+#include "utils/files/file_io.hpp"
+#include "utils/images/image_codec.hpp"
+#include "utils/settings/offline_models.hpp"
 #include "workspace/fake_texture.hpp"
 
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 #include "support/capture_sink.hpp"
 #include "support/recording_app_service.hpp"
 #include "support/ui_driver.hpp"
-#include "ui/popup.hpp"
-#include "ui/std_popups.hpp"
+#include "ui/popups/popup.hpp"
+#include "ui/popups/std_popups.hpp"
 
 #include <gtest/gtest.h>
 #include <imgui.h>

@@ -1,15 +1,15 @@
 // The configuration, display, window-size and about dialogs, driven headless over a recording
 // application service and a throw-away settings folder.
-#include "popup_frames.hpp"
+#include "ui/popup_frames.hpp"
 #include "support/capture_sink.hpp"
 #include "support/user_home.hpp"
-#include "ui/about_popup.hpp"
-#include "ui/configurations_popup.hpp"
-#include "ui/display_popups.hpp"
-#include "ui/window_ext_popup.hpp"
-#include "utils/engine_config.hpp"
-#include "utils/offline_models.hpp"
-#include "utils/win_settings.hpp"
+#include "ui/popups/about_popup.hpp"
+#include "ui/popups/configurations_popup.hpp"
+#include "ui/popups/display_popups.hpp"
+#include "ui/popups/window_ext_popup.hpp"
+#include "utils/settings/engine_config.hpp"
+#include "utils/settings/offline_models.hpp"
+#include "utils/settings/win_settings.hpp"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 #include "support/recording_app_service.hpp"
 #include "support/temp_dir.hpp"
 #include "support/ui_driver.hpp"
-#include "ui/popup.hpp"
-#include "ui/streamer_popup.hpp"
+#include "ui/popups/popup.hpp"
+#include "ui/popups/streamer_popup.hpp"
 
 #include <gtest/gtest.h>
 

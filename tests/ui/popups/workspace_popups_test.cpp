@@ -1,8 +1,8 @@
 // The workspace and sub-group dialogs up to the back end: their dialog requests and the warnings
 // that keep them open.
-#include "popup_frames.hpp"
+#include "ui/popup_frames.hpp"
 #include "support/temp_dir.hpp"
-#include "ui/workspace_popups.hpp"
+#include "ui/popups/workspace_popups.hpp"
 
 #include <gtest/gtest.h>
 

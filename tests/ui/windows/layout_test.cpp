@@ -1,8 +1,8 @@
 // Dock windows and the two layouts, drawn without a window.
 #include "support/capture_sink.hpp"
 #include "support/ui_driver.hpp"
-#include "ui/dock_placement.hpp"
-#include "ui/layout_manager.hpp"
+#include "ui/windows/dock_placement.hpp"
+#include "ui/windows/layout_manager.hpp"
 
 #include <gtest/gtest.h>
 #include <imgui.h>

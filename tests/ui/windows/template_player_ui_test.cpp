@@ -1,16 +1,16 @@
 // The "Video Player" window over a scene of template surfaces, and its import of media sources
 // for the selected object.
-#include "engine/game_scene.hpp"
+#include "engine/scene/game_scene.hpp"
 #include "media/fake_creators.hpp"
-#include "popup_frames.hpp"
+#include "ui/popup_frames.hpp"
 #include "sub_modules/surface_2d_template/template_2d_manager.hpp"
 #include "sub_modules/surface_2d_template/template_objects.hpp"
 #include "support/capture_sink.hpp"
 #include "support/recording_app_service.hpp"
 #include "support/ui_driver.hpp"
-#include "ui/popup.hpp"
-#include "ui/template_player_ui.hpp"
-#include "utils/app_logger.hpp"
+#include "ui/popups/popup.hpp"
+#include "ui/windows/template_player_ui.hpp"
+#include "utils/logging/app_logger.hpp"
 
 #include <gtest/gtest.h>
 #include <imgui.h>

@@ -1,11 +1,11 @@
 // The video-filter block of the "Video Player" window and its popups, driven frame by frame.
-#include "engine/game_scene.hpp"
+#include "engine/scene/game_scene.hpp"
 #include "sub_modules/surface_2d_template/template_2d_manager.hpp"
 #include "support/capture_sink.hpp"
 #include "support/recording_app_service.hpp"
 #include "support/ui_driver.hpp"
-#include "ui/video_filter_controls.hpp"
-#include "utils/app_logger.hpp"
+#include "ui/windows/video_filter_controls.hpp"
+#include "utils/logging/app_logger.hpp"
 #include "video_filters/memory_resources.hpp"
 #include "video_filters/video_filter.hpp"
 

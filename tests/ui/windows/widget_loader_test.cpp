@@ -1,9 +1,9 @@
 // The standard widget set as the loader registers it.
 #include "support/recording_app_service.hpp"
-#include "ui/layout_manager.hpp"
-#include "ui/popup.hpp"
-#include "ui/screen_display.hpp"
-#include "ui/widget_loader.hpp"
+#include "ui/windows/layout_manager.hpp"
+#include "ui/popups/popup.hpp"
+#include "ui/windows/screen_display.hpp"
+#include "ui/windows/widget_loader.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // The editor layer on a window under Xvfb, worked from outside with xdotool and photographed
 // with ImageMagick's import.
 #include "support/editor_harness.hpp"
-#include "utils/heap_settings.hpp"
-#include "ui/clipboard.hpp"
-#include "ui/dock_placement.hpp"
-#include "utils/image_codec.hpp"
+#include "utils/process/heap_settings.hpp"
+#include "ui/layer/clipboard.hpp"
+#include "ui/windows/dock_placement.hpp"
+#include "utils/images/image_codec.hpp"
 #include "platform/win32/windows.hpp"
 #include "support/xvfb_server.hpp"
 

@@ -1,4 +1,4 @@
-#include "utils/file_io.hpp"
+#include "utils/files/file_io.hpp"
 
 #include "support/temp_dir.hpp"
 

@@ -1,5 +1,5 @@
-#include "utils/input_stream.hpp"
-#include "utils/output_stream.hpp"
+#include "utils/files/input_stream.hpp"
+#include "utils/files/output_stream.hpp"
 
 #include "support/temp_dir.hpp"
 

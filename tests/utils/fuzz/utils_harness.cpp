@@ -1,7 +1,7 @@
 #include "utils_harness.hpp"
 
-#include "utils/engine_config.hpp"
-#include "utils/image_codec.hpp"
+#include "utils/settings/engine_config.hpp"
+#include "utils/images/image_codec.hpp"
 
 #include <unistd.h>
 

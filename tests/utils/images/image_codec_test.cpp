@@ -1,7 +1,7 @@
 // Decoding image files and bytes to RGBA8, encoding RGBA8/RGB24 as PNG.
 // Fixtures are made here with stb_image_write rather than stored.
-#include "utils/image_codec.hpp"
-#include "utils/file_io.hpp"
+#include "utils/images/image_codec.hpp"
+#include "utils/files/file_io.hpp"
 
 #include <gtest/gtest.h>
 #include <stb_image_write.h>

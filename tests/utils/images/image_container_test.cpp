@@ -1,5 +1,5 @@
 // utils::Image construction, buffer checks, plane starts, row copies and flips.
-#include "utils/image.hpp"
+#include "utils/images/image.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The 25 constant formats, row steps, buffer sizes and the error texts.
-#include "utils/image.hpp"
-#include "utils/image_meta.hpp"
-#include "utils/pixel_format.hpp"
+#include "utils/images/image.hpp"
+#include "utils/images/image_meta.hpp"
+#include "utils/images/pixel_format.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // PixelView::set_pixel.
-#include "utils/pixel_view.hpp"
+#include "utils/images/pixel_view.hpp"
 
 #include <gtest/gtest.h>
 

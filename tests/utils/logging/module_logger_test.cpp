@@ -1,4 +1,4 @@
-#include "utils/module_logger.hpp"
+#include "utils/logging/module_logger.hpp"
 
 #include <gtest/gtest.h>
 #include <spdlog/sinks/null_sink.h>

@@ -1,7 +1,7 @@
-#include "utils/app_logger.hpp"
-#include "utils/log_setup.hpp"
-#include "utils/module_logger_names.hpp"
-#include "utils/utilities_logger.hpp"
+#include "utils/logging/app_logger.hpp"
+#include "utils/settings/log_setup.hpp"
+#include "utils/logging/module_logger_names.hpp"
+#include "utils/logging/utilities_logger.hpp"
 
 #include "support/temp_dir.hpp"
 #include "support/user_home.hpp"

@@ -1,4 +1,4 @@
-#include "utils/dll_lib.hpp"
+#include "utils/process/dll_lib.hpp"
 
 #include "support/capture_sink.hpp"
 #include "support/temp_dir.hpp"

@@ -1,4 +1,4 @@
-#include "utils/uuid.hpp"
+#include "utils/process/uuid.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "utils/app_folders.hpp"
-#include "utils/app_logger.hpp"
-#include "utils/path_checks.hpp"
+#include "utils/settings/app_folders.hpp"
+#include "utils/logging/app_logger.hpp"
+#include "utils/files/path_checks.hpp"
 
 #include "support/user_home.hpp"
 #include "support/capture_sink.hpp"

@@ -1,6 +1,6 @@
-#include "utils/app_logger.hpp"
+#include "utils/logging/app_logger.hpp"
 #include "support/temp_dir.hpp"
-#include "utils/engine_config.hpp"
+#include "utils/settings/engine_config.hpp"
 
 #include "support/user_home.hpp"
 #include "support/capture_sink.hpp"

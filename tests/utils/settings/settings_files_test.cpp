@@ -1,7 +1,7 @@
-#include "utils/app_logger.hpp"
+#include "utils/logging/app_logger.hpp"
 #include "support/temp_dir.hpp"
-#include "utils/offline_models.hpp"
-#include "utils/win_settings.hpp"
+#include "utils/settings/offline_models.hpp"
+#include "utils/settings/win_settings.hpp"
 
 #include "support/user_home.hpp"
 #include "support/capture_sink.hpp"

@@ -1,8 +1,8 @@
 #include "presets_harness.hpp"
 
-#include "engine/game_scene.hpp"
+#include "engine/scene/game_scene.hpp"
 #include "sub_modules/surface_2d_template/surf_template_cont.hpp"
-#include "utils/image.hpp"
+#include "utils/images/image.hpp"
 #include "video_filters/filter_plugin_host.hpp"
 #include "video_filters/filter_presets.hpp"
 #include "video_filters/flt_creator.hpp"

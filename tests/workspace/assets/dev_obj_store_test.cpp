@@ -1,5 +1,5 @@
-#include "workspace/dev_obj_store.hpp"
-#include "workspace/record_writers.hpp"
+#include "workspace/assets/dev_obj_store.hpp"
+#include "workspace/assets/record_writers.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "workspace/dev_obj_stores.hpp"
+#include "workspace/assets/dev_obj_stores.hpp"
 
-#include "backend/material_manager.hpp"
+#include "backend/passes/material_manager.hpp"
 #include "fake_mesh.hpp"
-#include "fake_sampler.hpp"
-#include "fake_texture.hpp"
+#include "workspace/fake_sampler.hpp"
+#include "workspace/fake_texture.hpp"
 
 #include <gtest/gtest.h>
 

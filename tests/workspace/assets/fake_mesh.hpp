@@ -1,6 +1,6 @@
 #pragma once
 // A mesh handle that keeps its streams in memory, for the GPU-free record tests.
-#include "backend/mesh_wrapper.hpp"
+#include "backend/wrappers/mesh_wrapper.hpp"
 
 #include <map>
 

@@ -1,7 +1,7 @@
-#include "workspace/material_records.hpp"
+#include "workspace/assets/material_records.hpp"
 
-#include "fake_sampler.hpp"
-#include "fake_texture.hpp"
+#include "workspace/fake_sampler.hpp"
+#include "workspace/fake_texture.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "workspace/mesh_records.hpp"
+#include "workspace/assets/mesh_records.hpp"
 
 #include "fake_mesh.hpp"
 

@@ -1,7 +1,7 @@
-#include "workspace/sampler_records.hpp"
+#include "workspace/assets/sampler_records.hpp"
 
-#include "fake_sampler.hpp"
-#include "workspace/dev_obj_stores.hpp"
+#include "workspace/fake_sampler.hpp"
+#include "workspace/assets/dev_obj_stores.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "workspace/stored_texture.hpp"
+#include "workspace/assets/stored_texture.hpp"
 
-#include "fake_texture.hpp"
+#include "workspace/fake_texture.hpp"
 #include "support/temp_dir.hpp"
-#include "utils/image_codec.hpp"
+#include "utils/images/image_codec.hpp"
 
 #include <gtest/gtest.h>
 

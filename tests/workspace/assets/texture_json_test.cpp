@@ -1,7 +1,7 @@
 // An empty texture entry of "textures.json" read from damaged numbers: whole sizes only.
 #include "workspace/fake_resources.hpp"
-#include "workspace/json_values.hpp"
-#include "workspace/texture_json.hpp"
+#include "workspace/json/json_values.hpp"
+#include "workspace/assets/texture_json.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "workspace/texture_records.hpp"
+#include "workspace/assets/texture_records.hpp"
 
-#include "fake_texture.hpp"
-#include "workspace/dev_obj_stores.hpp"
-#include "workspace/image_meta_record.hpp"
+#include "workspace/fake_texture.hpp"
+#include "workspace/assets/dev_obj_stores.hpp"
+#include "workspace/json/image_meta_record.hpp"
 
 #include <gtest/gtest.h>
 

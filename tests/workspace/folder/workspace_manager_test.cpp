@@ -1,10 +1,10 @@
-#include "workspace_fixture.hpp"
+#include "workspace/workspace_fixture.hpp"
 
-#include "backend/material.hpp"
-#include "engine/graphics_component.hpp"
-#include "engine/material_component.hpp"
-#include "engine/mesh_component.hpp"
-#include "engine/translation_component.hpp"
+#include "backend/wrappers/material.hpp"
+#include "engine/components/graphics_component.hpp"
+#include "engine/components/material_component.hpp"
+#include "engine/components/mesh_component.hpp"
+#include "engine/components/translation_component.hpp"
 
 #include <gtest/gtest.h>
 

@@ -3,11 +3,11 @@
 #include "folder_archive.hpp"
 #include "support/fuzz_device.hpp"
 
-#include "engine/game_scene.hpp"
-#include "engine/scene.hpp"
-#include "workspace/media_assets.hpp"
-#include "workspace/template_2d.hpp"
-#include "workspace/workspace_holder.hpp"
+#include "engine/scene/game_scene.hpp"
+#include "engine/scene/scene.hpp"
+#include "workspace/objects/media_assets.hpp"
+#include "workspace/objects/template_2d.hpp"
+#include "workspace/folder/workspace_holder.hpp"
 
 #include <filesystem>
 #include <string>

@@ -2,7 +2,7 @@
 // Feeds a packed workspace folder (folder_archive.hpp) to the program's workspace load: the
 // entries are written into a fresh folder and loaded by a workspace holder over the headless
 // render back end. The load turns every refusal into a failed result; anything else is a fault.
-#include "workspace/workspace_result.hpp"
+#include "workspace/json/workspace_result.hpp"
 
 #include <cstddef>
 #include <cstdint>

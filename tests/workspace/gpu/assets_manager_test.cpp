@@ -1,12 +1,12 @@
 #include "backend_fixture.hpp"
-#include "backend/material.hpp"
-#include "backend/render_backend.hpp"
-#include "engine/game_scene.hpp"
-#include "engine/render_backend_holder.hpp"
-#include "engine/scene.hpp"
+#include "backend/wrappers/material.hpp"
+#include "backend/system/render_backend.hpp"
+#include "engine/scene/game_scene.hpp"
+#include "engine/core/render_backend_holder.hpp"
+#include "engine/scene/scene.hpp"
 #include "support/temp_dir.hpp"
-#include "utils/image_codec.hpp"
-#include "workspace/assets_manager.hpp"
+#include "utils/images/image_codec.hpp"
+#include "workspace/folder/assets_manager.hpp"
 
 #include <gtest/gtest.h>
 

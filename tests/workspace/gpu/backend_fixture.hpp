@@ -1,8 +1,8 @@
 #pragma once
 // A render back end on the headless device, installed for each test and released after it.
-#include "backend/render_backend.hpp"
-#include "utils/heap_settings.hpp"
-#include "engine/render_backend_holder.hpp"
+#include "backend/system/render_backend.hpp"
+#include "utils/process/heap_settings.hpp"
+#include "engine/core/render_backend_holder.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "backend_fixture.hpp"
-#include "backend/material_manager.hpp"
-#include "engine/render_backend_holder.hpp"
-#include "utils/image.hpp"
-#include "workspace/dev_obj_tables.hpp"
+#include "backend/passes/material_manager.hpp"
+#include "engine/core/render_backend_holder.hpp"
+#include "utils/images/image.hpp"
+#include "workspace/assets/dev_obj_tables.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "workspace/component_serializers.hpp"
+#include "workspace/objects/component_serializers.hpp"
 
-#include "engine/camera_component.hpp"
-#include "engine/translation_component.hpp"
+#include "engine/components/camera_component.hpp"
+#include "engine/components/translation_component.hpp"
 
 #include <gtest/gtest.h>
 

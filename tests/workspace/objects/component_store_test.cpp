@@ -1,12 +1,12 @@
-#include "workspace_fixture.hpp"
+#include "workspace/workspace_fixture.hpp"
 
-#include "engine/graphics_component.hpp"
-#include "engine/mesh_component.hpp"
-#include "engine/translation_component.hpp"
-#include "workspace/component_store.hpp"
-#include "workspace/obj_store.hpp"
-#include "workspace/standard_serializers.hpp"
-#include "workspace/surface_serializer.hpp"
+#include "engine/components/graphics_component.hpp"
+#include "engine/components/mesh_component.hpp"
+#include "engine/components/translation_component.hpp"
+#include "workspace/objects/component_store.hpp"
+#include "workspace/objects/obj_store.hpp"
+#include "workspace/objects/standard_serializers.hpp"
+#include "workspace/objects/surface_serializer.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The download's chunk receiver: writes each chunk to the package file and reports progress.
 #include "network/http_client.hpp"
-#include "utils/output_stream.hpp"
+#include "utils/files/output_stream.hpp"
 
 #include <ostream>
 #include <string_view>

@@ -1,9 +1,9 @@
 // Window screens: titles, surface listeners, what each present shows, resizing, and a failing
 // window that the frame survives.
-#include "backend/screen_service.hpp"
-#include "backend/swap_chain.hpp"
-#include "backend/texture_wraps.hpp"
-#include "backend/window_surface.hpp"
+#include "backend/system/screen_service.hpp"
+#include "backend/device/swap_chain.hpp"
+#include "backend/wrappers/texture_wraps.hpp"
+#include "backend/device/window_surface.hpp"
 #include "../fixture/screen_fixture.hpp"
 
 #include <SDL.h>

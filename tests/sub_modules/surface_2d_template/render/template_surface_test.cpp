@@ -1,15 +1,15 @@
 // The template surface on a headless device: its player, the material binding with the queued
 // clear-text requests, and its serializer.
-#include "backend/material.hpp"
-#include "backend/texture_handles.hpp"
-#include "engine/game_scene.hpp"
-#include "engine/material_component.hpp"
+#include "backend/wrappers/material.hpp"
+#include "backend/core/texture_handles.hpp"
+#include "engine/scene/game_scene.hpp"
+#include "engine/components/material_component.hpp"
 #include "sub_modules/surface_2d_template/template_2d_manager.hpp"
 #include "sub_modules/surface_2d_template/template_surface_component.hpp"
 #include "support/capture_sink.hpp"
-#include "utils/app_logger.hpp"
+#include "utils/logging/app_logger.hpp"
 #include "workspace/gpu/backend_fixture.hpp"
-#include "workspace/template_serializers.hpp"
+#include "workspace/objects/template_serializers.hpp"
 
 #include <gtest/gtest.h>
 

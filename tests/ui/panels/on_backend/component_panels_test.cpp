@@ -1,13 +1,13 @@
 // The property panels, each drawn for one component in a window of its own.
-#include "backend/material.hpp"
-#include "backend/material_manager.hpp"
-#include "backend/render_backend.hpp"
-#include "engine/camera_component.hpp"
-#include "engine/graphics_component.hpp"
-#include "engine/light_component.hpp"
-#include "engine/material_component.hpp"
-#include "engine/screen_component.hpp"
-#include "engine/translation_component.hpp"
+#include "backend/wrappers/material.hpp"
+#include "backend/passes/material_manager.hpp"
+#include "backend/system/render_backend.hpp"
+#include "engine/components/camera_component.hpp"
+#include "engine/components/graphics_component.hpp"
+#include "engine/components/light_component.hpp"
+#include "engine/components/material_component.hpp"
+#include "engine/components/screen_component.hpp"
+#include "engine/components/translation_component.hpp"
 #include "media/fake_input_source.hpp"
 #include "panel_fixture.hpp"
 #include "sub_modules/surface_2d_template/msource_wrap_impl.hpp"
@@ -16,7 +16,7 @@
 #include "sub_modules/surface_2d_template/template_3d_component.hpp"
 #include "sub_modules/surface_2d_template/template_sources.hpp"
 #include "sub_modules/surface_2d_template/template_surface_component.hpp"
-#include "ui/component_panels.hpp"
+#include "ui/panels/component_panels.hpp"
 
 #include <cstring>
 

@@ -1,14 +1,14 @@
 // The material and sampler editors and the colour pickers.
-#include "backend/material.hpp"
-#include "backend/material_manager.hpp"
-#include "backend/render_backend.hpp"
-#include "backend/texture_handles.hpp"
+#include "backend/wrappers/material.hpp"
+#include "backend/passes/material_manager.hpp"
+#include "backend/system/render_backend.hpp"
+#include "backend/core/texture_handles.hpp"
 #include "panel_fixture.hpp"
 #include "support/capture_sink.hpp"
-#include "ui/color_pickers.hpp"
-#include "ui/material_editor.hpp"
-#include "ui/sampler_editor.hpp"
-#include "utils/pixel_format.hpp"
+#include "ui/panels/color_pickers.hpp"
+#include "ui/panels/material_editor.hpp"
+#include "ui/panels/sampler_editor.hpp"
+#include "utils/images/pixel_format.hpp"
 
 #include <fmt/format.h>
 

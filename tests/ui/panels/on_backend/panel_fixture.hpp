@@ -4,7 +4,7 @@
 #include "app/backend/backend_fixture.hpp"
 #include "support/recording_app_service.hpp"
 #include "support/ui_driver.hpp"
-#include "ui/popup.hpp"
+#include "ui/popups/popup.hpp"
 
 #include <imgui.h>
 #include <imgui_internal.h>

@@ -1,17 +1,17 @@
 // The pipe panel over the back end's editor pipe: its filter lines, the recorder controls, deleting
 // filters, and the popups that add recordings.
 #include "app/backend/backend_fixture.hpp"
-#include "backend/filter.hpp"
-#include "backend/pipe_filter.hpp"
-#include "backend/transform_pipe.hpp"
+#include "backend/system/filter.hpp"
+#include "backend/system/pipe_filter.hpp"
+#include "backend/system/transform_pipe.hpp"
 #include "capture/recording/ext_window_sink.hpp"
 #include "capture/recording/record_filter.hpp"
-#include "engine/pipe_component.hpp"
+#include "engine/components/pipe_component.hpp"
 #include "support/recording_app_service.hpp"
 #include "support/state_streamer.hpp"
 #include "support/ui_driver.hpp"
-#include "ui/pipe_panel.hpp"
-#include "ui/popup.hpp"
+#include "ui/panels/pipe_panel.hpp"
+#include "ui/popups/popup.hpp"
 
 #include <imgui.h>
 #include <imgui_internal.h>

@@ -1,12 +1,12 @@
 // The dialogs that end in a back-end command, over a real back end on the headless device: the
 // command runs with the path the dialog built, and the back end's outcome is what the user sees.
 #include "app/backend/backend_fixture.hpp"
-#include "../popup_frames.hpp"
-#include "ui/import_3d_popup.hpp"
-#include "ui/skybox_popup.hpp"
-#include "ui/workspace_popups.hpp"
-#include "utils/pixel_format.hpp"
-#include "utils/png_file.hpp"
+#include "ui/popup_frames.hpp"
+#include "ui/popups/import_3d_popup.hpp"
+#include "ui/windows/skybox_popup.hpp"
+#include "ui/popups/workspace_popups.hpp"
+#include "utils/images/pixel_format.hpp"
+#include "utils/images/png_file.hpp"
 
 #include <gmock/gmock.h>
 

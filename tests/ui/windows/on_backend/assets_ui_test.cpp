@@ -1,17 +1,17 @@
 // The workspace-assets window over the back end's stores, with media tables of the test's own.
-#include "backend/material.hpp"
-#include "backend/material_manager.hpp"
-#include "backend/render_backend.hpp"
-#include "backend/texture_handles.hpp"
-#include "media/creator.hpp"
+#include "backend/wrappers/material.hpp"
+#include "backend/passes/material_manager.hpp"
+#include "backend/system/render_backend.hpp"
+#include "backend/core/texture_handles.hpp"
+#include "media/core/creator.hpp"
 #include "media/fake_media.hpp"
-#include "panel_fixture.hpp"
+#include "ui/panels/on_backend/panel_fixture.hpp"
 #include "sub_modules/surface_2d_template/template_sources.hpp"
 #include "support/capture_sink.hpp"
-#include "ui/assets_ui.hpp"
-#include "utils/app_logger.hpp"
-#include "utils/pixel_format.hpp"
-#include "utils/png_file.hpp"
+#include "ui/windows/assets_ui.hpp"
+#include "utils/logging/app_logger.hpp"
+#include "utils/images/pixel_format.hpp"
+#include "utils/images/png_file.hpp"
 
 #include <fmt/format.h>
 

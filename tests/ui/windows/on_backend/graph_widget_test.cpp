@@ -1,7 +1,7 @@
 // "SceneGraph" worked with the mouse: selection, re-parenting by drag and drop, and the
 // confirmed delete and duplicate.
-#include "panel_fixture.hpp"
-#include "ui/graph_widget.hpp"
+#include "ui/panels/on_backend/panel_fixture.hpp"
+#include "ui/windows/graph_widget.hpp"
 
 #include <algorithm>
 

@@ -2,10 +2,10 @@
 // sphere, in both layouts on a small and a large display: each window sits in its place inside
 // the display, and what it draws fits into it.
 #include "app/im_context_base.hpp"
-#include "model_io/primitive_factory.hpp"
-#include "panel_fixture.hpp"
-#include "ui/layout_manager.hpp"
-#include "ui/widget_loader.hpp"
+#include "model_io/scene_edit/primitive_factory.hpp"
+#include "ui/panels/on_backend/panel_fixture.hpp"
+#include "ui/windows/layout_manager.hpp"
+#include "ui/windows/widget_loader.hpp"
 
 #include <imgui.h>
 #include <imgui_internal.h>

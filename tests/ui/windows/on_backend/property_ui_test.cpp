@@ -1,12 +1,12 @@
 // "Object Properties" over the back end's selection.
-#include "engine/graphics_component.hpp"
-#include "engine/light_component.hpp"
-#include "engine/translation_component.hpp"
-#include "panel_fixture.hpp"
+#include "engine/components/graphics_component.hpp"
+#include "engine/components/light_component.hpp"
+#include "engine/components/translation_component.hpp"
+#include "ui/panels/on_backend/panel_fixture.hpp"
 #include "sub_modules/surface_2d_template/surface_component.hpp"
 #include "sub_modules/surface_2d_template/template_3d_component.hpp"
 #include "support/capture_sink.hpp"
-#include "ui/property_ui.hpp"
+#include "ui/windows/property_ui.hpp"
 
 namespace velmar::test {
 namespace {

@@ -1,12 +1,12 @@
 // "Screen Display" scales the editor's window screen into its window and maps the mouse back to
 // screen pixels for picking.
-#include "engine/camera_component.hpp"
-#include "engine/pipe_component.hpp"
-#include "engine/scene.hpp"
-#include "engine/screen_component.hpp"
-#include "panel_fixture.hpp"
+#include "engine/components/camera_component.hpp"
+#include "engine/components/pipe_component.hpp"
+#include "engine/scene/scene.hpp"
+#include "engine/components/screen_component.hpp"
+#include "ui/panels/on_backend/panel_fixture.hpp"
 #include "support/capture_sink.hpp"
-#include "ui/screen_display.hpp"
+#include "ui/windows/screen_display.hpp"
 
 #include <gtest/gtest.h>
 #include <imgui.h>

@@ -1,11 +1,11 @@
 // "Skybox" with its folder check and its confirm, and "FPS Meter" on a clock the test sets.
-#include "engine/skybox_component.hpp"
-#include "panel_fixture.hpp"
+#include "engine/components/skybox_component.hpp"
+#include "ui/panels/on_backend/panel_fixture.hpp"
 #include "support/capture_sink.hpp"
-#include "ui/fps_meter.hpp"
-#include "ui/skybox_ui.hpp"
-#include "utils/pixel_format.hpp"
-#include "utils/png_file.hpp"
+#include "ui/windows/fps_meter.hpp"
+#include "ui/windows/skybox_ui.hpp"
+#include "utils/images/pixel_format.hpp"
+#include "utils/images/png_file.hpp"
 
 #include <filesystem>
 

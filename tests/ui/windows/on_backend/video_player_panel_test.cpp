@@ -1,11 +1,11 @@
 // "Video Player" over a back end: the clear-text switch of the template surface chosen in the list.
-#include "backend/material.hpp"
-#include "backend/texture_handles.hpp"
-#include "engine/material_component.hpp"
-#include "engine/render_backend_holder.hpp"
-#include "panel_fixture.hpp"
+#include "backend/wrappers/material.hpp"
+#include "backend/core/texture_handles.hpp"
+#include "engine/components/material_component.hpp"
+#include "engine/core/render_backend_holder.hpp"
+#include "ui/panels/on_backend/panel_fixture.hpp"
 #include "sub_modules/surface_2d_template/template_objects.hpp"
-#include "ui/template_player_ui.hpp"
+#include "ui/windows/template_player_ui.hpp"
 
 namespace velmar::test {
 namespace {
