@@ -15,7 +15,7 @@ endfunction()
 
 # velmar_library(<target> [DIRS d...] [LINKS l...] [PRIVATE_LINKS l...] [NO_PCH])
 # A static library over the .cpp files of the listed folders (default: this folder, not recursive),
-# with src/ on the include path so headers read "utils/image.hpp".
+# with src/ on the include path so headers read "utils/images/image.hpp".
 function(velmar_library target)
   cmake_parse_arguments(A "NO_PCH" "" "DIRS;LINKS;PRIVATE_LINKS" ${ARGN})
   if(NOT A_DIRS)
