@@ -79,11 +79,7 @@ void read_block(utils::reader::IInputStream& in, MeshLists& lists, std::string_v
 }  // namespace
 
 MeshFactory backend_mesh_factory() {
-    return [](const Mesh::DrawMode& mode) {
-        auto* backend = engine::render_backend();
-        if (backend == nullptr) throw std::runtime_error("No Render Backend");
-        return backend->create_mesh(mode);
-    };
+    return [](const Mesh::DrawMode& mode) { return engine::require_render_backend().create_mesh(mode); };
 }
 
 void write_mesh_record(const MeshHandle& mesh, std::uint32_t index, utils::writer::IOutputStream& out) {
