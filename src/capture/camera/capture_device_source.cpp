@@ -1,16 +1,11 @@
 #include "capture/camera/capture_device_source.hpp"
 
-#include <opencv2/imgproc.hpp>
+#include "media/core/media_clock.hpp"
 
-#include <chrono>
+#include <opencv2/imgproc.hpp>
 
 namespace velmar::vosk {
 namespace {
-
-std::int64_t now_us() {
-    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
 
 struct Conversion {
     int type;
@@ -32,7 +27,7 @@ Conversion conversion_of(std::uint32_t format) {
 CaptureVStream::CaptureVStream(hal::IVideoCaptureDevice* device) : device_(device) {
     device_->open(utils::ImgSize{800, 600});
     last_format_ = device_->frame_size();
-    start_time_ = now_us();
+    start_time_ = static_cast<std::int64_t>(media::MediaClock::now_us());
     device_->set_frame_callback(
         [this](const utils::ImgSize& size, const std::uint8_t* pixels, std::size_t pitch) { on_picture(size, pixels, pitch); });
     device_->start();
@@ -47,7 +42,7 @@ void CaptureVStream::detach() {
     device_ = nullptr;
 }
 
-void CaptureVStream::restart_clock() { start_time_ = now_us(); }
+void CaptureVStream::restart_clock() { start_time_ = static_cast<std::int64_t>(media::MediaClock::now_us()); }
 
 utils::ImgSize CaptureVStream::image_size() const {
     std::lock_guard lock(device_mutex_);
@@ -55,7 +50,7 @@ utils::ImgSize CaptureVStream::image_size() const {
 }
 
 void CaptureVStream::on_picture(const utils::ImgSize& size, const std::uint8_t* pixels, std::size_t pitch) {
-    const std::int64_t now = now_us();
+    const std::int64_t now = static_cast<std::int64_t>(media::MediaClock::now_us());
     if (size.width == 0 || size.height == 0) return;
     const Conversion c = conversion_of(last_format_.format);
     const int w = static_cast<int>(size.width), h = static_cast<int>(size.height);

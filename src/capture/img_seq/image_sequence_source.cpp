@@ -1,19 +1,11 @@
 #include "capture/img_seq/image_sequence_source.hpp"
 
 #include "capture/img_seq/img_seq_logger.hpp"
+#include "media/core/media_clock.hpp"
 
-#include <chrono>
 #include <cstring>
 
 namespace velmar::img_seq {
-namespace {
-
-std::int64_t now_us() {
-    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
-}  // namespace
 
 FrameDisposer::FrameDisposer(const std::filesystem::path& path) : path_(path), source_(path) {
     group_ = source_.next();
@@ -67,7 +59,7 @@ void VStream::play() {
         std::lock_guard lock(disposer_mutex_);
         disposer_ = std::move(fresh);
     }
-    start_us_ = now_us();
+    start_us_ = static_cast<std::int64_t>(media::MediaClock::now_us());
     img_seq_logger()->debug("VStream Play");
 }
 
@@ -86,7 +78,8 @@ media::VideoFrameResult VStream::next_frame() {
     if (!current) return {media::FrameStatus::unavailable, std::nullopt};
     auto frame = current->take_frame(pool_);
     if (!frame) return {media::FrameStatus::unavailable, std::nullopt};
-    frame->meta.timestamp = static_cast<std::uint64_t>(now_us() - start_us_.load());
+    const auto now = static_cast<std::int64_t>(media::MediaClock::now_us());
+    frame->meta.timestamp = static_cast<std::uint64_t>(now - start_us_.load());
     return {media::FrameStatus::ready, std::move(frame)};
 }
 

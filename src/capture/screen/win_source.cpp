@@ -1,5 +1,7 @@
 #include "capture/screen/win_source.hpp"
 
+#include "media/core/media_clock.hpp"
+
 #include <chrono>
 #include <cstring>
 
@@ -8,11 +10,6 @@ namespace velmar::screen {
 namespace {
 
 constexpr auto receive_period = std::chrono::milliseconds(30);
-
-std::int64_t now_us() {
-    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
 
 }  // namespace
 
@@ -107,7 +104,8 @@ media::VideoFrameResult VideoSourceStream::next_frame() {
     auto payload = receiver_->pop();
     if (!payload) return {media::FrameStatus::unavailable, std::nullopt};
     media::VideoFrame frame;
-    frame.meta.timestamp = static_cast<std::uint64_t>(now_us() - time_());
+    const auto now = static_cast<std::int64_t>(media::MediaClock::now_us());
+    frame.meta.timestamp = static_cast<std::uint64_t>(now - time_());
     frame.meta.format = payload->meta.format;
     frame.payload = std::move(payload);
     return {media::FrameStatus::ready, std::move(frame)};
@@ -156,7 +154,7 @@ bool WinSource::set_state(const media::MediaState& state) {
     if (closed_) return false;
     // Playing needs a capture: also after stopped -> paused, which takes none.
     if (state == media::MediaState::running && !capturing_) {
-        time_base_->store(now_us());
+        time_base_->store(static_cast<std::int64_t>(media::MediaClock::now_us()));
         if (auto capture = screen_->capture()) {
             capture->start();
             stream_->set_capture(std::move(capture));

@@ -138,8 +138,8 @@ bool load_half(const fs::path& folder, const char* table_file, const char* objs_
 }
 
 template <class Alt>
-void put_value(json& item, const Alt& alt) {
-    if (!alt.value) return;
+void put_value(json& item, const Alt& alt, EmptyPropertyValue empty_value) {
+    if (!alt.value || (alt.value->empty() && empty_value == EmptyPropertyValue::left_out)) return;
     if constexpr (std::is_same_v<Alt, property::FilePath>)
         item["value"] = alt.value->generic_string();
     else
@@ -212,7 +212,7 @@ void save_media_assets(MediaAssets& assets, const fs::path& workspace) {
         write_json_file(folder / files[i], parts[i].is_null() ? json{{lists[i], json::array()}} : parts[i]);
 }
 
-std::string properties_to_text(const PropertyMap& properties) {
+std::string properties_to_text(const PropertyMap& properties, EmptyPropertyValue empty_value) {
     json list;
     for (const auto& [key, value] : properties) {
         json item{{"key", key}};
@@ -222,7 +222,7 @@ std::string properties_to_text(const PropertyMap& properties) {
                 if constexpr (std::is_same_v<Alt, property::Text>) item["type"] = "Text";
                 else if constexpr (std::is_same_v<Alt, property::URL>) item["type"] = "URL";
                 else item["type"] = "FilePath";
-                put_value(item, alt);
+                put_value(item, alt, empty_value);
             },
             value);
         list.push_back(std::move(item));
@@ -230,7 +230,7 @@ std::string properties_to_text(const PropertyMap& properties) {
     return json{{"properties", list}}.dump();
 }
 
-std::optional<PropertyMap> properties_from_text(const std::string& text) {
+std::optional<PropertyMap> properties_from_text(std::string_view text) {
     const json value = json::parse(text, nullptr, false);
     if (value.is_discarded() || !(value.is_object() || value.is_null())) return std::nullopt;
     PropertyMap map;

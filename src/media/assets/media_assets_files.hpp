@@ -37,9 +37,13 @@ nlohmann::json sinks_to_json(const SinkTable& table);
 nlohmann::json players_to_json(const PlayerList& list, const SourceTable& table);
 nlohmann::json streamers_to_json(const StreamerList& list, const SinkTable& table);
 
+// A property whose value is an empty text or path: written as "value":"" (read back as empty), or
+// left without a value (read back as none).
+enum class EmptyPropertyValue { written, left_out };
 // Compact {"properties":[{"key","type","value"?}...]} ({"properties":null} when empty).
-std::string properties_to_text(const PropertyMap& properties);
+std::string properties_to_text(const PropertyMap& properties,
+                               EmptyPropertyValue empty_value = EmptyPropertyValue::written);
 // Nothing at all when any element is malformed; unknown types are skipped.
-std::optional<PropertyMap> properties_from_text(const std::string& text);
+std::optional<PropertyMap> properties_from_text(std::string_view text);
 
 }  // namespace velmar::vosk

@@ -1,5 +1,6 @@
 #include "sub_modules/surface_2d_template/msource_wrap_impl.hpp"
 
+#include "media/assets/media_assets_files.hpp"
 #include "utils/logging/app_logger.hpp"
 
 #include <nlohmann/json.hpp>
@@ -13,73 +14,11 @@ namespace velmar::vosk {
 
 using nlohmann::json;
 
-namespace {
-
-struct PropertyWriter {
-    const char* type;
-    std::optional<std::string> payload;
-};
-
-PropertyWriter describe(const PropertyValue& value) {
-    return std::visit(
-        [](const auto& alternative) -> PropertyWriter {
-            using T = std::decay_t<decltype(alternative)>;
-            if constexpr (std::is_same_v<T, property::FilePath>) {
-                if (!alternative.value) return {"FilePath", std::nullopt};
-                return {"FilePath", alternative.value->string()};
-            } else if constexpr (std::is_same_v<T, property::URL>) {
-                return {"URL", alternative.value};
-            } else {
-                return {"Text", alternative.value};
-            }
-        },
-        value);
-}
-
-std::optional<std::string> read_payload(const json& entry) {
-    auto found = entry.find("value");
-    if (found == entry.end() || found->is_null()) return std::nullopt;
-    return found->get<std::string>();
-}
-
-}  // namespace
-
 std::string write_property_text(const PropertyMap& properties) {
-    json entries = nullptr;
-    for (const auto& [key, value] : properties) {
-        const auto [type, payload] = describe(value);
-        json entry{{"key", key}, {"type", type}};
-        if (payload && !payload->empty()) entry["value"] = *payload;
-        entries.push_back(std::move(entry));
-    }
-    return json{{"properties", std::move(entries)}}.dump();
+    return properties_to_text(properties, EmptyPropertyValue::left_out);
 }
 
-PropertyMap read_property_text(std::string_view text) {
-    PropertyMap map;
-    try {
-        const auto document = json::parse(text);
-        const auto found = document.find("properties");
-        if (found == document.end() || found->is_null()) return map;
-        for (const auto& entry : *found) {
-            const auto key = entry.at("key").get<std::string>();
-            const auto type = entry.at("type").get<std::string>();
-            if (type == "FilePath") {
-                auto payload = read_payload(entry);
-                property::FilePath value;
-                if (payload) value.value = std::filesystem::path(*payload);
-                map.insert_or_assign(key, value);
-            } else if (type == "URL") {
-                map.insert_or_assign(key, property::URL{read_payload(entry)});
-            } else if (type == "Text") {
-                map.insert_or_assign(key, property::Text{read_payload(entry)});
-            }
-        }
-    } catch (const std::exception&) {
-        return {};
-    }
-    return map;
-}
+PropertyMap read_property_text(std::string_view text) { return properties_from_text(text).value_or(PropertyMap{}); }
 
 Interf_MSource_Wrap::Interf_MSource_Wrap(const SourceCreatorList* creators) : creators_(creators) {
     if (creators_ == nullptr) throw std::invalid_argument("No Media Source Creator List");

@@ -53,7 +53,8 @@ private:
     const SourceCreatorList* creators_;
 };
 
-// The property text of a map: {"properties": [{"key", "type", "value"}...]} or null when empty.
+// The property text of a map: {"properties": [{"key", "type", "value"}...]} or null when empty. An
+// empty value is left out, so it reads back as none.
 std::string write_property_text(const PropertyMap& properties);
 // An empty map when anything in the text is not as written above.
 PropertyMap read_property_text(std::string_view text);

@@ -1,9 +1,8 @@
 #include "workspace/assets/material_records.hpp"
 
+#include "workspace/json/json_table.hpp"
 #include "workspace/json/record_fields.hpp"
 #include "workspace/assets/record_writers.hpp"
-
-#include <fmt/format.h>
 
 #include <stdexcept>
 
@@ -132,11 +131,7 @@ nlohmann::json write_materials_document(vosk::MaterialStore& materials, vosk::Te
 
 void write_material_records(vosk::MaterialStore& materials, vosk::TextureStore& textures,
                             workspace::IDevObjStore<vosk::SamplerHandle>& samplers, utils::writer::IOutputStream& out) {
-    const auto text = write_materials_document(materials, textures, samplers).dump();
-    if (!out.write(fmt::format("Size={}\n", text.size())) || !out.write(std::string_view(text)) ||
-        !out.write(std::string_view("End_Materials\n"))) {
-        throw std::runtime_error("Error in Writing Data");
-    }
+    write_json_table(out, write_materials_document(materials, textures, samplers), "End_Materials");
 }
 
 void read_materials_document(const nlohmann::json& document, vosk::MaterialStore& materials,

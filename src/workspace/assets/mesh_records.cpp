@@ -34,15 +34,6 @@ Mesh::DrawMode draw_mode_of(std::string_view name) {
     return Mesh::Triangles;
 }
 
-template <class E>
-void write_block(utils::writer::IOutputStream& out, std::string_view name, const std::vector<E>& elements) {
-    if (elements.empty()) return;
-    check_written(out.write(fmt::format("Data={};Count={};Element_Size={}\n", name, elements.size(), sizeof(E))));
-    check_written(out.write(std::string_view("Begin(")));
-    check_written(out.write(gsl::as_bytes(gsl::span<const E>(elements.data(), elements.size()))));
-    check_written(out.write(std::string_view(")End\n")));
-}
-
 // The element size each array is written with; arrays of other names are read and dropped.
 std::optional<std::uint64_t> element_size_of(std::string_view name) {
     if (name == "TexCoords") return sizeof(backend::Float2);
@@ -79,11 +70,7 @@ void read_block(utils::reader::IInputStream& in, MeshLists& lists, std::string_v
 }  // namespace
 
 MeshFactory backend_mesh_factory() {
-    return [](const Mesh::DrawMode& mode) {
-        auto* backend = engine::render_backend();
-        if (backend == nullptr) throw std::runtime_error("No Render Backend");
-        return backend->create_mesh(mode);
-    };
+    return [](const Mesh::DrawMode& mode) { return engine::require_render_backend().create_mesh(mode); };
 }
 
 void write_mesh_record(const MeshHandle& mesh, std::uint32_t index, utils::writer::IOutputStream& out) {
@@ -91,34 +78,35 @@ void write_mesh_record(const MeshHandle& mesh, std::uint32_t index, utils::write
     check_written(out.write(fmt::format("Begin_Mesh {}\n", index)));
     check_written(out.write(fmt::format("Dynamic_Mesh={};Draw_Mode={};Name={};\n", mesh->is_dynamic() ? 1 : 0, mode,
                                 line_safe_name(mesh->mesh()->name))));
+    // A list the mesh lacks is left out of the record.
     {
         std::vector<backend::Float3> values;
         backend::get_mesh_vertices(*mesh, values);
-        write_block(out, "Vertices", values);
+        if (!values.empty()) write_array(out, "Vertices", values);
         values.clear();
         backend::get_mesh_colors(*mesh, values);
-        write_block(out, "Colors", values);
+        if (!values.empty()) write_array(out, "Colors", values);
         values.clear();
         backend::get_mesh_normals(*mesh, values);
-        write_block(out, "Normals", values);
+        if (!values.empty()) write_array(out, "Normals", values);
     }
     {
         std::vector<backend::Float2> values;
         backend::get_mesh_tex_coords(*mesh, values);
-        write_block(out, "TexCoords", values);
+        if (!values.empty()) write_array(out, "TexCoords", values);
     }
     {
         std::vector<backend::Float3> values;
         backend::get_mesh_tangents(*mesh, values);
-        write_block(out, "Tangents", values);
+        if (!values.empty()) write_array(out, "Tangents", values);
         values.clear();
         backend::get_mesh_bitangents(*mesh, values);
-        write_block(out, "BiTangents", values);
+        if (!values.empty()) write_array(out, "BiTangents", values);
     }
     {
         std::vector<backend::Triangle> values;
         backend::get_mesh_indices(*mesh, values);
-        write_block(out, "Indices", values);
+        if (!values.empty()) write_array(out, "Indices", values);
     }
     check_written(out.write(std::string_view("End_Mesh\n")));
 }

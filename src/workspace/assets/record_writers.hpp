@@ -1,12 +1,11 @@
 #pragma once
 // Writing helpers shared by the table records.
 #include "utils/files/output_stream.hpp"
-#include "workspace/assets/dev_obj_store.hpp"
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include <array>
-#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -23,32 +22,16 @@ inline void check_written(bool ok) {
 // break the record, so both become '_'.
 std::string line_safe_name(std::string_view name);
 
-// "Data={};Count={};Element_Size=12", "Begin(", the raw elements, ")End". Throws
-// std::runtime_error "Error in Writing Data" once the stream has failed.
-void write_vec3_array(utils::writer::IOutputStream& out, std::string_view name,
-                      const std::vector<std::array<float, 3>>& elements);
-void write_vec3_array(utils::writer::IOutputStream& out, std::string_view name,
-                      const std::vector<std::array<std::uint32_t, 3>>& elements);
+// "Data={};Count={};Element_Size={}", "Begin(", the raw elements, ")End", also for no elements.
+// Throws std::runtime_error "Error in Writing Data" once the stream has failed.
+template <class E>
+void write_array(utils::writer::IOutputStream& out, std::string_view name, const std::vector<E>& elements) {
+    check_written(out.write(fmt::format("Data={};Count={};Element_Size={}\n", name, elements.size(), sizeof(E))));
+    check_written(out.write(std::string_view("Begin(")));
+    check_written(out.write(gsl::as_bytes(gsl::span<const E>(elements.data(), elements.size()))));
+    check_written(out.write(std::string_view(")End\n")));
+}
 
 void write_color_json(nlohmann::json& object, const std::string& key, const std::array<float, 4>& rgba);
-
-// Writes an item's index in the store under a key, or nothing when the store lacks the item.
-template <class T>
-class StoreIndexWriter {
-public:
-    StoreIndexWriter(IDevObjStore<T>& store, nlohmann::json& object) : store_(store), object_(object) {}
-    void operator()(const std::string& key, const T& item) const {
-        if (const auto index = store_.index_of(item)) object_[key] = *index;
-    }
-
-private:
-    IDevObjStore<T>& store_;
-    nlohmann::json& object_;
-};
-
-template <class T>
-StoreIndexWriter<T> write_store_index(IDevObjStore<T>& store, nlohmann::json& object) {
-    return StoreIndexWriter<T>(store, object);
-}
 
 }  // namespace velmar::workspace

@@ -3,32 +3,21 @@
 #include "backend/system/render_backend.hpp"
 #include "engine/core/render_backend_holder.hpp"
 
-#include <stdexcept>
 #include <string>
 
 namespace velmar::vosk {
 
-namespace {
-
-backend::RenderBackend& backend() {
-    auto* installed = engine::render_backend();
-    if (installed == nullptr) throw std::runtime_error("No Render Backend");
-    return *installed;
-}
-
-}  // namespace
-
 std::shared_ptr<backend::ITextureWrapper> IResources::create_texture(std::string_view name,
                                                                      const backend::TextureDesc& desc) {
-    return backend().create_texture(std::string(name), desc);
+    return engine::require_render_backend().create_texture(std::string(name), desc);
 }
 
 std::shared_ptr<backend::MeshWrapper> IResources::create_mesh(const backend::Mesh::DrawMode& mode) {
-    return backend().create_mesh(mode);
+    return engine::require_render_backend().create_mesh(mode);
 }
 
 std::shared_ptr<backend::ISamplerWrap> IResources::create_sampler(const backend::SamplerDesc& desc) {
-    return backend().create_sampler(desc);
+    return engine::require_render_backend().create_sampler(desc);
 }
 
 }  // namespace velmar::vosk

@@ -30,9 +30,7 @@ void check_sampler(const backend::SamplerDesc& desc) {
 
 SamplerFactory backend_sampler_factory() {
     return [](const backend::SamplerDesc& desc) {
-        auto* backend = engine::render_backend();
-        if (backend == nullptr) throw std::runtime_error("No Render Backend");
-        return backend->create_sampler(desc);
+        return engine::require_render_backend().create_sampler(desc);
     };
 }
 

@@ -52,9 +52,7 @@ void upload(const TextureHandle& texture, std::vector<utils::Image>& views, bool
 
 TextureFactory backend_texture_factory() {
     return [](const std::string& name, const backend::TextureDesc& desc) {
-        auto* backend = engine::render_backend();
-        if (backend == nullptr) throw std::runtime_error("No Render Backend");
-        return backend->create_texture(name, desc);
+        return engine::require_render_backend().create_texture(name, desc);
     };
 }
 

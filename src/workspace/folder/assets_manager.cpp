@@ -14,12 +14,6 @@ namespace velmar::assets {
 
 namespace {
 
-backend::RenderBackend& render_backend() {
-    auto* installed = engine::render_backend();
-    if (installed == nullptr) throw std::runtime_error("No Render Backend");
-    return *installed;
-}
-
 class TextureStore final : public ITextureStore {
 public:
     explicit TextureStore(AssetContext& context) : context_(context) {}
@@ -32,7 +26,7 @@ public:
         backend::TextureDesc desc;
         desc.meta = images[0].meta;
         desc.target = backend::texture::target_type::cube_map;
-        auto texture = render_backend().create_texture(std::string(name), desc);
+        auto texture = engine::require_render_backend().create_texture(std::string(name), desc);
         context_.workspace.add_texture(texture);
         if (auto cube = std::dynamic_pointer_cast<backend::ITextureCubeMapWrap>(texture)) {
             std::array<utils::Image, 6> faces;
@@ -48,7 +42,7 @@ public:
         auto image = utils::load_image_file_rgba(path);
         const auto copy = image;
         utils::flip_vertical(copy, image);
-        auto texture = render_backend().create_texture_2d({std::string(name), image.meta});
+        auto texture = engine::require_render_backend().create_texture_2d({std::string(name), image.meta});
         if (!texture) throw std::runtime_error("Texture Creation Failed");
         texture->update(image);
         context_.workspace.add_texture(texture);
@@ -56,7 +50,7 @@ public:
     }
 
     TextureHandle create_texture(std::string_view name, const backend::TextureDesc& desc) override {
-        auto texture = render_backend().create_texture(std::string(name), desc);
+        auto texture = engine::require_render_backend().create_texture(std::string(name), desc);
         context_.workspace.add_texture(texture);
         return texture;
     }

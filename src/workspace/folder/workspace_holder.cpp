@@ -5,24 +5,13 @@
 #include "workspace/objects/surface_serializer.hpp"
 #include "workspace/objects/template_serializers.hpp"
 
-#include <stdexcept>
-
 namespace velmar::workspace {
-
-namespace {
-
-backend::MaterialManager& installed_materials() {
-    auto* installed = engine::render_backend();
-    if (installed == nullptr) throw std::runtime_error("No Render Backend");
-    return installed->material_manager();
-}
-
-}  // namespace
 
 WorkSpaceHolder::WorkSpaceHolder(IMediaAssets& media, engine_system::GameScene& scene, const Template2DWrap& templates,
                                  const std::vector<ObjectHandle>& keep)
     : scene_(std::make_unique<App3DScene>(scene, keep)), resources_(std::make_unique<vosk::IResources>()) {
-    manager_ = std::make_unique<WorkSpaceManager>(*scene_, *resources_, installed_materials(), media, templates);
+    manager_ = std::make_unique<WorkSpaceManager>(*scene_, *resources_, engine::require_render_backend().material_manager(),
+                                                  media, templates);
     auto& registry = manager_->serializer_registry();
     auto* container = templates.container;
     std::unique_ptr<IComponentSerializer> template_surface =

@@ -47,11 +47,6 @@ void write_object_tables(const ObjectTableDocuments& documents, utils::writer::I
     log.debug("Workpace Saved");
 }
 
-WorkspaceResult write_object_tables(ComponentPack& pack, utils::writer::IOutputStream& out) {
-    write_object_tables(prepare_object_tables(pack), out);
-    return {true, "Save Successful"};
-}
-
 namespace {
 
 // The Components document's records: each becomes one entry of the component store, a component

@@ -25,7 +25,6 @@ struct ObjectTableDocuments {
 };
 ObjectTableDocuments prepare_object_tables(ComponentPack& pack);
 void write_object_tables(const ObjectTableDocuments& documents, utils::writer::IOutputStream& out);
-WorkspaceResult write_object_tables(ComponentPack& pack, utils::writer::IOutputStream& out);
 // The Components and Objs tables as read and checked, nothing made yet. A table not where it
 // belongs fails the read ("Table Not Found {}"), as does an Objs table that names a component or
 // parent the tables do not hold.

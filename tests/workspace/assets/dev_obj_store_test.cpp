@@ -1,11 +1,12 @@
 #include "workspace/assets/dev_obj_store.hpp"
-#include "workspace/assets/record_writers.hpp"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace velmar::workspace {
@@ -116,6 +117,25 @@ TEST(UniqueIndexStore, ExpiredReferencesShareKeyZero) {
     EXPECT_EQ(store.size(), 3U);
     EXPECT_EQ(store.remove(WeakItem{}), 2U);
     EXPECT_EQ(store.index_of(live), 0U);
+}
+
+// Writes an item's index in the store under a key, or nothing when the store lacks the item.
+template <class T>
+class StoreIndexWriter {
+public:
+    StoreIndexWriter(IDevObjStore<T>& store, nlohmann::json& object) : store_(store), object_(object) {}
+    void operator()(const std::string& key, const T& item) const {
+        if (const auto index = store_.index_of(item)) object_[key] = *index;
+    }
+
+private:
+    IDevObjStore<T>& store_;
+    nlohmann::json& object_;
+};
+
+template <class T>
+StoreIndexWriter<T> write_store_index(IDevObjStore<T>& store, nlohmann::json& object) {
+    return StoreIndexWriter<T>(store, object);
 }
 
 TEST(UniqueIndexStore, StoreIndexWriterSkipsMissingItems) {
