@@ -4,6 +4,7 @@
 #include "model_io/sub_groups/sub_group_log.hpp"
 #include "model_io/sub_groups/sub_group_object_tables.hpp"
 #include "model_io/sub_groups/sub_group_resource_tables.hpp"
+#include "workspace/assets/record_writers.hpp"
 
 #include <fmt/format.h>
 
@@ -15,15 +16,11 @@ namespace {
 
 constexpr std::string_view version = "0.0.1";
 
-void line(IOutputStream& out, std::string_view text) {
-    if (!out.write_text(text) || !out.write_text("\n")) throw std::runtime_error("Error in Writing Data");
-}
-
 template <class Write>
 void table(IOutputStream& out, std::string_view name, Write write) {
-    line(out, fmt::format("{};Version={}", name, version));
+    workspace::write_line(out, fmt::format("{};Version={}", name, version));
     write();
-    line(out, fmt::format("{}_End", name));
+    workspace::write_line(out, fmt::format("{}_End", name));
 }
 
 // Each check consumes one line whether or not it is the header asked for.
@@ -95,9 +92,9 @@ void write_sub_group(IOutputStream& out, SubGroupStores& stores, ICompSerializer
     link_stores(serializers, stores);
     add_texture_samplers(stores);
 
-    line(out, "");
+    workspace::write_line(out, "");
     if (!out.write_text(sub_group_magic) || !out.write_text(";")) throw std::runtime_error("Error in Writing Data");
-    line(out, fmt::format("Spec Version={}", version));
+    workspace::write_line(out, fmt::format("Spec Version={}", version));
     table(out, "Mesh_Table", [&] { write_mesh_table(*stores.meshes, out); });
     table(out, "Texture_Table", [&] { write_texture_table(*stores.textures, out); });
     table(out, "Sampler_Table", [&] { write_sampler_table(*stores.samplers, out); });
