@@ -17,14 +17,14 @@ namespace {
 constexpr std::string_view version = "0.0.1";
 
 template <class Write>
-void table(IOutputStream& out, std::string_view name, Write write) {
+void table(utils::writer::IOutputStream& out, std::string_view name, Write write) {
     workspace::write_line(out, fmt::format("{};Version={}", name, version));
     write();
     workspace::write_line(out, fmt::format("{}_End", name));
 }
 
 // Each check consumes one line whether or not it is the header asked for.
-bool header(IInputStream& in, std::string_view name) {
+bool header(utils::reader::IInputStream& in, std::string_view name) {
     return in.read_line() == fmt::format("{};Version={}", name, version);
 }
 
@@ -39,7 +39,8 @@ void add_texture_samplers(SubGroupStores& stores) {
     }
 }
 
-void read_tables(IInputStream& in, ICompSerializerQuery& serializers, IScene& scene, SubGroupStores& stores) {
+void read_tables(utils::reader::IInputStream& in, ICompSerializerQuery& serializers, IScene& scene,
+                 SubGroupStores& stores) {
     if (header(in, "Mesh_Table")) {
         for (;;) {
             const auto next = in.read_line();
@@ -88,12 +89,13 @@ void discard(SubGroupStores& stores, IScene& scene) noexcept {
 
 }  // namespace
 
-void write_sub_group(IOutputStream& out, SubGroupStores& stores, ICompSerializerQuery& serializers) {
+void write_sub_group(utils::writer::IOutputStream& out, SubGroupStores& stores, ICompSerializerQuery& serializers) {
     link_stores(serializers, stores);
     add_texture_samplers(stores);
 
     workspace::write_line(out, "");
-    if (!out.write_text(sub_group_magic) || !out.write_text(";")) throw std::runtime_error("Error in Writing Data");
+    workspace::check_written(out.write(sub_group_magic));
+    workspace::check_written(out.write(std::string_view(";")));
     workspace::write_line(out, fmt::format("Spec Version={}", version));
     table(out, "Mesh_Table", [&] { write_mesh_table(*stores.meshes, out); });
     table(out, "Texture_Table", [&] { write_texture_table(*stores.textures, out); });
@@ -104,7 +106,7 @@ void write_sub_group(IOutputStream& out, SubGroupStores& stores, ICompSerializer
     table(out, "Objs_Table", [&] { write_objs_table(*stores.objects, *stores.components, serializers, out); });
 }
 
-SubGroupStores read_sub_group(IInputStream& in, ICompSerializerQuery& serializers, IScene& scene) {
+SubGroupStores read_sub_group(utils::reader::IInputStream& in, ICompSerializerQuery& serializers, IScene& scene) {
     SubGroupStores stores;
     link_stores(serializers, stores);
     try {
