@@ -37,7 +37,7 @@ std::vector<std::optional<std::uint64_t>> table_places(ComponentStore& component
     std::vector<std::optional<std::uint64_t>> places(components.count());
     std::uint64_t next = 0;
     for (std::size_t id = 0; id < components.count(); ++id) {
-        if (serializers.find(components.at(static_cast<std::int64_t>(id)).type)) places[id] = next++;
+        if (serializers.find_serializer(components.at(static_cast<std::int64_t>(id)).type)) places[id] = next++;
     }
     return places;
 }
@@ -62,7 +62,7 @@ void write_components_table(ComponentStore& components, ICompSerializerQuery& se
     json document;
     for (std::size_t i = 0; i < components.count(); ++i) {
         const auto& pack = components.at(static_cast<std::int64_t>(i));
-        auto* serializer = serializers.find(pack.type);
+        auto* serializer = serializers.find_serializer(pack.type);
         if (!serializer) {
             sub_group_logger()->info("Serializer Not Present for {}", boost::core::demangle(pack.type.name()));
             continue;
