@@ -19,7 +19,7 @@ struct FileHolder {
 
 // Written beside the file and renamed over it by `finish`, so a failed export leaves the previous
 // file as it was. Not open when the file beside it cannot be created.
-class OutputStream final : public engine::sub_group::IOutputStream {
+class OutputStream final : public utils::writer::IOutputStream {
 public:
     explicit OutputStream(const std::filesystem::path& path);
 

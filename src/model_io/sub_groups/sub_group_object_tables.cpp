@@ -37,7 +37,7 @@ std::vector<std::optional<std::uint64_t>> table_places(ComponentStore& component
     std::vector<std::optional<std::uint64_t>> places(components.count());
     std::uint64_t next = 0;
     for (std::size_t id = 0; id < components.count(); ++id) {
-        if (serializers.find(components.at(static_cast<std::int64_t>(id)).type)) places[id] = next++;
+        if (serializers.find_serializer(components.at(static_cast<std::int64_t>(id)).type)) places[id] = next++;
     }
     return places;
 }
@@ -45,7 +45,7 @@ std::vector<std::optional<std::uint64_t>> table_places(ComponentStore& component
 }  // namespace
 
 void write_material_table(MaterialStore& materials, TextureStore& textures, SamplerStore& samplers,
-                          IOutputStream& out) {
+                          utils::writer::IOutputStream& out) {
     const workspace::MaterialIdsOut ids{[&textures](const auto& texture) { return store_ref(textures, texture); },
                                         [&samplers](const auto& sampler) { return store_ref(samplers, sampler); }};
     json document;
@@ -57,11 +57,12 @@ void write_material_table(MaterialStore& materials, TextureStore& textures, Samp
     workspace::write_json_table(out, document, "End_Materials");
 }
 
-void write_components_table(ComponentStore& components, ICompSerializerQuery& serializers, IOutputStream& out) {
+void write_components_table(ComponentStore& components, ICompSerializerQuery& serializers,
+                            utils::writer::IOutputStream& out) {
     json document;
     for (std::size_t i = 0; i < components.count(); ++i) {
         const auto& pack = components.at(static_cast<std::int64_t>(i));
-        auto* serializer = serializers.find(pack.type);
+        auto* serializer = serializers.find_serializer(pack.type);
         if (!serializer) {
             sub_group_logger()->info("Serializer Not Present for {}", boost::core::demangle(pack.type.name()));
             continue;
@@ -73,7 +74,7 @@ void write_components_table(ComponentStore& components, ICompSerializerQuery& se
 }
 
 void write_objs_table(ObjStore& objects, ComponentStore& components, ICompSerializerQuery& serializers,
-                      IOutputStream& out) {
+                      utils::writer::IOutputStream& out) {
     const auto places = table_places(components, serializers);
     json document;
     for (std::size_t i = 0; i < objects.count(); ++i) {
@@ -92,15 +93,16 @@ void write_objs_table(ObjStore& objects, ComponentStore& components, ICompSerial
     workspace::write_json_table(out, document, "End_Objs");
 }
 
-void read_material_table(IInputStream& in, MaterialStore& materials, TextureStore& textures, SamplerStore& samplers,
-                         backend::MaterialManager& manager) {
+void read_material_table(utils::reader::IInputStream& in, MaterialStore& materials, TextureStore& textures,
+                         SamplerStore& samplers, backend::MaterialManager& manager) {
     const auto document = workspace::read_json_table(in, "End_Materials");
     if (!document.is_object() || !document.contains("materials")) return;
     const workspace::MaterialIdsIn ids{stored(textures), stored(samplers)};
     for (const auto& entry : document["materials"]) materials.add(workspace::material_from_json(entry, manager, ids));
 }
 
-void read_components_table(IInputStream& in, ComponentStore& components, ICompSerializerQuery& serializers) {
+void read_components_table(utils::reader::IInputStream& in, ComponentStore& components,
+                           ICompSerializerQuery& serializers) {
     const auto document = workspace::read_json_table(in, "End_Components");
     // The writer's form of a group without components.
     if (document.is_null()) return;
@@ -126,7 +128,7 @@ void read_components_table(IInputStream& in, ComponentStore& components, ICompSe
     }
 }
 
-void read_objs_table(IInputStream& in, ObjStore& objects, ComponentStore& components, IScene& scene) {
+void read_objs_table(utils::reader::IInputStream& in, ObjStore& objects, ComponentStore& components, IScene& scene) {
     const auto document = workspace::read_json_table(in, "End_Objs");
     if (document.is_null()) return;
 

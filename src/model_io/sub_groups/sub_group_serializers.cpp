@@ -127,43 +127,35 @@ std::shared_ptr<SkyboxComponent> SkyBoxLoaderSaver::read(const json& value) {
     return std::make_shared<SkyboxComponent>(texture);
 }
 
-void CompSerializerQuery::register_serializer(std::unique_ptr<IComponentSerializer> serializer, std::type_index type) {
-    serializers_[type] = std::move(serializer);
+namespace {
+
+template <class Component, class Serializer>
+void add_serializer(CompSerializerQuery& query) {
+    std::unique_ptr<IComponentSerializer> serializer = std::make_unique<Serializer>();
+    query.register_serializer(serializer, typeid(Component));
 }
 
-IComponentSerializer* CompSerializerQuery::find(std::type_index type) {
-    const auto found = serializers_.find(type);
-    return found == serializers_.end() ? nullptr : found->second.get();
-}
-
-std::vector<IComponentSerializer*> CompSerializerQuery::all() {
-    std::vector<IComponentSerializer*> list;
-    list.reserve(serializers_.size());
-    for (const auto& [type, serializer] : serializers_) {
-        if (serializer) list.push_back(serializer.get());
-    }
-    return list;
-}
+}  // namespace
 
 std::unique_ptr<CompSerializerQuery> create_sub_group_serializers() {
-    auto query = std::make_unique<CompSerializerQuery>();
-    query->register_serializer(std::make_unique<TranslationLoaderSaver>(), typeid(TranslationComponent));
-    query->register_serializer(std::make_unique<GraphicsLoaderSaver>(), typeid(GraphicsComponent));
-    query->register_serializer(std::make_unique<MeshLoaderSaver>(), typeid(MeshComponent));
-    query->register_serializer(std::make_unique<MaterialLoaderSaver>(), typeid(MaterialComponent));
-    query->register_serializer(std::make_unique<SkyBoxLoaderSaver>(), typeid(SkyboxComponent));
-    return query;
+    return std::make_unique<CompSerializerQuery>([](CompSerializerQuery& query) {
+        add_serializer<TranslationComponent, TranslationLoaderSaver>(query);
+        add_serializer<GraphicsComponent, GraphicsLoaderSaver>(query);
+        add_serializer<MeshComponent, MeshLoaderSaver>(query);
+        add_serializer<MaterialComponent, MaterialLoaderSaver>(query);
+        add_serializer<SkyboxComponent, SkyBoxLoaderSaver>(query);
+    });
 }
 
 IComponentSerializer* find_by_name(ICompSerializerQuery& serializers, std::string_view name) {
-    for (auto* serializer : serializers.all()) {
+    for (auto* serializer : serializers.serializers()) {
         if (serializer->name() == name) return serializer;
     }
     return nullptr;
 }
 
 void link_stores(ICompSerializerQuery& serializers, SubGroupStores& stores) {
-    for (auto* serializer : serializers.all()) serializer->link_stores(stores);
+    for (auto* serializer : serializers.serializers()) serializer->link_stores(stores);
 }
 
 }  // namespace velmar::engine::sub_group

@@ -10,9 +10,7 @@
 #include "model_io/sub_groups/sub_group_stores.hpp"
 #include "workspace/objects/component_serializers.hpp"
 
-#include <map>
 #include <memory>
-#include <typeindex>
 #include <vector>
 
 namespace velmar::engine::sub_group {
@@ -82,25 +80,8 @@ public:
     std::shared_ptr<SkyboxComponent> read(const nlohmann::json& value) override;
 };
 
-class ICompSerializerQuery {
-public:
-    virtual ~ICompSerializerQuery() = default;
-    // A second serializer for a type replaces the first.
-    virtual void register_serializer(std::unique_ptr<IComponentSerializer> serializer, std::type_index type) = 0;
-    virtual IComponentSerializer* find(std::type_index type) = 0;
-    // In type order, which carries no meaning.
-    virtual std::vector<IComponentSerializer*> all() = 0;
-};
-
-class CompSerializerQuery final : public ICompSerializerQuery {
-public:
-    void register_serializer(std::unique_ptr<IComponentSerializer> serializer, std::type_index type) override;
-    IComponentSerializer* find(std::type_index type) override;
-    std::vector<IComponentSerializer*> all() override;
-
-private:
-    std::map<std::type_index, std::unique_ptr<IComponentSerializer>> serializers_;
-};
+using ICompSerializerQuery = workspace::ISerializerQuery<IComponentSerializer>;
+using CompSerializerQuery = workspace::SerializerContainer<IComponentSerializer>;
 
 // Translation, Graphics, Mesh, Material and SkyBox.
 std::unique_ptr<CompSerializerQuery> create_sub_group_serializers();

@@ -5,118 +5,101 @@
 #include "backend/wrappers/mesh_wrapper.hpp"
 #include "backend/core/texture_handles.hpp"
 #include "engine/scene/game_object.hpp"
+#include "workspace/assets/dev_obj_store.hpp"
 #include "workspace/objects/component_serializers.hpp"
 
 #include <cstdint>
-#include <limits>
-#include <map>
 #include <memory>
 #include <optional>
 #include <stdexcept>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace velmar::engine::sub_group {
 
-namespace inc {
-
-class Incrementer {
+// The workspace's index store with the sub-group stream's rules: ids 0, 1, 2, ... with no gaps,
+// nothing ever removed, and an unknown id failing with the text the stream's readers report.
+template <class T>
+class SubGroupStore : public workspace::UniqueIndexStore<T> {
 public:
-    std::int32_t take() { return value_++; }
-    std::int32_t value() const { return value_; }
+    // Pairs of id and element, in id order.
+    class Iterator {
+    public:
+        using value_type = std::pair<std::int32_t, const T&>;
 
-private:
-    std::int32_t value_ = 0;
-};
+        Iterator(const std::vector<T>& items, std::size_t index) : items_(&items), index_(index) {}
+        value_type operator*() const { return {static_cast<std::int32_t>(index_), (*items_)[index_]}; }
+        Iterator& operator++() {
+            ++index_;
+            return *this;
+        }
+        bool operator==(const Iterator& other) const { return index_ == other.index_; }
+        bool operator!=(const Iterator& other) const { return index_ != other.index_; }
 
-}  // namespace inc
+    private:
+        const std::vector<T>* items_;
+        std::size_t index_;
+    };
 
-// Ids run 0, 1, 2, ... with no gaps; nothing is ever removed.
-template <class T, class Counter = inc::Incrementer>
-class UniqueIndexStore {
-public:
-    using Elements = std::map<std::int32_t, T>;
+    // An element whose identity key is held already keeps its first id (add); append takes the
+    // next id whatever the element is, keeping a place for an entry that could not be read.
+    using workspace::UniqueIndexStore<T>::append;
 
-    virtual ~UniqueIndexStore() = default;
-
-    // An element whose identity key is held already keeps its first id.
-    void add(const T& element) {
-        const auto key = key_of(element);
-        if (ids_.count(key) != 0) return;
-        ids_.emplace(key, insert(element));
-    }
-    // Takes the next id whatever the element is: keeps a place for an entry that could not be read.
-    void append(const T& element) { insert(element); }
-
-    std::optional<std::int32_t> id_of(const T& element) const {
-        const auto found = ids_.find(key_of(element));
-        if (found == ids_.end()) return std::nullopt;
-        return found->second;
+    std::optional<std::int32_t> id_of(const T& element) {
+        const auto index = this->index_of(element);
+        if (!index) return std::nullopt;
+        return static_cast<std::int32_t>(*index);
     }
     // Throws std::out_of_range "invalid map<K, T> key" for an id no element has.
-    const T& at(std::int64_t id) const {
-        const auto found =
-            id < std::numeric_limits<std::int32_t>::min() || id > std::numeric_limits<std::int32_t>::max()
-                ? elements_.end()
-                : elements_.find(static_cast<std::int32_t>(id));
-        if (found == elements_.end()) throw std::out_of_range("invalid map<K, T> key");
-        return found->second;
+    T at(std::int64_t id) const {
+        const auto& items = this->stored_items();
+        if (id < 0 || id >= static_cast<std::int64_t>(items.size())) throw std::out_of_range("invalid map<K, T> key");
+        return items[static_cast<std::size_t>(id)];
     }
-    std::size_t count() const { return elements_.size(); }
-    typename Elements::const_iterator begin() const { return elements_.begin(); }
-    typename Elements::const_iterator end() const { return elements_.end(); }
+    std::size_t count() const { return this->stored_items().size(); }
+    Iterator begin() const { return {this->stored_items(), 0}; }
+    Iterator end() const { return {this->stored_items(), this->stored_items().size()}; }
 
-    virtual std::uint64_t key_of(const T& element) const = 0;
-
-private:
-    std::int32_t insert(const T& element) {
-        const auto id = counter_.take();
-        elements_.emplace(id, element);
-        return id;
-    }
-
-    Counter counter_;
-    Elements elements_;
-    // Identity key to id, so adding and looking up do not walk the store.
-    std::unordered_map<std::uint64_t, std::int32_t> ids_;
+    // Every key is an id or address of an element the store keeps alive.
+    bool keys_fixed() const override { return true; }
 };
 
 using CompStorePack = vosk::CompStorePack;
 
-class MeshStore final : public UniqueIndexStore<std::shared_ptr<backend::MeshWrapper>> {
+class MeshStore final : public SubGroupStore<std::shared_ptr<backend::MeshWrapper>> {
 public:
     std::uint64_t key_of(const std::shared_ptr<backend::MeshWrapper>& mesh) const override {
         return static_cast<std::uint32_t>(mesh->id());
     }
 };
 
-class TextureStore final : public UniqueIndexStore<std::shared_ptr<backend::ITextureWrapper>> {
+class TextureStore final : public SubGroupStore<std::shared_ptr<backend::ITextureWrapper>> {
 public:
     std::uint64_t key_of(const std::shared_ptr<backend::ITextureWrapper>& texture) const override {
         return texture->id();
     }
 };
 
-class SamplerStore final : public UniqueIndexStore<std::shared_ptr<backend::ISamplerWrap>> {
+class SamplerStore final : public SubGroupStore<std::shared_ptr<backend::ISamplerWrap>> {
 public:
     std::uint64_t key_of(const std::shared_ptr<backend::ISamplerWrap>& sampler) const override { return sampler->id(); }
 };
 
-class MaterialStore final : public UniqueIndexStore<std::shared_ptr<backend::Material>> {
+class MaterialStore final : public SubGroupStore<std::shared_ptr<backend::Material>> {
 public:
     std::uint64_t key_of(const std::shared_ptr<backend::Material>& material) const override {
         return static_cast<std::uint32_t>(material->id());
     }
 };
 
-class ComponentStore final : public UniqueIndexStore<CompStorePack> {
+class ComponentStore final : public SubGroupStore<CompStorePack> {
 public:
     std::uint64_t key_of(const CompStorePack& pack) const override {
         return reinterpret_cast<std::uintptr_t>(pack.component.get());
     }
 };
 
-class ObjStore final : public UniqueIndexStore<std::shared_ptr<IGameObject>> {
+class ObjStore final : public SubGroupStore<std::shared_ptr<IGameObject>> {
 public:
     std::uint64_t key_of(const std::shared_ptr<IGameObject>& object) const override {
         return reinterpret_cast<std::uintptr_t>(object.get());

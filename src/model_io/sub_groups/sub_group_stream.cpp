@@ -4,6 +4,7 @@
 #include "model_io/sub_groups/sub_group_log.hpp"
 #include "model_io/sub_groups/sub_group_object_tables.hpp"
 #include "model_io/sub_groups/sub_group_resource_tables.hpp"
+#include "workspace/assets/record_writers.hpp"
 
 #include <fmt/format.h>
 
@@ -15,19 +16,15 @@ namespace {
 
 constexpr std::string_view version = "0.0.1";
 
-void line(IOutputStream& out, std::string_view text) {
-    if (!out.write_text(text) || !out.write_text("\n")) throw std::runtime_error("Error in Writing Data");
-}
-
 template <class Write>
-void table(IOutputStream& out, std::string_view name, Write write) {
-    line(out, fmt::format("{};Version={}", name, version));
+void table(utils::writer::IOutputStream& out, std::string_view name, Write write) {
+    workspace::write_line(out, fmt::format("{};Version={}", name, version));
     write();
-    line(out, fmt::format("{}_End", name));
+    workspace::write_line(out, fmt::format("{}_End", name));
 }
 
 // Each check consumes one line whether or not it is the header asked for.
-bool header(IInputStream& in, std::string_view name) {
+bool header(utils::reader::IInputStream& in, std::string_view name) {
     return in.read_line() == fmt::format("{};Version={}", name, version);
 }
 
@@ -42,7 +39,8 @@ void add_texture_samplers(SubGroupStores& stores) {
     }
 }
 
-void read_tables(IInputStream& in, ICompSerializerQuery& serializers, IScene& scene, SubGroupStores& stores) {
+void read_tables(utils::reader::IInputStream& in, ICompSerializerQuery& serializers, IScene& scene,
+                 SubGroupStores& stores) {
     if (header(in, "Mesh_Table")) {
         for (;;) {
             const auto next = in.read_line();
@@ -91,13 +89,14 @@ void discard(SubGroupStores& stores, IScene& scene) noexcept {
 
 }  // namespace
 
-void write_sub_group(IOutputStream& out, SubGroupStores& stores, ICompSerializerQuery& serializers) {
+void write_sub_group(utils::writer::IOutputStream& out, SubGroupStores& stores, ICompSerializerQuery& serializers) {
     link_stores(serializers, stores);
     add_texture_samplers(stores);
 
-    line(out, "");
-    if (!out.write_text(sub_group_magic) || !out.write_text(";")) throw std::runtime_error("Error in Writing Data");
-    line(out, fmt::format("Spec Version={}", version));
+    workspace::write_line(out, "");
+    workspace::check_written(out.write(sub_group_magic));
+    workspace::check_written(out.write(std::string_view(";")));
+    workspace::write_line(out, fmt::format("Spec Version={}", version));
     table(out, "Mesh_Table", [&] { write_mesh_table(*stores.meshes, out); });
     table(out, "Texture_Table", [&] { write_texture_table(*stores.textures, out); });
     table(out, "Sampler_Table", [&] { write_sampler_table(*stores.samplers, out); });
@@ -107,7 +106,7 @@ void write_sub_group(IOutputStream& out, SubGroupStores& stores, ICompSerializer
     table(out, "Objs_Table", [&] { write_objs_table(*stores.objects, *stores.components, serializers, out); });
 }
 
-SubGroupStores read_sub_group(IInputStream& in, ICompSerializerQuery& serializers, IScene& scene) {
+SubGroupStores read_sub_group(utils::reader::IInputStream& in, ICompSerializerQuery& serializers, IScene& scene) {
     SubGroupStores stores;
     link_stores(serializers, stores);
     try {

@@ -11,20 +11,11 @@
 
 namespace velmar::engine::sub_group {
 
-// The table stream's byte and line input, so the workspace's record readers read sub-groups too.
-// A read that cannot be served in full returns false, and the readers refuse the data. `eof` holds
-// at the end and also once the stream can deliver nothing more (a read error), since the reader's
-// loop ends only through it.
-class IInputStream : public utils::reader::IInputStream {};
-
-class IOutputStream : public utils::writer::IOutputStream {
-public:
-    bool write_text(std::string_view text) { return write(text); }
-    bool write_bytes(gsl::span<const std::byte> bytes) { return write(bytes); }
-};
-
-// Over a standard stream (a file or memory) that outlives the adapter.
-class StdInputStream : public IInputStream {
+// Over a standard stream (a file or memory) that outlives the adapter; not final, unlike the utils
+// streams, so a caller can wrap a read. A read that cannot be served in full returns false, and the
+// record readers refuse the data. `eof` holds at the end and also once the stream can deliver
+// nothing more (a read error), since the reader's loop ends only through it.
+class StdInputStream : public utils::reader::IInputStream {
 public:
     explicit StdInputStream(std::istream& in) : reader_(in) {}
     bool eof() override { return reader_.eof(); }
@@ -39,7 +30,7 @@ private:
     utils::reader::InputStream reader_;
 };
 
-class StdOutputStream : public IOutputStream {
+class StdOutputStream : public utils::writer::IOutputStream {
 public:
     explicit StdOutputStream(std::ostream& out) : writer_(out) {}
     // False once a write has failed.
@@ -55,13 +46,13 @@ inline constexpr std::string_view sub_group_magic = "Velmar_SubGroup";
 // Adds the samplers of the materials' textures to the sampler store, then writes every table.
 // Lookups of ids the stores do not hold throw std::out_of_range "invalid map<K, T> key"; bytes
 // written before a failure stay in `out`.
-void write_sub_group(IOutputStream& out, SubGroupStores& stores, ICompSerializerQuery& serializers);
+void write_sub_group(utils::writer::IOutputStream& out, SubGroupStores& stores, ICompSerializerQuery& serializers);
 
 // Creates the meshes, textures and samplers through the installed render back end, the materials
 // in its material manager and the objects in `scene`, and returns stores holding all of them.
 // Lines before the header and after the tables are skipped; a table whose header line differs is
 // not read. Data cut short or inconsistent throws, and what the read had created leaves the scene
 // and the material manager again: a group is added whole or not at all.
-SubGroupStores read_sub_group(IInputStream& in, ICompSerializerQuery& serializers, IScene& scene);
+SubGroupStores read_sub_group(utils::reader::IInputStream& in, ICompSerializerQuery& serializers, IScene& scene);
 
 }  // namespace velmar::engine::sub_group

@@ -92,6 +92,9 @@ public:
     virtual bool keys_fixed() const { return false; }
 
 protected:
+    // For a store of its own that reads the items in place.
+    const std::vector<T>& stored_items() const { return items_; }
+
     void add_with(const T& item, Extra... extra) {
         if (UniqueIndexStore::index_of(item)) return;
         append(item, std::move(extra)...);

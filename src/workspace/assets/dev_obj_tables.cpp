@@ -20,11 +20,6 @@ namespace {
 
 constexpr std::string_view template_header = "2D_Template_Table;Version=0.0.1";
 
-void line(utils::writer::IOutputStream& out, std::string_view text) {
-    check_written(out.write(text));
-    check_written(out.write(std::string_view("\n")));
-}
-
 void expect_header(utils::reader::IInputStream& in, std::string_view table) {
     if (in.read_line() != fmt::format("{};Version=0.0.1", table)) {
         throw std::runtime_error(fmt::format("Table Not Found {}", table));
@@ -54,21 +49,21 @@ void drop_workspace_materials(vosk::DevObjStores& stores) {
 }
 
 WorkspaceResult write_dev_obj_tables(vosk::DevObjStores& stores, utils::writer::IOutputStream& out) {
-    line(out, "Mesh_Table;Version=0.0.1");
+    write_line(out, "Mesh_Table;Version=0.0.1");
     write_mesh_records(*stores.meshes, out);
-    line(out, "Mesh_Table_End");
+    write_line(out, "Mesh_Table_End");
 
-    line(out, "Texture_Table;Version=0.0.1");
+    write_line(out, "Texture_Table;Version=0.0.1");
     write_texture_records(*stores.textures, out);
-    line(out, "Texture_Table_End");
+    write_line(out, "Texture_Table_End");
 
-    line(out, "Sampler_Table;Version=0.0.1");
+    write_line(out, "Sampler_Table;Version=0.0.1");
     write_sampler_records(*stores.samplers, out);
-    line(out, "Sampler_Table_End");
+    write_line(out, "Sampler_Table_End");
 
-    line(out, "Material_Table;Version=0.0.1");
+    write_line(out, "Material_Table;Version=0.0.1");
     write_material_records(*stores.materials, *stores.textures, *stores.samplers, out);
-    line(out, "Material_Table_End");
+    write_line(out, "Material_Table_End");
     return {true, ""};
 }
 
@@ -140,12 +135,12 @@ WorkspaceResult read_dev_obj_tables(vosk::DevObjStores& stores, utils::reader::I
 }
 
 void write_template_block(utils::writer::IOutputStream& out, std::string_view text) {
-    line(out, template_header);
+    write_line(out, template_header);
     const std::uint64_t size = text.size();
     check_written(out.write(gsl::as_bytes(gsl::span<const std::uint64_t>(&size, 1))));
     check_written(out.write(text));
     utils::app_logger()->info("2D_Templates Save");
-    line(out, "2D_Template_Table_End");
+    write_line(out, "2D_Template_Table_End");
 }
 
 std::optional<std::string> read_template_block(utils::reader::IInputStream& in) {

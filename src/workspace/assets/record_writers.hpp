@@ -18,6 +18,12 @@ inline void check_written(bool ok) {
     if (!ok) throw std::runtime_error("Error in Writing Data");
 }
 
+// The text and a line feed; throws as check_written does.
+inline void write_line(utils::writer::IOutputStream& out, std::string_view text) {
+    check_written(out.write(text));
+    check_written(out.write(std::string_view("\n")));
+}
+
 // A name as a key/value line can carry it: a ';' would cut it on reading and a line feed would
 // break the record, so both become '_'.
 std::string line_safe_name(std::string_view name);

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <typeindex>
 #include <vector>
@@ -68,29 +69,53 @@ public:
     virtual std::shared_ptr<T> read(const nlohmann::json& value) = 0;
 };
 
-class ICompSerializerQuery {
+// `S` is the serializer type held, so another set of serializers built on IComponentSerializer can
+// use the registry with its own interface.
+template <class S = IComponentSerializer>
+class ISerializerQuery {
 public:
-    virtual ~ICompSerializerQuery() = default;
+    virtual ~ISerializerQuery() = default;
     // The first registration of a type wins; a rejected serializer stays with the caller.
-    virtual void register_serializer(std::unique_ptr<IComponentSerializer>& serializer, std::type_index type) = 0;
-    virtual IComponentSerializer* find_serializer(std::type_index type) = 0;
+    virtual void register_serializer(std::unique_ptr<S>& serializer, std::type_index type) = 0;
+    virtual S* find_serializer(std::type_index type) = 0;
     // In std::type_index order, not registration order.
-    virtual std::vector<IComponentSerializer*> serializers() = 0;
+    virtual std::vector<S*> serializers() = 0;
 };
 
-class ComponentSerializerContainer final : public ICompSerializerQuery {
+template <class S = IComponentSerializer>
+class SerializerContainer final : public ISerializerQuery<S> {
 public:
     // Calls `registration` once with the new container.
-    explicit ComponentSerializerContainer(const std::function<void(ComponentSerializerContainer&)>& registration);
+    explicit SerializerContainer(const std::function<void(SerializerContainer&)>& registration) {
+        if (registration) registration(*this);
+    }
 
-    void register_serializer(std::unique_ptr<IComponentSerializer>& serializer, std::type_index type) override;
-    IComponentSerializer* find_serializer(std::type_index type) override;
-    std::vector<IComponentSerializer*> serializers() override;
+    void register_serializer(std::unique_ptr<S>& serializer, std::type_index type) override {
+        if (!serializer || serializers_.count(type) != 0) return;
+        serializers_.emplace(type, std::move(serializer));
+    }
+    S* find_serializer(std::type_index type) override {
+        const auto found = serializers_.find(type);
+        return found == serializers_.end() ? nullptr : found->second.get();
+    }
+    std::vector<S*> serializers() override {
+        std::vector<S*> all;
+        all.reserve(serializers_.size());
+        for (const auto& [type, serializer] : serializers_) all.push_back(serializer.get());
+        return all;
+    }
     // Throws std::out_of_range "invalid map<K, T> key" for a type without a serializer.
-    IComponentSerializer& serializer_for(std::type_index type);
+    S& serializer_for(std::type_index type) {
+        const auto found = serializers_.find(type);
+        if (found == serializers_.end()) throw std::out_of_range("invalid map<K, T> key");
+        return *found->second;
+    }
 
 private:
-    std::map<std::type_index, std::unique_ptr<IComponentSerializer>> serializers_;
+    std::map<std::type_index, std::unique_ptr<S>> serializers_;
 };
+
+using ICompSerializerQuery = ISerializerQuery<>;
+using ComponentSerializerContainer = SerializerContainer<>;
 
 }  // namespace velmar::workspace

@@ -1,6 +1,7 @@
 #include "workspace/objects/object_tables.hpp"
 
 #include "utils/logging/app_logger.hpp"
+#include "workspace/assets/record_writers.hpp"
 #include "workspace/objects/component_store.hpp"
 #include "workspace/json/json_table.hpp"
 #include "workspace/objects/obj_store.hpp"
@@ -12,10 +13,6 @@
 namespace velmar::workspace {
 
 namespace {
-
-void line(utils::writer::IOutputStream& out, std::string_view text) {
-    if (!out.write(fmt::format("{}\n", text))) throw std::runtime_error("Error in Writing Data");
-}
 
 void expect(utils::reader::IInputStream& in, std::string_view table, std::string_view suffix,
             std::string_view error) {
@@ -36,14 +33,14 @@ ObjectTableDocuments prepare_object_tables(ComponentPack& pack) {
 void write_object_tables(const ObjectTableDocuments& documents, utils::writer::IOutputStream& out) {
     auto& log = *utils::app_logger();
     log.info("Components Table Save");
-    line(out, "Components_Table;Version=0.0.1");
+    write_line(out, "Components_Table;Version=0.0.1");
     write_json_table(out, documents.components, "End_Components");
-    line(out, "Components_Table_End");
+    write_line(out, "Components_Table_End");
 
     log.info("Objects Table Save");
-    line(out, "Objs_Table;Version=0.0.1");
+    write_line(out, "Objs_Table;Version=0.0.1");
     write_json_table(out, documents.objects, "End_Objs");
-    line(out, "Objs_Table_End");
+    write_line(out, "Objs_Table_End");
     log.debug("Workpace Saved");
 }
 

@@ -82,12 +82,12 @@ TEST_F(SubGroupSerializersTest, StoreLookupsOfUnknownIdsFailWithTheMapText) {
 }
 
 TEST_F(SubGroupSerializersTest, RegistryReplacesASerializerOfTheSameType) {
-    EXPECT_EQ(serializers->all().size(), 5u);
-    EXPECT_EQ(serializers->find(typeid(engine::LightComponent)), nullptr);
-    serializers->register_serializer(std::make_unique<sub_group::TranslationLoaderSaver>(),
-                                     typeid(engine::TranslationComponent));
-    EXPECT_EQ(serializers->all().size(), 5u);
-    EXPECT_EQ(serializers->find(typeid(engine::TranslationComponent))->name(), "Translation");
+    EXPECT_EQ(serializers->serializers().size(), 5u);
+    EXPECT_EQ(serializers->find_serializer(typeid(engine::LightComponent)), nullptr);
+    std::unique_ptr<sub_group::IComponentSerializer> second = std::make_unique<sub_group::TranslationLoaderSaver>();
+    serializers->register_serializer(second, typeid(engine::TranslationComponent));
+    EXPECT_EQ(serializers->serializers().size(), 5u);
+    EXPECT_EQ(serializers->find_serializer(typeid(engine::TranslationComponent))->name(), "Translation");
 }
 
 TEST_F(SubGroupSerializersTest, TranslationWritesItsThreeVectors) {
