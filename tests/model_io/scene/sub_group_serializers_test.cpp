@@ -81,7 +81,7 @@ TEST_F(SubGroupSerializersTest, StoreLookupsOfUnknownIdsFailWithTheMapText) {
     }
 }
 
-TEST_F(SubGroupSerializersTest, RegistryReplacesASerializerOfTheSameType) {
+TEST_F(SubGroupSerializersTest, RegistryKeepsOneSerializerPerType) {
     EXPECT_EQ(serializers->serializers().size(), 5u);
     EXPECT_EQ(serializers->find_serializer(typeid(engine::LightComponent)), nullptr);
     std::unique_ptr<sub_group::IComponentSerializer> second = std::make_unique<sub_group::TranslationLoaderSaver>();
