@@ -1,0 +1,14 @@
+#include "utils/files/path_names.hpp"
+
+#include <filesystem>
+
+namespace velmar::utils {
+
+std::string with_separator(std::string folder) {
+    // The platform's separator: a backslash here would become part of the file's name.
+    constexpr char separator = std::filesystem::path::preferred_separator;
+    if (folder.empty() || folder.back() != separator) folder += separator;
+    return folder;
+}
+
+}  // namespace velmar::utils
