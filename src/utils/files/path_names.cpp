@@ -11,4 +11,9 @@ std::string with_separator(std::string folder) {
     return folder;
 }
 
+bool is_plain_file_name(std::string_view name) {
+    if (name.empty() || name == "." || name == "..") return false;
+    return name.find_first_of("/\\") == std::string_view::npos && name.find('\0') == std::string_view::npos;
+}
+
 }  // namespace velmar::utils

@@ -10,4 +10,8 @@ namespace velmar::utils {
 // appended to it lands inside the folder.
 std::string with_separator(std::string folder);
 
+// One path component naming an entry of its folder: not empty, not "." or "..", and without a
+// separator or NUL that would reach outside it.
+bool is_plain_file_name(std::string_view name);
+
 }  // namespace velmar::utils
