@@ -11,6 +11,8 @@ std::string with_separator(std::string folder) {
     return folder;
 }
 
+std::string file_stem(std::string_view name) { return std::filesystem::path(name).stem().string(); }
+
 bool is_plain_file_name(std::string_view name) {
     if (name.empty() || name == "." || name == "..") return false;
     return name.find_first_of("/\\") == std::string_view::npos && name.find('\0') == std::string_view::npos;

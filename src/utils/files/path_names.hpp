@@ -10,6 +10,10 @@ namespace velmar::utils {
 // appended to it lands inside the folder.
 std::string with_separator(std::string folder);
 
+// The name without its last extension, as std::filesystem::path::stem: "Stage.Left.json" gives
+// "Stage.Left", and a leading dot starts a name rather than an extension (".x" stays ".x").
+std::string file_stem(std::string_view name);
+
 // One path component naming an entry of its folder: not empty, not "." or "..", and without a
 // separator or NUL that would reach outside it.
 bool is_plain_file_name(std::string_view name);

@@ -6,6 +6,15 @@
 
 using namespace velmar::utils;
 
+TEST(PathNames, StemDropsOnlyTheLastExtensionAndKeepsDotFilesWhole) {
+    // The preset list stems file names and its labels stem once more.
+    const std::pair<std::string_view, std::string_view> cases[] = {
+        {"Stage.Left.json", "Stage.Left"}, {"Stage.Left", "Stage"}, {"Stage", "Stage"},
+        {"Stage.", "Stage"},               {".x", ".x"},            {".x.json", ".x"},
+    };
+    for (const auto& [name, stem] : cases) EXPECT_EQ(file_stem(name), stem) << name;
+}
+
 TEST(PathNames, PlainFileNamesStayInsideTheirFolder) {
     const std::pair<std::string_view, bool> cases[] = {
         {"preset.json", true}, {".hidden", true}, {"", false},        {".", false},
