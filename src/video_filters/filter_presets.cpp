@@ -1,9 +1,9 @@
 #include "video_filters/filter_presets.hpp"
 
 #include "sub_modules/surface_2d_template/template_objects.hpp"
-#include "filter_framework/json_number.hpp"
 #include "utils/files/path_names.hpp"
 #include "utils/logging/app_logger.hpp"
+#include "utils/settings/json_number.hpp"
 
 #include <fmt/format.h>
 
@@ -45,7 +45,7 @@ PresetList VideoFilterPresets::list_presets() {
             // A damaged default file must not keep the presets from being listed or a workspace
             // from loading: it counts as no default.
             try {
-                result.default_index = v_filter::json_number<std::int32_t>(json::parse(loaded.value), "id");
+                result.default_index = utils::json_number<std::int32_t>(json::parse(loaded.value), "id");
                 result.has_default = true;
             } catch (const json::exception& error) {
                 utils::app_logger()->error("Default Preset File Invalid {}", error.what());
