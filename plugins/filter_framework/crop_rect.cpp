@@ -1,5 +1,7 @@
 #include "filter_framework/crop_rect.hpp"
 
+#include "utils/settings/json_number.hpp"
+
 namespace velmar::v_filter {
 
 namespace {
@@ -31,10 +33,10 @@ nlohmann::json crop_to_json(const CropFilter& filter) {
 }
 
 void crop_from_json(const nlohmann::json& value, CropFilter& filter) {
-    filter.top_left.x = json_number<std::int32_t>(value, "Top_Left_x");
-    filter.top_left.y = json_number<std::int32_t>(value, "Top_Left_y");
-    filter.dimension.w = json_number<std::int32_t>(value, "Crop_Dim_x");
-    filter.dimension.h = json_number<std::int32_t>(value, "Crop_Dim_y");
+    filter.top_left.x = utils::json_number<std::int32_t>(value, "Top_Left_x");
+    filter.top_left.y = utils::json_number<std::int32_t>(value, "Top_Left_y");
+    filter.dimension.w = utils::json_number<std::int32_t>(value, "Crop_Dim_x");
+    filter.dimension.h = utils::json_number<std::int32_t>(value, "Crop_Dim_y");
 }
 
 void edit_top_left(CropFilter& filter, CropRect& local, CropPoint value) {

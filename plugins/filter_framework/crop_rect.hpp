@@ -7,7 +7,6 @@
 
 #include "filter_framework/filter_json.hpp"
 #include "filter_framework/image_filter.hpp"
-#include "filter_framework/json_number.hpp"
 #include "utils/images/image_meta.hpp"
 
 namespace velmar::v_filter {
@@ -54,7 +53,7 @@ bool rect_inside_frame(CropPoint top_left, CropSize dimension, const utils::ImgS
 
 // {"Top_Left_x", "Top_Left_y", "Crop_Dim_x", "Crop_Dim_y"}.
 nlohmann::json crop_to_json(const CropFilter& filter);
-// Reads the four keys into `filter` (no range test); throws as json_number does.
+// Reads the four keys into `filter` (no range test); throws as utils::json_number does.
 void crop_from_json(const nlohmann::json& value, CropFilter& filter);
 
 // The free-edit controls of the "Custom" preset: "Top Left" and "Dimension" drag fields on

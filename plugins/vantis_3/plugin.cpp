@@ -1,12 +1,12 @@
 #include "vantis_3/plugin.hpp"
 
-#include "filter_framework/json_number.hpp"
+#include "utils/settings/json_number.hpp"
 
 namespace velmar::v_filter {
 
 KeyColor read_color(const nlohmann::json& value) {
-    return {json_number<std::uint8_t>(value, "R"), json_number<std::uint8_t>(value, "G"),
-            json_number<std::uint8_t>(value, "B")};
+    return {utils::json_number<std::uint8_t>(value, "R"), utils::json_number<std::uint8_t>(value, "G"),
+            utils::json_number<std::uint8_t>(value, "B")};
 }
 
 nlohmann::json FltSerializer::to_json() {
@@ -20,7 +20,7 @@ nlohmann::json FltSerializer::to_json() {
 void FltDeserializer::from_json(const nlohmann::json& value) {
     // Read everything first: a bad value leaves the filter held before.
     const KeyColor key = read_color(value.at("lower_color"));
-    const auto tolerance = json_number<std::uint32_t>(value, "tolerance");
+    const auto tolerance = utils::json_number<std::uint32_t>(value, "tolerance");
     auto built = std::make_unique<Filter>();
     built->set_color(key);
     built->set_tolerance(tolerance);

@@ -1,13 +1,13 @@
 #include "video_filters/filter_presets.hpp"
 
-#include "filter_framework/json_number.hpp"
 #include "sub_modules/surface_2d_template/template_objects.hpp"
+#include "utils/files/path_names.hpp"
 #include "utils/logging/app_logger.hpp"
+#include "utils/settings/json_number.hpp"
 
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <stdexcept>
 
 namespace velmar::vosk {
@@ -45,7 +45,7 @@ PresetList VideoFilterPresets::list_presets() {
             // A damaged default file must not keep the presets from being listed or a workspace
             // from loading: it counts as no default.
             try {
-                result.default_index = v_filter::json_number<std::int32_t>(json::parse(loaded.value), "id");
+                result.default_index = utils::json_number<std::int32_t>(json::parse(loaded.value), "id");
                 result.has_default = true;
             } catch (const json::exception& error) {
                 utils::app_logger()->error("Default Preset File Invalid {}", error.what());
@@ -54,7 +54,7 @@ PresetList VideoFilterPresets::list_presets() {
         std::erase(entries, default_preset_file);
     }
     result.names.reserve(entries.size());
-    for (const auto& entry : entries) result.names.push_back(std::filesystem::path(entry).stem().string());
+    for (const auto& entry : entries) result.names.push_back(utils::file_stem(entry));
     // A negative index (from a large unsigned "id") is out of range too.
     if (result.has_default &&
         (result.default_index < 0 || static_cast<std::size_t>(result.default_index) >= result.names.size())) {

@@ -1,5 +1,6 @@
 #include "app/backend/default_directory.hpp"
 
+#include "utils/files/path_names.hpp"
 #include "utils/settings/app_folders.hpp"
 #include "utils/logging/app_logger.hpp"
 
@@ -16,11 +17,6 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 
 namespace {
-
-std::string with_separator(std::string text) {
-    if (text.back() != '/') text.push_back('/');
-    return text;
-}
 
 // An empty file holds no value and is never parsed.
 json read_config(const std::string& file) {
@@ -62,7 +58,7 @@ std::string read_default_path() {
         }
     }
     const auto fallback = utils::default_work_dir();
-    std::string dir = fallback && !fallback->empty() ? with_separator(*fallback) : std::string();
+    std::string dir = fallback && !fallback->empty() ? utils::with_separator(*fallback) : std::string();
     if (config) {
         try {
             write_config(*config, json{{"default_path", dir}});
@@ -77,7 +73,7 @@ std::string read_default_path() {
 v_filter::ResourceResult save_default_path(std::string& stored, const fs::path& path) {
     const std::string text = path.string();
     if (text.empty()) throw std::out_of_range("Empty Default Path");
-    stored = with_separator(text);
+    stored = utils::with_separator(text);
     const auto config = utils::config_file_path();
     if (!config) return {false, "Setting Default Config Failed"};
     try {

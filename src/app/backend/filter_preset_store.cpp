@@ -2,6 +2,7 @@
 
 #include "utils/logging/app_logger.hpp"
 #include "utils/files/file_io.hpp"
+#include "utils/files/path_names.hpp"
 
 #include <fmt/format.h>
 
@@ -19,17 +20,12 @@ v_filter::ResourceResult failed(std::string message) { return {false, std::move(
 
 }  // namespace
 
-bool is_plain_file_name(std::string_view name) {
-    if (name.empty() || name == "." || name == "..") return false;
-    return name.find_first_of("/\\") == std::string_view::npos && name.find('\0') == std::string_view::npos;
-}
-
 FltSaveResource::FltSaveResource(WorkspaceQuery current_workspace)
     : current_workspace_(std::move(current_workspace)) {}
 
 v_filter::ResourceResult FltSaveResource::save(std::string_view name, std::string_view data) {
     const auto workspace = current_workspace_();
-    if (!workspace || !is_plain_file_name(name)) return failed(fmt::format("Error in Writing for Path {}", name));
+    if (!workspace || !utils::is_plain_file_name(name)) return failed(fmt::format("Error in Writing for Path {}", name));
     try {
         const fs::path folder = *workspace / preset_folder;
         if (!fs::exists(folder)) fs::create_directories(folder);
@@ -63,7 +59,7 @@ std::vector<std::string> FltSaveResource::list() {
 v_filter::LoadResult FltSaveResource::load(std::string_view name) {
     const auto workspace = current_workspace_();
     v_filter::LoadResult none{false, {}, "Error in getting Load"};
-    if (!workspace || !is_plain_file_name(name)) return none;
+    if (!workspace || !utils::is_plain_file_name(name)) return none;
     try {
         const fs::path file = *workspace / preset_folder / fs::path(std::string(name));
         if (!fs::exists(file)) return none;
@@ -77,7 +73,7 @@ v_filter::LoadResult FltSaveResource::load(std::string_view name) {
 v_filter::ResourceResult FltSaveResource::remove(std::string_view name) {
     const auto workspace = current_workspace_();
     auto not_removed = [&] { return failed(fmt::format("Error in Removing File {}", name)); };
-    if (!workspace || !is_plain_file_name(name)) return not_removed();
+    if (!workspace || !utils::is_plain_file_name(name)) return not_removed();
     try {
         const fs::path file = *workspace / preset_folder / fs::path(std::string(name));
         if (fs::exists(file) && fs::remove(file)) return {true, {}};

@@ -24,7 +24,4 @@ private:
     WorkspaceQuery current_workspace_;
 };
 
-// A preset name is one plain file name: no folders, no "." or "..", nothing empty.
-bool is_plain_file_name(std::string_view name);
-
 }  // namespace velmar::vosk

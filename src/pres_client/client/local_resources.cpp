@@ -4,6 +4,7 @@
 #include "pres_client/common/present_client.hpp"
 #include "pres_client/common/pres_logger.hpp"
 #include "utils/files/file_io.hpp"
+#include "utils/files/path_names.hpp"
 #include "utils/images/image_codec.hpp"
 
 #include <fmt/format.h>
@@ -20,12 +21,6 @@ constexpr std::string_view image_prefix = "img_";
 constexpr std::string_view package_prefix = "pkg_";
 
 bool is_package_extension(const fs::path& extension) { return extension == ".pkg" || extension == ".sub_grp"; }
-
-// A single path component that names an entry of its folder, not the folder or its parent.
-bool plain_folder_name(std::string_view name) {
-    if (name.empty() || name == "." || name == "..") return false;
-    return name.find_first_of("/\\") == std::string_view::npos && name.find('\0') == std::string_view::npos;
-}
 
 std::string read_limited(const fs::path& file, std::uint64_t limit) {
     const auto size = fs::file_size(file);
@@ -94,13 +89,13 @@ std::string read_local_resource(const fs::path& root, std::string_view key) {
     if (key.size() <= 3) return {};
     if (key.starts_with(image_prefix)) {
         const std::string_view name = key.substr(image_prefix.size());
-        if (!plain_folder_name(name)) return {};
+        if (!utils::is_plain_file_name(name)) return {};
         return read_first_matching(
             root / name, [](const fs::path& extension) { return extension == ".png"; }, max_thumbnail_file_bytes);
     }
     if (key.starts_with(package_prefix)) {
         const std::string_view name = key.substr(package_prefix.size());
-        if (!plain_folder_name(name)) return {};
+        if (!utils::is_plain_file_name(name)) return {};
         return read_first_matching(root / name, is_package_extension, max_local_package_bytes);
     }
     return {};

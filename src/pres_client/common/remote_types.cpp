@@ -1,19 +1,16 @@
 #include "pres_client/common/remote_types.hpp"
 
+#include "utils/settings/json_number.hpp"
+
 #include <nlohmann/json.hpp>
 
-#include <cmath>
-#include <limits>
 #include <stdexcept>
 
 namespace velmar::pres_client {
 
 std::int32_t control_index(const nlohmann::json& value) {
     if (!value.is_number()) throw std::runtime_error("\"index\" is not a number");
-    const double d = std::trunc(value.get<double>());
-    constexpr double lo = std::numeric_limits<std::int32_t>::min();
-    constexpr double hi = std::numeric_limits<std::int32_t>::max();
-    return static_cast<std::int32_t>(d < lo ? lo : d > hi ? hi : d);
+    return utils::cut_to_range<std::int32_t>(value.get<double>());
 }
 
 nlohmann::json host_info_json(const HostInfo& info) {

@@ -1,6 +1,7 @@
 #include "ui/camera_move/cam_points_file.hpp"
 
 #include "utils/logging/app_logger.hpp"
+#include "utils/files/atomic_file.hpp"
 #include "utils/files/file_io.hpp"
 
 #include <fmt/format.h>
@@ -52,14 +53,12 @@ std::string points_to_text(const std::vector<CameraPoint>& points) {
 }
 
 bool write_points(const fs::path& path, const std::vector<CameraPoint>& points) {
-    fs::path temporary = path;
-    temporary += ".part";
     try {
-        utils::write_file(temporary, points_to_text(points));
-        fs::rename(temporary, path);
+        // Written as "<file>.part" and renamed over the file, so a failed save keeps the old points.
+        utils::AtomicFileWriter out(path, ".part");
+        out.write(points_to_text(points));
+        out.commit();
     } catch (const std::exception& e) {
-        std::error_code ignored;
-        fs::remove(temporary, ignored);
         utils::app_logger()->error("Camera Position not saved to file {} {}", path.string(), e.what());
         return false;
     }

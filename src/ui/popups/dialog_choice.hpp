@@ -1,6 +1,7 @@
 #pragma once
-// Hands a native dialog's choice from the dialog's thread to the UI thread. The completion holds
-// the slot, not the popup, so a choice that arrives after its popup closed is simply dropped.
+// Hands a value from a worker or a native dialog's thread to the UI thread, which polls it every
+// frame. The completion holds the slot, not the popup, so a choice that arrives after its popup
+// closed is simply dropped. Copies share one slot.
 #include "app/backend/file_select.hpp"
 
 #include <memory>
@@ -22,7 +23,18 @@ public:
     // The UI thread's end, once per frame: the latest choice since the last take.
     std::optional<T> take() {
         std::lock_guard lock(slot_->mutex);
+        if (slot_->pending) slot_->waiting = false;
         return std::exchange(slot_->pending, std::nullopt);
+    }
+    // Whether a value waits to be taken.
+    bool ready() const {
+        std::lock_guard lock(slot_->mutex);
+        return slot_->pending.has_value();
+    }
+    // True until the first value has been taken.
+    bool waiting() const {
+        std::lock_guard lock(slot_->mutex);
+        return slot_->waiting;
     }
     // A handle for a completion to capture by value.
     DialogChoice share() const { return *this; }
@@ -31,6 +43,7 @@ private:
     struct Slot {
         std::mutex mutex;
         std::optional<T> pending;
+        bool waiting = true;
     };
     std::shared_ptr<Slot> slot_ = std::make_shared<Slot>();
 };

@@ -55,7 +55,7 @@ void SourcesSelect::exec_code() {
         if (query->abandoned()) return;  // the editor is shutting down
         if (!result.value) return report_failure(popups, result.error);
         auto& [record, made_by] = *result.value;
-        if (event) event->set({made_by, std::move(record)});
+        if (event) event->deliver({made_by, std::move(record)});
     };
     access.sources->create_source_async(creator, query, done);
     close_popup();

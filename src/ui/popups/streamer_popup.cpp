@@ -4,12 +4,12 @@
 #include "utils/logging/app_logger.hpp"
 #include "ui/popups/workspace_popups.hpp"
 #include "utils/files/path_checks.hpp"
+#include "utils/files/path_names.hpp"
 
 #include <fmt/format.h>
 #include <imgui.h>
 
 #include <algorithm>
-#include <filesystem>
 
 namespace velmar::ui {
 namespace {
@@ -20,15 +20,6 @@ constexpr const char* filename_empty = "Filename Empty Warning";
 constexpr const char* filename_verification = "Filename Verification Warning";
 constexpr const char* url_empty = "Destination URL Empty Warning";
 constexpr std::uint32_t sample_rate_hz = 48000;
-
-// Folder and file name are joined with the platform's separator: a backslash here would become
-// part of the file's name.
-constexpr char separator = std::filesystem::path::preferred_separator;
-
-std::string with_separator(std::string folder) {
-    if (folder.empty() || folder.back() != separator) folder += separator;
-    return folder;
-}
 
 // A combo over `labels`; true when the user chose one (stored in `label`).
 bool label_combo(const char* name, std::string& label, const std::vector<std::string>& labels) {
@@ -166,7 +157,7 @@ void CreateStreamerPopUp::select_destination() {
             auto target = field.lock();
             if (!target) return;
             std::lock_guard lock(target->mutex);
-            target->buffer.set(with_separator(result.path));
+            target->buffer.set(utils::with_separator(result.path));
         });
     }
     ImGui::Separator();

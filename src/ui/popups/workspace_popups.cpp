@@ -4,6 +4,7 @@
 #include "ui/layer/app_service.hpp"
 #include "ui/popups/file_select_builder.hpp"
 #include "utils/files/path_checks.hpp"
+#include "utils/files/path_names.hpp"
 
 #include <imgui.h>
 
@@ -13,8 +14,6 @@
 namespace velmar::ui {
 
 namespace {
-
-constexpr char folder_separator = '/';
 
 void spaced_ok(const char* text) {
     ImGui::Spacing();
@@ -109,8 +108,7 @@ std::function<void(std::string)> path_into(const DialogChoice<std::string>& choi
 }  // namespace
 
 std::string join_folder(const std::string& folder, const std::string& name) {
-    if (folder.empty() || folder.back() != folder_separator) return folder + folder_separator + name;
-    return folder + name;
+    return utils::with_separator(folder) + name;
 }
 
 void LoadWorkspacePopup::run() {
@@ -144,7 +142,7 @@ void SaveTargetPopup::exec_code() {
 }
 
 void SaveWorkspacePopup::run() {
-    if (auto taken = chosen.take()) folder = join_folder(*taken, "");
+    if (auto taken = chosen.take()) folder = utils::with_separator(std::move(*taken));
     if (ImGui::Button("Choose Location")) {
         _convert::FileSelectBuilder{app_service, request("Save Destination Directory", false, folder.str(), {}, 6),
                                     path_into(chosen)}

@@ -2,6 +2,7 @@
 
 #include "app/backend/app_backend.hpp"
 #include "ui/layer/app_service.hpp"
+#include "utils/files/path_names.hpp"
 #include "utils/logging/app_logger.hpp"
 #include "video_filters/video_filter.hpp"
 
@@ -58,12 +59,6 @@ private:
     std::shared_ptr<vosk::vid::IFltCreator> creator_;
     std::shared_ptr<vosk::TemplateSurfaceComponent> component_;
 };
-
-// The text in front of the last dot.
-std::string stem_of(const std::string& name) {
-    const auto dot = name.rfind('.');
-    return dot == std::string::npos ? name : name.substr(0, dot);
-}
 
 }  // namespace
 
@@ -143,7 +138,7 @@ void LoadPresetUI::exec_code() {
     if (ImGui::BeginListBox("Presets")) {
         for (std::uint32_t i = 0; i < names_.size(); ++i) {
             ImGui::PushID(static_cast<int>(i));
-            if (ImGui::Selectable(stem_of(names_[i]).c_str(), i == selected_)) selected_ = i;
+            if (ImGui::Selectable(utils::file_stem(names_[i]).c_str(), i == selected_)) selected_ = i;
             ImGui::PopID();
         }
         ImGui::EndListBox();

@@ -23,8 +23,8 @@ void sync_folder(const std::filesystem::path& folder) {
 
 }  // namespace
 
-AtomicFileWriter::AtomicFileWriter(std::filesystem::path target)
-    : target_(std::move(target)), temp_(target_.string() + ".tmp") {
+AtomicFileWriter::AtomicFileWriter(std::filesystem::path target, std::string_view temp_suffix)
+    : target_(std::move(target)), temp_(target_.string().append(temp_suffix)) {
     fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd_ < 0) {
         throw std::runtime_error(fmt::format("Cannot Create File {}: {}", temp_.string(), std::strerror(errno)));

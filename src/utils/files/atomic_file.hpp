@@ -4,14 +4,15 @@
 #include "utils/files/output_stream.hpp"
 
 #include <filesystem>
+#include <string_view>
 #include <vector>
 
 namespace velmar::utils {
 
 class AtomicFileWriter final : public utils::writer::IOutputStream {
 public:
-    // Creates (or truncates) "<target>.tmp"; throws std::runtime_error "Cannot Create File {}: {}".
-    explicit AtomicFileWriter(std::filesystem::path target);
+    // Creates (or truncates) "<target><temp_suffix>"; throws std::runtime_error "Cannot Create File {}: {}".
+    explicit AtomicFileWriter(std::filesystem::path target, std::string_view temp_suffix = ".tmp");
     // Removes the temporary file unless it was committed.
     ~AtomicFileWriter() override;
     AtomicFileWriter(const AtomicFileWriter&) = delete;
