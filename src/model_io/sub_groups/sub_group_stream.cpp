@@ -16,13 +16,6 @@ namespace {
 
 constexpr std::string_view version = "0.0.1";
 
-template <class Write>
-void table(utils::writer::IOutputStream& out, std::string_view name, Write write) {
-    workspace::write_line(out, fmt::format("{};Version={}", name, version));
-    write();
-    workspace::write_line(out, fmt::format("{}_End", name));
-}
-
 // Each check consumes one line whether or not it is the header asked for.
 bool header(utils::reader::IInputStream& in, std::string_view name) {
     return in.read_line() == fmt::format("{};Version={}", name, version);
@@ -97,13 +90,16 @@ void write_sub_group(utils::writer::IOutputStream& out, SubGroupStores& stores, 
     workspace::check_written(out.write(sub_group_magic));
     workspace::check_written(out.write(std::string_view(";")));
     workspace::write_line(out, fmt::format("Spec Version={}", version));
-    table(out, "Mesh_Table", [&] { write_mesh_table(*stores.meshes, out); });
-    table(out, "Texture_Table", [&] { write_texture_table(*stores.textures, out); });
-    table(out, "Sampler_Table", [&] { write_sampler_table(*stores.samplers, out); });
-    table(out, "Material_Table",
-          [&] { write_material_table(*stores.materials, *stores.textures, *stores.samplers, out); });
-    table(out, "Components_Table", [&] { write_components_table(*stores.components, serializers, out); });
-    table(out, "Objs_Table", [&] { write_objs_table(*stores.objects, *stores.components, serializers, out); });
+    using workspace::write_table;
+    write_table(out, "Mesh_Table", version, [&] { write_mesh_table(*stores.meshes, out); });
+    write_table(out, "Texture_Table", version, [&] { write_texture_table(*stores.textures, out); });
+    write_table(out, "Sampler_Table", version, [&] { write_sampler_table(*stores.samplers, out); });
+    write_table(out, "Material_Table", version,
+                [&] { write_material_table(*stores.materials, *stores.textures, *stores.samplers, out); });
+    write_table(out, "Components_Table", version,
+                [&] { write_components_table(*stores.components, serializers, out); });
+    write_table(out, "Objs_Table", version,
+                [&] { write_objs_table(*stores.objects, *stores.components, serializers, out); });
 }
 
 SubGroupStores read_sub_group(utils::reader::IInputStream& in, ICompSerializerQuery& serializers, IScene& scene) {

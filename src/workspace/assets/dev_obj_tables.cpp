@@ -18,6 +18,7 @@ namespace velmar::workspace {
 
 namespace {
 
+constexpr std::string_view table_version = "0.0.1";
 constexpr std::string_view template_header = "2D_Template_Table;Version=0.0.1";
 
 void expect_header(utils::reader::IInputStream& in, std::string_view table) {
@@ -49,21 +50,11 @@ void drop_workspace_materials(vosk::DevObjStores& stores) {
 }
 
 WorkspaceResult write_dev_obj_tables(vosk::DevObjStores& stores, utils::writer::IOutputStream& out) {
-    write_line(out, "Mesh_Table;Version=0.0.1");
-    write_mesh_records(*stores.meshes, out);
-    write_line(out, "Mesh_Table_End");
-
-    write_line(out, "Texture_Table;Version=0.0.1");
-    write_texture_records(*stores.textures, out);
-    write_line(out, "Texture_Table_End");
-
-    write_line(out, "Sampler_Table;Version=0.0.1");
-    write_sampler_records(*stores.samplers, out);
-    write_line(out, "Sampler_Table_End");
-
-    write_line(out, "Material_Table;Version=0.0.1");
-    write_material_records(*stores.materials, *stores.textures, *stores.samplers, out);
-    write_line(out, "Material_Table_End");
+    write_table(out, "Mesh_Table", table_version, [&] { write_mesh_records(*stores.meshes, out); });
+    write_table(out, "Texture_Table", table_version, [&] { write_texture_records(*stores.textures, out); });
+    write_table(out, "Sampler_Table", table_version, [&] { write_sampler_records(*stores.samplers, out); });
+    write_table(out, "Material_Table", table_version,
+                [&] { write_material_records(*stores.materials, *stores.textures, *stores.samplers, out); });
     return {true, ""};
 }
 

@@ -34,6 +34,12 @@ Mesh::DrawMode draw_mode_of(std::string_view name) {
     return Mesh::Triangles;
 }
 
+// A list the mesh lacks is left out of the record.
+template <class E>
+void write_listed(utils::writer::IOutputStream& out, std::string_view name, const std::vector<E>& values) {
+    if (!values.empty()) write_array(out, name, values);
+}
+
 // The element size each array is written with; arrays of other names are read and dropped.
 std::optional<std::uint64_t> element_size_of(std::string_view name) {
     if (name == "TexCoords") return sizeof(backend::Float2);
@@ -78,35 +84,34 @@ void write_mesh_record(const MeshHandle& mesh, std::uint32_t index, utils::write
     check_written(out.write(fmt::format("Begin_Mesh {}\n", index)));
     check_written(out.write(fmt::format("Dynamic_Mesh={};Draw_Mode={};Name={};\n", mesh->is_dynamic() ? 1 : 0, mode,
                                 line_safe_name(mesh->mesh()->name))));
-    // A list the mesh lacks is left out of the record.
     {
         std::vector<backend::Float3> values;
         backend::get_mesh_vertices(*mesh, values);
-        if (!values.empty()) write_array(out, "Vertices", values);
+        write_listed(out, "Vertices", values);
         values.clear();
         backend::get_mesh_colors(*mesh, values);
-        if (!values.empty()) write_array(out, "Colors", values);
+        write_listed(out, "Colors", values);
         values.clear();
         backend::get_mesh_normals(*mesh, values);
-        if (!values.empty()) write_array(out, "Normals", values);
+        write_listed(out, "Normals", values);
     }
     {
         std::vector<backend::Float2> values;
         backend::get_mesh_tex_coords(*mesh, values);
-        if (!values.empty()) write_array(out, "TexCoords", values);
+        write_listed(out, "TexCoords", values);
     }
     {
         std::vector<backend::Float3> values;
         backend::get_mesh_tangents(*mesh, values);
-        if (!values.empty()) write_array(out, "Tangents", values);
+        write_listed(out, "Tangents", values);
         values.clear();
         backend::get_mesh_bitangents(*mesh, values);
-        if (!values.empty()) write_array(out, "BiTangents", values);
+        write_listed(out, "BiTangents", values);
     }
     {
         std::vector<backend::Triangle> values;
         backend::get_mesh_indices(*mesh, values);
-        if (!values.empty()) write_array(out, "Indices", values);
+        write_listed(out, "Indices", values);
     }
     check_written(out.write(std::string_view("End_Mesh\n")));
 }

@@ -24,6 +24,14 @@ inline void write_line(utils::writer::IOutputStream& out, std::string_view text)
     check_written(out.write(std::string_view("\n")));
 }
 
+// "<name>;Version=<version>", what `body` writes, then "<name>_End": the frame of every table.
+template <class Body>
+void write_table(utils::writer::IOutputStream& out, std::string_view name, std::string_view version, Body body) {
+    write_line(out, fmt::format("{};Version={}", name, version));
+    body();
+    write_line(out, fmt::format("{}_End", name));
+}
+
 // A name as a key/value line can carry it: a ';' would cut it on reading and a line feed would
 // break the record, so both become '_'.
 std::string line_safe_name(std::string_view name);

@@ -33,14 +33,11 @@ ObjectTableDocuments prepare_object_tables(ComponentPack& pack) {
 void write_object_tables(const ObjectTableDocuments& documents, utils::writer::IOutputStream& out) {
     auto& log = *utils::app_logger();
     log.info("Components Table Save");
-    write_line(out, "Components_Table;Version=0.0.1");
-    write_json_table(out, documents.components, "End_Components");
-    write_line(out, "Components_Table_End");
+    write_table(out, "Components_Table", "0.0.1",
+                [&] { write_json_table(out, documents.components, "End_Components"); });
 
     log.info("Objects Table Save");
-    write_line(out, "Objs_Table;Version=0.0.1");
-    write_json_table(out, documents.objects, "End_Objs");
-    write_line(out, "Objs_Table_End");
+    write_table(out, "Objs_Table", "0.0.1", [&] { write_json_table(out, documents.objects, "End_Objs"); });
     log.debug("Workpace Saved");
 }
 
