@@ -1,8 +1,23 @@
 # Helpers shared by every subsystem folder.
 
-# Headers that nearly every translation unit pulls in; each target compiles them once.
+# Headers that nearly every translation unit pulls in, compiled once for the whole build.
 set(VELMAR_STD_PCH <vector> <string> <string_view> <memory> <functional> <optional> <map>
     <unordered_map> <mutex> <cstdint> <cstring> <stdexcept> <algorithm>)
+
+# Every library reuses the precompiled header of velmar_pch_lib and every test executable that of
+# velmar_pch_test: one per target was some 60 MB of disk each, 8 GB for a build, and a compile each.
+# A host is built like its users (-fPIC for libraries, -fPIE and GoogleTest's macros for tests),
+# since GCC refuses a header made with other settings.
+function(velmar_pch_lib_host)
+  add_library(velmar_pch_lib OBJECT ${PROJECT_SOURCE_DIR}/cmake/pch_host.cpp)
+  target_precompile_headers(velmar_pch_lib PRIVATE ${VELMAR_STD_PCH})
+endfunction()
+
+function(velmar_pch_test_host)
+  add_executable(velmar_pch_test ${PROJECT_SOURCE_DIR}/cmake/pch_host.cpp)
+  target_link_libraries(velmar_pch_test PRIVATE GTest::gtest GTest::gtest_main)
+  target_precompile_headers(velmar_pch_test PRIVATE ${VELMAR_STD_PCH} <gtest/gtest.h>)
+endfunction()
 
 # Unity builds (VELMAR_UNITY): a target's sources compile in batches, so the heavy headers are
 # parsed once per batch instead of once per file; a clean build takes about a third of the time.
@@ -30,7 +45,7 @@ function(velmar_library target)
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${target} PUBLIC ${A_LINKS} PRIVATE ${A_PRIVATE_LINKS})
   if(NOT A_NO_PCH)
-    target_precompile_headers(${target} PRIVATE ${VELMAR_STD_PCH})
+    target_precompile_headers(${target} REUSE_FROM velmar_pch_lib)
   endif()
   velmar_unity(${target})
 endfunction()
@@ -54,7 +69,7 @@ function(velmar_test target)
   endif()
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE ${A_LINKS} velmar_test_support GTest::gtest GTest::gmock GTest::gtest_main)
-  target_precompile_headers(${target} PRIVATE ${VELMAR_STD_PCH} <gtest/gtest.h>)
+  target_precompile_headers(${target} REUSE_FROM velmar_pch_test)
   velmar_unity(${target})
   # The tests' environment is set inside each executable, so a test run by hand sees it too.
   target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/test_env.cpp)
