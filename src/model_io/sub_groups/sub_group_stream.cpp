@@ -14,11 +14,11 @@ namespace velmar::engine::sub_group {
 
 namespace {
 
-constexpr std::string_view version = "0.0.1";
+constexpr std::string_view spec_version = "0.0.1";
 
 // Each check consumes one line whether or not it is the header asked for.
 bool header(utils::reader::IInputStream& in, std::string_view name) {
-    return in.read_line() == fmt::format("{};Version={}", name, version);
+    return in.read_line() == workspace::table_header(name);
 }
 
 void add_texture_samplers(SubGroupStores& stores) {
@@ -89,16 +89,16 @@ void write_sub_group(utils::writer::IOutputStream& out, SubGroupStores& stores, 
     workspace::write_line(out, "");
     workspace::check_written(out.write(sub_group_magic));
     workspace::check_written(out.write(std::string_view(";")));
-    workspace::write_line(out, fmt::format("Spec Version={}", version));
+    workspace::write_line(out, fmt::format("Spec Version={}", spec_version));
     using workspace::write_table;
-    write_table(out, "Mesh_Table", version, [&] { write_mesh_table(*stores.meshes, out); });
-    write_table(out, "Texture_Table", version, [&] { write_texture_table(*stores.textures, out); });
-    write_table(out, "Sampler_Table", version, [&] { write_sampler_table(*stores.samplers, out); });
-    write_table(out, "Material_Table", version,
+    write_table(out, "Mesh_Table", [&] { write_mesh_table(*stores.meshes, out); });
+    write_table(out, "Texture_Table", [&] { write_texture_table(*stores.textures, out); });
+    write_table(out, "Sampler_Table", [&] { write_sampler_table(*stores.samplers, out); });
+    write_table(out, "Material_Table",
                 [&] { write_material_table(*stores.materials, *stores.textures, *stores.samplers, out); });
-    write_table(out, "Components_Table", version,
+    write_table(out, "Components_Table",
                 [&] { write_components_table(*stores.components, serializers, out); });
-    write_table(out, "Objs_Table", version,
+    write_table(out, "Objs_Table",
                 [&] { write_objs_table(*stores.objects, *stores.components, serializers, out); });
 }
 

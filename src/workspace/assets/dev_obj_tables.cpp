@@ -9,29 +9,10 @@
 #include "workspace/json/record_fields.hpp"
 #include "workspace/assets/resources.hpp"
 
-#include <fmt/format.h>
-
 #include <cstring>
 #include <stdexcept>
 
 namespace velmar::workspace {
-
-namespace {
-
-constexpr std::string_view table_version = "0.0.1";
-constexpr std::string_view template_header = "2D_Template_Table;Version=0.0.1";
-
-void expect_header(utils::reader::IInputStream& in, std::string_view table) {
-    if (in.read_line() != fmt::format("{};Version=0.0.1", table)) {
-        throw std::runtime_error(fmt::format("Table Not Found {}", table));
-    }
-}
-
-void expect_end(std::string_view seen, std::string_view table) {
-    if (seen != fmt::format("{}_End", table)) throw std::runtime_error(fmt::format("Table End Not Found {}", table));
-}
-
-}  // namespace
 
 DeviceFactories resource_factories(IResources& resources) {
     return {[&resources](const backend::Mesh::DrawMode& mode) { return resources.create_mesh(mode); },
@@ -50,10 +31,10 @@ void drop_workspace_materials(vosk::DevObjStores& stores) {
 }
 
 WorkspaceResult write_dev_obj_tables(vosk::DevObjStores& stores, utils::writer::IOutputStream& out) {
-    write_table(out, "Mesh_Table", table_version, [&] { write_mesh_records(*stores.meshes, out); });
-    write_table(out, "Texture_Table", table_version, [&] { write_texture_records(*stores.textures, out); });
-    write_table(out, "Sampler_Table", table_version, [&] { write_sampler_records(*stores.samplers, out); });
-    write_table(out, "Material_Table", table_version,
+    write_table(out, "Mesh_Table", [&] { write_mesh_records(*stores.meshes, out); });
+    write_table(out, "Texture_Table", [&] { write_texture_records(*stores.textures, out); });
+    write_table(out, "Sampler_Table", [&] { write_sampler_records(*stores.samplers, out); });
+    write_table(out, "Material_Table",
                 [&] { write_material_records(*stores.materials, *stores.textures, *stores.samplers, out); });
     return {true, ""};
 }
@@ -66,14 +47,14 @@ DevObjTables read_dev_obj_table_stream(vosk::DevObjStores& stores, utils::reader
     backend::MaterialManager trial_manager;
     auto staged = vosk::make_dev_obj_stores(stores.textures->resources(), &trial_manager);
 
-    expect_header(in, "Mesh_Table");
+    expect_table_header(in, "Mesh_Table");
     {
         MeshUploader uploader;
         try {
             for (;;) {
                 const auto next = in.read_line();
                 if (next.size() < 10 || next.rfind("Begin_Mesh", 0) != 0) {
-                    expect_end(next, "Mesh_Table");
+                    expect_table_end(next, "Mesh_Table");
                     break;
                 }
                 auto record = read_mesh_lists(in);
@@ -90,20 +71,20 @@ DevObjTables read_dev_obj_table_stream(vosk::DevObjStores& stores, utils::reader
     }
     log.info("Mesh Read");
 
-    expect_header(in, "Texture_Table");
-    expect_end(read_texture_records(*staged.textures, in, factories.texture), "Texture_Table");
+    expect_table_header(in, "Texture_Table");
+    expect_table_end(read_texture_records(*staged.textures, in, factories.texture), "Texture_Table");
     log.info("Texture Read");
 
-    expect_header(in, "Sampler_Table");
+    expect_table_header(in, "Sampler_Table");
     read_sampler_records(*staged.samplers, in, factories.sampler);
-    expect_end(in.read_line(), "Sampler_Table");
+    expect_table_end(in.read_line(), "Sampler_Table");
     log.info("Sampler Read");
 
-    expect_header(in, "Material_Table");
+    expect_table_header(in, "Material_Table");
     DevObjTables tables{staged.meshes->items(), staged.textures->items(), staged.samplers->items(),
                         read_material_table_document(in)};
     read_materials_document(tables.materials, *staged.materials, *staged.textures, *staged.samplers, trial_manager);
-    expect_end(in.read_line(), "Material_Table");
+    expect_table_end(in.read_line(), "Material_Table");
     log.info("Material Read");
     return tables;
 }
@@ -126,16 +107,16 @@ WorkspaceResult read_dev_obj_tables(vosk::DevObjStores& stores, utils::reader::I
 }
 
 void write_template_block(utils::writer::IOutputStream& out, std::string_view text) {
-    write_line(out, template_header);
-    const std::uint64_t size = text.size();
-    check_written(out.write(gsl::as_bytes(gsl::span<const std::uint64_t>(&size, 1))));
-    check_written(out.write(text));
-    utils::app_logger()->info("2D_Templates Save");
-    write_line(out, "2D_Template_Table_End");
+    write_table(out, "2D_Template_Table", [&] {
+        const std::uint64_t size = text.size();
+        check_written(out.write(gsl::as_bytes(gsl::span<const std::uint64_t>(&size, 1))));
+        check_written(out.write(text));
+        utils::app_logger()->info("2D_Templates Save");
+    });
 }
 
 std::optional<std::string> read_template_block(utils::reader::IInputStream& in) {
-    if (in.peek_line() != template_header) return std::nullopt;
+    if (in.peek_line() != table_header("2D_Template_Table")) return std::nullopt;
     in.read_line();
     std::uint64_t size = 0;
     const auto length = read_exact(in, sizeof(size));

@@ -1,6 +1,7 @@
 #pragma once
 // Writing helpers shared by the table records.
 #include "utils/files/output_stream.hpp"
+#include "workspace/json/record_fields.hpp"
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -24,12 +25,12 @@ inline void write_line(utils::writer::IOutputStream& out, std::string_view text)
     check_written(out.write(std::string_view("\n")));
 }
 
-// "<name>;Version=<version>", what `body` writes, then "<name>_End": the frame of every table.
+// The table's header line, what `body` writes, then its end line.
 template <class Body>
-void write_table(utils::writer::IOutputStream& out, std::string_view name, std::string_view version, Body body) {
-    write_line(out, fmt::format("{};Version={}", name, version));
+void write_table(utils::writer::IOutputStream& out, std::string_view name, Body body) {
+    write_line(out, table_header(name));
     body();
-    write_line(out, fmt::format("{}_End", name));
+    write_line(out, table_end(name));
 }
 
 // A name as a key/value line can carry it: a ';' would cut it on reading and a line feed would

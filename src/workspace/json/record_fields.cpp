@@ -8,6 +8,18 @@
 
 namespace velmar::workspace {
 
+std::string table_header(std::string_view name) { return fmt::format("{};Version=0.0.1", name); }
+
+std::string table_end(std::string_view name) { return fmt::format("{}_End", name); }
+
+void expect_table_header(utils::reader::IInputStream& in, std::string_view name) {
+    if (in.read_line() != table_header(name)) throw std::runtime_error(fmt::format("Table Not Found {}", name));
+}
+
+void expect_table_end(std::string_view line, std::string_view name) {
+    if (line != table_end(name)) throw std::runtime_error(fmt::format("Table End Not Found {}", name));
+}
+
 std::vector<std::string> split_semicolon_fields(std::string_view text) {
     std::vector<std::string> fields;
     std::size_t start = 0;

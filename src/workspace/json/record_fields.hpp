@@ -53,4 +53,12 @@ std::vector<std::uint8_t> read_exact(utils::reader::IInputStream& in, std::uint6
 // count * element_size, throwing std::invalid_argument "Block Size Too Large" on overflow.
 std::uint64_t block_size(std::uint64_t count, std::uint64_t element_size);
 
+// The first and last lines of every table: "<name>;Version=0.0.1" and "<name>_End".
+std::string table_header(std::string_view name);
+std::string table_end(std::string_view name);
+// Reads a table's first line, or checks the last one read; other text throws std::runtime_error
+// "Table Not Found {name}" or "Table End Not Found {name}".
+void expect_table_header(utils::reader::IInputStream& in, std::string_view name);
+void expect_table_end(std::string_view line, std::string_view name);
+
 }  // namespace velmar::workspace

@@ -6,20 +6,8 @@
 #include "workspace/json/json_table.hpp"
 #include "workspace/objects/obj_store.hpp"
 
-#include <fmt/format.h>
-
-#include <stdexcept>
 
 namespace velmar::workspace {
-
-namespace {
-
-void expect(utils::reader::IInputStream& in, std::string_view table, std::string_view suffix,
-            std::string_view error) {
-    if (in.read_line() != fmt::format("{}{}", table, suffix)) throw std::runtime_error(fmt::format("{} {}", error, table));
-}
-
-}  // namespace
 
 ObjectTableDocuments prepare_object_tables(ComponentPack& pack) {
     auto objects = vosk::make_obj_store(pack.scene);
@@ -33,11 +21,10 @@ ObjectTableDocuments prepare_object_tables(ComponentPack& pack) {
 void write_object_tables(const ObjectTableDocuments& documents, utils::writer::IOutputStream& out) {
     auto& log = *utils::app_logger();
     log.info("Components Table Save");
-    write_table(out, "Components_Table", "0.0.1",
-                [&] { write_json_table(out, documents.components, "End_Components"); });
+    write_table(out, "Components_Table", [&] { write_json_table(out, documents.components, "End_Components"); });
 
     log.info("Objects Table Save");
-    write_table(out, "Objs_Table", "0.0.1", [&] { write_json_table(out, documents.objects, "End_Objs"); });
+    write_table(out, "Objs_Table", [&] { write_json_table(out, documents.objects, "End_Objs"); });
     log.debug("Workpace Saved");
 }
 
@@ -56,14 +43,14 @@ ObjectTables read_object_table_stream(utils::reader::IInputStream& in) {
     auto& log = *utils::app_logger();
     ObjectTables tables;
     log.info("Components Table Load");
-    expect(in, "Components_Table", ";Version=0.0.1", "Table Not Found");
+    expect_table_header(in, "Components_Table");
     tables.components = read_json_table(in, "End_Components");
-    expect(in, "Components_Table", "_End", "Table End Not Found");
+    expect_table_end(in.read_line(), "Components_Table");
 
     log.info("Objects Table Load");
-    expect(in, "Objs_Table", ";Version=0.0.1", "Table Not Found");
+    expect_table_header(in, "Objs_Table");
     tables.objects = read_json_table(in, "End_Objs");
-    expect(in, "Objs_Table", "_End", "Table End Not Found");
+    expect_table_end(in.read_line(), "Objs_Table");
     vosk::object_records(tables.objects, component_records(tables.components));
     return tables;
 }
