@@ -4,8 +4,6 @@
 #include "platform/win32/gdi.hpp"
 #include "platform/win32/windows.hpp"
 
-#include <algorithm>
-#include <array>
 #include <stdexcept>
 
 namespace velmar::backend {
@@ -273,37 +271,22 @@ std::pair<bool, input::Key_code> translate_virtual_key(WPARAM vk) {
 namespace {
 
 // A flood of messages (a pointer dragged across the window) must not hold the frame up.
-constexpr int max_messages_per_pump = 64;
-
-bool is_button_message(UINT message) { return message >= WM_LBUTTONDOWN && message <= WM_MBUTTONDBLCLK; }
-
-bool is_key_message(UINT message) {
-    return message == WM_KEYDOWN || message == WM_KEYUP || message == WM_SYSKEYDOWN || message == WM_SYSKEYUP;
-}
+constexpr int max_messages_per_pump = 4096;
 
 }  // namespace
 
 int pump_window_messages() {
-    // The UI reads buttons and keys as states once per frame: a press and its release handled
-    // in one pump would never be seen. So a pump ends after a mouse button and before a second
-    // change of the same key, and the frame between them sees each state.
-    std::array<WPARAM, 16> keys_changed{};
-    std::size_t key_count = 0;
+    // Everything pending: the UI's input feed splits across frames what one frame cannot show.
     int result = 0;
     MSG msg{};
     for (int handled = 0; handled < max_messages_per_pump; ++handled) {
-        if (!PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) break;
-        if (is_key_message(msg.message)) {
-            const auto end = keys_changed.begin() + key_count;
-            if (key_count == keys_changed.size() || std::find(keys_changed.begin(), end, msg.wParam) != end) break;
-            keys_changed[key_count++] = msg.wParam;
-        }
-        PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE);
+        if (!PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) break;
         TranslateMessage(&msg);
         result = static_cast<int>(DispatchMessageA(&msg));
-        if (is_button_message(msg.message)) break;
     }
     return result;
 }
+
+std::int64_t message_time_ns() { return static_cast<std::int64_t>(GetMessageTime()) * 1'000'000; }
 
 }  // namespace velmar::backend

@@ -5,6 +5,7 @@
 #include "platform/win32/types.hpp"
 #include "utils/images/image.hpp"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -82,5 +83,9 @@ win32::WPARAM resolve_modifier_side(win32::WPARAM virtual_key, win32::LPARAM lpa
 // where the next frame must see a button or key state; the last dispatch result, 0 when there
 // was none. Never waits.
 int pump_window_messages();
+
+// When the message being handled happened, by the window system's clock, in nanoseconds; 0 before
+// the first message.
+std::int64_t message_time_ns();
 
 }  // namespace velmar::backend

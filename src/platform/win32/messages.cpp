@@ -3,6 +3,7 @@
 #include "platform/win32/windows.hpp"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #include <array>
 #include <deque>
@@ -32,14 +33,59 @@ bool take_posted(MSG* msg) {
 
 namespace {
 
+// The time of the message PeekMessageA took last.
+DWORD last_message_time = 0;
+
+// SDL stamps an event when it reads it off the X connection, which a busy program does once a
+// frame; the X server stamps it when it happened. Each X input event comes first as a window-
+// system event of its own: its time, on SDL's clock, dates the input event made from it.
+struct XInputTime {
+    bool pending = false;
+    DWORD time = 0;
+    bool have_offset = false;
+    DWORD offset = 0;  // SDL ticks minus X server time
+};
+XInputTime x_input_time;
+
+void note_window_system_event(const SDL_SysWMmsg* msg) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    if (!msg || msg->subsystem != SDL_SYSWM_X11) return;
+    const XEvent& x = msg->msg.x11.event;
+    if (x.type != KeyPress && x.type != KeyRelease && x.type != ButtonPress && x.type != ButtonRelease &&
+        x.type != MotionNotify)
+        return;
+    // Key, button and motion events share the layout up to their time.
+    const auto server_time = static_cast<DWORD>(x.xbutton.time);
+    if (!x_input_time.have_offset) {
+        x_input_time.offset = SDL_GetTicks() - server_time;
+        x_input_time.have_offset = true;
+    }
+    x_input_time.time = server_time + x_input_time.offset;
+    x_input_time.pending = true;
+#else
+    (void)msg;
+#endif
+}
+
+// When an input event happened: the X server's time of the event it was made from, else SDL's.
+DWORD input_time(const SDL_Event& e) {
+    if (x_input_time.pending) {
+        x_input_time.pending = false;
+        return x_input_time.time;
+    }
+    return e.common.timestamp;
+}
+
 // Messages one window-system event turns into (a text event may hold several characters).
 struct Translated {
     std::array<MSG, 8> msgs;
     std::size_t count = 0;
+    DWORD time = SDL_GetTicks();
     void add(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
-        if (count < msgs.size()) msgs[count++] = MSG{hwnd, message, w, l, SDL_GetTicks(), {}};
+        if (count < msgs.size()) msgs[count++] = MSG{hwnd, message, w, l, time, {}};
     }
 };
+
 
 HWND window_of(std::uint32_t id) {
     detail::WindowRecord* r = detail::find_window_by_id(id);
@@ -95,6 +141,15 @@ void translate_window_event(const SDL_WindowEvent& e, Translated& out) {
 
 void translate(const SDL_Event& e, Translated& out) {
     switch (e.type) {
+    case SDL_SYSWMEVENT: note_window_system_event(e.syswm.msg); return;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+    case SDL_MOUSEMOTION:
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: out.time = input_time(e); break;
+    default: break;
+    }
+    switch (e.type) {
     case SDL_WINDOWEVENT: translate_window_event(e.window, out); break;
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
@@ -104,6 +159,7 @@ void translate(const SDL_Event& e, Translated& out) {
         const bool up = e.type == SDL_KEYUP;
         // Alt, F10 and keys pressed with Alt are system keys.
         const bool sys = vk == VK_MENU || vk == VK_F1 + 9 || ((e.key.keysym.mod & KMOD_ALT) && !(e.key.keysym.mod & KMOD_CTRL));
+
         const UINT message = up ? (sys ? WM_SYSKEYUP : WM_KEYUP) : (sys ? WM_SYSKEYDOWN : WM_KEYDOWN);
         out.add(hwnd, message, vk, key_lparam(e.key.keysym.sym, e.key.repeat != 0, up));
         break;
@@ -177,8 +233,11 @@ BOOL PeekMessageA(MSG* msg, HWND, UINT, UINT, UINT remove) {
     }
     if (!found) return FALSE;
     if (!(remove & PM_REMOVE)) detail::post_front(*msg);
+    else last_message_time = msg->time;
     return TRUE;
 }
+
+LONG GetMessageTime() { return static_cast<LONG>(last_message_time); }
 
 // Printable characters arrive as their own window-system events; the control characters of
 // Backspace, Tab, Enter and Escape come from their key-downs here.

@@ -19,6 +19,8 @@ bool init_video() {
         SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
         SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
         SDL_StartTextInput();
+        // The X server's times of input events (messages.cpp).
+        SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
         // SDL unloads its GL library with the last GL window and loads it afresh with the next;
         // a hidden window of our own keeps it loaded for the process.
         if (!SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN)) return false;

@@ -37,6 +37,9 @@ void PostQuitMessage(int exit_code);
 // never waits. Messages of every window come through, whatever `hwnd` and the range.
 BOOL PeekMessageA(MSG* msg, HWND hwnd, UINT first, UINT last, UINT remove);
 BOOL TranslateMessage(const MSG* msg);
+// The time of the message last taken by PeekMessageA, in milliseconds: for input, when the
+// window system saw it happen.
+LONG GetMessageTime();
 LRESULT DispatchMessageA(const MSG* msg);
 
 LONG_PTR GetWindowLongPtrA(HWND hwnd, int index);

@@ -5,6 +5,7 @@
 #include "ui/layer/clipboard_backend.hpp"
 
 #include <array>
+#include <climits>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -29,22 +30,40 @@ struct PlatformState {
     float cursor_x = 0.0f;
     float cursor_y = 0.0f;
 
-    // What the window reported since the frame before, in order; each frame takes as much as it
-    // can show (one change per button, and no move after a button changed), so a press and release
-    // between two frames still reach Dear ImGui, one frame each.
-    struct MouseInput {
-        int button;  // -1: the cursor moved
+    // Every key as the window last reported it, by key code.
+    static constexpr std::size_t key_count = 69;
+    std::array<bool, key_count> keys_down{};
+
+    // What the window reported since the frame before, in order. Each frame takes all of it up to
+    // what it cannot show along with the rest: a second change of one button or key (a press and
+    // its release), a modifier's change after another key's (Alt+F must be seen with Alt still
+    // held), a move after a button changed, text after a key that edits it. That waits for the
+    // next frame.
+    struct Input {
+        enum Kind : std::uint8_t { Move, Button, Key, Char };
+        Kind kind;
         bool down;
+        int code;  // the button, the key code or the character
         float x, y;
+        std::int64_t time_ns;  // when a button changed, by the event clock
     };
-    std::vector<MouseInput> mouse_queue;
-    // The mouse as the frames have seen it.
+    std::vector<Input> input_queue;
+    // The mouse and keys as the frames have seen them.
     std::array<bool, 5> frame_mouse_down{};
     float frame_cursor_x = 0.0f;
     float frame_cursor_y = 0.0f;
+    std::array<bool, key_count> frame_keys_down{};
+    // When the frames saw each button's last press, by the event clock.
+    std::array<std::int64_t, 2> last_press_ns{INT64_MIN, INT64_MIN};
+
+    // Test setting: each frame first waits this long (VELMAR_TEST_FRAME_DELAY_MS), as a slow
+    // machine's frame takes long.
+    std::int64_t frame_delay_ms = 0;
 
     // Replaceable for tests.
     std::function<std::int64_t()> clock = steady_clock_ns;
+    // When the window event being handled happened, in nanoseconds; double clicks are told by it.
+    std::function<std::int64_t()> event_clock;
     std::shared_ptr<IClipboardBackend> clipboard;
 };
 

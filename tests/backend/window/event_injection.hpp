@@ -21,8 +21,9 @@ inline void pump_all() {
 
 inline std::uint32_t window_id(win32::HWND hwnd) { return SDL_GetWindowID(static_cast<SDL_Window*>(hwnd)); }
 
-inline void push_key(win32::HWND hwnd, SDL_Keycode key, bool down, bool repeat = false) {
+inline void push_key(win32::HWND hwnd, SDL_Keycode key, bool down, bool repeat = false, Uint16 mod = KMOD_NONE) {
     SDL_Event e{};
+    e.key.keysym.mod = mod;
     e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
     e.key.windowID = window_id(hwnd);
     e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
@@ -36,6 +37,14 @@ inline void push_button(win32::HWND hwnd, Uint8 button, bool down) {
     e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
     e.button.windowID = window_id(hwnd);
     e.button.button = button;
+    SDL_PushEvent(&e);
+}
+
+inline void push_text(win32::HWND hwnd, const char* utf8) {
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    e.text.windowID = window_id(hwnd);
+    SDL_strlcpy(e.text.text, utf8, sizeof(e.text.text));
     SDL_PushEvent(&e);
 }
 

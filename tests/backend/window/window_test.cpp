@@ -204,9 +204,9 @@ TEST_F(WindowTest, AnIconImageMustBeWholeRgba8) {
     EXPECT_EQ(window_icon(window->handle(), ICON_BIG), nullptr);
 }
 
-// Each pump is one frame of the editor: it takes what is pending, but a frame must see every
-// button and key state that the UI samples once per frame.
-TEST_F(WindowTest, APumpHandlesThePendingMessagesInOrderUpToAStateAFrameMustSee) {
+// Each pump is one frame of the editor: it takes everything pending, in order, each message
+// with the time it happened; the UI's input feed splits across frames what one frame cannot show.
+TEST_F(WindowTest, APumpHandlesAllPendingMessagesInOrderWithTheirTimes) {
     std::vector<std::string> seen;
     int pump = 0;
     const auto note = [&](const std::string& what) { seen.push_back(std::to_string(pump) + " " + what); };
@@ -220,27 +220,39 @@ TEST_F(WindowTest, APumpHandlesThePendingMessagesInOrderUpToAStateAFrameMustSee)
     post(WM_MOUSEMOVE, 0, 10);
     post(WM_KEYDOWN, 'A');
     post(WM_KEYDOWN, 'B');
-    post(WM_MOUSEMOVE, 0, 20);
-    post(WM_KEYUP, 'A');  // a's second change: the next frame's
+    post(WM_KEYUP, 'A');
     post(WM_LBUTTONDOWN, 0, 20);
     post(WM_LBUTTONUP, 0, 20);
     post(WM_MOUSEMOVE, 0, 30);
-    for (pump = 1; pump <= 4; ++pump) pump_window_messages();
-    EXPECT_EQ(seen, (std::vector<std::string>{"1 move 10", "1 down a", "1 down b", "1 move 20", "2 up a", "2 press",
-                                              "3 release", "4 move 30"}));
+    for (pump = 1; pump <= 2; ++pump) pump_window_messages();
+    EXPECT_EQ(seen, (std::vector<std::string>{"1 move 10", "1 down a", "1 down b", "1 up a", "1 press", "1 release",
+                                              "1 move 30"}));
 
-    // A flood is spread over frames, in order.
+    // A flood far beyond what a user does between two frames is spread over frames, in order.
     seen.clear();
-    for (int x = 0; x < 100; ++x) post(WM_MOUSEMOVE, 0, x);
+    for (int x = 0; x < 5000; ++x) post(WM_MOUSEMOVE, 0, x);
     pump = 1;
     pump_window_messages();
     const std::size_t first = seen.size();
-    EXPECT_GT(first, 0u);
-    EXPECT_LT(first, 100u) << "one frame took the whole flood";
+    EXPECT_GE(first, 1000u);
+    EXPECT_LT(first, 5000u) << "one frame took the whole flood";
     pump = 2;
     pump_all();
-    ASSERT_EQ(seen.size(), 100u);
-    for (int x = 0; x < 100; ++x) EXPECT_EQ(seen[x], std::to_string(x < int(first) ? 1 : 2) + " move " + std::to_string(x));
+    ASSERT_EQ(seen.size(), 5000u);
+    for (int x = 0; x < 5000; x += 499)
+        EXPECT_EQ(seen[x], std::to_string(x < int(first) ? 1 : 2) + " move " + std::to_string(x));
+
+    // Two presses 80 ms apart are 80 ms apart however late the frame takes them.
+    std::vector<LONG> times;
+    window->on_mouse_button = [&](input::Mouse_Code, Key_action) { times.push_back(GetMessageTime()); };
+    test::push_button(hwnd, SDL_BUTTON_LEFT, true);
+    SDL_Delay(80);
+    test::push_button(hwnd, SDL_BUTTON_LEFT, false);
+    SDL_Delay(200);
+    pump_all();
+    ASSERT_EQ(times.size(), 2u);
+    EXPECT_GE(times[1] - times[0], 80);
+    EXPECT_LT(times[1] - times[0], 200);
 }
 
 TEST(WindowPumpTest, AnEmptyQueueGivesZero) {
