@@ -86,6 +86,9 @@ struct Translated {
     }
 };
 
+// Text typed with Alt held (and no Ctrl, which with Alt is AltGr) is a shortcut's, not text: as
+// on Windows it comes as WM_SYSCHAR. The key-down before the text tells.
+bool text_is_system = false;
 
 HWND window_of(std::uint32_t id) {
     detail::WindowRecord* r = detail::find_window_by_id(id);
@@ -159,7 +162,7 @@ void translate(const SDL_Event& e, Translated& out) {
         const bool up = e.type == SDL_KEYUP;
         // Alt, F10 and keys pressed with Alt are system keys.
         const bool sys = vk == VK_MENU || vk == VK_F1 + 9 || ((e.key.keysym.mod & KMOD_ALT) && !(e.key.keysym.mod & KMOD_CTRL));
-
+        if (!up) text_is_system = sys;
         const UINT message = up ? (sys ? WM_SYSKEYUP : WM_KEYUP) : (sys ? WM_SYSKEYDOWN : WM_KEYDOWN);
         out.add(hwnd, message, vk, key_lparam(e.key.keysym.sym, e.key.repeat != 0, up));
         break;
@@ -168,7 +171,8 @@ void translate(const SDL_Event& e, Translated& out) {
         HWND hwnd = window_of(e.text.windowID);
         if (!hwnd) break;
         const auto* p = reinterpret_cast<const unsigned char*>(e.text.text);
-        while (*p) out.add(hwnd, WM_CHAR, next_code_point(p), 1);
+        const UINT message = text_is_system ? WM_SYSCHAR : WM_CHAR;
+        while (*p) out.add(hwnd, message, next_code_point(p), 1);
         break;
     }
     case SDL_MOUSEMOTION: {

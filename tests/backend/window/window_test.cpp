@@ -255,6 +255,26 @@ TEST_F(WindowTest, APumpHandlesAllPendingMessagesInOrderWithTheirTimes) {
     EXPECT_LT(times[1] - times[0], 200);
 }
 
+// Alt with a letter is a shortcut, not text: its character comes as WM_SYSCHAR, which types
+// nothing. With Ctrl as well it is AltGr, which types.
+TEST_F(WindowTest, TextTypedWithAltHeldIsNoCharacter) {
+    std::vector<unsigned> chars;
+    window->on_char = [&](unsigned c) { chars.push_back(c); };
+    const HWND hwnd = window->handle();
+    const auto type = [&](SDL_Keycode key, const char* text, Uint16 mod) {
+        push_key(hwnd, key, true, false, mod);
+        test::push_text(hwnd, text);
+        push_key(hwnd, key, false, false, mod);
+    };
+    type(SDLK_f, "f", KMOD_LALT);
+    type(SDLK_g, "g", KMOD_RALT);
+    type(SDLK_h, "h", KMOD_NONE);
+    type(SDLK_e, "\xE2\x82\xAC", KMOD_LALT | KMOD_LCTRL);
+    type(SDLK_i, "I", KMOD_LSHIFT);
+    pump_all();
+    EXPECT_EQ(chars, (std::vector<unsigned>{'h', 0x20AC, 'I'}));
+}
+
 TEST(WindowPumpTest, AnEmptyQueueGivesZero) {
     ASSERT_TRUE(init_video());
     pump_all();
