@@ -26,6 +26,13 @@ using input::Key_code;
 bool key_down(Key_code key) { return ImGui::IsKeyDown(static_cast<int>(key)); }
 bool key_pressed(Key_code key) { return ImGui::IsKeyPressed(static_cast<int>(key), true); }
 
+// The view's keys act while it has focus, or from any window with the left Control key held;
+// but not while a text field takes the keyboard: there Ctrl+A and the letters are its own.
+bool view_keys_active() {
+    if (ImGui::IsWindowFocused()) return true;
+    return key_down(Key_code::LeftControl) && !ImGui::GetIO().WantTextInput;
+}
+
 ImTextureID texture_id(engine::ScreenComponent& screen) {
     const auto texture = screen.texture();
     return reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(texture ? texture->id() : 0));
@@ -129,7 +136,7 @@ void ScreenDisplay::run_widgets() {
 }
 
 void ScreenDisplay::gizmo_and_unselect_keys() {
-    if (!(ImGui::IsWindowFocused() || key_down(Key_code::LeftControl))) return;
+    if (!view_keys_active()) return;
     auto* selection = app_service ? app_service->action_tasks()->selection() : nullptr;
     if (!selection) return;
     if (key_pressed(Key_code::T)) {
@@ -148,7 +155,7 @@ void ScreenDisplay::gizmo_and_unselect_keys() {
 }
 
 void ScreenDisplay::fly_keys() {
-    if (!(ImGui::IsWindowFocused() || key_down(Key_code::LeftControl))) return;
+    if (!view_keys_active()) return;
     const auto camera = camera_object_.lock();
     if (!camera) return;
     auto t = engine::component_of<engine::TranslationComponent>(*camera);

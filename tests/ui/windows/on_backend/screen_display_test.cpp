@@ -4,12 +4,14 @@
 #include "engine/components/pipe_component.hpp"
 #include "engine/scene/scene.hpp"
 #include "engine/components/screen_component.hpp"
+#include "engine/components/translation_component.hpp"
 #include "ui/panels/on_backend/panel_fixture.hpp"
 #include "support/capture_sink.hpp"
 #include "ui/windows/screen_display.hpp"
 
 #include <gtest/gtest.h>
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -175,6 +177,61 @@ TEST_F(BoundScreenDisplayTest, AScreenThatHasGoneIsReplacedByTheNextOneFound) {
     EXPECT_GT(frame_of(640, 480).x, 0.0f);
     EXPECT_TRUE(log.sink().contains("Selecting First for Screen Display"));
     EXPECT_TRUE(log.sink().contains("Selecting Second for Screen Display"));
+}
+
+// The left Control key flies the camera from any window, but not while a text field takes the
+// keyboard: there Ctrl+A selects the text, and T is a letter.
+TEST_F(BoundScreenDisplayTest, CtrlKeysInATextFieldLeaveTheCameraAlone) {
+    fed.push_back(add_fed_screen(*scene, "Window Screen", 1920.0f, 1080.0f));
+    auto place = std::make_shared<engine::TranslationComponent>();
+    fed[0].camera->add_component(place);
+    char text[32] = "name";
+    const auto ui = [&] {
+        ImGui::SetNextWindowPos(ImVec2(0, 0), ImGuiCond_Always);
+        ImGui::SetNextWindowSize(ImVec2(640, 480), ImGuiCond_Always);
+        ImGui::Begin("Screen Display");
+        display.run_widgets();
+        ImGui::End();
+        ImGui::SetNextWindowPos(ImVec2(700, 0), ImGuiCond_Always);
+        ImGui::Begin("Props");
+        ImGui::InputText("Name", text, sizeof(text));
+        ImGui::End();
+    };
+    ASSERT_TRUE(driver.frame(ui));
+    ASSERT_TRUE(driver.press("Props", "Name"));
+    GImGui->NavNextActivateFlags = ImGuiActivateFlags_PreferInput;
+    driver.frame(ui);
+    driver.frame(ui);
+    ASSERT_TRUE(ImGui::GetIO().WantTextInput);
+    auto* selection = service->action_tasks()->selection();
+    ASSERT_TRUE(selection->is_move_mode());
+
+    ImGuiIO& io = ImGui::GetIO();
+    const auto hold = [&](bool down) {
+        for (const auto key : {input::Key_code::LeftControl, input::Key_code::A, input::Key_code::T,
+                               input::Key_code::Left})
+            io.KeysDown[static_cast<int>(key)] = down;
+        io.KeyCtrl = down;
+    };
+    hold(true);
+    for (int i = 0; i < 3; ++i) driver.frame(ui);
+    EXPECT_EQ(place->translate, glm::vec3(0.0f));
+    EXPECT_EQ(place->rotate, glm::vec3(0.0f));
+    EXPECT_TRUE(selection->is_move_mode());
+    hold(false);
+    driver.frame(ui);
+
+    // The field left, the focus still on its window: Ctrl+A flies the camera sideways.
+    ImGui::ClearActiveID();
+    driver.frame(ui);
+    driver.frame(ui);
+    ASSERT_FALSE(ImGui::GetIO().WantTextInput);
+    hold(true);
+    for (int i = 0; i < 3; ++i) driver.frame(ui);
+    hold(false);
+    EXPECT_GT(place->translate.x, 0.0f);
+    EXPECT_GT(place->rotate.y, 0.0f);
+    EXPECT_FALSE(selection->is_move_mode());
 }
 
 }  // namespace
