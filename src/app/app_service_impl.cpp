@@ -112,6 +112,7 @@ void SelectionTasks::init_callbacks_() {
     engine::SelectionInput input;
     input.mouse_position = [this] { return std::pair<std::uint32_t, std::uint32_t>(cursor_[0], cursor_[1]); };
     input.button_held = [this] { return primary_; };
+    input.view_scale = [this] { return view_scale_; };
     // True once per press, however long the button is held.
     input.clicked = [this, last = false]() mutable {
         const bool press = secondary_ && !last;

@@ -97,6 +97,7 @@ public:
     void set_selected_object(const std::shared_ptr<engine::IGameObject>& object) override;
     std::weak_ptr<engine::IGameObject> selected_object() override;
     void set_cursor_position(const std::array<std::uint32_t, 2>& position) override { cursor_ = position; }
+    void set_view_scale(float window_pixels_per_pixel) override { view_scale_ = window_pixels_per_pixel; }
     void set_secondary_button(bool down) override;
     void set_primary_button(bool down) override { primary_ = down; }
     void set_move_mode() override;
@@ -111,6 +112,7 @@ private:
 
     AppBackend* backend_;
     std::array<std::uint32_t, 2> cursor_{0, 0};
+    float view_scale_ = 1.0f;
     bool secondary_ = false;
     bool primary_ = false;
     bool callbacks_installed_ = false;

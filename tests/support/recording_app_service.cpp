@@ -88,6 +88,8 @@ struct RecordingAppService::Tasks final : vosk::ui::IWorkspace,
     void set_cursor_position(const std::array<std::uint32_t, 2>& p) override {
         r("selection.set_cursor_position " + std::to_string(p[0]) + " " + std::to_string(p[1]));
     }
+    // Told every frame: not recorded.
+    void set_view_scale(float) override {}
     void set_secondary_button(bool down) override { r(std::string("selection.set_secondary_button ") + (down ? "1" : "0")); }
     void set_primary_button(bool down) override { r(std::string("selection.set_primary_button ") + (down ? "1" : "0")); }
     void set_move_mode() override { mode = 0; }

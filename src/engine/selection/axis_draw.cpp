@@ -1,5 +1,7 @@
 #include "engine/selection/axis_draw.hpp"
 
+#include "backend/binders/record_views.hpp"
+#include "backend/binders/scene_transforms.hpp"
 #include "backend/device/device.hpp"
 #include "backend/core/device_context.hpp"
 #include "backend/wrappers/mesh_wrapper.hpp"
@@ -13,6 +15,10 @@
 #include <glm/geometric.hpp>
 #include <glm/gtc/constants.hpp>
 #include <glm/gtc/quaternion.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
 
 namespace velmar::engine {
 
@@ -34,6 +40,32 @@ std::array<float, 4> quaternion_of(const glm::vec3& euler) {
 
 // The axis index of the first flagged axis, x first.
 int first_axis(const AxisDraw3D::Axes& axes) { return axes.x ? 0 : axes.y ? 1 : 2; }
+
+// Where `direction` from `origin` points on the camera's image, as the handles are drawn there: a
+// unit vector in image pixels, y down. Pointing at or away from the viewer it has no direction on
+// the image: then the horizontal.
+glm::vec2 image_direction(const backend::Camera& camera, const utils::ImgSize& image_size, const glm::vec3& origin,
+                          const glm::vec3& direction) {
+    const glm::mat4 view_projection =
+        backend::scene_projection(static_cast<float>(camera.width), static_cast<float>(camera.height)) *
+        backend::oriented_view(camera.position, camera.rotation, camera.forward, camera.up);
+    const auto to_image = [&](const glm::vec3& p) -> std::optional<glm::vec2> {
+        const glm::vec4 clip = view_projection * glm::vec4(p, 1.0f);
+        if (clip.w <= 1e-6f) return std::nullopt;
+        return glm::vec2((clip.x / clip.w + 1.0f) * 0.5f * static_cast<float>(image_size.width),
+                         (1.0f - clip.y / clip.w) * 0.5f * static_cast<float>(image_size.height));
+    };
+    // A short step: the direction where the handle starts.
+    const float step = 0.01f * std::max(glm::distance(origin, glm::vec3(camera.position[0], camera.position[1],
+                                                                           camera.position[2])),
+                                        1e-3f);
+    const auto from = to_image(origin);
+    const auto to = to_image(origin + step * direction);
+    if (!from || !to) return {1.0f, 0.0f};
+    const glm::vec2 along = *to - *from;
+    const float length = glm::length(along);
+    return length > 1e-3f && std::isfinite(length) ? along / length : glm::vec2(1.0f, 0.0f);
+}
 
 }  // namespace
 
@@ -139,7 +171,8 @@ AxisDraw3D::Axes AxisDraw3D::hit_test(const utils::ImgSize& image_size) {
     return classify(pixel_to_rgba(*images.front()));
 }
 
-AxisDraw3D::Axes AxisDraw3D::handle_drag(const utils::ImgSize& image_size, TranslationComponent& translation,
+AxisDraw3D::Axes AxisDraw3D::handle_drag(const backend::Camera& camera, const utils::ImgSize& image_size,
+                                         TranslationComponent& translation,
                                          const std::optional<EulerTransform>& world) {
     const auto holding = [this] { return input_.button_held && input_.button_held(); };
     if (drag_ == 1 && !holding()) {
@@ -153,15 +186,29 @@ AxisDraw3D::Axes AxisDraw3D::handle_drag(const utils::ImgSize& image_size, Trans
         axes_ = flags;
         held_ = true;
         logger()->debug("Axis Selected");
-        start_x_ = input_.mouse_position ? static_cast<std::int32_t>(input_.mouse_position().first) : 0;
+        const auto [x, y] = input_.mouse_position ? input_.mouse_position() : std::pair<std::uint32_t, std::uint32_t>{};
+        start_x_ = static_cast<std::int32_t>(x);
+        start_y_ = static_cast<std::int32_t>(y);
         if (mode_ == Scale)
             start_transform_ = {translation.translate, translation.rotate, translation.scale};
         else if (world)
             start_transform_ = *world;
+        // A move goes along the world axis; rotate and scale handles are turned with the object.
+        glm::vec3 axis(0.0f);
+        axis[first_axis(axes_)] = 1.0f;
+        if (mode_ != Move && world) axis = glm::quat(world->rotate) * axis;
+        if (world) drag_direction_ = image_direction(camera, image_size, world->translate, axis);
     }
     if (drag_ == 1) {
-        const std::int32_t x = input_.mouse_position ? static_cast<std::int32_t>(input_.mouse_position().first) : start_x_;
-        const float delta = static_cast<float>(x - start_x_);
+        const auto [x, y] = input_.mouse_position
+                                ? input_.mouse_position()
+                                : std::pair<std::uint32_t, std::uint32_t>(static_cast<std::uint32_t>(start_x_),
+                                                                          static_cast<std::uint32_t>(start_y_));
+        const glm::vec2 mouse_moved(static_cast<float>(static_cast<std::int32_t>(x) - start_x_),
+                              static_cast<float>(static_cast<std::int32_t>(y) - start_y_));
+        // Window pixels along the handle: the object follows the mouse along it.
+        const float scale = input_.view_scale ? input_.view_scale() : 1.0f;
+        const float delta = glm::dot(mouse_moved, drag_direction_) * (std::isfinite(scale) && scale > 0.0f ? scale : 1.0f);
         const int axis = first_axis(axes_);
         if (mode_ == Move) {
             EulerTransform moved = start_transform_;
@@ -190,7 +237,7 @@ AxisDraw3D::Axes AxisDraw3D::draw(const backend::Camera& camera, const utils::Im
     }
     const glm::vec3 eye(camera.position[0], camera.position[1], camera.position[2]);
     const float distance = glm::distance(world->translate, eye);
-    const Axes flags = handle_drag(image_size, translation, world);
+    const Axes flags = handle_drag(camera, image_size, translation, world);
 
     const Triple& handles = mode_ == Move ? move_handles_ : mode_ == Rotate ? rotate_handles_ : scale_handles_;
     const auto position = std::array<float, 3>{world->translate.x, world->translate.y, world->translate.z};

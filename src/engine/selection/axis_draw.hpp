@@ -1,12 +1,14 @@
 #pragma once
 // The move, rotate and scale handles on the selected object: drawn into an 800 x 800 image of
 // their own, hit-tested by reading one pixel of it back, and dragged along their axis by the
-// horizontal mouse movement.
+// mouse movement along the handle as the image shows it.
 #include "backend/passes/draw_context.hpp"
 #include "backend/binders/render_records.hpp"
 #include "engine/core/euler_transform.hpp"
 #include "engine/selection/selection_input.hpp"
 #include "utils/images/image_meta.hpp"
+
+#include <glm/vec2.hpp>
 
 #include <array>
 #include <cstdint>
@@ -64,8 +66,8 @@ private:
     using Triple = std::array<std::shared_ptr<backend::MeshWrapper>, 3>;
 
     Axes hit_test(const utils::ImgSize& image_size);
-    Axes handle_drag(const utils::ImgSize& image_size, TranslationComponent& translation,
-                     const std::optional<EulerTransform>& world);
+    Axes handle_drag(const backend::Camera& camera, const utils::ImgSize& image_size,
+                     TranslationComponent& translation, const std::optional<EulerTransform>& world);
     Triple build_handles(std::int32_t tip);
 
     std::shared_ptr<ICreateHandle> create_handle_;
@@ -73,6 +75,9 @@ private:
     bool held_ = false;
     std::int32_t drag_ = 0;
     std::int32_t start_x_ = 0;
+    std::int32_t start_y_ = 0;
+    // The held handle's direction on the image at the drag's start, a unit vector in its pixels.
+    glm::vec2 drag_direction_{1.0f, 0.0f};
     EulerTransform start_transform_;
     Triple move_handles_;
     Triple rotate_handles_;

@@ -13,6 +13,8 @@ struct SelectionInput {
     std::function<bool()> button_held;
     // True once per click.
     std::function<bool()> clicked;
+    // Window pixels per pixel of the camera image, as the image is shown; 1 when not set.
+    std::function<float()> view_scale;
 };
 
 }  // namespace velmar::engine

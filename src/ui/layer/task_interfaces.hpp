@@ -87,6 +87,8 @@ public:
     virtual void set_selected_object(const std::shared_ptr<engine::IGameObject>& object) = 0;
     virtual std::weak_ptr<engine::IGameObject> selected_object() = 0;
     virtual void set_cursor_position(const std::array<std::uint32_t, 2>& position) = 0;
+    // Window pixels per pixel of the cursor position, as the view shows the image.
+    virtual void set_view_scale(float window_pixels_per_pixel) = 0;
     virtual void set_secondary_button(bool down) = 0;
     virtual void set_primary_button(bool down) = 0;
     virtual void set_move_mode() = 0;

@@ -126,6 +126,7 @@ void ScreenDisplay::run_widgets() {
                 const ImVec2 mouse = ImGui::GetMousePos();
                 const float dx = mouse.x - corner.x;
                 const float dy = mouse.y - corner.y;
+                if (selection) selection->set_view_scale(image.x / sw);
                 if (selection && dx >= 0.0f && dy >= 0.0f)
                     selection->set_cursor_position({static_cast<std::uint32_t>(sw * dx / image.x),
                                                     static_cast<std::uint32_t>(sh * dy / image.y)});

@@ -9,7 +9,15 @@
 #include "support/capture_sink.hpp"
 #include "support/test_output.hpp"
 
+#include "backend/binders/record_views.hpp"
+#include "backend/binders/scene_transforms.hpp"
+
 #include <gtest/gtest.h>
+#include <glm/trigonometric.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
 
 namespace velmar::engine::test {
 namespace {
@@ -19,10 +27,11 @@ struct Mouse {
     std::uint32_t x = 0, y = 0;
     bool held = false;
     bool click = false;
+    float view_scale = 1.0f;
 
     SelectionInput input() {
         return {[this] { return std::pair{x, y}; }, [this] { return held; },
-                [this] { return std::exchange(click, false); }};
+                [this] { return std::exchange(click, false); }, [this] { return view_scale; }};
     }
 };
 
@@ -128,45 +137,140 @@ TEST_P(SelectionTest, TheHighlightIsDrawnOverTheImageAndAnswersOutliveTheFilter)
     EXPECT_FALSE(rs().pick_request().pending);
 }
 
-TEST_P(SelectionTest, DraggingTheXHandleMovesAlongWorldXByATenthOfThePixels) {
+// Where a point of the world lands on the camera's image, in its pixels (y down).
+glm::vec2 on_image(const backend::Camera& camera, const glm::vec3& point) {
+    const glm::vec4 clip = backend::scene_projection(camera) * backend::camera_view(camera) * glm::vec4(point, 1.0f);
+    return {(clip.x / clip.w + 1.0f) * 0.5f * float(camera.width), (1.0f - clip.y / clip.w) * 0.5f * float(camera.height)};
+}
+
+// The pixels of one handle on the gizmo's image: where it starts out of the three handles' crowd
+// (its pixel nearest to the middle of its own pixels) and the way it points from the object.
+struct HandleOnImage {
+    glm::vec2 grab{0.0f};
+    glm::vec2 direction{0.0f};
+};
+std::optional<HandleOnImage> find_handle(const utils::Image& image, int axis, const glm::vec2& origin) {
+    std::vector<glm::vec2> pixels;
+    for (std::uint32_t y = 0; y < image.meta.size.height; ++y)
+        for (std::uint32_t x = 0; x < image.meta.size.width; ++x) {
+            const std::uint8_t* p = image.data.data() + y * image.meta.row_step + x * 4;
+            const auto axes = AxisDraw3D::classify({p[0], p[1], p[2], p[3]});
+            if ((axis == 0 && axes.x) || (axis == 1 && axes.y) || (axis == 2 && axes.z)) pixels.emplace_back(x, y);
+        }
+    if (pixels.size() < 20) return std::nullopt;
+    glm::vec2 middle(0.0f);
+    for (const auto& p : pixels) middle += p;
+    middle /= float(pixels.size());
+    HandleOnImage found;
+    found.grab = *std::min_element(pixels.begin(), pixels.end(), [&](const glm::vec2& a, const glm::vec2& b) {
+        return glm::distance(a, middle) < glm::distance(b, middle);
+    });
+    found.direction = glm::normalize(middle - origin);
+    return found;
+}
+
+// Seen from above and aside, every handle shows its length on the image. A drag of 50 window pixels along a
+// handle as the image shows it (here 100 image pixels: the view shows the image at half size)
+// moves the object by 5 along that axis, turns it by 50 degrees about it or scales it by 5 more;
+// a drag across the handle does nothing.
+TEST_P(SelectionTest, DraggingAHandleAlongItsDirectionOnTheImageFollowsTheMouse) {
     velmar::test::ScopedCapture engine_log("engine");
-    auto object = boxes("Box", {0, 0, 5});
+    // Low at the right, so that the z handle too runs across the image, towards its middle, and
+    // the x handle, which points left, stays on it.
+    const glm::vec3 start(-1.0f, -1.0f, 4.0f);
+    auto object = boxes("Box", {start.x, start.y, start.z});
     auto translation = std::static_pointer_cast<TranslationComponent>(object->get_component(typeid(TranslationComponent)));
     RenderSystem system(query());
     auto& cam = camera(800, 800);
     FakeScreen screen(800, 800);
     const auto target = image(800, 800);
+    Mouse mouse;
+    mouse.view_scale = 0.5f;
+    const glm::vec2 origin = on_image(cam, start);
+
+    struct Case {
+        const char* what;
+        std::int32_t mode;
+        int axis;
+        bool across;  // the drag goes across the handle
+    };
+    const Case cases[] = {
+        {"move x", AxisDraw3D::Move, 0, false},   {"move y", AxisDraw3D::Move, 1, false},
+        {"move z", AxisDraw3D::Move, 2, false},   {"move y across", AxisDraw3D::Move, 1, true},
+        {"rotate x", AxisDraw3D::Rotate, 0, false}, {"rotate y", AxisDraw3D::Rotate, 1, false},
+        {"rotate z", AxisDraw3D::Rotate, 2, false}, {"scale x", AxisDraw3D::Scale, 0, false},
+        {"scale y", AxisDraw3D::Scale, 1, false},   {"scale z", AxisDraw3D::Scale, 2, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        translation->translate = start;
+        translation->rotate = glm::vec3(0.0f);
+        translation->scale = glm::vec3(1.0f);
+        // A gizmo of its own for each drag.
+        SelectionFilter filter(system);
+        filter.init(std::make_unique<DeviceOnlyCommon>(*render_backend()->device));
+        filter.set_callbacks(mouse.input());
+        filter.select_object(object);
+        filter.gizmo()->set_mode(c.mode);
+        // The pixels read back may lag the frames by some: the handles are found once they stand
+        // still, and held until the hit test sees them.
+        std::optional<HandleOnImage> handle;
+        for (int attempt = 0; attempt < 3 && !filter.gizmo()->dragging(); ++attempt) {
+            mouse.x = mouse.y = 0;
+            mouse.held = false;
+            utils::Image drawn, last;
+            handle.reset();
+            for (int frame = 0; frame < 20 && !(handle && drawn.data == last.data); ++frame) {
+                tick(system, filter, cam, screen, target);
+                last = std::move(drawn);
+                drawn = read(filter.gizmo()->output());
+                handle = find_handle(drawn, c.axis, origin);
+            }
+            ASSERT_TRUE(handle) << "the handle is not on the image";
+            mouse.x = std::uint32_t(handle->grab.x);
+            mouse.y = std::uint32_t(handle->grab.y);
+            mouse.held = true;
+            for (int frame = 0; frame < 10 && !filter.gizmo()->dragging(); ++frame)
+                tick(system, filter, cam, screen, target);
+        }
+        ASSERT_TRUE(filter.gizmo()->dragging());
+        const glm::vec2 way = c.across ? glm::vec2(-handle->direction.y, handle->direction.x) : handle->direction;
+        const glm::vec2 to = handle->grab + 100.0f * way;
+        mouse.x = std::uint32_t(std::lround(to.x));
+        mouse.y = std::uint32_t(std::lround(to.y));
+        tick(system, filter, cam, screen, target);
+        if (c.axis == 1 && c.mode == AxisDraw3D::Move)
+            velmar::test::write_test_png(std::string("gizmo_drag_") + (c.across ? "across_" : "") + level(),
+                                         read(target.colors[0]));
+        mouse.held = false;
+        tick(system, filter, cam, screen, target);
+        EXPECT_FALSE(filter.gizmo()->dragging());
+
+        glm::vec3 moved = start, turned(0.0f), scaled(1.0f);
+        const float amount = c.across ? 0.0f : 1.0f;
+        if (c.mode == AxisDraw3D::Move) moved[c.axis] += 5.0f * amount;
+        if (c.mode == AxisDraw3D::Rotate) turned[c.axis] += glm::radians(50.0f) * amount;
+        if (c.mode == AxisDraw3D::Scale) scaled[c.axis] += 5.0f * amount;
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_NEAR(translation->translate[i], moved[i], 0.3f) << "translate " << i;
+            EXPECT_NEAR(translation->rotate[i], turned[i], glm::radians(3.0f)) << "rotate " << i;
+            EXPECT_NEAR(translation->scale[i], scaled[i], 0.3f) << "scale " << i;
+        }
+    }
+    EXPECT_TRUE(engine_log.contains("Axis Selected", spdlog::level::debug));
+    EXPECT_TRUE(engine_log.contains("Axis No Select", spdlog::level::debug));
+
+    // An image without area maps no pixel (nor divides by its size): no handle, no drag.
     SelectionFilter filter(system);
     filter.init(std::make_unique<DeviceOnlyCommon>(*render_backend()->device));
-    Mouse mouse;
     filter.set_callbacks(mouse.input());
     filter.select_object(object);
-
-    // The x handle (green) runs from the box's centre towards world +x, the image's left: its
-    // shaft's middle is near column 350, row 400.
-    mouse.x = 350;
-    mouse.y = 400;
-    tick(system, filter, cam, screen, target);  // draws the handles
+    mouse.held = false;
+    tick(system, filter, cam, screen, target);
     mouse.held = true;
-    // An image without area maps no pixel (nor divides by its size): no handle, no drag.
     const FakeScreen empty(0.5f, 800);
     tick(system, filter, cam, empty, target);
     EXPECT_FALSE(filter.gizmo()->dragging());
-    tick(system, filter, cam, screen, target);  // the hit test sees them: the drag starts
-    ASSERT_TRUE(filter.gizmo()->dragging());
-    EXPECT_TRUE(engine_log.contains("Axis Selected", spdlog::level::debug));
-    mouse.x += 50;
-    mouse.y += 50;
-    tick(system, filter, cam, screen, target);
-    EXPECT_NEAR(translation->translate.x, 5.0f, 1e-4f);
-    EXPECT_NEAR(translation->translate.y, 0.0f, 1e-6f);
-    EXPECT_NEAR(translation->translate.z, 5.0f, 1e-5f);
-    velmar::test::write_test_png("gizmo_drag_" + level(), read(target.colors[0]));
-
-    mouse.held = false;
-    tick(system, filter, cam, screen, target);
-    EXPECT_FALSE(filter.gizmo()->dragging());
-    EXPECT_TRUE(engine_log.contains("Axis No Select", spdlog::level::debug));
 }
 
 // The whole way: the filter sits in a camera's pipe to a texture screen and runs inside the back
