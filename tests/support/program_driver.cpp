@@ -312,6 +312,12 @@ std::vector<Rect> blue_boxes(const utils::Image& window, const Rect& area) {
     return boxes;
 }
 
+void xdotool(const std::vector<std::string>& arguments) {
+    std::vector<std::string> command{"xdotool"};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    if (run_program(command) != 0) throw std::runtime_error("xdotool " + arguments.front() + " failed");
+}
+
 void move_pointer(int x, int y) {
     if (run_program({"xdotool", "mousemove", std::to_string(x), std::to_string(y)}) != 0)
         throw std::runtime_error("xdotool mousemove failed");

@@ -84,6 +84,8 @@ std::vector<Rect> modal_button_rows(const utils::Image& window);
 // right: the items of a popup with several rows of them.
 std::vector<Rect> blue_boxes(const utils::Image& window, const Rect& area);
 
+// One xdotool run with these arguments (keys go to the window under the pointer).
+void xdotool(const std::vector<std::string>& arguments);
 // xdotool: the pointer to (x, y) in root pixels, then a press and a release.
 void click_at(int x, int y);
 void move_pointer(int x, int y);

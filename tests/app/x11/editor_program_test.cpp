@@ -487,15 +487,6 @@ Rect coloured(const utils::Image& image, const Rect& area, const std::function<b
     return {x0, y0, x1 + 1 - x0, y1 + 1 - y0};
 }
 
-// The share of the pixels inside `area` that differ between the two pictures.
-double changed_share(const utils::Image& before, const utils::Image& after, const Rect& area) {
-    if (area.empty()) return 0.0;
-    int changed = 0;
-    for (int y = area.y; y < area.bottom(); ++y)
-        for (int x = area.x; x < area.right(); ++x) changed += !(pixel_at(before, x, y) == pixel_at(after, x, y));
-    return double(changed) / (double(area.width) * area.height);
-}
-
 // A point on the gizmo's x handle (drawn pure green; the selected object's tint is darker) where
 // it is thickest, in the arrow's head. None without one.
 std::optional<std::pair<int, int>> x_handle(const utils::Image& image, const Rect& area) {
@@ -518,7 +509,7 @@ std::optional<std::pair<int, int>> x_handle(const utils::Image& image, const Rec
     return green[best];
 }
 
-TEST_F(EditorProgramTest, ADragOnTheGizmosXHandleMovesTheCubeAndLeavesTheWindowWhereItIs) {
+TEST_F(EditorProgramTest, TheCubeFollowsADragAlongTheGizmosXHandleAndTheWindowStaysWhereItIs) {
     wait_until_ready();
     const Rect display = cell("Standard Minimal", "Screen Display", client);
     const Rect view{display.x + 12, display.y + menu_height + 12, display.width - 24, display.height - menu_height - 24};
@@ -540,30 +531,161 @@ TEST_F(EditorProgramTest, ADragOnTheGizmosXHandleMovesTheCubeAndLeavesTheWindowW
     const utils::Image before = shot();
     handle = x_handle(before, view);
     ASSERT_TRUE(handle);
+    // The handle's way on the screen: from the cube's middle, where the handles start, to its head.
+    const double hx = handle->first - cube.centre_x(), hy = handle->second - cube.centre_y();
+    const double length = std::hypot(hx, hy);
+    ASSERT_GT(length, 5.0);
+    const int dx = int(std::lround(50.0 * hx / length)), dy = int(std::lround(50.0 * hy / length));
     const Rect title_bar{display.x, display.y, display.width, menu_height};
-    // On the handle, 100 pixels to the right, held long enough for the engine (a few frames a
-    // second here) to see the button down with the pointer moved.
-    press_for(client.x + handle->first, client.y + handle->second, 2s, 100, 0);
-    // The view shows the engine's picture a frame or two late, and the tint and handles a frame
-    // before the cube itself: wait for it, not for stillness. 100 pixels move the cube by some
-    // 30 units along x, out of the view, so its old place shows the floor: mostly changed, no
-    // untinted cube and no handle there.
+    // On the handle, 50 pixels along it, held long enough for the engine (a few frames a second
+    // here) to see the button down with the pointer moved.
+    press_for(client.x + handle->first, client.y + handle->second, 2s, dx, dy);
+    // The view shows the engine's picture a frame or two late: wait for the handle to have moved
+    // the way of the drag, by 5 units along x, which the view shows as some tens of pixels.
     utils::Image after;
-    const bool moved = wait_for(
+    const bool followed = wait_for(
         [&](const utils::Image& s) {
             const auto now = x_handle(s, view);
-            const bool handle_left = !now || std::abs(now->first - handle->first) + std::abs(now->second - handle->second) > 20;
-            return handle_left && coloured(s, cube, blue).empty() && changed_share(before, s, cube) > 0.5;
+            if (!now) return false;
+            const double along = ((now->first - handle->first) * dx + (now->second - handle->second) * dy) / 50.0;
+            return along > 15.0;
         },
         15s, &after);
     write_test_png("app_x11_gizmo_dragged", screen->grab_root());
-    EXPECT_TRUE(moved) << "the cube's translation did not change";
+    // Its handles still in the view: it went a tenth of a unit per pixel, not out of sight.
+    EXPECT_TRUE(followed) << "the cube did not follow the drag along its x handle";
 
     // The window stayed: its title bar is where it was, pixel for pixel.
     EXPECT_TRUE(changed_area(before, after, title_bar).empty()) << "the window moved";
     expect_window_at(after, "Standard Minimal", "Screen Display");
     close_with_yes();
 }
+
+// The editor slowed to about two frames a second by a test setting, as on a loaded machine with a
+// software renderer, and at its own pace: keys typed, tapped and held faster than its frames.
+class InputProgramTest : public EditorProgramTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override {
+        if (*GetParam()) setenv("VELMAR_TEST_FRAME_DELAY_MS", GetParam(), 1);
+        EditorProgramTest::SetUp();
+        unsetenv("VELMAR_TEST_FRAME_DELAY_MS");
+    }
+    // The time between two frames, as the window shows them.
+    std::chrono::milliseconds frame_time() {
+        const int frames = screen->frames_shown(window_title, 3s);
+        return frames > 0 ? 3000ms / frames : 3000ms;
+    }
+    // Photographs until `area` has stood still for `still`; when it last changed.
+    std::chrono::steady_clock::time_point last_change(const Rect& area, std::chrono::milliseconds still) {
+        utils::Image last = shot();
+        auto changed = std::chrono::steady_clock::now();
+        wait_for(
+            [&](const utils::Image& s) {
+                const auto now = std::chrono::steady_clock::now();
+                if (!changed_area(last, s, area).empty()) last = s, changed = now;
+                return now - changed >= still;
+            },
+            120s);
+        return changed;
+    }
+    // The width of the text inside `area`, 0 for none.
+    static int text_width(const utils::Image& s, const Rect& area) {
+        const auto words = text_words(s, area);
+        return words.empty() ? 0 : words.back().right() - words.front().x;
+    }
+    bool full_screen_layout_shown() {
+        return wait_for([](const utils::Image& s) { return modal_open(s); }, 20s);
+    }
+    // Escape leaves the full-screen layout; true once the menu bar is back.
+    bool leave_full_screen_layout() {
+        xdotool({"key", "Escape"});
+        return wait_for([](const utils::Image& s) { return !modal_open(s) && menu_titles(s).size() >= 2; }, 20s);
+    }
+};
+
+TEST_P(InputProgramTest, KeysKeepUpWithTheFramesAndReachTheRightPlace) {
+    wait_until_ready();
+    const auto frame = frame_time();
+    // Two frames, the frame or two the view shows the engine's picture late, and the time taken
+    // by the pictures on a busy machine.
+    const auto soon = 5 * frame + 1500ms;
+    const Rect display = cell("Standard Minimal", "Screen Display", client);
+    const Rect view{display.x + 12, display.y + menu_height + 12, display.width - 24, display.height - menu_height - 24};
+    const Rect moves = cell("Standard Minimal", "Camera Move Widget", client);
+
+    // "Position Name": the widget's one line that starts with its label, right of its empty field.
+    const utils::Image start = shot();
+    Rect field, label;
+    for (const Rect& line :
+         text_lines(start, {moves.x + 8, moves.y + menu_height, moves.width - 16, moves.height - menu_height})) {
+        const auto words = text_words(start, line);
+        if (words.size() == 2 && words.front().x > moves.x + 100) {
+            label = {words.front().x, line.y, words.back().right() - words.front().x, line.height};
+            field = {moves.x + 12, line.y - 3, words.front().x - moves.x - 24, line.height + 6};
+        }
+    }
+    ASSERT_FALSE(field.empty()) << "no \"Position Name\" field";
+    const double advance = double(label.width) / 13.0;  // a monospaced font
+
+    // Into the field; Ctrl+A there selects its text and leaves the camera where it was.
+    click(field.x + 20, field.centre_y());
+    EXPECT_TRUE(wait_for([&](const utils::Image& s) { return !changed_area(start, s, field).empty(); }, 20s))
+        << "the field did not take the click";
+    const utils::Image before_ctrl_a = shot();
+    xdotool({"key", "ctrl+a"});
+    last_change(view, 2 * soon);
+    EXPECT_TRUE(changed_area(before_ctrl_a, shot(), view).empty()) << "Ctrl+A in a text field moved the camera";
+
+    // Typed at xdotool's pace: the whole name is in within two frames of the last key.
+    const std::string name = "GreenMaterialNumber7";
+    xdotool({"type", "--delay", "12", name});
+    const auto typed = std::chrono::steady_clock::now();
+    const int full = int(std::lround(advance * double(name.size())));
+    utils::Image after_typing;
+    EXPECT_TRUE(wait_for([&](const utils::Image& s) { return text_width(s, field) >= full - int(advance / 2); }, 60s,
+                         &after_typing));
+    EXPECT_LE(std::chrono::steady_clock::now() - typed, soon) << "the name came in late";
+    write_test_png("app_x11_typed_name", after_typing);
+    const int typed_width = text_width(after_typing, field);
+    EXPECT_NEAR(typed_width, full, advance);
+
+    // Alt+F from the field opens the full-screen layout and types nothing.
+    xdotool({"keydown", "alt", "keydown", "f", "sleep", "0.05", "keyup", "f", "keyup", "alt"});
+    EXPECT_TRUE(full_screen_layout_shown()) << "Alt+F in a text field";
+    ASSERT_TRUE(leave_full_screen_layout());
+    // The name back in the field as it was: no "f" after it.
+    utils::Image back;
+    EXPECT_TRUE(wait_for([&](const utils::Image& s) { return text_width(s, field) >= typed_width - int(advance); }, 20s,
+                         &back));
+    EXPECT_LE(text_width(back, field), typed_width + int(advance / 2)) << "Alt+F typed into the field";
+
+    // Ten quick taps, each shorter than a frame here.
+    int opened = 0;
+    for (int i = 0; i < 10; ++i) {
+        SCOPED_TRACE(i);
+        xdotool({"keydown", "alt", "keydown", "f", "sleep", "0.05", "keyup", "f", "keyup", "alt"});
+        if (full_screen_layout_shown()) ++opened;
+        ASSERT_TRUE(leave_full_screen_layout()) << "the full-screen layout stayed";
+    }
+    EXPECT_EQ(opened, 10);
+
+    // An arrow key held for 3 s, the X server repeating it: the camera stops turning once it is up.
+    click(display.centre_x(), display.y + menu_height / 2);
+    settle();
+    const utils::Image before_turn = shot();
+    xdotool({"keydown", "Left", "sleep", "3", "keyup", "Left"});
+    const auto released = std::chrono::steady_clock::now();
+    const auto stopped = last_change(view, std::max<std::chrono::milliseconds>(3 * frame, 1500ms));
+    EXPECT_FALSE(changed_area(before_turn, shot(), view).empty()) << "the camera did not turn";
+    EXPECT_LE(stopped - released, soon) << "the camera went on turning after the key was up";
+    write_test_png("app_x11_turned", shot());
+    close_with_yes();
+}
+
+INSTANTIATE_TEST_SUITE_P(Pace, InputProgramTest, ::testing::Values("500", ""),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(*info.param ? "TwoFramesASecond" : "OwnPace");
+                         });
 
 // Messages queued while the program starts, before its first frame.
 struct BadStart {
