@@ -669,14 +669,65 @@ TEST_P(InputProgramTest, KeysKeepUpWithTheFramesAndReachTheRightPlace) {
     }
     EXPECT_EQ(opened, 10);
 
+    // A double click on a drag field opens it for typing: the cube's position, in "Creator".
+    choose_creator_layout();
+    if (HasFatalFailure()) return;
+    const Rect creator_display = cell("Creator", "Screen Display", client);
+    const Rect creator_view{creator_display.x + 12, creator_display.y + menu_height + 12, creator_display.width - 24,
+                            creator_display.height - menu_height - 24};
+    const Rect properties = cell("Creator", "Object Properties", client);
+    const Rect body{properties.x + 8, properties.y + menu_height + 4, properties.width - 16,
+                    properties.height - menu_height - 8};
+    const auto blue = [](const Rgb& c) { return c.b > 170 && c.r < 120 && c.g < 150; };
+    Rect cube;
+    ASSERT_TRUE(wait_for([&](const utils::Image& s) { return !(cube = coloured(s, creator_view, blue)).empty(); }, 20s));
+    // Selected: its name, its field, "Add Property" and the headers of its components.
+    std::vector<Rect> lines;
+    for (int attempt = 0; attempt < 3 && lines.size() < 4; ++attempt) {
+        press_for(client.x + cube.centre_x(), client.y + cube.centre_y(), 300ms, 0, 0, 3);
+        wait_for([&](const utils::Image& s) { return (lines = text_lines(s, body)).size() >= 4; }, 10s);
+    }
+    write_test_png("app_x11_selected_in_creator", shot());
+    ASSERT_GE(lines.size(), 4u) << "the cube's properties did not show";
+    // "Translation" opens the position, rotation and scale fields below it.
+    const Rect translation = lines[3];
+    click(translation.centre_x(), translation.centre_y());
+    // The position's three values and its label take the line under the header.
+    Rect position;
+    utils::Image fields;
+    EXPECT_TRUE(wait_for(
+        [&](const utils::Image& s) {
+            const auto now = text_lines(s, body);
+            if (now.size() < 5 || text_words(s, now[4]).size() < 4) return false;
+            position = now[4];
+            return true;
+        },
+        20s, &fields))
+        << "\"Translation\" did not open";
+    write_test_png("app_x11_translation_open", fields);
+    ASSERT_FALSE(position.empty());
+    const Rect first_value{position.x, position.y - 3, 40, position.height + 6};
+    // Two clicks 100 ms apart, both within one frame here or not.
+    move_pointer(client.x + first_value.centre_x(), client.y + first_value.centre_y());
+    xdotool({"click", "--repeat", "2", "--delay", "100", "1"});
+    // Typing there: the value selected, in the text selection's blue.
+    const auto selection_blue = [](const Rgb& c) { return c.b > c.r + 40 && c.b > c.g + 20 && c.b > 90; };
+    utils::Image typing;
+    EXPECT_TRUE(wait_for([&](const utils::Image& s) { return !coloured(s, first_value, selection_blue).empty(); }, 20s,
+                         &typing))
+        << "the double click did not open the field for typing";
+    write_test_png("app_x11_double_clicked", typing);
+    xdotool({"key", "Escape"});
+    settle();
+
     // An arrow key held for 3 s, the X server repeating it: the camera stops turning once it is up.
-    click(display.centre_x(), display.y + menu_height / 2);
+    click(creator_display.centre_x(), creator_display.y + menu_height / 2);
     settle();
     const utils::Image before_turn = shot();
     xdotool({"keydown", "Left", "sleep", "3", "keyup", "Left"});
     const auto released = std::chrono::steady_clock::now();
-    const auto stopped = last_change(view, std::max<std::chrono::milliseconds>(3 * frame, 1500ms));
-    EXPECT_FALSE(changed_area(before_turn, shot(), view).empty()) << "the camera did not turn";
+    const auto stopped = last_change(creator_view, std::max<std::chrono::milliseconds>(3 * frame, 1500ms));
+    EXPECT_FALSE(changed_area(before_turn, shot(), creator_view).empty()) << "the camera did not turn";
     EXPECT_LE(stopped - released, soon) << "the camera went on turning after the key was up";
     write_test_png("app_x11_turned", shot());
     close_with_yes();
