@@ -28,6 +28,15 @@ protected:
     std::vector<std::string> calls_for_screen(float width, float height);
 };
 
+// "Screen Display" in a 640 x 480 window at the top left.
+void show_display(ui::ScreenDisplay& display) {
+    ImGui::SetNextWindowPos(ImVec2(0, 0), ImGuiCond_Always);
+    ImGui::SetNextWindowSize(ImVec2(640, 480), ImGuiCond_Always);
+    ImGui::Begin("Screen Display");
+    display.run_widgets();
+    ImGui::End();
+}
+
 std::vector<std::string> ScreenDisplayTest::calls_for_screen(float width, float height) {
     auto scene = engine::create_scene({});
     auto object = scene->create_object();
@@ -37,13 +46,7 @@ std::vector<std::string> ScreenDisplayTest::calls_for_screen(float width, float 
     display.app_service = service;
     display.set_scene_source([&] { return scene.get(); });
     const auto before = service->calls().size();
-    const auto ui = [&] {
-        ImGui::SetNextWindowPos(ImVec2(0, 0), ImGuiCond_Always);
-        ImGui::SetNextWindowSize(ImVec2(640, 480), ImGuiCond_Always);
-        ImGui::Begin("Screen Display");
-        display.run_widgets();
-        ImGui::End();
-    };
+    const auto ui = [&] { show_display(display); };
     for (int i = 0; i < 3; ++i) {
         ImGui::GetIO().MousePos = ImVec2(320, 240);
         EXPECT_TRUE(driver.frame(ui));
@@ -187,11 +190,7 @@ TEST_F(BoundScreenDisplayTest, CtrlKeysInATextFieldLeaveTheCameraAlone) {
     fed[0].camera->add_component(place);
     char text[32] = "name";
     const auto ui = [&] {
-        ImGui::SetNextWindowPos(ImVec2(0, 0), ImGuiCond_Always);
-        ImGui::SetNextWindowSize(ImVec2(640, 480), ImGuiCond_Always);
-        ImGui::Begin("Screen Display");
-        display.run_widgets();
-        ImGui::End();
+        show_display(display);
         ImGui::SetNextWindowPos(ImVec2(700, 0), ImGuiCond_Always);
         ImGui::Begin("Props");
         ImGui::InputText("Name", text, sizeof(text));
