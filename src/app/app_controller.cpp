@@ -4,6 +4,8 @@
 #include "app/window_service.hpp"
 #include "utils/logging/app_logger.hpp"
 
+#include <fmt/format.h>
+
 namespace velmar::vosk {
 
 AppController::AppController(std::shared_ptr<IWindowService> service, const StartConfig& config)
@@ -15,6 +17,7 @@ AppController::AppController(std::shared_ptr<IWindowService> service, const Star
     ui_context = std::make_unique<UIContext>(*imgui_context, flt_creator, window_service->primary_pipe(), backend,
                                              std::make_shared<SurfaceInpHandler>(window_service.get()));
     start_workspace = config.workspace;
+    refused_start = config.refused;
     window_service->set_window_callbacks({{}, {}, [this] { backend.close_button_triggered(); }});
     backend.set_ui_service([this]() -> ui::IService& { return ui_context->ui_service(); });
     auto& systems = engine_controller.scene().scene().controller().systems();
@@ -24,6 +27,7 @@ AppController::AppController(std::shared_ptr<IWindowService> service, const Star
 
 AppController::~AppController() {
     start_workspace.reset();
+    refused_start.reset();
     // The start-up update check may still show its answer through the UI service.
     backend.finish_background_tasks();
     ui_context.reset();
@@ -33,6 +37,14 @@ AppController::~AppController() {
 }
 
 void AppController::run() {
+    // Shown on the first frame: a start path that opens nothing must not pass for the default scene.
+    const auto tell = [this](std::string message) {
+        ui_context->ui_service().show_notification({"Load Failed", std::move(message), "OK", std::nullopt}, [](bool) {});
+    };
+    if (refused_start) {
+        utils::app_logger()->info("Start Path {} Is Not A Workspace", refused_start->string());
+        tell(fmt::format("{} is not a workspace (.wbkt)", refused_start->string()));
+    }
     if (start_workspace) {
         // A status that cannot be read (a symlink loop, no permission) throws "exists".
         if (std::filesystem::exists(*start_workspace)) {
@@ -40,6 +52,7 @@ void AppController::run() {
             backend.load_workspace_(start_workspace->string());
         } else {
             utils::app_logger()->info("Workspace {} Not Found", start_workspace->string());
+            tell(fmt::format("{} does not exist", start_workspace->string()));
         }
     }
     engine_controller.run();

@@ -19,6 +19,8 @@ class AppController {
 public:
     struct StartConfig {
         std::optional<std::filesystem::path> workspace;
+        // A start path that was given but is no ".wbkt": not opened, and the user is told so.
+        std::optional<std::filesystem::path> refused;
     };
 
     AppController(std::shared_ptr<IWindowService> window_service, const StartConfig& config);
@@ -39,6 +41,7 @@ private:
     AppBackend backend;
     std::unique_ptr<UIContext> ui_context;
     std::optional<std::filesystem::path> start_workspace;
+    std::optional<std::filesystem::path> refused_start;
 };
 
 }  // namespace velmar::vosk

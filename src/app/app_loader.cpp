@@ -19,10 +19,18 @@
 namespace velmar::vosk {
 
 AppController::StartConfig make_start_config(std::string_view command_line) {
+    // A relative start path names a file of the folder the program was started from.
+    std::error_code unknown;
+    const std::filesystem::path caller = std::filesystem::current_path(unknown);
     std::filesystem::current_path(std::filesystem::path(utils::executable_dir()));
+    const auto from_caller = [&caller](const std::string& text) {
+        const std::filesystem::path path(text);
+        return path.is_relative() && !caller.empty() ? (caller / path).lexically_normal() : path;
+    };
     AppController::StartConfig config;
     const auto entries = parse_command_line(command_line);
-    if (!entries.empty()) config.workspace = std::filesystem::path(entries.front());
+    if (!entries.empty()) config.workspace = from_caller(entries.front());
+    else if (const auto given = strip_quotes_and_spaces(command_line); !given.empty()) config.refused = from_caller(given);
     return config;
 }
 
@@ -45,7 +53,8 @@ void build_application(Application& app, const AppController::StartConfig& confi
     app.controller = std::make_unique<AppController>(std::move(window_service), config);
 }
 
-AppLoader::AppLoader(const AppController::StartConfig& config, LogSetup setup_logs) : workspace(config.workspace) {
+AppLoader::AppLoader(const AppController::StartConfig& config, LogSetup setup_logs)
+    : workspace(config.workspace), refused(config.refused) {
     setup_logs();
     utils::app_logger()->info("Application Loader Start");
     if (workspace) utils::app_logger()->info("Workspace Path {}", workspace->string());
@@ -53,7 +62,7 @@ AppLoader::AppLoader(const AppController::StartConfig& config, LogSetup setup_lo
 
 void AppLoader::run() {
     Application app;
-    build_application(app, {workspace});
+    build_application(app, {workspace, refused});
     app.controller->run();
 }
 

@@ -13,7 +13,9 @@
 namespace velmar::vosk {
 
 // Makes the program's own folder the working folder (throws std::filesystem::filesystem_error
-// when it cannot), then reads the start workspace from the command-line text.
+// when it cannot), then reads the start workspace from the command-line text; a relative one is
+// taken from the folder the program was started in. A text that names no ".wbkt" is kept as
+// the refused start path.
 AppController::StartConfig make_start_config(std::string_view command_line);
 
 struct Application {
@@ -41,6 +43,7 @@ public:
 
 private:
     std::optional<std::filesystem::path> workspace;
+    std::optional<std::filesystem::path> refused;
 };
 
 // What both programs do first: the allocator set-up, the exit-time runtime release and the stop

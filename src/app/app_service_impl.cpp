@@ -56,6 +56,10 @@ void CreationTasks::add_spot_light() {
     add_primitive(backend_, [](PrimitiveFactory& f) { return f.create_spot_light(); }, "Spot Light {} Add");
 }
 
+void CreationTasks::add_point_light() {
+    add_primitive(backend_, [](PrimitiveFactory& f) { return f.create_point_light(); }, "Point Light {} Add");
+}
+
 void CreationTasks::add_game_object() {
     const auto object = backend_->engine_controller->scene().create_object("GameObj", {});
     utils::app_logger()->info("Game Obj {} Add", object->name());

@@ -28,7 +28,7 @@ public:
     void add_plane() override;
     void add_dir_light() override;
     void add_spot_light() override;
-    void add_point_light() override {}
+    void add_point_light() override;
     void add_game_object() override;
     void create_skybox() override;
     void import_3d_object() override;

@@ -10,6 +10,7 @@ namespace velmar::vosk {
 struct FileDialogRequest {
     bool pick_file = false;  // false: a folder chooser
     std::uint32_t file_type_index = 1;  // 1-based into file_dialog_types(), shown first
+    std::string title;  // the dialog's title; empty: the chooser's own
 };
 
 class IFileDialog {
@@ -24,7 +25,7 @@ public:
 
 struct FileDialogType {
     const char* name;
-    const char* patterns;  // ';'-separated
+    const char* patterns;  // ';'-separated; what the chooser matches, whatever the name shows
 };
 
 // The ten file types every file dialog offers, in order.

@@ -25,7 +25,7 @@ public:
     FileExplorer(const FileExplorer&) = delete;
     FileExplorer& operator=(const FileExplorer&) = delete;
 
-    void set_title(const std::string&) {}
+    void set_title(const std::string& title) { title_ = title; }
     // Each filter without its first character, blank-separated: {".json"} gives "json".
     void set_filters(const std::vector<std::string>& filters);
     void set_pick_file(bool pick_file) { pick_file_ = pick_file; }
@@ -49,6 +49,7 @@ private:
     std::string default_extension_ = "doc docx";
     ResultHandler on_result_ = [](const std::optional<std::string>&) {};
     bool pick_file_ = false;
+    std::string title_;
     std::mutex mutex_;  // the pending result: opened on the main thread, polled on another
     std::future<std::optional<std::string>> pending_;
     std::atomic<bool> running_{false};

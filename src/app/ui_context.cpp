@@ -7,15 +7,35 @@
 #include "backend/system/transform_pipe.hpp"
 #include "ui/layer/context_wrap.hpp"
 #include "ui/layer/im_filter.hpp"
+#include "utils/logging/app_logger.hpp"
+#include "utils/settings/app_folders.hpp"
 
 #include <imgui.h>
 
+#include <filesystem>
+#include <system_error>
+
 namespace velmar::vosk {
+
+std::string imgui_layout_file() {
+    // Per user: the program's folder is shared by every user of the build and read-only once
+    // installed.
+    const auto dir = utils::app_settings_dir();
+    if (dir.empty()) return {};
+    std::error_code error;
+    std::filesystem::create_directories(dir, error);
+    if (error) {
+        utils::app_logger()->warn("Settings Folder {} Not Made {}", dir.string(), error.message());
+        return {};
+    }
+    return (dir / "imgui.ini").string();
+}
 
 std::unique_ptr<ImGuiContextHolder> create_imgui_context() {
     auto holder = std::make_unique<ImGuiContextHolder>();
     holder->context = std::make_shared<imgui::ContextWrap>();
     ImGui::SetCurrentContext(std::any_cast<ImGuiContext*>(holder->context->current_imgui_context()));
+    holder->context->set_layout_file(imgui_layout_file());
     return holder;
 }
 

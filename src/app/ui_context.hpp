@@ -32,6 +32,9 @@ struct ImGuiContextHolder {
 };
 
 // A new Dear ImGui context, made current.
+// The library's own layout file "imgui.ini" in the per-user settings folder (made when missing);
+// empty when there is no such folder.
+std::string imgui_layout_file();
 std::unique_ptr<ImGuiContextHolder> create_imgui_context();
 
 namespace ui_context {

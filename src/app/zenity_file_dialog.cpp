@@ -19,7 +19,8 @@ const FileDialogType (&file_dialog_types())[10] {
         {"Web Page (*.htm; *.html)", "*.htm;*.html"},
         {"Text Document (*.txt)", "*.txt"},
         {"JSON file (*.json)", "*.json"},
-        {"3D Model (*.obj; *.stl; *.dae; *fbx; *.3ds)", "*.obj;*.stl;*.dae;*fbx;*.3ds"},
+        // The name keeps its "*fbx"; the pattern is the one that matches ".fbx" files only.
+        {"3D Model (*.obj; *.stl; *.dae; *fbx; *.3ds)", "*.obj;*.stl;*.dae;*.fbx;*.3ds"},
         {"Orvanta Workspace (*.wbkt)", "*.wbkt"},
         {"Images (*.jpg; *.jpeg; *.png; *.bmp)", "*.jpg;*.jpeg;*.png;*.bmp"},
         {"Videos (*.mp4; *.avi; *.mkv; *.flv)", "*.mp4;*.avi;*.mkv;*.flv"},
@@ -44,6 +45,7 @@ class ZenityFileDialog final : public IFileDialog {
 public:
     std::optional<std::string> run(const FileDialogRequest& request) override {
         std::vector<std::string> argv{"zenity", "--file-selection"};
+        if (!request.title.empty()) argv.push_back("--title=" + request.title);
         if (request.pick_file) {
             const auto& types = file_dialog_types();
             const std::uint32_t first = request.file_type_index - 1;

@@ -1,5 +1,8 @@
+#include "app/app_loader.hpp"
 #include "app/command_line.hpp"
 #include "app/hal_runtime.hpp"
+#include "support/temp_dir.hpp"
+#include "utils/settings/app_folders.hpp"
 
 #include <gtest/gtest.h>
 
@@ -51,6 +54,34 @@ TEST(CommandLine, ArgumentsAreJoinedWithBlanks) {
     const char* argv[] = {"prog", "/shows/My", "Show.wbkt"};
     EXPECT_EQ(join_arguments(3, argv), "/shows/My Show.wbkt");
     EXPECT_EQ(join_arguments(1, argv), "");
+}
+
+// The program changes into its own folder, but a relative start path names a file of the folder
+// it was started from; a text that is no ".wbkt" is kept to be reported, not dropped.
+TEST(CommandLine, AStartPathIsTakenFromTheCallersFolder) {
+    namespace fs = std::filesystem;
+    const fs::path before = fs::current_path();
+    velmar::test::TempDir caller;
+    struct Case {
+        const char* text;
+        std::optional<fs::path> workspace, refused;
+    };
+    const Case cases[] = {
+        {"shows/my.wbkt", caller / "shows/my.wbkt", std::nullopt},
+        {"\"my show.wbkt\"", caller / "my show.wbkt", std::nullopt},
+        {"/abs/show.wbkt", fs::path("/abs/show.wbkt"), std::nullopt},
+        {"box.obj", std::nullopt, caller / "box.obj"},
+        {"", std::nullopt, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        fs::current_path(caller.path());
+        const auto config = make_start_config(c.text);
+        EXPECT_EQ(fs::current_path(), fs::path(velmar::utils::executable_dir()));
+        EXPECT_EQ(config.workspace, c.workspace);
+        EXPECT_EQ(config.refused, c.refused);
+    }
+    fs::current_path(before);
 }
 
 TEST(HalRuntime, TheTokenIsMadeOncePerProcessUntilShutdown) {

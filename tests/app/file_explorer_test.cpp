@@ -89,11 +89,12 @@ protected:
 };
 
 TEST_F(FileSelectTest, AChoiceReachesTheCallerOnAnotherThread) {
-    vosk::ui::FileSelectCreateInfo request{"Open", true, "/nowhere", {"*.png", "*.jpg"}, 7};
+    vosk::ui::FileSelectCreateInfo request{"Open Workspace", true, "/nowhere", {"*.png", "*.jpg"}, 7};
     auto choice = select(request);  // returns while the dialog is open
     ASSERT_EQ(dialog->requests(1).size(), 1u);
     EXPECT_TRUE(dialog->requests(1)[0].pick_file);
     EXPECT_EQ(dialog->requests(1)[0].file_type_index, 7u);
+    EXPECT_EQ(dialog->requests(1)[0].title, "Open Workspace");
 
     dialog->answer("/home/u/Bilder/größe 1.png");
     ASSERT_EQ(choice.wait_for(5s), std::future_status::ready);
@@ -182,21 +183,23 @@ protected:
 
 TEST_F(ZenityTest, AFileChooserListsEveryTypeStartingWithTheRequestedOne) {
     fake_zenity("/data/show one.wbkt", 0);
-    EXPECT_EQ(dialog->run({true, 7}), "/data/show one.wbkt");
+    EXPECT_EQ(dialog->run({true, 7, "Choose Image"}), "/data/show one.wbkt");
     const auto a = args();
-    ASSERT_EQ(a.size(), 11u);
+    ASSERT_EQ(a.size(), 12u);
     EXPECT_EQ(a[0], "--file-selection");
-    EXPECT_EQ(a[1], "--file-filter=Images (*.jpg; *.jpeg; *.png; *.bmp) | *.jpg *.jpeg *.png *.bmp");
-    EXPECT_EQ(a[2], "--file-filter=Word Document (*.doc) | *.doc");
-    EXPECT_EQ(a[6], "--file-filter=3D Model (*.obj; *.stl; *.dae; *fbx; *.3ds) | *.obj *.stl *.dae *fbx *.3ds");
-    EXPECT_EQ(a[8], "--file-filter=Videos (*.mp4; *.avi; *.mkv; *.flv) | *.mp4 *.avi *.mkv *.flv");
-    EXPECT_EQ(a[10], "--file-filter=All Documents (*.*) | *.*");
+    EXPECT_EQ(a[1], "--title=Choose Image");
+    EXPECT_EQ(a[2], "--file-filter=Images (*.jpg; *.jpeg; *.png; *.bmp) | *.jpg *.jpeg *.png *.bmp");
+    EXPECT_EQ(a[3], "--file-filter=Word Document (*.doc) | *.doc");
+    // The name keeps its "*fbx"; the pattern matches ".fbx" files.
+    EXPECT_EQ(a[7], "--file-filter=3D Model (*.obj; *.stl; *.dae; *fbx; *.3ds) | *.obj *.stl *.dae *.fbx *.3ds");
+    EXPECT_EQ(a[9], "--file-filter=Videos (*.mp4; *.avi; *.mkv; *.flv) | *.mp4 *.avi *.mkv *.flv");
+    EXPECT_EQ(a[11], "--file-filter=All Documents (*.*) | *.*");
 }
 
 TEST_F(ZenityTest, AFolderChooserCancelAndAMissingZenity) {
     fake_zenity("/data/folder", 0);
-    EXPECT_EQ(dialog->run({false, 1}), "/data/folder");
-    EXPECT_THAT(args(), ElementsAre("--file-selection", "--directory"));
+    EXPECT_EQ(dialog->run({false, 1, "Choose Skybox Folder"}), "/data/folder");
+    EXPECT_THAT(args(), ElementsAre("--file-selection", "--title=Choose Skybox Folder", "--directory"));
 
     fake_zenity("", 1);
     EXPECT_EQ(dialog->run({false, 1}), std::nullopt);

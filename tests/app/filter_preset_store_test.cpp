@@ -54,11 +54,21 @@ TEST(FilterPresetStore, FilesFollowTheOpenWorkspace) {
     ASSERT_TRUE(loaded.ok);
     EXPECT_EQ(loaded.value, R"({"k":1})");
 
+    // A workspace without presets is the normal case: no error for its missing folder. A folder
+    // that cannot be listed (here a file in its place) is one.
     p.workspace = p.root / "two";
     {
         ScopedCapture cap(velmar::utils::app_logger()->name());
         EXPECT_TRUE(p.store.list().empty());
-        EXPECT_TRUE(cap.contains("Dir Path not available for List Paths", spdlog::level::err));
+        EXPECT_TRUE(cap.contains("Dir Path not available for List Paths", spdlog::level::debug));
+        for (const auto& line : cap.sink().lines()) EXPECT_LT(line.level, spdlog::level::warn) << line.message;
+    }
+    p.workspace = p.root / "three";
+    velmar::test::write_text(*p.workspace / "filter_presets", "not a folder");
+    {
+        ScopedCapture cap(velmar::utils::app_logger()->name());
+        EXPECT_TRUE(p.store.list().empty());
+        EXPECT_TRUE(cap.contains("Error in List Paths", spdlog::level::err));
     }
     EXPECT_FALSE(p.store.load("warm.json").ok);
     p.workspace = p.root / "one" / "workspace";

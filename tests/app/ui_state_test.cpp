@@ -1,6 +1,8 @@
 // The editor's UI state on a headless Dear ImGui context: the full-screen layout and its saved
 // open flags, disabling the editor, the menu bar's order, and popups queued from another thread.
 #include "app/im_context_base.hpp"
+#include "app/ui_context.hpp"
+#include "ui/layer/context_wrap.hpp"
 #include "app/ui_service_impl.hpp"
 #include "support/capture_sink.hpp"
 #include "utils/logging/app_logger.hpp"
@@ -246,6 +248,24 @@ TEST_F(UiStateTest, AWindowOrPopupThatThrowsLeavesTheRestOfTheFrame) {
     int reports = 0;
     for (const auto& line : log.sink().lines()) reports += line.message.find("UI Screen Display Failed: boom") != std::string::npos;
     EXPECT_EQ(reports, 1);
+}
+
+// The library's own layout file lives in the per-user settings folder, not in the program's
+// folder that every user of the build shares.
+TEST(ImguiLayoutFile, TheLibrarysLayoutFileIsKeptPerUser) {
+    velmar::test::TempDir home;
+    velmar::test::ScopedEnv config("XDG_CONFIG_HOME", home.path().string());
+    const std::string expected = (home.path() / "Orvanta" / "imgui.ini").string();
+    EXPECT_EQ(imgui_layout_file(), expected);
+    EXPECT_TRUE(std::filesystem::is_directory(home.path() / "Orvanta"));
+    ImGuiContext* previous = ImGui::GetCurrentContext();
+    ImGui::SetCurrentContext(nullptr);
+    {
+        const auto holder = create_imgui_context();
+        ASSERT_NE(ImGui::GetIO().IniFilename, nullptr);
+        EXPECT_EQ(std::string(ImGui::GetIO().IniFilename), expected);
+    }
+    ImGui::SetCurrentContext(previous);
 }
 
 }  // namespace

@@ -378,7 +378,8 @@ void replace_file(const fs::path& program, const fs::path& build_dir, const fs::
 
 EditorProgram::EditorProgram(const fs::path& build_dir, const fs::path& folder,
                              const std::optional<fs::path>& workspace, const std::string& binary,
-                             const std::vector<std::string>& unset, const std::map<fs::path, std::string>& replacements)
+                             const std::vector<std::string>& unset, const std::map<fs::path, std::string>& replacements,
+                             const std::optional<fs::path>& started_in)
     : folder_(folder), config_(folder / "user" / "config") {
     fs::remove_all(folder);
     const fs::path program = folder / "program";
@@ -409,8 +410,7 @@ EditorProgram::EditorProgram(const fs::path& build_dir, const fs::path& folder,
     env.push_back("SDL_VIDEODRIVER=x11");
     std::vector<std::string> argv{(program / binary).string()};
     if (workspace) argv.push_back(workspace->string());
-    // The console program reads "resources/" from the folder it is started in.
-    pid_ = start_program(argv, env, folder / "program.out", program);
+    pid_ = start_program(argv, env, folder / "program.out", started_in.value_or(program));
     if (pid_ <= 0) throw std::runtime_error("cannot start " + argv.front());
 }
 

@@ -100,11 +100,13 @@ public:
     // "Init_Settings.ini" is found; then starts the program in that folder on $DISPLAY, on
     // `workspace` when set, without the variables named in `unset` (of the tests' environment).
     // `replacements` gives files of the program folder other contents (a path relative to it, such
-    // as "resources/materials.json", and the contents).
+    // as "resources/materials.json", and the contents). `started_in`, when set, is the working
+    // folder it is started in instead of its own (a relative `workspace` is taken from there).
     EditorProgram(const std::filesystem::path& build_dir, const std::filesystem::path& folder,
                   const std::optional<std::filesystem::path>& workspace, const std::string& binary = gui_program,
                   const std::vector<std::string>& unset = {},
-                  const std::map<std::filesystem::path, std::string>& replacements = {});
+                  const std::map<std::filesystem::path, std::string>& replacements = {},
+                  const std::optional<std::filesystem::path>& started_in = std::nullopt);
     // Kills a program still running.
     ~EditorProgram();
     EditorProgram(const EditorProgram&) = delete;

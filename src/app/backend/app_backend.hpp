@@ -32,8 +32,12 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace velmar::vosk {
+
+// The six skybox faces (front, back, left, right, top, bottom) in the cube's slot order.
+std::vector<utils::Image> skybox_cube_faces(const std::array<utils::Image, 6>& faces);
 
 class AppBackend {
 public:
@@ -86,9 +90,10 @@ public:
     bool import_obj_sub_group(std::span<const std::byte> bytes, bool notify_user);
     // "Imported Object Done" or "Import Object Failed"; an exception is shown as "Import Failed".
     void import_3D_obj(const std::filesystem::path& file);
-    // Front, back, left, right, top, bottom. A new "SkyBox" object every call once its texture
-    // is made; faces that make no cube map (sizes, formats, not square) make nothing, and the
-    // reason is returned for the caller to show.
+    // Front, back, left, right, top, bottom, each on its side of the box. Once its texture is
+    // made, a new "SkyBox" object replaces the old one and its texture; faces that make no cube
+    // map (sizes, formats, not square) make nothing, and the reason is returned for the caller to
+    // show.
     std::optional<std::string> create_skybox(const std::array<utils::Image, 6>& faces);
 
     engine_system::EngineController* engine_controller;

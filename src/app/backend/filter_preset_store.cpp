@@ -44,7 +44,8 @@ std::vector<std::string> FltSaveResource::list() {
     try {
         const fs::path folder = *workspace / preset_folder;
         if (!fs::exists(folder)) {
-            utils::app_logger()->error("Dir Path not available for List Paths");
+            // A workspace without presets has no such folder yet: nothing is wrong.
+            utils::app_logger()->debug("Dir Path not available for List Paths");
             return {};
         }
         std::vector<std::string> names;

@@ -1,6 +1,7 @@
 // Commands that add objects to the scene or write them out: sub-groups, a 3D model file and a
 // skybox of six images.
 #include "app/backend/app_backend.hpp"
+#include "backend/binders/render_records.hpp"
 #include "backend/core/texture_handles.hpp"
 #include "engine/components/skybox_component.hpp"
 #include "utils/logging/app_logger.hpp"
@@ -69,13 +70,34 @@ void AppBackend::import_3D_obj(const std::filesystem::path& file) {
     }
 }
 
+std::vector<utils::Image> skybox_cube_faces(const std::array<utils::Image, 6>& faces) {
+    // Given front, back, left, right, top, bottom; the cube's slots are +X, -X, +Y, -Y, +Z, -Z,
+    // and the environment box shows +Z ahead of a camera at rotation 0 and +Y above it.
+    constexpr std::array<std::size_t, 6> slot_face{3, 2, 4, 5, 0, 1};
+    std::vector<utils::Image> slots;
+    slots.reserve(6);
+    for (const std::size_t face : slot_face) slots.push_back(faces[face]);
+    return slots;
+}
+
 std::optional<std::string> AppBackend::create_skybox(const std::array<utils::Image, 6>& faces) {
     try {
         // The texture first: faces that make no cube map leave no object behind.
-        const std::vector<utils::Image> images(faces.begin(), faces.end());
+        const std::vector<utils::Image> images = skybox_cube_faces(faces);
         auto texture = assets_manager->texture_store().create_cube_texture("SkyBox Texture", images);
         if (!std::dynamic_pointer_cast<backend::ITextureCubeMapWrap>(texture)) return "SkyBox Texture Is No Cube Map";
-        auto object = creation_context.scene().create_object("SkyBox", nullptr);
+        // Creates or replaces: the scene keeps one skybox object, and the old box's texture goes
+        // with it.
+        auto& scene = creation_context.scene();
+        for (const auto& old : scene.scene().root_objects()) {
+            const auto sky = std::dynamic_pointer_cast<engine::SkyboxComponent>(
+                old->get_component(typeid(engine::SkyboxComponent)));
+            if (old->name() != "SkyBox" || !sky) continue;
+            if (sky->skybox().texture) assets_manager->texture_store().remove_texture(sky->skybox().texture);
+            scene.remove_object(old);
+            utils::app_logger()->info("SkyBox Replaced");
+        }
+        auto object = scene.create_object("SkyBox", nullptr);
         object->add_component(std::make_shared<engine::SkyboxComponent>(texture));
         utils::app_logger()->info("Syk Box Create");
         return std::nullopt;

@@ -4,6 +4,8 @@
 #include "utils/logging/app_logger.hpp"
 #include "utils/files/file_io.hpp"
 
+#include <fmt/format.h>
+
 #include <stdexcept>
 #include <system_error>
 
@@ -41,7 +43,7 @@ void AppBackend::load_workspace_(std::string_view path_text) {
         } else {
             if (path.extension() != ".wbkt") {
                 log->error("Unreachable Code while Loading workspace");
-                throw std::runtime_error("Unreachable Code");
+                throw std::runtime_error(fmt::format("{} is not a workspace (.wbkt)", path.string()));
             }
             log->info("Loading Workspace {}", path.string());
             load_pointer_file(path);

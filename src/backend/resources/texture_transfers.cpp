@@ -11,6 +11,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
@@ -241,13 +242,16 @@ void copy_faces_to_texture(const utils::Image* faces, ID3D11Device* device, ID3D
 }
 
 void check_face_images(const utils::Image* images, std::uint32_t faces) {
+    // Where the environment box shows each slot (+X, -X, +Y, -Y, +Z, -Z) to a viewer inside it.
+    static constexpr std::array<const char*, 6> sides{"right", "left", "top", "bottom", "front", "back"};
     const auto& first = images[0].meta;
     for (std::uint32_t f = 1; f < faces; ++f) {
         const auto& meta = images[f].meta;
         if (meta.size != first.size)
-            refuse_upload(fmt::format("Cube Face {} Is {} x {}, Face 0 {} x {}", f, meta.size.width, meta.size.height,
-                                      first.size.width, first.size.height));
-        if (!(meta.format == first.format)) refuse_upload(fmt::format("Cube Face {} Has Another Pixel Format", f));
+            refuse_upload(fmt::format("Cube Face {} ({}) Is {} x {}, Face 0 ({}) {} x {}", f, sides[f], meta.size.width,
+                                      meta.size.height, sides[0], first.size.width, first.size.height));
+        if (!(meta.format == first.format))
+            refuse_upload(fmt::format("Cube Face {} ({}) Has Another Pixel Format", f, sides[f]));
     }
     if (faces == 6 && first.size.width != first.size.height)
         refuse_upload(fmt::format("Cube Faces Are {} x {}, Not Square", first.size.width, first.size.height));

@@ -12,11 +12,15 @@
 #include "backend/wrappers/shader_catalogue.hpp"
 #include "backend/passes/shader_resources.hpp"
 #include "backend/wrappers/texture_wraps.hpp"
+#include "utils/settings/app_folders.hpp"
 
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <stdexcept>
+#include <string>
+#include <system_error>
 
 namespace velmar::backend {
 
@@ -225,8 +229,17 @@ TextureAllocator make_texture_allocator(Device& device) {
     };
 }
 
+// The program's own catalogue beside it, whatever folder it was started in; one without a
+// catalogue beside it (a test) reads the working folder's.
+std::string shader_catalogue_path() {
+    constexpr const char* catalogue = "resources/materials.json";
+    const auto beside = std::filesystem::path(utils::executable_dir()) / catalogue;
+    std::error_code error;
+    return std::filesystem::exists(beside, error) ? beside.string() : std::string(catalogue);
+}
+
 std::shared_ptr<ShaderResources> load_shader_resources(Device& device) {
-    auto loader = shader_loader::create_file_shader_loader("resources/materials.json", device);
+    auto loader = shader_loader::create_file_shader_loader(shader_catalogue_path(), device);
     return std::make_shared<ShaderResources>(*loader);
 }
 

@@ -33,8 +33,8 @@ class RenderSystem {
 public:
     using StartConfig = frame_renderer::FBStyle;
 
-    // Loads the shader catalogue "resources/materials.json" over the device; the device must
-    // outlive the render system.
+    // Loads the shader catalogue "resources/materials.json" (beside the program, else in the
+    // working folder) over the device; the device must outlive the render system.
     RenderSystem(Device& device, const StartConfig& config);
     ~RenderSystem();
     RenderSystem(const RenderSystem&) = delete;

@@ -64,16 +64,28 @@ std::shared_ptr<engine::IGameObject> PrimitiveFactory::create_dir_light() {
     return object;
 }
 
-std::shared_ptr<engine::IGameObject> PrimitiveFactory::create_spot_light() {
-    auto object = make_light("Spot Light");
-    auto light = add_light_component(*object);
-    light->set_type(2);
+std::shared_ptr<engine::LightComponent> PrimitiveFactory::add_falloff_light(engine::IGameObject& object,
+                                                                              std::int32_t type) {
+    auto light = add_light_component(object);
+    light->set_type(type);
     light->set_intensity(1.0f);
     light->set_linear_factor(0.025f);
     light->set_quadratic_factor(0.0f);
+    return light;
+}
+
+std::shared_ptr<engine::IGameObject> PrimitiveFactory::create_spot_light() {
+    auto object = make_light("Spot Light");
+    auto light = add_falloff_light(*object, 2);
     // Degrees, the scale the light panel edits them in.
     light->set_outer_cutoff(45.0f);
     light->set_cutoff(30.0f);
+    return object;
+}
+
+std::shared_ptr<engine::IGameObject> PrimitiveFactory::create_point_light() {
+    auto object = make_light("Point Light");
+    add_falloff_light(*object, 1);
     return object;
 }
 

@@ -1,4 +1,5 @@
 #include "ui/camera_move/cam_jump_block.hpp"
+#include "ui/layer/centred_popup.hpp"
 
 #include "ui/layer/app_service.hpp"
 #include "utils/logging/app_logger.hpp"
@@ -21,7 +22,7 @@ constexpr char separator = static_cast<char>(fs::path::preferred_separator);
 
 bool warning_popup(const char* id, const std::string& text) {
     bool shown = false;
-    if (ImGui::BeginPopupModal(id, nullptr, ImGuiWindowFlags_AlwaysAutoResize)) {
+    if (::velmar::ui::begin_centred_modal(id, nullptr, ImGuiWindowFlags_AlwaysAutoResize)) {
         shown = true;
         ImGui::TextUnformatted(text.c_str());
         if (ImGui::Button("OK", ImVec2(40, 0))) ImGui::CloseCurrentPopup();
@@ -112,7 +113,7 @@ void JumpPosBlock::load_data_from_file() {
     if (ImGui::Button("Load from file", ImVec2(130, 0))) ImGui::OpenPopup("Load Camera Points");
     // Read outside the dialog, so that its failure can open a warning of its own.
     std::optional<std::string> accepted;
-    if (ImGui::BeginPopupModal("Load Camera Points", nullptr, ImGuiWindowFlags_AlwaysAutoResize)) {
+    if (::velmar::ui::begin_centred_modal("Load Camera Points", nullptr, ImGuiWindowFlags_AlwaysAutoResize)) {
         if (ImGui::Button("Choose File", ImVec2(130, 0)) && app_service_) {
             vosk::ui::FileSelectCreateInfo request;
             request.title = "Choose Camera Positions File";
@@ -159,7 +160,7 @@ void JumpPosBlock::save_camera_positions() {
     ImGui::Spacing();
     ImGui::Spacing();
     if (ImGui::Button("Save To File", ImVec2(130, 0))) ImGui::OpenPopup("SaveCamPosition");
-    if (ImGui::BeginPopupModal("SaveCamPosition", nullptr, ImGuiWindowFlags_AlwaysAutoResize)) {
+    if (::velmar::ui::begin_centred_modal("SaveCamPosition", nullptr, ImGuiWindowFlags_AlwaysAutoResize)) {
         if (ImGui::Button("Choose Location", ImVec2(130, 0)) && app_service_) {
             vosk::ui::FileSelectCreateInfo request;
             request.title = "Save Destination Directory";

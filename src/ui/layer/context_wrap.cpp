@@ -16,4 +16,9 @@ ContextWrap::~ContextWrap() {
 
 std::any ContextWrap::current_imgui_context() const { return ImGui::GetCurrentContext(); }
 
+void ContextWrap::set_layout_file(std::string path) {
+    layout_file_ = std::move(path);
+    ImGui::GetIO().IniFilename = layout_file_.empty() ? nullptr : layout_file_.c_str();
+}
+
 }  // namespace velmar::imgui

@@ -1,6 +1,7 @@
 #pragma once
 // Creates the process's Dear ImGui context and destroys it again.
 #include <any>
+#include <string>
 
 namespace velmar::imgui {
 
@@ -15,6 +16,11 @@ public:
 
     // The current context as an ImGuiContext*.
     std::any current_imgui_context() const;
+    // Where the library keeps its own layout file ("imgui.ini"); empty: it keeps none.
+    void set_layout_file(std::string path);
+
+private:
+    std::string layout_file_;  // the library holds a pointer into it until the context is gone
 };
 
 }  // namespace velmar::imgui

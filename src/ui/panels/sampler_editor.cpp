@@ -1,4 +1,5 @@
 #include "ui/panels/sampler_editor.hpp"
+#include "ui/layer/centred_popup.hpp"
 
 #include "app/backend/app_backend.hpp"
 #include "ui/layer/app_service.hpp"
@@ -60,7 +61,7 @@ std::uint32_t address_mode_from_name(std::string_view name) {
 }
 
 void SamplerEditor::draw(const std::string& id) {
-    if (!ImGui::BeginPopupModal(id.c_str(), nullptr, ImGuiWindowFlags_AlwaysAutoResize)) return;
+    if (!::velmar::ui::begin_centred_modal(id.c_str(), nullptr, ImGuiWindowFlags_AlwaysAutoResize)) return;
     backend::SamplerDesc desc = sampler->desc();
     ImGui::Spacing();
     bool first = true;

@@ -1,4 +1,5 @@
 #include "ui/popups/configurations_popup.hpp"
+#include "ui/layer/centred_popup.hpp"
 
 #include "ui/layer/app_service.hpp"
 #include "utils/settings/offline_models.hpp"
@@ -65,7 +66,7 @@ void ConfigurationsPopup::written(bool ok, const char* file) {
 void ConfigurationsPopup::failure_warning() {
     // Opened here, in the popup's own scope: a failed write may come from inside the style combo.
     if (std::exchange(warn_pending, false)) ImGui::OpenPopup(save_failed);
-    if (!ImGui::BeginPopupModal(save_failed, nullptr, ImGuiWindowFlags_AlwaysAutoResize)) return;
+    if (!::velmar::ui::begin_centred_modal(save_failed, nullptr, ImGuiWindowFlags_AlwaysAutoResize)) return;
     ImGui::Separator();
     ImGui::Text("Could not write the settings file \"%s\". Change not saved", failed_file.c_str());
     ImGui::Separator();

@@ -1,4 +1,5 @@
 #include "ui/popups/popup.hpp"
+#include "ui/layer/centred_popup.hpp"
 
 #include "ui/layer/app_service.hpp"
 
@@ -12,6 +13,7 @@ void IPopUp::draw_popup() {
         ImGui::OpenPopup(name.c_str(), 0);
         open_request = false;
     }
+    centre_next_popup();
     if (modal) {
         if (!ImGui::BeginPopupModal(name.c_str(), nullptr, ImGuiWindowFlags_AlwaysAutoResize)) {
             // Dropped by someone else without close_popup: open it again next frame.

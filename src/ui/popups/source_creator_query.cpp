@@ -1,4 +1,5 @@
 #include "ui/popups/source_creator_query.hpp"
+#include "ui/layer/centred_popup.hpp"
 
 #include "ui/layer/app_service.hpp"
 
@@ -50,7 +51,8 @@ void FileSelectPopUp::exec_code() {
         request.title = "Choose Color File";
         request.pick_file = true;
         request.initial_folder = app_service->default_dir().string();
-        request.kind = 0;
+        // The file sources read videos: their type is the one shown first.
+        request.kind = 8;
         std::weak_ptr<Chosen> target = chosen_;
         app_service->select_file(request, [target](vosk::ui::FileRetInfo&& result) {
             const auto chosen = target.lock();
@@ -72,7 +74,7 @@ void FileSelectPopUp::exec_code() {
     }
     ImGui::SameLine();
     if (ImGui::Button("Close", ImVec2(80.0f, button_height))) answer(std::nullopt);
-    if (ImGui::BeginPopupModal("Filename Empty Warning", nullptr, ImGuiWindowFlags_AlwaysAutoResize)) {
+    if (::velmar::ui::begin_centred_modal("Filename Empty Warning", nullptr, ImGuiWindowFlags_AlwaysAutoResize)) {
         ImGui::Separator();
         ImGui::TextUnformatted("Color File cannot be empty. Nothing imported.");
         ImGui::Separator();

@@ -1,4 +1,5 @@
 #include "ui/popups/streamer_popup.hpp"
+#include "ui/layer/centred_popup.hpp"
 
 #include "ui/layer/app_service.hpp"
 #include "utils/logging/app_logger.hpp"
@@ -45,7 +46,7 @@ bool unsigned_field(const char* name, std::uint32_t& value) {
 }
 
 void warning_modal(const char* name, const std::string& text) {
-    if (!ImGui::BeginPopupModal(name, nullptr, ImGuiWindowFlags_AlwaysAutoResize)) return;
+    if (!::velmar::ui::begin_centred_modal(name, nullptr, ImGuiWindowFlags_AlwaysAutoResize)) return;
     ImGui::Separator();
     ImGui::TextUnformatted(text.c_str(), text.c_str() + text.size());
     ImGui::Separator();

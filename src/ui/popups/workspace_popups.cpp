@@ -1,4 +1,5 @@
 #include "ui/popups/workspace_popups.hpp"
+#include "ui/layer/centred_popup.hpp"
 
 #include "app/backend/app_backend.hpp"
 #include "ui/layer/app_service.hpp"
@@ -25,11 +26,11 @@ void spaced_ok(const char* text) {
 
 // The two warnings of the opening dialogs (the same texts for workspaces and sub-groups).
 void draw_open_warnings(const std::string& warning) {
-    if (ImGui::BeginPopupModal("Path Empty Warning", nullptr, ImGuiWindowFlags_AlwaysAutoResize)) {
+    if (::velmar::ui::begin_centred_modal("Path Empty Warning", nullptr, ImGuiWindowFlags_AlwaysAutoResize)) {
         spaced_ok("Workspace Path not given. Workspace not loaded.");
         ImGui::EndPopup();
     }
-    if (ImGui::BeginPopupModal("File Verify Warning", nullptr, ImGuiWindowFlags_AlwaysAutoResize)) {
+    if (::velmar::ui::begin_centred_modal("File Verify Warning", nullptr, ImGuiWindowFlags_AlwaysAutoResize)) {
         const std::string text = warning + ". Workspace not loaded.";
         spaced_ok(text.c_str());
         ImGui::EndPopup();
@@ -64,11 +65,11 @@ bool check_save_target(const std::string& folder, const std::string& name) {
 }
 
 void draw_save_warnings() {
-    if (ImGui::BeginPopupModal("Name Empty Warning", nullptr, ImGuiWindowFlags_AlwaysAutoResize)) {
+    if (::velmar::ui::begin_centred_modal("Name Empty Warning", nullptr, ImGuiWindowFlags_AlwaysAutoResize)) {
         spaced_ok("Workspace Name is empty. Aborting Save");
         ImGui::EndPopup();
     }
-    if (ImGui::BeginPopupModal("No Write Permission Warning", nullptr, ImGuiWindowFlags_AlwaysAutoResize)) {
+    if (::velmar::ui::begin_centred_modal("No Write Permission Warning", nullptr, ImGuiWindowFlags_AlwaysAutoResize)) {
         spaced_ok("Save Folder does not have write permission. Aborting Save");
         ImGui::EndPopup();
     }

@@ -1,4 +1,5 @@
 #include "ui/windows/assets_ui.hpp"
+#include "ui/layer/centred_popup.hpp"
 
 #include "app/backend/app_backend.hpp"
 #include "ui/layer/app_service.hpp"
@@ -15,7 +16,10 @@
 
 #include <imgui.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace velmar::ui {
 
@@ -25,27 +29,72 @@ namespace {
 
 constexpr int grid_columns = 5;
 
-// A grid of `items`, five to a row, each tile with a right-click menu of its own. `tile` draws a
-// cell and says whether it drew one; `menu` is the body of the tile's context popup.
-template <class Item, class Tile, class Menu>
-void draw_grid(ImGuiTableFlags flags, const std::vector<Item>& items, Tile tile, Menu menu) {
-    if (!ImGui::BeginTable("MaterialList", grid_columns, flags)) return;
-    const std::size_t rows = (items.size() + grid_columns - 1) / grid_columns;
+// A tile as wide as the widest name needs, and never narrower than `least`.
+ImVec2 tile_for(ImVec2 least, const std::vector<std::string>& names) {
+    const float padding = 2.0f * ImGui::GetStyle().FramePadding.x;
+    for (const auto& name : names) least.x = std::max(least.x, ImGui::CalcTextSize(name.c_str(), nullptr, true).x + padding);
+    return least;
+}
+
+// The width a tile has in a column of its own.
+float one_column_room(ImGuiTableFlags flags) {
+    const ImGuiStyle& style = ImGui::GetStyle();
+    float room = ImGui::GetContentRegionAvail().x - 2.0f * style.CellPadding.x;
+    if (flags & ImGuiTableFlags_ScrollY) room -= style.ScrollbarSize;
+    return std::max(room, 1.0f);
+}
+
+// As many columns of `tile_width` as the region has room for, at most five and at least one.
+std::size_t columns_for(float tile_width, ImGuiTableFlags flags) {
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const float cell = tile_width + 2.0f * style.CellPadding.x + style.ItemSpacing.x;
+    const int fit = static_cast<int>((one_column_room(flags) + 2.0f * style.CellPadding.x + style.ItemSpacing.x) / cell);
+    return static_cast<std::size_t>(std::clamp(fit, 1, grid_columns));
+}
+
+// A tile of `size` shrunk to the room its cell has; the name goes on it when it fits there, else
+// under it, wrapped to the tile's width. Returns whether the name is left to go under the tile.
+bool named_tile(const std::string& name, const std::string& id, ImVec2 size) {
+    const bool fits = ImGui::CalcTextSize(name.c_str(), nullptr, true).x + 2.0f * ImGui::GetStyle().FramePadding.x <= size.x;
+    // The label stays (it is the tile's id); only its text is hidden when it goes under the tile.
+    if (!fits) ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(0.0f, 0.0f, 0.0f, 0.0f));
+    tile_button((name + id).c_str(), size);
+    if (!fits) ImGui::PopStyleColor();
+    return !fits;
+}
+
+void name_under_tile(const std::string& name) {
+    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + std::max(ImGui::GetItemRectSize().x, 1.0f));
+    plain_text(name);
+    ImGui::PopTextWrapPos();
+}
+
+// A grid of `items`, up to five to a row, as many as tiles of `tile_width` fit, each tile with a
+// right-click menu of its own. `tile` draws a cell and says whether it drew one; `menu` is the
+// body of the tile's context popup; `under` what follows the tile in its cell.
+template <class Item, class Tile, class Menu, class Under>
+void draw_grid(ImGuiTableFlags flags, float tile_width, const std::vector<Item>& items, Tile tile, Menu menu,
+               Under under) {
+    const std::size_t columns = columns_for(tile_width, flags);
+    const float width = std::min(tile_width, one_column_room(flags));
+    if (!ImGui::BeginTable("MaterialList", static_cast<int>(columns), flags)) return;
+    const std::size_t rows = (items.size() + columns - 1) / columns;
     for (std::size_t row = 0; row < rows; ++row) {
         ImGui::TableNextRow();
-        for (std::size_t column = 0; column < grid_columns; ++column) {
-            const std::size_t index = row * grid_columns + column;
+        for (std::size_t column = 0; column < columns; ++column) {
+            const std::size_t index = row * columns + column;
             if (index >= items.size()) break;
             ImGui::TableNextColumn();
             ImGui::PushID(static_cast<int>(index));
             ImGui::PushID(1);
-            const bool drawn = tile(items[index]);
+            const bool drawn = tile(items[index], width);
             ImGui::PopID();
             // An empty cell has no item of its own to hang a menu on.
             if (drawn && ImGui::BeginPopupContextItem()) {
                 menu(items[index]);
                 ImGui::EndPopup();
             }
+            if (drawn) under(items[index]);
             ImGui::PopID();
         }
     }
@@ -53,7 +102,7 @@ void draw_grid(ImGuiTableFlags flags, const std::vector<Item>& items, Tile tile,
 }
 
 void empty_warning(const char* id, const char* text) {
-    if (!ImGui::BeginPopupModal(id, nullptr, ImGuiWindowFlags_AlwaysAutoResize)) return;
+    if (!::velmar::ui::begin_centred_modal(id, nullptr, ImGuiWindowFlags_AlwaysAutoResize)) return;
     ImGui::Spacing();
     ImGui::TextUnformatted(text);
     ImGui::Spacing();
@@ -162,7 +211,7 @@ void AssetsUI::draw_category_values() {
 
 void AssetsUI::add_new_material() {
     if (ImGui::Button("Add New", action_button)) ImGui::OpenPopup("AddNewMaterial");
-    if (!ImGui::BeginPopupModal("AddNewMaterial")) return;
+    if (!::velmar::ui::begin_centred_modal("AddNewMaterial")) return;
     ImGui::TextUnformatted("Material Type: ");
     ImGui::SameLine();
     if (ImGui::Button(material_type.data(), category_button)) ImGui::OpenPopup("ChooseMatType");
@@ -187,7 +236,7 @@ void AssetsUI::add_new_material() {
 
 void AssetsUI::add_new_texture() {
     if (ImGui::Button("Add New", action_button)) ImGui::OpenPopup("ChooseTextureImage");
-    if (!ImGui::BeginPopupModal("ChooseTextureImage", nullptr, ImGuiWindowFlags_AlwaysAutoResize)) return;
+    if (!::velmar::ui::begin_centred_modal("ChooseTextureImage", nullptr, ImGuiWindowFlags_AlwaysAutoResize)) return;
     if (ImGui::Button("Choose Image", category_button)) {
         _convert::FileSelectBuilder builder;
         builder.service = app_service;
@@ -233,14 +282,22 @@ void AssetsUI::list_materials() {
     const auto list = manager ? manager->material_store().materials() : std::vector<assets::MaterialRef>{};
     if (list_heading(list.empty(), "No materials found in AssetStore", "Current Materials:")) {
         std::string tip;
-        const auto tile = [&](const assets::MaterialRef& ref) {
+        std::vector<std::string> names;
+        for (const auto& ref : list)
+            if (const auto material = ref.lock()) names.push_back(material->name());
+        const ImVec2 size = tile_for(material_tile, names);
+        std::string under;
+        const auto tile = [&](const assets::MaterialRef& ref, float width) {
             const auto material = ref.lock();
             if (!material) return false;
             const std::string name = material->name();
             // The id leaves the name out: renaming in the editor must not close the tile's menu.
-            tile_button((name + "###material").c_str(), material_tile);
+            under = named_tile(name, "###material", {width, size.y}) ? name : std::string();
             if (ImGui::IsItemHovered()) tip = name;
             return true;
+        };
+        const auto caption = [&](const assets::MaterialRef&) {
+            if (!under.empty()) name_under_tile(under);
         };
         const auto menu = [&](const assets::MaterialRef& ref) {
             ImGui::Spacing();
@@ -248,7 +305,7 @@ void AssetsUI::list_materials() {
                 ImGui::OpenPopup("MaterialEdit");
                 material_editor = std::make_unique<MaterialEditor>(app_service);
             }
-            if (ImGui::BeginPopupModal("MaterialEdit", nullptr, ImGuiWindowFlags_AlwaysAutoResize)) {
+            if (::velmar::ui::begin_centred_modal("MaterialEdit", nullptr, ImGuiWindowFlags_AlwaysAutoResize)) {
                 if (material_editor) material_editor->draw(ref);
                 ImGui::Spacing();
                 if (ImGui::Button("OK", editor_ok)) ImGui::CloseCurrentPopup();
@@ -264,7 +321,7 @@ void AssetsUI::list_materials() {
             }
             ImGui::Spacing();
         };
-        draw_grid(ImGuiTableFlags_Hideable | ImGuiTableFlags_ScrollY, list, tile, menu);
+        draw_grid(ImGuiTableFlags_Hideable | ImGuiTableFlags_ScrollY, size.x, list, tile, menu, caption);
         if (!tip.empty()) {
             ImGui::BeginTooltip();
             plain_text(tip);
@@ -279,10 +336,18 @@ void AssetsUI::list_textures() {
     auto* manager = assets_manager();
     const auto list = manager ? manager->texture_store().textures() : std::vector<assets::TextureHandle>{};
     if (list_heading(list.empty(), "No textures found in AssetStore", "Current Textures:")) {
-        const auto tile = [](const assets::TextureHandle& texture) {
+        std::vector<std::string> names;
+        for (const auto& texture : list)
+            if (texture) names.push_back(texture->name());
+        const ImVec2 size = tile_for(asset_tile, names);
+        std::string under;
+        const auto tile = [&](const assets::TextureHandle& texture, float width) {
             if (!texture) return false;
-            tile_button(texture->name().c_str(), asset_tile);
+            under = named_tile(texture->name(), "", {width, size.y}) ? texture->name() : std::string();
             return true;
+        };
+        const auto caption = [&](const assets::TextureHandle&) {
+            if (!under.empty()) name_under_tile(under);
         };
         const auto menu = [&](const assets::TextureHandle& texture) {
             ImGui::Spacing();
@@ -298,7 +363,7 @@ void AssetsUI::list_textures() {
             ImGui::Spacing();
         };
         draw_grid(ImGuiTableFlags_Reorderable | ImGuiTableFlags_ContextMenuInBody | ImGuiTableFlags_SizingFixedFit,
-                  list, tile, menu);
+                  size.x, list, tile, menu, caption);
     }
     ImGui::EndChild();
 }

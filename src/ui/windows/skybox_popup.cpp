@@ -1,4 +1,5 @@
 #include "ui/windows/skybox_popup.hpp"
+#include "ui/layer/centred_popup.hpp"
 
 #include "app/backend/app_backend.hpp"
 #include "ui/layer/app_service.hpp"
@@ -11,13 +12,18 @@
 
 namespace velmar::ui {
 
-std::optional<SkyboxUIPopUp::FacePaths> SkyboxUIPopUp::faces_in_folder(const std::string& folder) {
-    return skybox_faces_in_folder(folder);
+namespace {
+constexpr const char* folder_warning_popup = "Skybox Folder Warning";
 }
 
 void SkyboxUIPopUp::take_choices() {
     while (auto taken = chosen_face.take()) faces[taken->face] = taken->path;
     if (auto taken = chosen_folder.take()) {
+        if (!taken->refused.empty()) {
+            folder_warning = std::move(taken->refused);
+            ImGui::OpenPopup(folder_warning_popup);
+            return;
+        }
         folder = taken->folder;
         for (std::size_t i = 0; i < faces.size(); ++i) faces[i] = taken->faces[i];
     }
@@ -65,9 +71,7 @@ void SkyboxUIPopUp::folder_mode() {
     if (ImGui::Button("Choose Folder")) {
         app_service->select_file({"Choose Skybox Folder", false, std::nullopt, {}, 6},
                                  [choice = chosen_folder.share()](vosk::ui::FileRetInfo&& result) mutable {
-                                     if (!result.ok) return;
-                                     if (auto paths = faces_in_folder(result.path))
-                                         choice.deliver({std::move(result.path), std::move(*paths)});
+                                     if (result.ok) choice.deliver(skybox_faces_in_folder(result.path));
                                  });
     }
     ImGui::Spacing();
@@ -76,6 +80,14 @@ void SkyboxUIPopUp::folder_mode() {
     if (ImGui::Button("Confirm")) {
         build_skybox();
         close_popup();
+        return;
+    }
+    if (::velmar::ui::begin_centred_modal(folder_warning_popup, nullptr, ImGuiWindowFlags_AlwaysAutoResize)) {
+        ImGui::Separator();
+        ImGui::TextUnformatted(folder_warning.c_str());
+        ImGui::Separator();
+        if (ImGui::Button("OK", ImVec2(40, 26))) ImGui::CloseCurrentPopup();
+        ImGui::EndPopup();
     }
 }
 
@@ -85,7 +97,7 @@ void SkyboxUIPopUp::build_skybox() {
     std::string failed;
     const auto images = read_skybox_faces(paths, failed);
     std::optional<std::string> reason;
-    if (!images) reason = fmt::format("Skybox face {} cannot be read", failed);
+    if (!images) reason = failed;
     else reason = app_service->backend().create_skybox(*images);
     if (reason) app_service->backend().ui_service().show_notification({"Skybox Failed", *reason, "OK", std::nullopt}, {});
 }

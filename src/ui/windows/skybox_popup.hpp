@@ -21,17 +21,10 @@ public:
     explicit SkyboxUIPopUp(std::string_view name) : IPopUp(name, true) {}
     void exec_code() override;
 
-    // The dialog's end of a folder choice: taken only when all six faces are there.
-    static std::optional<FacePaths> faces_in_folder(const std::string& folder);
-
 private:
     struct FaceChoice {
         std::size_t face;
         std::string path;
-    };
-    struct FolderChoice {
-        std::string folder;
-        FacePaths faces;
     };
 
     void take_choices();
@@ -43,7 +36,9 @@ private:
     Buffer folder;
     std::array<Buffer, 6> faces;
     DialogChoice<FaceChoice> chosen_face;
-    DialogChoice<FolderChoice> chosen_folder;
+    // Taken only when all six faces are there; otherwise the warning names the missing one.
+    DialogChoice<SkyboxFolderChoice> chosen_folder;
+    std::string folder_warning;
 };
 
 }  // namespace velmar::ui

@@ -18,6 +18,8 @@ namespace velmar::ui {
 namespace {
 
 constexpr std::array<const char*, 6> face_files{"front", "back", "left", "right", "top", "bottom"};
+// The image types the face dialog offers, in the order a folder is searched for each face.
+constexpr std::array<const char*, 4> face_types{".png", ".jpg", ".jpeg", ".bmp"};
 
 }  // namespace
 
@@ -39,24 +41,42 @@ bool check_skybox_image(const std::string& path) {
     return true;
 }
 
-std::optional<SkyboxFacePaths> skybox_faces_in_folder(const std::string& folder) {
-    SkyboxFacePaths paths;
-    for (std::size_t i = 0; i < paths.size(); ++i) {
-        paths[i] = fmt::format("{}/{}.png", folder, face_files[i]);
-        if (!check_skybox_image(paths[i])) return std::nullopt;
+SkyboxFolderChoice skybox_faces_in_folder(const std::string& folder) {
+    SkyboxFolderChoice choice{folder, {}, {}};
+    for (std::size_t i = 0; i < choice.faces.size(); ++i) {
+        // The first type there is the face; with none there, the ".png" is the one reported.
+        auto& path = choice.faces[i];
+        path = fmt::format("{}/{}{}", folder, face_files[i], face_types[0]);
+        for (const char* type : face_types) {
+            std::error_code error;
+            const auto candidate = fmt::format("{}/{}{}", folder, face_files[i], type);
+            if (!std::filesystem::exists(candidate, error)) continue;
+            path = candidate;
+            break;
+        }
+        if (!check_skybox_image(path)) {
+            choice.refused = fmt::format("No {} face in {}: a file named {}.png, .jpg, .jpeg or .bmp is needed",
+                                         face_files[i], folder, face_files[i]);
+            return choice;
+        }
     }
-    return paths;
+    return choice;
 }
 
-std::optional<std::array<utils::Image, 6>> read_skybox_faces(const SkyboxFacePaths& paths, std::string& failed) {
+std::optional<std::array<utils::Image, 6>> read_skybox_faces(const SkyboxFacePaths& paths, std::string& reason) {
     std::array<utils::Image, 6> images;
     for (std::size_t i = 0; i < paths.size(); ++i) {
+        // Six readable faces or no skybox: a cube map cannot be made from fewer.
+        if (paths[i].empty()) {
+            reason = fmt::format("No image given for the {} face", face_files[i]);
+            utils::app_logger()->warn("Skybox {} face not given", face_files[i]);
+            return std::nullopt;
+        }
         try {
             images[i] = utils::load_image_file_rgba(paths[i]);
         } catch (const std::exception& e) {
-            // Six readable faces or no skybox: a cube map cannot be made from fewer.
             utils::app_logger()->warn("Skybox face {} cannot be read: {}", paths[i], e.what());
-            failed = paths[i];
+            reason = fmt::format("The {} face {} cannot be read", face_files[i], paths[i]);
             return std::nullopt;
         }
     }
@@ -74,15 +94,18 @@ SkyboxUI::FacePaths SkyboxUI::face_paths() const {
 void SkyboxUI::on_folder_chosen(vosk::ui::FileRetInfo&& result) { deliver(choice_, std::move(result)); }
 
 void SkyboxUI::deliver(Choice& choice, vosk::ui::FileRetInfo&& result) {
-    if (!result.ok) return;
-    if (auto paths = skybox_faces_in_folder(result.path)) choice.deliver({std::move(result.path), std::move(*paths)});
+    if (result.ok) choice.deliver(skybox_faces_in_folder(result.path));
 }
 
 void SkyboxUI::take_choice() {
     auto taken = choice_.take();
     if (!taken) return;
-    skybox_folder = taken->first;
-    for (std::size_t i = 0; i < faces.size(); ++i) faces[i] = taken->second[i];
+    if (!taken->refused.empty()) {
+        if (popups) popups->push_popup(make_info_popup(taken->refused, 2));
+        return;
+    }
+    skybox_folder = taken->folder;
+    for (std::size_t i = 0; i < faces.size(); ++i) faces[i] = taken->faces[i];
 }
 
 void SkyboxUI::run_widgets() {
@@ -117,10 +140,10 @@ void SkyboxUI::run_widgets() {
 }
 
 void SkyboxUI::confirm() {
-    std::string failed;
-    const auto images = read_skybox_faces(face_paths(), failed);
+    std::string reason;
+    const auto images = read_skybox_faces(face_paths(), reason);
     if (!images) {
-        if (popups) popups->push_popup(make_info_popup(fmt::format("Skybox face {} cannot be read", failed), 2));
+        if (popups) popups->push_popup(make_info_popup(reason, 2));
         return;
     }
     if (!app_service) return;

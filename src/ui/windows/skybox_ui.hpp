@@ -23,10 +23,18 @@ bool check_skybox_image(const std::string& path);
 using SkyboxFacePaths = std::array<std::string, 6>;
 inline constexpr std::array<const char*, 6> skybox_face_labels{"Front Image", "Back Image", "Left Image",
                                                                "Right Image", "Top Image",  "Bottom Image"};
-// The six "<face>.png" files of `folder`, only when all of them are there.
-std::optional<SkyboxFacePaths> skybox_faces_in_folder(const std::string& folder);
-// The six faces read as RGBA; a face that cannot be read is logged and named in `failed`.
-std::optional<std::array<utils::Image, 6>> read_skybox_faces(const SkyboxFacePaths& paths, std::string& failed);
+// A folder chosen for the six faces: their files, or why the folder cannot be taken.
+struct SkyboxFolderChoice {
+    std::string folder;
+    SkyboxFacePaths faces;
+    std::string refused;  // empty when all six faces are there
+};
+// The six "<face>.png" (or ".jpg", ".jpeg", ".bmp", the image types the face dialog offers)
+// files of `folder`; the first face without one is logged and named in `refused`.
+SkyboxFolderChoice skybox_faces_in_folder(const std::string& folder);
+// The six faces read as RGBA; a face left empty or that cannot be read is logged and named in
+// `reason`.
+std::optional<std::array<utils::Image, 6>> read_skybox_faces(const SkyboxFacePaths& paths, std::string& reason);
 
 class SkyboxUI final : public WidgetInterface {
 public:
@@ -38,7 +46,8 @@ public:
     void run_widgets() override;
 
     // The folder dialog's completion, on the dialog's thread: the folder is taken only when all
-    // six faces are there, and reaches the buffers at the widget's next frame.
+    // six faces are there, and reaches the buffers at the widget's next frame; otherwise the
+    // missing face is named in a message.
     void on_folder_chosen(vosk::ui::FileRetInfo&& result);
 
     std::int32_t mode() const { return source_mode; }
@@ -46,7 +55,7 @@ public:
     FacePaths face_paths() const;
 
 private:
-    using Choice = DialogChoice<std::pair<std::string, FacePaths>>;
+    using Choice = DialogChoice<SkyboxFolderChoice>;
     static void deliver(Choice& choice, vosk::ui::FileRetInfo&& result);
     void take_choice();
     void confirm();

@@ -1,4 +1,5 @@
 #include "ui/windows/video_filter_controls.hpp"
+#include "ui/layer/centred_popup.hpp"
 
 #include "app/backend/app_backend.hpp"
 #include "ui/layer/app_service.hpp"
@@ -185,7 +186,7 @@ void SavePresetUI::exec_code() {
             close_popup();
         }
     }
-    if (ImGui::BeginPopupModal(empty_name_warning, nullptr, ImGuiWindowFlags_AlwaysAutoResize)) {
+    if (::velmar::ui::begin_centred_modal(empty_name_warning, nullptr, ImGuiWindowFlags_AlwaysAutoResize)) {
         ImGui::TextUnformatted("Preset name cannot be empty. Preset not saved");
         if (ImGui::Button("OK", ImVec2(40, row_height))) ImGui::CloseCurrentPopup();
         ImGui::EndPopup();

@@ -1,11 +1,18 @@
 #include "backend_fixture.hpp"
 
+#include "backend/binders/render_records.hpp"
+#include "backend/core/texture_handles.hpp"
+#include "app/app_service_impl.hpp"
+#include "engine/components/light_component.hpp"
 #include "engine/components/skybox_component.hpp"
+#include "support/capture_sink.hpp"
+#include "utils/logging/app_logger.hpp"
 #include "utils/images/pixel_format.hpp"
 
 #include <fmt/format.h>
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <span>
@@ -34,19 +41,55 @@ TEST_F(AppBackendTest, ImportsAnObjFileAndReportsAMissingOne) {
     EXPECT_EQ(root_names().size(), before + 1);
 }
 
-TEST_F(AppBackendTest, EverySkyboxIsANewObjectWithACubeMap) {
+// Creates or replaces: a second skybox leaves one "SkyBox" object and one skybox texture, and
+// faces that make no cube map leave the first in place.
+TEST_F(AppBackendTest, ASecondSkyboxReplacesTheFirst) {
     std::array<utils::Image, 6> faces;
     faces.fill(utils::Image({2, 2}, utils::pixel::RGBA8));
+    const auto textures_before = app->assets_manager->texture_store().textures().size();
+    const auto skyboxes = [&] {
+        std::vector<std::shared_ptr<engine::IGameObject>> found;
+        for (auto& object : controller->scene().scene().root_objects())
+            if (object->name() == "SkyBox") found.push_back(object);
+        return found;
+    };
     EXPECT_FALSE(app->create_skybox(faces));
+    const auto first = skyboxes();
+    ASSERT_EQ(first.size(), 1u);
     EXPECT_FALSE(app->create_skybox(faces));
-    int skyboxes = 0;
-    for (auto& object : controller->scene().scene().root_objects()) {
-        if (object->name() != "SkyBox") continue;
-        ++skyboxes;
-        EXPECT_TRUE(object->get_component(typeid(engine::SkyboxComponent)));
-    }
-    EXPECT_EQ(skyboxes, 2);
+    const auto second = skyboxes();
+    ASSERT_EQ(second.size(), 1u);
+    EXPECT_NE(second[0], first[0]);
+    auto sky = std::dynamic_pointer_cast<engine::SkyboxComponent>(second[0]->get_component(typeid(engine::SkyboxComponent)));
+    ASSERT_TRUE(sky);
+    const auto textures = app->assets_manager->texture_store().textures();
+    EXPECT_EQ(textures.size(), textures_before + 1);
+    EXPECT_NE(std::find(textures.begin(), textures.end(), sky->skybox().texture), textures.end());
+
+    faces[5] = utils::Image({4, 4}, utils::pixel::RGBA8);
+    EXPECT_TRUE(app->create_skybox(faces));
+    EXPECT_EQ(skyboxes(), second);
     EXPECT_TRUE(ui.shown.empty());
+}
+
+// Front, back, left, right, top, bottom land in the slots the environment box shows ahead,
+// behind, left, right, above and below: +Z, -Z, -X, +X, +Y, -Y.
+TEST_F(AppBackendTest, SkyboxFacesGoToTheirSidesOfTheCube) {
+    std::array<utils::Image, 6> faces;
+    for (std::size_t f = 0; f < 6; ++f) {
+        faces[f] = utils::Image({2, 2}, utils::pixel::RGBA8);
+        std::fill(faces[f].data.begin(), faces[f].data.end(), static_cast<std::uint8_t>(10 * (f + 1)));
+    }
+    ASSERT_FALSE(app->create_skybox(faces));
+    const auto sky = controller->scene().find_object("SkyBox");
+    ASSERT_TRUE(sky);
+    auto component = std::dynamic_pointer_cast<engine::SkyboxComponent>(sky->get_component(typeid(engine::SkyboxComponent)));
+    ASSERT_TRUE(component);
+    const auto slots = component->skybox().texture->read();
+    ASSERT_EQ(slots.size(), 6u);
+    // Slot +X holds "right" (face 3), -X "left" (2), +Y "top" (4), -Y "bottom" (5), +Z "front" (0), -Z "back" (1).
+    const std::array<int, 6> expected{40, 30, 50, 60, 10, 20};
+    for (std::size_t slot = 0; slot < 6; ++slot) EXPECT_EQ(slots[slot]->data.at(0), expected[slot]) << "slot " << slot;
 }
 
 TEST_F(AppBackendTest, FacesThatMakeNoCubeMapMakeNothingAndSayWhy) {
@@ -62,10 +105,10 @@ TEST_F(AppBackendTest, FacesThatMakeNoCubeMapMakeNothingAndSayWhy) {
     };
     std::vector<Case> cases;
     // Five faces of one size and a last, larger one: the upload is sized from the first.
-    cases.push_back({"sizes", faces_of({211, 211}), "Cube Face 5 Is 512 x 512, Face 0 211 x 211"});
+    cases.push_back({"sizes", faces_of({211, 211}), "Cube Face 3 (bottom) Is 512 x 512, Face 0 (right) 211 x 211"});
     cases.back().faces[5] = utils::Image({512, 512}, utils::pixel::RGBA8);
     cases.push_back({"not square", faces_of({8, 4}), "Cube Faces Are 8 x 4, Not Square"});
-    cases.push_back({"formats", faces_of({4, 4}), "Cube Face 2 Has Another Pixel Format"});
+    cases.push_back({"formats", faces_of({4, 4}), "Cube Face 1 (left) Has Another Pixel Format"});
     cases.back().faces[2] = utils::Image({4, 4}, utils::pixel::BGRA8);
     const auto textures_before = app->assets_manager->texture_store().textures().size();
     for (const auto& c : cases) {
@@ -76,6 +119,32 @@ TEST_F(AppBackendTest, FacesThatMakeNoCubeMapMakeNothingAndSayWhy) {
     }
     for (auto& object : controller->scene().scene().root_objects()) EXPECT_NE(object->name(), "SkyBox");
     EXPECT_EQ(app->assets_manager->texture_store().textures().size(), textures_before);
+}
+
+// Create > Lights: every item adds a root object with its light and says so in the log.
+TEST_F(AppBackendTest, EachLightOfTheCreateMenuAddsItsObjectAndSaysSo) {
+    struct Case {
+        const char* name;
+        void (vosk::CreationTasks::*add)();
+        std::int32_t type;
+    };
+    const Case cases[] = {{"Dir Light", &vosk::CreationTasks::add_dir_light, 0},
+                          {"Spot Light", &vosk::CreationTasks::add_spot_light, 2},
+                          {"Point Light", &vosk::CreationTasks::add_point_light, 1}};
+    vosk::CreationTasks tasks(app.get());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedCapture log(utils::app_logger()->name());
+        const auto before = root_names().size();
+        (tasks.*c.add)();
+        ASSERT_EQ(root_names().size(), before + 1);
+        const auto object = controller->scene().scene().root_objects().back();
+        EXPECT_EQ(object->name(), c.name);
+        auto light = std::dynamic_pointer_cast<engine::LightComponent>(object->get_component(typeid(engine::LightComponent)));
+        ASSERT_TRUE(light);
+        EXPECT_EQ(light->type(), c.type);
+        EXPECT_TRUE(log.sink().contains(fmt::format("{} {} Add", c.name, c.name)));
+    }
 }
 
 TEST_F(AppBackendTest, SubGroupOfTheSelectionGoesOutAndComesBack) {

@@ -122,7 +122,8 @@ TEST_F(WorkspaceCommandTest, BadStartWorkspacesAreReportedAndReadNothing) {
         EXPECT_TRUE(ui.loaded_from.empty());
         EXPECT_FALSE(fs::exists(tmp / "x"));
     }
-    EXPECT_EQ(ui.shown[0].info.message, "Unreachable Code");
+    // The last case: the message names the file and says what it is not.
+    EXPECT_EQ(ui.shown[0].info.message, (bad / "notes.txt").string() + " is not a workspace (.wbkt)");
 }
 
 // A table that cannot be read is found before the open workspace goes: "Load Failed", and the

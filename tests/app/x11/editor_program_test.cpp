@@ -1,6 +1,7 @@
 // The editor program as a user meets it, on the X server of the "xvfb" fixture: started from a
 // fresh program folder (on the sample workspace when the build laid one out), photographed, and
 // worked with the mouse through xdotool.
+#include "support/child_process.hpp"
 #include "support/program_driver.hpp"
 #include "support/temp_dir.hpp"
 #include "support/test_output.hpp"
@@ -77,8 +78,15 @@ protected:
         ASSERT_FALSE(xvfb_display().empty());
         const fs::path folder = fs::path(VELMAR_BINARY_DIR) / "test-output" / "app_x11" / test_name();
         workspace = make_workspace(folder.string() + "_workspace");
-        program = std::make_unique<EditorProgram>(VELMAR_BINARY_DIR, folder, workspace, binary(), unset_env(),
-                                                  replaced_files());
+        // Started from a folder of the user's, with the start path relative to it.
+        std::optional<fs::path> started_in, argument = workspace;
+        if (start_elsewhere()) {
+            started_in = folder.string() + "_elsewhere";
+            fs::create_directories(*started_in);
+            if (workspace) argument = fs::relative(*workspace, *started_in);
+        }
+        program = std::make_unique<EditorProgram>(VELMAR_BINARY_DIR, folder, argument, binary(), unset_env(),
+                                                  replaced_files(), started_in);
         screen = std::make_unique<XScreen>();
         const auto end = std::chrono::steady_clock::now() + 20s;
         while ((client = screen->window_rect(window_title)).empty()) {
@@ -102,6 +110,8 @@ protected:
 
     // The program under test, and the workspace it starts on (made in `folder`).
     virtual const char* binary() const { return EditorProgram::gui_program; }
+    // Whether it is started from another folder than its own, on a relative start path.
+    virtual bool start_elsewhere() const { return false; }
     // Variables of the tests' environment the program does not get.
     virtual std::vector<std::string> unset_env() const { return {}; }
     virtual std::optional<fs::path> make_workspace(const fs::path& folder) { return start_workspace(folder); }
@@ -746,6 +756,7 @@ struct BadStart {
     std::optional<fs::path> (*workspace)(const fs::path&);
     const char* update_host;  // none: left as it is
     const char* logged;       // what the failure writes to the log
+    bool elsewhere = false;   // started from another folder, on a relative start path
 };
 
 std::optional<fs::path> sample(const fs::path& folder) { return EditorProgram::sample_workspace(VELMAR_BINARY_DIR, folder); }
@@ -776,6 +787,15 @@ std::optional<fs::path> json_with_bad_component(const fs::path& folder) {
     return fs::absolute(folder / "json.wbkt");
 }
 
+// A model file, not a workspace.
+std::optional<fs::path> a_model(const fs::path& folder) {
+    fs::create_directories(folder);
+    write_text(folder / "box.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
+    return folder / "box.obj";
+}
+
+std::optional<fs::path> missing_workspace(const fs::path& folder) { return folder / "gone" / "show.wbkt"; }
+
 class BadStartTest : public EditorProgramTest, public ::testing::WithParamInterface<BadStart> {
 protected:
     void SetUp() override {
@@ -783,6 +803,7 @@ protected:
         EditorProgramTest::SetUp();
     }
     const char* binary() const override { return GetParam().binary; }
+    bool start_elsewhere() const override { return GetParam().elsewhere; }
     std::string log() const override {
         return std::string(GetParam().binary) == EditorProgram::console_program ? program->output() : program->log();
     }
@@ -826,7 +847,14 @@ INSTANTIATE_TEST_SUITE_P(
                       BadStart{"JsonFormWithABadComponent", EditorProgram::gui_program, json_with_bad_component,
                                nullptr, "Exception while reading Data from Translation"},
                       BadStart{"UpdateHostNotFound", EditorProgram::gui_program, sample, "nowhere.invalid",
-                               "Checking Updates BG"}),
+                               "Checking Updates BG"},
+                      // Its resources are found beside it, and the message names the file.
+                      BadStart{"ConsoleGivenAModelFromAnotherFolder", EditorProgram::console_program, a_model,
+                               nullptr, "Unreachable Code while Loading workspace", true},
+                      BadStart{"NoSuchWorkspace", EditorProgram::gui_program, missing_workspace, nullptr,
+                               "Not Found"},
+                      BadStart{"NotAWorkspace", EditorProgram::gui_program, a_model, nullptr,
+                               "Is Not A Workspace", true}),
     [](const ::testing::TestParamInfo<BadStart>& info) { return std::string(info.param.name); });
 
 // The file and folder choosers answer with what the test wrote into "answer": zenity is a script
@@ -838,7 +866,10 @@ protected:
         fs::remove_all(files);
         fs::create_directories(files / "bin");
         answer = files / "answer";
-        std::ofstream(files / "bin" / "zenity") << "#!/bin/sh\ncat '" << answer.string() << "'\n";
+        // It also records its arguments, one per line, each call after the last.
+        std::ofstream(files / "bin" / "zenity") << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done >> '"
+                                                << (files / "zenity_args").string() << "'\ncat '" << answer.string()
+                                                << "'\n";
         fs::permissions(files / "bin" / "zenity", fs::perms::owner_all, fs::perm_options::add);
         const char* path = std::getenv("PATH");
         old_path = path ? path : "";
@@ -1000,8 +1031,108 @@ TEST_F(EditorWithChooserTest, ASkyboxOfUnequalFacesIsRefusedWithAMessage) {
     expect_editor_answers();
     close_by_menu();
     const std::string text = log();
-    EXPECT_NE(text.find("Skybox Create Failed Cube Face 5 Is 512 x 512, Face 0 211 x 211"), std::string::npos);
+    EXPECT_NE(text.find("Skybox Create Failed Cube Face 3 (bottom) Is 512 x 512, Face 0 (right) 211 x 211"), std::string::npos);
     EXPECT_EQ(text.find("Syk Box Create"), std::string::npos);
+}
+
+// Six faces written as JPEG by ffmpeg, each its own colour: a viewer at rotation 0 sees "front"
+// above the sample's floor, and no other face; a second skybox replaces the first. Then Create >
+// Lights > "Point Light" lights the floor where it stands.
+TEST_F(EditorWithChooserTest, AJpegSkyboxShowsItsFrontAheadAndAPointLightLightsTheFloor) {
+    ASSERT_TRUE(workspace) << "the sample workspace was not laid out";
+    const std::vector<std::pair<const char*, Rgb>> faces{{"front", {255, 128, 0}}, {"back", {0, 160, 0}},
+                                                          {"left", {255, 0, 255}}, {"right", {255, 255, 0}},
+                                                          {"top", {0, 255, 255}},  {"bottom", {128, 0, 255}}};
+    const fs::path folder = files / "jpeg_sky";
+    fs::create_directories(folder);
+    for (const auto& [face, c] : faces) {
+        char colour[16];
+        std::snprintf(colour, sizeof colour, "0x%02X%02X%02X", c.r, c.g, c.b);
+        ASSERT_EQ(run_program({"ffmpeg", "-v", "error", "-f", "lavfi", "-i", std::string("color=c=") + colour + ":s=64x64",
+                               "-frames:v", "1", "-y", (folder / (std::string(face) + ".jpg")).string()}),
+                  0);
+    }
+    wait_until_ready();
+    const Rect display = cell("Standard Minimal", "Screen Display", client);
+    // The sky above the sample's objects: the upper fifth of the display, inside its frame.
+    const Rect sky{display.x + 16, display.y + menu_height + 12, display.width - 32, display.height / 5};
+    const auto face_pixels = [&](const utils::Image& s) {
+        std::vector<int> counts(faces.size(), 0);
+        for (int y = sky.y; y < sky.bottom(); y += 3)
+            for (int x = sky.x; x < sky.right(); x += 3)
+                for (std::size_t f = 0; f < faces.size(); ++f) counts[f] += near(pixel_at(s, x, y), faces[f].second, 40);
+        return counts;
+    };
+    answer_with(folder);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        const auto items = menu_items(2, 4);
+        ASSERT_EQ(items.size(), 4u) << "the Create menu did not open";
+        click(items.back());  // "Create SkyBox"
+        const auto boxes = popup_buttons(3);
+        ASSERT_EQ(boxes.size(), 3u) << "no \"SkyBox Create\" popup";
+        ASSERT_TRUE(choose_and_confirm(boxes)) << "the chosen folder never reached the popup";
+        utils::Image image;
+        const bool front = wait_for([&](const utils::Image& s) { return face_pixels(s)[0] > 200; }, 20s, &image);
+        write_test_png("app_x11_jpeg_skybox", image);
+        ASSERT_TRUE(front) << "\"front\" is not ahead";
+        const auto counts = face_pixels(image);
+        for (std::size_t f = 1; f < faces.size(); ++f) EXPECT_LT(counts[f], counts[0] / 50) << faces[f].first << " shows";
+        close_menu();
+    }
+
+    // Create > "Lights" opens its list on hover; "Point Light" is its third item.
+    const auto floor_light = [&](const utils::Image& s) {
+        long sum = 0;
+        for (int y = display.y + display.height * 62 / 100; y < display.y + display.height * 80 / 100; y += 2)
+            for (int x = display.centre_x() - display.width / 16; x < display.centre_x() + display.width / 16; x += 2) {
+                const Rgb c = pixel_at(s, x, y);
+                sum += c.r + c.g + c.b;
+            }
+        return sum;
+    };
+    settle();
+    const long unlit = floor_light(shot());
+    const auto create = open_menu(2);
+    ASSERT_GE(create.size(), 2u);
+    settle();
+    const utils::Image before = shot();
+    move_pointer(client.x + create[1].centre_x(), client.y + create[1].centre_y());
+    const auto marks = text_words(before, {create[1].x, create[1].y, 200, create[1].height}, 16);
+    ASSERT_EQ(marks.size(), 2u) << "\"Lights\" and its arrow";
+    const auto lights = popup_lines(before, {marks[1].right() + 4, menu_height, 90, client.height - menu_height});
+    ASSERT_EQ(lights.size(), 3u) << "\"Direction Light\", \"Spot Light\", \"Point Light\"";
+    click(lights[2]);
+    utils::Image lit;
+    const bool brighter = wait_for([&](const utils::Image& s) { return floor_light(s) > unlit + unlit / 10; }, 20s, &lit);
+    write_test_png("app_x11_point_light", lit);
+    EXPECT_TRUE(brighter) << "the floor under the point light is no brighter: " << unlit << " -> " << floor_light(lit);
+    close_menu();
+    close_by_menu();
+
+    const std::string text = log();
+    EXPECT_NE(text.find("Point Light Point Light Add"), std::string::npos);
+    std::size_t made = 0;
+    for (std::size_t at = text.find("Syk Box Create"); at != std::string::npos; at = text.find("Syk Box Create", at + 1)) ++made;
+    EXPECT_EQ(made, 2u);
+    EXPECT_NE(text.find("SkyBox Replaced"), std::string::npos) << "the second skybox did not replace the first";
+    // The stand-in's arguments: the chooser's title as the popup asks for it.
+    EXPECT_NE(slurp(files / "zenity_args").find("--title=Choose Skybox Folder"), std::string::npos);
+}
+
+// Started from a folder of the user's on a relative path: the workspace of that folder opens,
+// though the program works in its own folder.
+class StartedElsewhereTest : public EditorProgramTest {
+protected:
+    bool start_elsewhere() const override { return true; }
+};
+
+TEST_F(StartedElsewhereTest, ARelativeWorkspacePathOpensThatWorkspace) {
+    ASSERT_TRUE(workspace) << "the sample workspace was not laid out";
+    wait_until_ready();
+    EXPECT_FALSE(modal_open(shot())) << "a message at start-up";
+    expect_signal_closes(SIGTERM);
+    EXPECT_NE(log().find("Starting with Workspace " + workspace->lexically_normal().string()), std::string::npos);
 }
 
 // The console program is the same editor logging to its console.

@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace velmar::backend::test {
 namespace {
@@ -155,6 +156,58 @@ TEST_F(MaterialPassTest, EnvironmentBoxFillsWhatTheSceneLeavesEmpty) {
     pass.render(camera, scene(std::nullopt), no_lights, gpu_texture(cube));
     const utils::Image back = read(pass.output().first);
     EXPECT_EQ(pixel_at(back, 32, 32), rgba(255, 0, 255, 255));
+}
+
+// Seen from inside, as a skybox is: each face in its own colour with a white top-left quadrant,
+// which must show at the top left of the view, whichever way the camera turns. The world is
+// right-handed, so a camera looking along +z has -x on its right; the box puts +X there.
+TEST_F(MaterialPassTest, EnvironmentBoxFacesAreSeenFromInsideUnmirrored) {
+    const std::array<std::array<std::uint8_t, 3>, 6> colours = {
+        {{200, 0, 0}, {0, 200, 0}, {0, 0, 200}, {200, 200, 0}, {0, 200, 200}, {200, 0, 200}}};
+    const utils::ImageMetaData meta({8, 8}, utils::pixel::RGBA8);
+    std::array<utils::Image, 6> faces;
+    for (std::size_t f = 0; f < 6; ++f) {
+        std::vector<std::uint8_t> bytes;
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x) {
+                const bool mark = x < 4 && y < 4;
+                for (int c = 0; c < 3; ++c) bytes.push_back(mark ? 255 : colours[f][c]);
+                bytes.push_back(255);
+            }
+        faces[f] = utils::Image(meta, std::move(bytes));
+    }
+    auto cube = backend->create_cube_texture({"sky", meta});
+    cube->update(faces);
+    MaterialPass pass(device(), lookup, sync);
+    camera.position = {0, 0, 0};
+    const float h = std::sqrt(0.5f);
+    struct Turn {
+        const char* name;
+        std::array<float, 4> rotation;
+        std::size_t face;  // +X, -X, +Y, -Y, +Z, -Z
+    };
+    const Turn turns[] = {
+        {"ahead", {0, 0, 0, 1}, 4},
+        {"turned right (-90 degrees about y)", {0, -h, 0, h}, 0},
+        {"turned left (+90 degrees about y)", {0, h, 0, h}, 1},
+        {"turned round", {0, 1, 0, 0}, 5},
+        {"looking up (-90 degrees about x)", {-h, 0, 0, h}, 2},
+        {"looking down (+90 degrees about x)", {h, 0, 0, h}, 3},
+    };
+    const std::uint32_t white = rgba(255, 255, 255, 255);
+    for (const Turn& turn : turns) {
+        SCOPED_TRACE(turn.name);
+        camera.rotation = turn.rotation;
+        pass.render(camera, scene(std::nullopt), no_lights, gpu_texture(cube));
+        const utils::Image image = read(pass.output().first);
+        const auto& c = colours[turn.face];
+        const std::uint32_t face = rgba(c[0], c[1], c[2], 255);
+        EXPECT_EQ(pixel_at(image, 12, 12), white) << "the mark is not at the top left";
+        EXPECT_EQ(pixel_at(image, 52, 12), face);
+        EXPECT_EQ(pixel_at(image, 12, 52), face);
+        EXPECT_EQ(pixel_at(image, 52, 52), face);
+        if (turn.face == 2) velmar::test::write_test_png("material_pass_environment_up", image);
+    }
 }
 
 TEST_F(MaterialPassTest, DoubleBufferingShowsTheFrameOfTwoTicksEarlier) {

@@ -126,7 +126,7 @@ TEST_F(TextureTransferTest, UpdatesThatCannotBeStoredAreRefusedAndChangeNothing)
         {"2D, another size and format", [&] { context->update_texture(t, utils::Image({4, 4}, px::R8)); },
          "Texture Update Image Pixel Format Doesn't Match Texture"},
         {"cube, a larger last face", [&] { context->update_texture(cube, CubeFaces{bigger_last.data()}); },
-         "Cube Face 5 Is 32 x 32, Face 0 8 x 8"},
+         "Cube Face 5 (back) Is 32 x 32, Face 0 (right) 8 x 8"},
         {"cube, oblong faces", [&] { context->update_texture(cube, CubeFaces{oblong.data()}); },
          "Cube Faces Are 8 x 4, Not Square"},
     };

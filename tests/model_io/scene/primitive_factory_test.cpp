@@ -126,6 +126,8 @@ const LightCase light_cases[] = {
     {"Dir Light", &PrimitiveFactory::create_dir_light, 0, 0.7f, 0.05f, 0.0f, 0.3925f, 0.628f},
     // Cutoffs in degrees, stored as given.
     {"Spot Light", &PrimitiveFactory::create_spot_light, 2, 1.0f, 0.025f, 0.0f, 30.0f, 45.0f},
+    // A point light falls off as the spot light does; its cutoffs stay the component's defaults.
+    {"Point Light", &PrimitiveFactory::create_point_light, 1, 1.0f, 0.025f, 0.0f, 0.3925f, 0.628f},
 };
 
 TEST_F(SceneOpsTest, LightsHaveOnlyTranslationAndTheirLightRecord) {

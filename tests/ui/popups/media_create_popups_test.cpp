@@ -106,6 +106,9 @@ TEST_F(MediaPopupTest, FileQueryImportsExactlyTheChosenPath) {
     // A cancelled dialog leaves the field as it was; a chosen file fills it, cut to 299 bytes.
     ASSERT_TRUE(click("File Selection PopUp", "Choose File"));
     EXPECT_TRUE(service->called("select_file Choose Color File"));
+    // The video type shown first, not whichever the dialog showed last.
+    ASSERT_FALSE(service->file_requests().empty());
+    EXPECT_EQ(service->file_requests().back().kind, 8);
     const std::string long_path = "/media/" + std::string(400, 'v') + ".mp4";
     service->chosen_path = long_path;
     ASSERT_TRUE(click("File Selection PopUp", "Choose File"));

@@ -127,6 +127,39 @@ TEST_F(PopupTest, APlainPopupClickedAwayIsDestroyedAndNotDrawnAgain) {
     EXPECT_EQ(shown.size(), count);
 }
 
+// Each time a popup opens it stands in the middle of the display as it is then: not where the
+// layout file had it, nor where the display's first size put it.
+TEST_F(PopupTest, EveryPopupOpensCentredOnTheDisplayAsItIsNow) {
+    ImGui::LoadIniSettingsFromMemory("[Window][Application Close]\nPos=0,0\nSize=290,92\n");
+    bool done = false;
+    const auto body = [&done](ScriptPopup& p) {
+        ImGui::TextUnformatted("Do you want to close the Application?");
+        if (done) p.close_popup();
+    };
+    struct Case {
+        const char* name;
+        bool modal;
+        float width, height;
+    };
+    const Case cases[] = {{"Application Close", true, 800, 600},
+                          {"Application Close", true, 1920, 1080},
+                          {"Application Close", true, 1280, 720}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(int(c.width)));
+        driver.resize(c.width, c.height);
+        done = false;
+        popups.push_popup(script(c.name, body, c.modal));
+        for (int i = 0; i < 3; ++i) driver.frame(ui());
+        ImGuiWindow* window = ImGui::FindWindowByName(c.name);
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(window->Active);
+        EXPECT_NEAR(window->Pos.x + window->Size.x / 2, c.width / 2, 1.0f);
+        EXPECT_NEAR(window->Pos.y + window->Size.y / 2, c.height / 2, 1.0f);
+        done = true;
+        drain();
+    }
+}
+
 TEST_F(PopupTest, PushingGivesThePopupTheQueuesService) {
     auto popup = script("p");
     EXPECT_EQ(popup->app_service, nullptr);

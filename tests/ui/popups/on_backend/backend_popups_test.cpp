@@ -187,6 +187,8 @@ TEST_F(SkyboxPopupTest, ChosenFacesSurviveAModeSwitchAndAnUnreadableFaceBuildsNo
     EXPECT_EQ(frames.popups.size(), 0u);
     EXPECT_EQ(count_named("SkyBox"), 1);
     EXPECT_THAT(ui.titles(), ElementsAre("Skybox Failed"));
+    // It names the first face without an image.
+    EXPECT_EQ(ui.shown.back().info.message, "No image given for the front face");
 }
 
 }  // namespace

@@ -266,6 +266,52 @@ TEST_F(AssetsUITest, ElevenMaterialsFillRowsOfFiveFiveAndOne) {
     EXPECT_EQ(rows, (std::vector<int>{5, 5, 1}));
 }
 
+// "Workspace Assets" as narrow as the "Creator" layout makes it: the material grid keeps only the
+// columns that fit, each wide enough for the longest name or, where even one is not, as wide as
+// the region (the name then goes under the tile).
+TEST_F(AssetsUITest, InANarrowWindowEveryMaterialTileHoldsItsWholeName) {
+    auto& manager = engine::require_render_backend().material_manager();
+    manager.create_material("phong", "default");
+    manager.create_material("phong", "Polished Marble Floor");
+    manager.create_material("phong", "Glass");
+    const auto narrow = [this](float width) {
+        return [this, width] {
+            ImGui::SetNextWindowPos(ImVec2(0, 0), ImGuiCond_Always);
+            ImGui::SetNextWindowSize(ImVec2(width, 600), ImGuiCond_Always);
+            ImGui::Begin("T");
+            widget->run_widgets();
+            ImGui::End();
+        };
+    };
+    float longest = 0.0f;
+    const auto names = material_names();
+    frame([&] {
+        for (const auto& name : names) longest = std::max(longest, ImGui::CalcTextSize(name.c_str()).x);
+        longest += 2.0f * ImGui::GetStyle().FramePadding.x;
+    });
+    for (const float width : {275.0f, 380.0f, 420.0f, 700.0f, 1200.0f}) {
+        SCOPED_TRACE(width);
+        for (int i = 0; i < 3; ++i) frame(narrow(width));
+        const std::string grid = child(values(), "Material Grid");
+        ImGuiWindow* region = ImGui::FindWindowByName(grid.c_str());
+        ASSERT_TRUE(region);
+        ImGuiTable* table = ImGui::TableFindByID(id_of(window_id(grid), "MaterialList"));
+        ASSERT_TRUE(table);
+        ASSERT_GE(table->ColumnsCount, 1);
+        EXPECT_LE(table->ColumnsCount, 5);
+        // The room of a single column: the region less its scroll bar and the cell's padding.
+        const float room = region->InnerClipRect.GetWidth() - ImGui::GetStyle().ScrollbarSize -
+                           2.0f * ImGui::GetStyle().CellPadding.x - 2.0f * ImGui::GetStyle().WindowPadding.x;
+        for (int c = 0; c < table->ColumnsCount; ++c) {
+            SCOPED_TRACE(c);
+            const ImGuiTableColumn& column = table->Columns[c];
+            EXPECT_GE(column.WidthGiven + 0.5f, std::min(longest, room)) << "a column narrower than the names need";
+            EXPECT_LE(column.MaxX - ImGui::GetStyle().CellPadding.x, region->Rect().Max.x) << "a column past the region's edge";
+        }
+        if (longest > room) EXPECT_EQ(table->ColumnsCount, 1);
+    }
+}
+
 TEST_F(AssetsUITest, TheTypeChoiceOnlyRelabelsAndConfirmCreatesByName) {
     frame(ui());
     activate(in_values("Add New"), ui());

@@ -84,7 +84,10 @@ TEST_F(SkyboxTest, AFolderIsTakenOnlyWhenAllSixFacesAreFiles) {
         SCOPED_TRACE(c.name);
         const auto folder = c.make();
         ScopedCapture log("");
+        const auto messages = popups->size();
         choose(folder);
+        // The user is told which face is missing, not only the log.
+        EXPECT_EQ(popups->size(), messages + 1);
         const auto lines = log.sink().lines();
         ASSERT_EQ(lines.size(), 1u);
         EXPECT_EQ(lines[0].level, spdlog::level::warn);
@@ -110,6 +113,21 @@ TEST_F(SkyboxTest, ChooseFolderAsksForAFolderAndTheChoiceArrivesAtTheNextFrame) 
 
     activate(id_of(window_id("T"), "Confirm"), ui());
     EXPECT_EQ(skyboxes(), 1);
+}
+
+// The face dialog offers JPEG and BMP as well as PNG: a folder of such faces is taken too.
+TEST_F(SkyboxTest, AFolderOfFacesInAnyOfTheOfferedTypesIsTaken) {
+    const fs::path folder = tmp / "mixed";
+    fs::create_directories(folder);
+    const char* const types[] = {".jpg", ".jpeg", ".bmp", ".png", ".jpg", ".jpg"};
+    ui::SkyboxUI::FacePaths paths;
+    for (std::size_t i = 0; i < 6; ++i) {
+        paths[i] = (folder / (std::string(faces[i]) + types[i])).string();
+        utils::write_png_file(paths[i], utils::Image({2, 2}, utils::pixel::RGBA8));
+    }
+    choose(folder);
+    EXPECT_EQ(widget->folder(), folder.string());
+    EXPECT_EQ(widget->face_paths(), paths);
 }
 
 TEST_F(SkyboxTest, TypedPathsAreUsedUncheckedAndAnUnreadableFaceMakesNoSkybox) {
