@@ -1,7 +1,9 @@
 // A captured window as a live media source: states, timestamps, input and the window's end.
 #include "support/xvfb_server.hpp"
 #include "capture/screen/win_source.hpp"
+#include "media/core/frame_pools.hpp"
 #include "media/core/media_clock.hpp"
+#include "support/capture_sink.hpp"
 #include "test_window.hpp"
 
 #include <gtest/gtest.h>
@@ -82,6 +84,23 @@ TEST(WindowSource, ProcessesEndingRightAfterTheirCapturedWindowClosedEndCleanly)
             runs.push_back(std::async(std::launch::async, [] { return velmar::test::run_program({VELMAR_WINDOW_CLOSED_AT_EXIT}); }));
         for (auto& run : runs) EXPECT_EQ(run.get(), 0) << "exit status (-1: a signal)";
     }
+}
+
+// A failing grab is reported once, not for every try, and the next grabs go on.
+TEST(WindowSource, AGrabThatThrowsIsLoggedOnceAndGrabbingGoesOn) {
+    velmar::test::ScopedCapture log("screen");
+    media::VideoFramePool pool;
+    std::atomic<int> calls{0};
+    ThreadFrameReceive receiver([&] {
+        if (++calls <= 3) throw std::runtime_error("display gone");
+        return pool.get_frame(utils::ImageMetaData(utils::ImgSize{4, 4}, utils::pixel::RGBA8));
+    });
+    ASSERT_TRUE(eventually([&] { return static_cast<bool>(receiver.pop()); })) << "no frame after the failed grabs";
+    std::size_t reported = 0;
+    for (const auto& line : log.sink().lines())
+        reported += line.message.find("display gone") != std::string::npos;
+    EXPECT_EQ(reported, 1u);
+    EXPECT_TRUE(log.contains("Screen Grab Failed display gone", spdlog::level::err));
 }
 
 TEST(WindowSource, PausedFromStoppedThenPlayingDeliversFrames) {
