@@ -61,7 +61,7 @@ public:
     }
     // The first event that `match` accepts within the time, or none.
     std::optional<XEvent> wait_for(const std::function<bool(const XEvent&)>& match,
-                                   std::chrono::milliseconds limit = std::chrono::seconds(5)) {
+                                   std::chrono::milliseconds limit = std::chrono::seconds(30)) {
         const auto end = std::chrono::steady_clock::now() + limit;
         while (std::chrono::steady_clock::now() < end) {
             while (XPending(d_)) {
@@ -92,8 +92,9 @@ private:
     Window window_ = 0;
 };
 
-// Waits until `done` holds; answers it.
-inline bool eventually(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(5)) {
+// Waits until `done` holds; answers it. The limit only ends a wait for what never comes: on a
+// busy machine a full-screen frame has taken more than 5 s.
+inline bool eventually(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(30)) {
     const auto end = std::chrono::steady_clock::now() + limit;
     while (!done()) {
         if (std::chrono::steady_clock::now() > end) return false;
