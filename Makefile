@@ -31,7 +31,8 @@ test-sanitize: deps
 	cd $(ASAN_DIR) && ctest -L sanitize --output-on-failure -j $(JOBS)
 
 # The tests labelled "tsan" (the render system, binders, frame buffers, deferred contexts, resource
-# managers, media queues and the popup queue) in a ThreadSanitizer build; a report fails its test.
+# managers, media queues, the popup queue, the HTTP server and the phone remote's routes, the
+# workspace load with its mesh uploader, and capture) in a ThreadSanitizer build; a report fails its test.
 # A second whole build, so it is not part of `make test`.
 test-tsan: deps
 	cmake -S . -B $(TSAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1" -DVELMAR_TSAN=ON -DVELMAR_UNITY=ON

@@ -93,7 +93,7 @@ function(velmar_test target)
   endif()
 endfunction()
 
-# velmar_tsan_test(<target> FILES f... [LINKS l...] [ENV "K=V"])
+# velmar_tsan_test(<target> FILES f... [LINKS l...] [ENV "K=V"] [PROPERTIES p v...])
 # In a ThreadSanitizer build (VELMAR_TSAN, `make test-tsan`) only: the listed test files whose code
 # runs on several threads, as one executable labelled "tsan". Other builds skip it: the same files
 # are built into their folder's own test executable there.
@@ -101,8 +101,8 @@ function(velmar_tsan_test target)
   if(NOT VELMAR_TSAN)
     return()
   endif()
-  cmake_parse_arguments(A "" "" "FILES;LINKS;ENV" ${ARGN})
-  velmar_test(${target} FILES ${A_FILES} LINKS ${A_LINKS} LABELS tsan ENV "${A_ENV}" PROPERTIES TIMEOUT 600)
+  cmake_parse_arguments(A "" "" "FILES;LINKS;ENV;PROPERTIES" ${ARGN})
+  velmar_test(${target} FILES ${A_FILES} LINKS ${A_LINKS} LABELS tsan ENV "${A_ENV}" PROPERTIES TIMEOUT 600 ${A_PROPERTIES})
   # Files from several test folders: their file-local helpers may share names, so no batches.
   set_target_properties(${target} PROPERTIES UNITY_BUILD OFF)
   # The options and the suppression file are built in, so a run by hand reports the same way.

@@ -3,6 +3,7 @@
 #include "capture/screen/screen_logger.hpp"
 
 #include <cstring>
+#include <utility>
 
 namespace velmar::screen {
 
@@ -26,13 +27,10 @@ std::shared_ptr<GraphicsCaptureItem> create_window_item(HWND window) {
 
 DXCapture2::DXCapture2(std::shared_ptr<GraphicsCaptureItem> item) : item_(std::move(item)) {
     make_pool_and_session();
+    // Called under the lock: clearing the callback waits for a call under way.
     item_->Closed([this] {
-        std::function<void()> callback;
-        {
-            std::lock_guard lock(callback_lock_);
-            callback = closed_callback_;
-        }
-        if (callback) callback();
+        std::lock_guard lock(callback_lock_);
+        if (closed_callback_) closed_callback_();
     });
 }
 
@@ -69,6 +67,9 @@ DXCapture2::~DXCapture2() {
     } catch (const std::exception& e) {
         screen_logger()->error("{}", e.what());
     }
+    // Waits for the worker of a pool a resize replaced.
+    retired_session_.reset();
+    retired_pool_.reset();
 }
 
 void DXCapture2::start_session() {
@@ -91,6 +92,7 @@ void DXCapture2::close_session() {
         session = capture_session_;
         pool = frame_pool_;
         started_ = false;
+        closing_ = true;
     }
     // Closed outside the lock: the pool's worker may be waiting for it.
     if (session) session->Close();
@@ -134,14 +136,22 @@ void DXCapture2::on_frame(Direct3D11CaptureFramePool& pool) {
 
 void DXCapture2::reinitiate_frame_pool() {
     // Runs on the old pool's worker: this pool may be closed from its own handler, so no other
-    // thread is needed for it.
-    std::lock_guard lock(session_lock_);
-    if (!frame_pool_) return;
-    if (started_) capture_session_->Close();
-    frame_pool_->Close();
-    make_pool_and_session();
-    if (started_) capture_session_->StartCapture();
+    // thread is needed for it. Its worker ends once this handler returns.
+    std::shared_ptr<Direct3D11CaptureFramePool> older_pool;
+    std::shared_ptr<GraphicsCaptureSession> older_session;
+    {
+        std::lock_guard lock(session_lock_);
+        if (!frame_pool_ || closing_) return;
+        if (started_) capture_session_->Close();
+        frame_pool_->Close();
+        older_pool = std::exchange(retired_pool_, std::move(frame_pool_));
+        older_session = std::exchange(retired_session_, std::move(capture_session_));
+        make_pool_and_session();
+        if (started_) capture_session_->StartCapture();
+    }
     screen_logger()->info("Screen Capture Resize");
+    // The pool retired by the resize before this one goes here, outside the lock: its worker
+    // has ended or is about to, and is waited for.
 }
 
 WinCaptureDX::~WinCaptureDX() {

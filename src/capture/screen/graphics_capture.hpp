@@ -42,9 +42,14 @@ private:
     std::mutex queue_lock_;
     std::deque<media::ResourcePtr<utils::Image>> frame_queue_;
     std::shared_ptr<capture::GraphicsCaptureItem> item_;
-    std::mutex session_lock_;  // guards pool, session, sizes and started
+    std::mutex session_lock_;  // guards pool, session, sizes, started and closing
     std::shared_ptr<capture::Direct3D11CaptureFramePool> frame_pool_;
     std::shared_ptr<capture::GraphicsCaptureSession> capture_session_;
+    // The pool a resize replaced, closed from its own worker: kept until that worker can be
+    // waited for from another thread (the next resize, or the end).
+    std::shared_ptr<capture::Direct3D11CaptureFramePool> retired_pool_;
+    std::shared_ptr<capture::GraphicsCaptureSession> retired_session_;
+    bool closing_ = false;  // close_session has begun: a resize no longer makes a new pool
     std::mutex callback_lock_;
     std::function<void()> closed_callback_;
     capture::SizeInt32 last_size_;

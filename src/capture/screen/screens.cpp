@@ -8,7 +8,6 @@
 
 #include <fmt/format.h>
 
-#include <future>
 
 namespace velmar::screen {
 
@@ -120,13 +119,27 @@ std::shared_ptr<IScreenCapture> MonitorScreenDX::capture() {
 
 WinScreenDX::WinScreenDX(HWND window) : window_(window) {
     auto capturer = std::make_unique<DXCapture2>(create_window_item(window));
-    capturer->set_closed_callback([this] { win_close_event(); });
+    capturer->set_closed_callback([this] { begin_close(); });
     capture_ = std::make_shared<WinCaptureDX>(std::move(capturer));
 }
 
 WinScreenDX::~WinScreenDX() {
-    // Whoever still shares the capture keeps it, but its Closed event no longer reaches here.
+    // Whoever still shares the capture keeps it, but its Closed event no longer reaches here
+    // (a call under way is waited for), and a close under way ends before the screen goes.
     capture_->set_closed_callback(nullptr);
+    std::thread closer;
+    {
+        std::lock_guard lock(closer_lock_);
+        ending_ = true;
+        closer = std::move(closer_);
+    }
+    if (closer.joinable()) closer.join();
+}
+
+void WinScreenDX::begin_close() {
+    std::lock_guard lock(closer_lock_);
+    if (ending_ || closer_.joinable()) return;
+    closer_ = std::thread([this] { win_close_event(); });
 }
 
 utils::ImgSize WinScreenDX::size() {
@@ -150,13 +163,13 @@ void WinScreenDX::set_close_callback(std::function<void()> callback) {
 
 void WinScreenDX::win_close_event() {
     if (open_.exchange(false) == false) return;  // closes once
-    std::function<void()> callback;
     {
         std::lock_guard lock(callback_lock_);
-        callback = close_callback_;
+        if (close_callback_) close_callback_();
     }
-    if (callback) callback();
-    std::async(std::launch::async, [capture = capture_] { capture->drop_capturer(); }).wait();
+    // Never on the capture's worker (see begin_close), so the capturer can go at once: its
+    // destruction waits for that worker.
+    capture_->drop_capturer();
 }
 
 bool WinScreenDX::mouse_click(bool right_button, media::ScreenPoint position) {

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace velmar::screen {
@@ -81,10 +82,17 @@ public:
     void win_close_event();
 
 private:
+    // From the capture's Closed event, on the pool's worker: win_close_event waits for that
+    // worker, so it runs on a thread of this screen's own.
+    void begin_close();
+
     capture::HWND window_;
     std::shared_ptr<WinCaptureDX> capture_;
-    std::mutex callback_lock_;
+    std::mutex callback_lock_;  // held while the callback runs: replacing it waits for a call
     std::function<void()> close_callback_;
+    std::mutex closer_lock_;
+    std::thread closer_;  // runs win_close_event after the Closed event; joined on destruction
+    bool ending_ = false;  // under closer_lock_: destruction has begun, no closer starts
     std::atomic<bool> open_{true};
     std::chrono::milliseconds response_time_{25};
 };

@@ -1,5 +1,6 @@
 #include "capture/screen/win_source.hpp"
 
+#include "capture/screen/screen_logger.hpp"
 #include "media/core/media_clock.hpp"
 
 #include <chrono>
@@ -10,6 +11,16 @@ namespace velmar::screen {
 namespace {
 
 constexpr auto receive_period = std::chrono::milliseconds(30);
+
+void log_grab_failure(const std::exception_ptr& failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception& e) {
+        screen_logger()->error("Screen Grab Failed {}", e.what());
+    } catch (...) {
+        screen_logger()->error("Screen Grab Failed");
+    }
+}
 
 }  // namespace
 
@@ -27,16 +38,21 @@ ThreadFrameReceive::~ThreadFrameReceive() {
 }
 
 void ThreadFrameReceive::receive_loop() {
+    bool failing = false;  // the last grab threw: reported once, until one succeeds again
     for (;;) {
         const auto started = std::chrono::steady_clock::now();
+        std::exception_ptr failure;
         queue_.acquire();
         try {
             queue_.buffer.push_back(frame_function_());
         } catch (...) {
-            queue_.release();
-            throw;
+            failure = std::current_exception();
         }
         queue_.release();
+        // No frame this time; the next grab may succeed, so grabbing goes on, and a run of
+        // failures is reported once.
+        if (failure && !failing) log_grab_failure(failure);
+        failing = failure != nullptr;
         std::unique_lock lock(stop_mutex_);
         if (stop_wake_.wait_until(lock, started + receive_period, [this] { return stop_; })) return;
     }

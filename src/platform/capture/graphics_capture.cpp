@@ -61,8 +61,7 @@ void GraphicsCaptureItem::raise_closed() {
         closed_raised_ = true;
         handler = closed_;
     }
-    // Not on the pool's worker: the handler may close the pool and wait for that worker.
-    if (handler) std::thread([handler] { handler(); }).detach();
+    if (handler) handler();
 }
 
 // An image in memory shared with the server, made once per pool size: grabs then cost no copy
@@ -174,6 +173,7 @@ struct Direct3D11CaptureFramePool::State {
     std::shared_ptr<GraphicsCaptureItem> item;
     bool closed = false;
     bool stop = false;
+    std::mutex join_mutex;  // guards worker: started, and joined by one thread at a time
     std::thread worker;
 
     std::unique_ptr<SharedImage> shared;  // the worker's; at the pool's size
@@ -186,6 +186,13 @@ struct Direct3D11CaptureFramePool::State {
     void run(const std::shared_ptr<State>& self);
     void start(const std::shared_ptr<State>& self, std::shared_ptr<GraphicsCaptureItem> capture_item);
     void halt();
+    ~State() {
+        // The worker held the last share and ends with it: it has nothing left to do.
+        if (worker.joinable()) {
+            if (worker.get_id() == std::this_thread::get_id()) worker.detach();
+            else worker.join();
+        }
+    }
     void drop_fallback() {
         if (fallback) XDestroyImage(fallback);
         fallback = nullptr;
@@ -247,7 +254,9 @@ void Direct3D11CaptureFramePool::State::run(const std::shared_ptr<State>& self) 
     for (;;) {
         const auto started = std::chrono::steady_clock::now();
         if (!grab(d, composite)) {
+            serving = this;  // the handler may close this pool: it must not wait for itself
             item->raise_closed();
+            serving = nullptr;
             break;
         }
         Handler call;
@@ -282,6 +291,7 @@ void Direct3D11CaptureFramePool::State::run(const std::shared_ptr<State>& self) 
 
 void Direct3D11CaptureFramePool::State::start(const std::shared_ptr<State>& self,
                                               std::shared_ptr<GraphicsCaptureItem> capture_item) {
+    std::lock_guard joining(join_mutex);
     std::lock_guard lock(mutex);
     if (closed) throw hresult_error(RO_E_CLOSED);
     if (worker.joinable()) return;
@@ -291,18 +301,17 @@ void Direct3D11CaptureFramePool::State::start(const std::shared_ptr<State>& self
 }
 
 void Direct3D11CaptureFramePool::State::halt() {
-    std::thread ending;
     {
         std::lock_guard lock(mutex);
         stop = true;
         owner = nullptr;
-        ending = std::move(worker);
     }
     wake.notify_all();
-    if (!ending.joinable()) return;
-    // From its own handler the worker finishes by itself once the handler returns.
-    if (ending.get_id() == std::this_thread::get_id()) ending.detach();
-    else ending.join();
+    // From its own handler the worker ends once the handler returns; it stays joinable for the
+    // next halt from another thread.
+    if (serving == this) return;
+    std::lock_guard joining(join_mutex);
+    if (worker.joinable()) worker.join();
 }
 
 Direct3D11CaptureFramePool::Direct3D11CaptureFramePool(SizeInt32 size) : state_(std::make_shared<State>()) {

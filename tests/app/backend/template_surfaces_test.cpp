@@ -38,9 +38,10 @@ protected:
 };
 
 // Polls the template's frames (a saved source is made again on a background task) until one of
-// `width` arrives.
+// `width` arrives. The limit only keeps a broken player from hanging the test: on a busy machine
+// the first frame has taken seconds.
 std::optional<media::VideoFrame> frame_of_width(vosk::I2DSourceTemplate& source, std::uint64_t width) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (std::chrono::steady_clock::now() < deadline) {
         auto frame = source.video_frame();
         if (frame && frame->payload->meta.size.width == width) return frame;

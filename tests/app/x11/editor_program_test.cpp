@@ -175,8 +175,9 @@ protected:
             },
             5s);
     }
-    // Opens the menu whose title is the `index`th of the bar; returns its items' lines of text.
-    std::vector<Rect> open_menu(std::size_t index) {
+    // Opens the menu whose title is the `index`th of the bar; returns its items' lines of text
+    // (once `expected` of them show, when given).
+    std::vector<Rect> open_menu(std::size_t index, std::size_t expected = 0) {
         settle();
         const utils::Image before = shot();
         const auto titles = menu_titles(before);
@@ -185,39 +186,44 @@ protected:
         // windows further down cannot pass for items.
         const Rect column{titles[index].x - 16, menu_height, 60, std::min(260, client.height - menu_height)};
         click(titles[index]);
-        auto lines = popup_lines(before, column);
+        auto lines = popup_lines(before, column, expected);
         if (lines.empty()) {
             // A click can be lost while a slow frame runs: try once more.
             settle();
             click(titles[index]);
-            lines = popup_lines(before, column);
+            lines = popup_lines(before, column, expected);
         }
         return lines;
     }
-    // The lines of text that appeared in `column` since `before`, once their count stands still:
-    // a popup's items, taken in a column narrow enough to hold nothing else.
-    std::vector<Rect> popup_lines(const utils::Image& before, const Rect& column) {
+    // The lines of text that appeared in `column` since `before`, once their count stands still
+    // (and is `expected`, when given: on a busy machine the menu may come frames after something
+    // else changed in the column): a popup's items, taken in a column narrow enough to hold
+    // nothing else.
+    std::vector<Rect> popup_lines(const utils::Image& before, const Rect& column, std::size_t expected = 0) {
         std::vector<Rect> seen;
         const bool steady = wait_for(
             [&](const utils::Image& image) {
                 const Rect changed = changed_area(before, image, column);
-                auto lines = changed.empty() ? std::vector<Rect>{} : text_lines(image, changed);
+                auto lines = changed.empty() ? std::vector<Rect>{} : popup_items(text_lines(image, changed));
                 const bool same = !lines.empty() && lines.size() == seen.size() && lines.back().y == seen.back().y;
                 seen = std::move(lines);
-                return same;
+                return same && (expected == 0 || seen.size() == expected);
             },
             20s);
         if (!steady) return {};
-        // A popup's items stand at one spacing; whatever changed further down the column (a
-        // window's hover state, say) is not one of them.
-        for (std::size_t i = 2; i < seen.size(); ++i) {
-            const int step = seen[1].y - seen[0].y;
-            if (seen[i].y - seen[i - 1].y > step + step / 2) {
-                seen.resize(i);
+        return seen;
+    }
+    // A popup's items stand at one spacing; whatever changed further down the column (a window's
+    // hover state, say) is not one of them.
+    static std::vector<Rect> popup_items(std::vector<Rect> lines) {
+        for (std::size_t i = 2; i < lines.size(); ++i) {
+            const int step = lines[1].y - lines[0].y;
+            if (lines[i].y - lines[i - 1].y > step + step / 2) {
+                lines.resize(i);
                 break;
             }
         }
-        return seen;
+        return lines;
     }
     void expect_window_at(const utils::Image& image, const char* layout, const char* name) {
         SCOPED_TRACE(std::string(name) + " in " + layout);
@@ -949,7 +955,7 @@ protected:
                 close_menu();
                 std::this_thread::sleep_for(500ms);
             }
-            items = open_menu(index);
+            items = open_menu(index, count);
         }
         return items;
     }

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <thread>
 
 using namespace velmar;
 using namespace velmar::screen;
@@ -139,6 +140,28 @@ TEST(Screens, AClosedWindowClosesItsScreenOnce) {
     EXPECT_EQ(grab(*capture).meta.size, (utils::ImgSize{0, 0}));
     EXPECT_TRUE(capture->is_started());
     EXPECT_EQ(closed, 1);
+}
+
+// The close runs on a thread of the screen's own; the screen going away waits for it, and for the
+// callback it is in, so nothing of the screen is used after it is gone.
+TEST(Screens, AScreenDestroyedWhileItsWindowClosesWaitsForTheClose) {
+    auto window = std::make_unique<TestWindow>("Closing Slowly", 32, 32);
+    auto screen = open_window_screen("Closing Slowly", true);
+    ASSERT_TRUE(screen);
+    std::atomic<bool> entered{false}, left{false};
+    screen->set_close_callback([&] {
+        entered = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));  // a slow close handler
+        left = true;
+    });
+    auto capture = screen->capture();
+    capture->start();
+    first_frame(*capture, {32, 32});
+    window->destroy();
+    ASSERT_TRUE(eventually([&] { return entered.load(); }));
+    screen.reset();
+    EXPECT_TRUE(left) << "the screen went while its close callback was running";
+    EXPECT_EQ(capture->size(), (utils::ImgSize{0, 0}));  // the capturer went with the close
 }
 
 TEST(Screens, GdiCaptureGivesTheSamePixelsAndPollsForTheWindow) {

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <functional>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <thread>
 
@@ -20,7 +21,7 @@ class TestWindow {
 public:
     TestWindow(const std::string& title, int w, int h, unsigned long fill = 0x0000FF, unsigned long corner = 0xFF0000,
                bool map = true)
-        : d_(XOpenDisplay(xvfb_display().c_str())) {
+        : d_(open_display()) {
         const Window root = DefaultRootWindow(d_);
         window_ = XCreateSimpleWindow(d_, root, 0, 0, w, h, 0, 0, fill);
         XSelectInput(d_, window_, ButtonPressMask | KeyPressMask | KeyReleaseMask | StructureNotifyMask);
@@ -61,7 +62,7 @@ public:
     }
     // The first event that `match` accepts within the time, or none.
     std::optional<XEvent> wait_for(const std::function<bool(const XEvent&)>& match,
-                                   std::chrono::milliseconds limit = std::chrono::seconds(5)) {
+                                   std::chrono::milliseconds limit = std::chrono::seconds(30)) {
         const auto end = std::chrono::steady_clock::now() + limit;
         while (std::chrono::steady_clock::now() < end) {
             while (XPending(d_)) {
@@ -75,6 +76,16 @@ public:
     }
 
 private:
+    // A busy server may turn a new connection away for a moment (seen with eight programs
+    // starting at once on one server).
+    static Display* open_display() {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        for (;;) {
+            if (Display* d = XOpenDisplay(xvfb_display().c_str())) return d;
+            if (std::chrono::steady_clock::now() > end) throw std::runtime_error("the X server takes no connection");
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
     void set_tile(int w, int h, unsigned long fill, unsigned long corner) {
         const Pixmap tile = XCreatePixmap(d_, window_, w, h, DefaultDepth(d_, DefaultScreen(d_)));
         GC gc = XCreateGC(d_, tile, 0, nullptr);
@@ -92,8 +103,9 @@ private:
     Window window_ = 0;
 };
 
-// Waits until `done` holds; answers it.
-inline bool eventually(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(5)) {
+// Waits until `done` holds; answers it. The limit only ends a wait for what never comes: on a
+// busy machine a full-screen frame has taken more than 5 s.
+inline bool eventually(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(30)) {
     const auto end = std::chrono::steady_clock::now() + limit;
     while (!done()) {
         if (std::chrono::steady_clock::now() > end) return false;

@@ -1,11 +1,15 @@
 // A captured window as a live media source: states, timestamps, input and the window's end.
 #include "support/xvfb_server.hpp"
 #include "capture/screen/win_source.hpp"
+#include "media/core/frame_pools.hpp"
+#include "media/core/media_clock.hpp"
+#include "support/capture_sink.hpp"
 #include "test_window.hpp"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <future>
 #include <sstream>
 
 using namespace velmar;
@@ -35,23 +39,25 @@ TEST(WindowSource, PlaysPausesStopsAndEndsWithItsWindow) {
     EXPECT_EQ(stream->next_frame().status, FrameStatus::unavailable);
     EXPECT_EQ(stream->image_size(), (utils::ImgSize{48, 32}));
 
+    const auto first_start = media::MediaClock::now_us();
     ASSERT_TRUE(source->set_state(MediaState::running));
     auto frame = wait_frame(*stream);
     ASSERT_TRUE(frame);
     EXPECT_EQ(frame->payload->meta.size, (utils::ImgSize{48, 32}));
     EXPECT_EQ(frame->payload->data[0], 255);  // the red corner, red first
     EXPECT_EQ(frame->payload->data[2], 0);
-    EXPECT_LT(frame->meta.timestamp, 2'000'000u);
+    EXPECT_LE(frame->meta.timestamp, media::MediaClock::now_us() - first_start);  // counted from the play
 
     ASSERT_TRUE(source->set_state(MediaState::paused));
     EXPECT_TRUE(wait_frame(*stream));  // grabbing goes on while paused
     ASSERT_TRUE(source->set_state(MediaState::stopped));
     EXPECT_EQ(stream->next_frame().status, FrameStatus::unavailable);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // time the old count would show
+    const auto restart = media::MediaClock::now_us();
     ASSERT_TRUE(source->set_state(MediaState::running));
     frame = wait_frame(*stream);
     ASSERT_TRUE(frame);
-    EXPECT_LT(frame->meta.timestamp, 100'000u);  // counted from the new start
+    EXPECT_LE(frame->meta.timestamp, media::MediaClock::now_us() - restart);  // counted from the new start
 
     // A right click through the source's input target.
     ASSERT_TRUE(source->input());
@@ -69,6 +75,34 @@ TEST(WindowSource, PlaysPausesStopsAndEndsWithItsWindow) {
     EXPECT_EQ(stream->next_frame().status, FrameStatus::unavailable);
 }
 
+// Every thread of the capture has ended before the source is gone, so a process may end at once;
+// one left behind shows as a crash at exit. Eight at a time, as a busy machine runs them.
+TEST(WindowSource, ProcessesEndingRightAfterTheirCapturedWindowClosedEndCleanly) {
+    for (int round = 0; round < 2; ++round) {
+        std::vector<std::future<int>> runs;
+        for (int i = 0; i < 8; ++i)
+            runs.push_back(std::async(std::launch::async, [] { return velmar::test::run_program({VELMAR_WINDOW_CLOSED_AT_EXIT}); }));
+        for (auto& run : runs) EXPECT_EQ(run.get(), 0) << "exit status (-1: a signal)";
+    }
+}
+
+// A failing grab is reported once, not for every try, and the next grabs go on.
+TEST(WindowSource, AGrabThatThrowsIsLoggedOnceAndGrabbingGoesOn) {
+    velmar::test::ScopedCapture log("screen");
+    media::VideoFramePool pool;
+    std::atomic<int> calls{0};
+    ThreadFrameReceive receiver([&] {
+        if (++calls <= 3) throw std::runtime_error("display gone");
+        return pool.get_frame(utils::ImageMetaData(utils::ImgSize{4, 4}, utils::pixel::RGBA8));
+    });
+    ASSERT_TRUE(eventually([&] { return static_cast<bool>(receiver.pop()); })) << "no frame after the failed grabs";
+    std::size_t reported = 0;
+    for (const auto& line : log.sink().lines())
+        reported += line.message.find("display gone") != std::string::npos;
+    EXPECT_EQ(reported, 1u);
+    EXPECT_TRUE(log.contains("Screen Grab Failed display gone", spdlog::level::err));
+}
+
 TEST(WindowSource, PausedFromStoppedThenPlayingDeliversFrames) {
     auto window = std::make_unique<TestWindow>("Paused First", 40, 24);
     for (const bool dx_capture : {true, false}) {
@@ -78,12 +112,13 @@ TEST(WindowSource, PausedFromStoppedThenPlayingDeliversFrames) {
         auto stream = source->video_stream(0);
         ASSERT_TRUE(source->set_state(MediaState::paused));
         EXPECT_EQ(source->state(), MediaState::paused);
+        const auto play = media::MediaClock::now_us();
         ASSERT_TRUE(source->set_state(MediaState::running));
         auto frame = wait_frame(*stream);
         ASSERT_TRUE(frame);
         EXPECT_EQ(frame->payload->meta.size, (utils::ImgSize{40, 24}));
         EXPECT_EQ(frame->payload->data[0], 255);
-        EXPECT_LT(frame->meta.timestamp, 2'000'000u);  // counted from the play
+        EXPECT_LE(frame->meta.timestamp, media::MediaClock::now_us() - play);  // counted from the play
 
         // Pausing again and playing keeps the running capture and its clock.
         ASSERT_TRUE(source->set_state(MediaState::paused));
