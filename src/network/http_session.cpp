@@ -32,16 +32,20 @@ bool is_http_parse_error(const beast::error_code& ec) {
 }  // namespace
 
 HttpSession::HttpSession(asio::ip::tcp::socket&& socket, std::shared_ptr<IHttpRequestHandler> handler,
-                         const ServerOptions& options)
+                         const ServerOptions& options, std::shared_ptr<std::atomic<std::size_t>> open_count)
     : stream_(std::move(socket)),
       handler_(std::move(handler)),
       header_limit_(options.header_limit),
       body_limit_(options.body_limit),
-      idle_timeout_(options.idle_timeout) {
+      idle_timeout_(options.idle_timeout),
+      open_count_(std::move(open_count)) {
     get_net_logger()->debug("Http Session Construct {}", static_cast<const void*>(this));
 }
 
-HttpSession::~HttpSession() { get_net_logger()->debug("Http Session Destruct {}", static_cast<const void*>(this)); }
+HttpSession::~HttpSession() {
+    get_net_logger()->debug("Http Session Destruct {}", static_cast<const void*>(this));
+    if (open_count_) --*open_count_;
+}
 
 void HttpSession::run() {
     asio::dispatch(stream_.get_executor(), beast::bind_front_handler(&HttpSession::read_request, shared_from_this()));

@@ -54,6 +54,8 @@ std::deque<WinControl> ILocalPresentClient::take_win_controls() { return client-
 
 std::string ILocalPresentClient::browser_text() { return client->browser_text(); }
 
+std::string ILocalPresentClient::connection_problem() { return client->connection_problem(); }
+
 }  // namespace impl
 
 }  // namespace velmar::pres_client

@@ -158,19 +158,30 @@ TEST(PresentClient, DestructionWakesASleepingCycle) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
 }
 
-TEST(PresentClient, AFailedCycleEndsPollingButKeepsTheQueue) {
+TEST(PresentClient, FailedCyclesAreRetriedAndALastingFailureIsReported) {
     velmar::test::ScopedCapture net{"VelmarNet"};
     velmar::test::ScopedCapture log{"PresClient"};
     TimedEndpoint endpoint;
-    endpoint.replies["/7/vosk/pop_current_control"] = {R"({"index": 2, "command": "jump_x"})", "not json"};
+    // One tap, then answers that are not the routes' (a busy or broken server), then a second tap.
+    endpoint.replies["/7/vosk/pop_current_control"] = {R"({"index": 2, "command": "jump_x"})"};
+    for (int i = 0; i < impl::PresentClient::failures_reported; ++i)
+        endpoint.replies["/7/vosk/pop_current_control"].push_back("not json");
+    endpoint.replies["/7/vosk/pop_current_control"].push_back(R"({"index": 3, "command": "jump_y"})");
     RunningServer server{endpoint.handler()};
     impl::PresentClient client("/", "127.0.0.1", std::to_string(server.port()), 10ms, false, nullptr);
-    ASSERT_TRUE(eventually([&] { return !client.polling(); }));
-    EXPECT_TRUE(log.contains("Mobile Connect Polling Ended", spdlog::level::err));
-    const auto controls = client.take_controls();
-    ASSERT_EQ(controls.size(), 1u);
+    ASSERT_TRUE(eventually([&] { return !client.connection_problem().empty(); }))
+        << "a lasting failure is not reported";
+    std::deque<CurrentControl> controls;
+    ASSERT_TRUE(eventually([&] {
+        for (auto& control : client.take_controls()) controls.push_back(control);
+        return controls.size() == 2;
+    })) << "the loop did not poll again after failing";
     EXPECT_EQ(controls[0].index, 2);
-    client.sync_lists({"still"}, {}, {});  // the connection itself still works
+    EXPECT_EQ(controls[1].index, 3);
+    EXPECT_TRUE(client.polling());
+    EXPECT_TRUE(eventually([&] { return client.connection_problem().empty(); }));
+    EXPECT_TRUE(log.contains("Mobile Connect Polling Failed", spdlog::level::err));
+    EXPECT_TRUE(log.contains("Mobile Connect Polling Resumed after 3 Failures", spdlog::level::info));
 }
 
 TEST(PresentClient, ChosenModelsAreReadLocallyOrDownloadedFromTheCatalogueOnly) {
