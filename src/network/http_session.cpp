@@ -107,10 +107,10 @@ void HttpSession::process_request() {
 }
 
 void HttpSession::fresh_response(http::status status) {
-    // Keep-alive is set while the response is still HTTP/1.1, so a 1.0 request that did not ask
-    // to keep the connection gets "Connection: close".
+    // Every connection ends after its response, and the response says so ("Connection: close",
+    // set while it is still HTTP/1.1), so that clients do not count the close as an error.
     response_ = HttpResponse{status, 11};
-    response_.keep_alive(request_.keep_alive());
+    response_.keep_alive(false);
     response_.version(request_.version());
     response_.set(http::field::server, "Velmar");
 }

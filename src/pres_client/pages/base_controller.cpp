@@ -2,7 +2,6 @@
 
 #include "network/http_error.hpp"
 #include "pres_client/pages/controller_utils.hpp"
-#include "pres_client/common/fifo.hpp"
 #include "pres_client/models/online_search_access.hpp"
 #include "pres_client/common/pres_logger.hpp"
 #include "pres_client/pages/search_controller.hpp"
@@ -52,7 +51,9 @@ bool BaseController::operator()(const network::HttpRequest& request, network::Ht
     }
 
     network::HttpRequest inner = request;
-    inner.target(cut_first_segment(target));
+    // The pages take no query: QR readers and link shorteners add one to the phone's address.
+    const std::string rest = cut_first_segment(target);
+    inner.target(std::string_view(rest).substr(0, rest.find('?')));
     const auto id = first_segment(target);
     if (!id) return false;
 
@@ -91,11 +92,12 @@ bool BaseController::online_search(const std::string& id, const network::HttpReq
 
     auto online_access = std::make_shared<OnlineSearchAccess>(catalogue_, catalogue_wait_);
     online_access->set_download_click_callback([this, &id](std::string_view link) {
+        check_command_size(link);
         {
             std::lock_guard lock(lock_);
             if (!registry_.has(id)) return;
-            if (!push_capped(registry_.store(id).online_model_links, std::string(link), max_queued_items))
-                refuse_full_queue();
+            RemoteStore& store = registry_.store(id);
+            if (!queue_model_link(store, store.online_model_links, std::string(link))) refuse_full_queue();
         }
         pres_client_logger()->debug("Online Search Model Link Click {}", link);
     });

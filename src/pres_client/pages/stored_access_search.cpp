@@ -1,6 +1,5 @@
 #include "pres_client/pages/stored_access_search.hpp"
 
-#include "pres_client/common/fifo.hpp"
 #include "pres_client/pages/page_controller.hpp"
 #include "pres_client/common/pres_logger.hpp"
 
@@ -22,7 +21,8 @@ std::string StoredAccessSearch::get_image(std::string_view name) {
 
 void StoredAccessSearch::select_download(std::string_view name) {
     pres_client_logger()->debug("Selection on DwnLink {}", name);
-    if (!push_capped(store_->model_links, std::string(name), max_queued_items)) refuse_full_queue();
+    check_command_size(name);
+    if (!queue_model_link(*store_, store_->model_links, std::string(name))) refuse_full_queue();
 }
 
 }  // namespace velmar::pres_client
