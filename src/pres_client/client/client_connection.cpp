@@ -113,7 +113,9 @@ void ClientConnection::upload_items(std::vector<std::unique_ptr<LocalResource>>&
     for (auto& item : items) {
         if (!item) continue;
         if (item->image.meta.size.width > max_thumbnail_width) item->image = reduce_thumbnail(item->image);
-        const std::string body = encode_upload_body({item->image_key, item->package_key, utils::encode_png(item->image)});
+        const bool pictured = item->image.meta.size.width > 0 && item->image.meta.size.height > 0;
+        const std::string body =
+            encode_upload_body({item->image_key, item->package_key, pictured ? utils::encode_png(item->image) : std::string()});
         std::lock_guard lock(request_lock_);
         http_client_->post(base_path_ + "/upload_local_image", std::string_view(body));
     }

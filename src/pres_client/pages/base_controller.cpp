@@ -83,12 +83,29 @@ bool BaseController::online_search(const std::string& id, const network::HttpReq
     // Only the online model pages wait on the network; every other target passes untouched.
     const std::string_view target(inner.target().data(), inner.target().size());
     if (!target.starts_with("/Online_")) return false;
+    if (catalogue_.host.empty()) {
+        // Nothing to ask: the phone is told so, rather than shown an empty page that looks like
+        // "no models".
+        if (target != "/Online_3D_Import") throw network::HttpError(http::status::not_found, "Not Found");
+        ControllerUtils utils(connection_rewrites(id));
+        response.set(http::field::content_type, "text/html");
+        response.body() =
+            utils.page_from_string(search_page_template())->render_page({{"message", no_catalogue_message}});
+        response.result(http::status::ok);
+        return true;
+    }
+    // A thumbnail waits within its own bound; a chosen model's link asks the catalogue nothing.
+    const bool image = target.starts_with("/Online_res/") && target.ends_with(".png");
+    const bool waits = image || !target.starts_with("/Online_res/");
     struct Waiting {
-        std::atomic<int>& count;
-        ~Waiting() { --count; }
-    } waiting{online_searches_};
-    if (++online_searches_ > max_online_searches)
-        throw network::HttpError(http::status::service_unavailable, "Too Many Online Searches");
+        std::atomic<int>* count;
+        ~Waiting() {
+            if (count) --*count;
+        }
+    } waiting{waits ? (image ? &online_images_ : &online_searches_) : nullptr};
+    if (waiting.count && ++*waiting.count > (image ? max_online_images : max_online_searches))
+        throw network::HttpError(http::status::service_unavailable,
+                                 image ? "Too Many Online Images" : "Too Many Online Searches");
 
     auto online_access = std::make_shared<OnlineSearchAccess>(catalogue_, catalogue_wait_);
     online_access->set_download_click_callback([this, &id](std::string_view link) {

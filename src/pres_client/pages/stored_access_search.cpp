@@ -5,10 +5,18 @@
 
 namespace velmar::pres_client {
 
+std::string model_name(const UploadedAsset& asset) {
+    for (const auto& [key, prefix] : {std::pair{&asset.package_key, "pkg_"}, std::pair{&asset.image_key, "img_"}}) {
+        if (key->starts_with(prefix) && key->size() > 4) return key->substr(4);
+    }
+    return asset.package_key.empty() ? asset.image_key : asset.package_key;
+}
+
 std::vector<SearchRecord> StoredAccessSearch::get_records() {
     std::vector<SearchRecord> records;
     records.reserve(store_->uploaded_assets.size());
-    for (const auto& [asset, uuid] : store_->uploaded_assets) records.push_back({uuid, asset->image_key, asset->package_key});
+    for (const auto& [asset, uuid] : store_->uploaded_assets)
+        records.push_back({uuid, model_name(*asset), asset->package_key, !asset->png.empty()});
     return records;
 }
 

@@ -294,7 +294,7 @@ TEST(PresentClient, UploadsTheLocalModelsOnceAfterConnecting) {
     std::string page;
     ASSERT_TRUE(eventually([&] {
         page = phone->get(base + "/Local_3D_Import");
-        return page.find(">img_Chair</a>") != std::string::npos;
+        return page.find(">Chair</a>") != std::string::npos;
     }));
     EXPECT_NE(page.find("href=\"" + base + "/Local_res/pkg_Chair.pkg\""), std::string::npos);
 

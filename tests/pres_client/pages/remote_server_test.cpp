@@ -5,10 +5,13 @@
 #include "network/network_context.hpp"
 
 #include "loopback.hpp"
+#include "test_pki.hpp"
+#include "tls_test_server.hpp"
 #include "pres_client/fuzz/remote_request_harness.hpp"
 #include "pres_client/remote_fakes.hpp"
 #include "support/capture_sink.hpp"
 #include "support/fuzz_corpus.hpp"
+#include "support/temp_dir.hpp"
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -286,7 +289,7 @@ TEST(RemoteServerOnline, ACatalogueThatNeverAnswersHoldsUpNoOtherRequest) {
     velmar::test::ScopedCapture log{"PresClient"};
     velmar::test::ScriptedServer silent("");  // accepts and never answers
     ServerOptions options = velmar::test::loopback_options();
-    options.threads = BaseController::max_online_searches + 2;  // as the local server runs
+    options.threads = BaseController::server_threads;  // as the local server runs
     const client::ClientTimeouts wait{std::chrono::milliseconds(3000), std::chrono::milliseconds(3000)};
     RunningServer server{std::make_shared<BaseController>(HostInfo{"127.0.0.1", std::to_string(silent.port()), true, std::nullopt},
                                                           std::nullopt, ConnectionRegistry::Clock{}, wait),
@@ -312,7 +315,7 @@ TEST(RemoteServerOnline, ACatalogueThatNeverAnswersHoldsUpNoOtherRequest) {
 
     // While they wait: one more online search is turned away at once, everything else is served.
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(velmar::test::run_curl(server.url(base + "/Online_res/x.png")).status, 503);
+    EXPECT_EQ(velmar::test::run_curl(server.url(base + "/Online_3D_Import")).status, 503);
     desktop->post(base + "/vosk/refresh_list", json{{"cam_positions", {"A"}}});
     EXPECT_EQ(desktop->get(base + "/vosk/get_user_list"), R"({"jump_list":["jump_A"]})");
     EXPECT_EQ(desktop->post(base + "/vosk/pop_current_control", std::string_view{}), "null");
@@ -320,6 +323,49 @@ TEST(RemoteServerOnline, ACatalogueThatNeverAnswersHoldsUpNoOtherRequest) {
     EXPECT_EQ(searched, 0);  // still waiting on the catalogue
 
     for (auto& search : searches) search.join();
+}
+
+// A browser asks for a page's thumbnails all at once: none is turned away as a search.
+TEST(RemoteServerOnline, AWholePageOfThumbnailsLoadsFromASlowCatalogue) {
+    velmar::test::ScopedCapture net{"VelmarNet"};
+    velmar::test::ScopedCapture log{"PresClient"};
+    velmar::test::TempDir pki_dir;
+    velmar::test::TestPki pki{pki_dir.path()};
+    velmar::test::ScopedEnv trust{"SSL_CERT_FILE", pki.ca_file().string()};
+    velmar::test::TlsTestServer catalogue(pki.good.cert_file, pki.good.key_file, {.reply = [](const std::string& target) {
+                                              std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                                              return "picture of " + target;
+                                          }});
+    ServerOptions options = velmar::test::loopback_options();
+    options.threads = BaseController::server_threads;
+    RunningServer server{std::make_shared<BaseController>(HostInfo{"127.0.0.1", std::to_string(catalogue.port()), true, "/cat"}),
+                         options};
+    const std::string base =
+        "/" + json::parse(velmar::test::run_curl(server.url("/Create_New_Connection")).body).at("url").get<std::string>();
+    constexpr int page = 8;
+    std::vector<velmar::test::CurlResult> results(page);
+    std::vector<std::thread> browser;
+    for (int i = 0; i < page; ++i)
+        browser.emplace_back([&, i] { results[i] = velmar::test::run_curl(server.url(fmt::format("{}/Online_res/Model%20{}.png", base, i))); });
+    for (auto& request : browser) request.join();
+    for (int i = 0; i < page; ++i) {
+        EXPECT_EQ(results[i].status, 200) << i << " " << results[i].body;
+        EXPECT_EQ(results[i].body, fmt::format("picture of /cat/images/Model%20{}", i));
+    }
+}
+
+TEST(RemoteServerOnline, WithoutACatalogueTheOnlinePageSaysSo) {
+    velmar::test::ScopedCapture net{"VelmarNet"};
+    velmar::test::ScopedCapture log{"PresClient"};
+    RunningServer server{std::make_shared<BaseController>(HostInfo{"", "443", true, "/vosk_mobile_present_models"})};
+    const std::string base =
+        "/" + json::parse(velmar::test::run_curl(server.url("/Create_New_Connection")).body).at("url").get<std::string>();
+    const auto page = velmar::test::run_curl(server.url(base + "/Online_3D_Import"));
+    EXPECT_EQ(page.status, 200);
+    EXPECT_NE(page.body.find(BaseController::no_catalogue_message), std::string::npos) << page.body;
+    EXPECT_NE(page.body.find("Back to Controls"), std::string::npos);
+    EXPECT_EQ(velmar::test::run_curl(server.url(base + "/Online_res/x.png")).status, 404);
+    EXPECT_FALSE(log.contains("Connecting Via", spdlog::level::info));
 }
 
 TEST(BaseControllerRewrites, ConnectionAndPrefixBases) {
