@@ -81,7 +81,8 @@ void HttpSession::write_response() {
 }
 
 void HttpSession::process_request() {
-    get_net_logger()->info("Request URL {}", std::string_view(request_.target().data(), request_.target().size()));
+    // Every poll of the phone remote passes here several times a second: debug only.
+    get_net_logger()->debug("Request URL {}", std::string_view(request_.target().data(), request_.target().size()));
     try {
         fresh_response(http::status::ok);
         (*handler_)(request_, response_);

@@ -183,7 +183,7 @@ TEST_F(HttpServerTest, FailingHandlersAreAnsweredAndServingGoesOn) {
     EXPECT_EQ(status_line(raw_exchange(server.port(), "GET /items/5?q=1 HTTP/1.1\r\n\r\n")), "HTTP/1.1 200 OK");
     EXPECT_TRUE(cap.contains("IOC Run error invalid response body observed", spdlog::level::err));
     EXPECT_TRUE(cap.contains("IOC Run error boom observed", spdlog::level::err));
-    EXPECT_TRUE(cap.contains("Request URL /items/5?q=1", spdlog::level::info));
+    EXPECT_TRUE(cap.contains("Request URL /items/5?q=1", spdlog::level::debug));
 }
 
 TEST_F(HttpServerTest, HeadGetsTheFieldsOfGetWithoutTheBody) {

@@ -65,12 +65,14 @@ void ClientConnection::poll() {
     const json control = json::parse(post_json("/vosk/pop_current_control", json()));
     if (!nothing(control)) {
         CurrentControl record{control_index(control.at("index")), control.at("command").get<std::string>()};
+        pres_client_logger()->info("Phone Control {} {}", record.index, record.command);
         std::lock_guard lock(queue_lock_);
         current_controls_.push_back(std::move(record));
     }
     const json window = json::parse(post_json("/vosk/pop_win_control", json()));
     if (!nothing(window)) {
         WinControl record{window.at("win_name").get<std::string>(), window.at("command").get<std::string>()};
+        pres_client_logger()->info("Phone Window Control {} {}", record.win_name, record.command);
         std::lock_guard lock(queue_lock_);
         win_controls_.push_back(std::move(record));
     }
@@ -78,10 +80,12 @@ void ClientConnection::poll() {
     if (!link.is_object()) return;
     if (link.contains("Model_ULink")) {
         std::string text = link.at("Model_ULink").get<std::string>();
+        pres_client_logger()->info("Phone Model Choice {}", text);
         std::lock_guard lock(queue_lock_);
         model_links_.push_back(std::move(text));
     } else if (link.contains("Online_Model_ULink")) {
         OnlineModelLink online{link.at("Online_Model_ULink").get<std::string>(), host_info_from_json(link.at("host_info"))};
+        pres_client_logger()->info("Phone Online Model Choice {}", online.link);
         std::lock_guard lock(queue_lock_);
         online_model_links_.push_back(std::move(online));
     }

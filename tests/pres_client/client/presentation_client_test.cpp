@@ -131,6 +131,34 @@ TEST(PresentClient, PhoneTapsReachTheQueuesThroughThePolls) {
     EXPECT_TRUE(client.polling());
 }
 
+// An hour of presenting polls 18,000 times: at the default level the polls log nothing, and a tap
+// logs one line. A tenth of the hour is run; its log must stay under a tenth of 100 KB.
+TEST(PresentClient, PollsLogNothingAtTheDefaultLevelAndATapLogsOnce) {
+    velmar::test::ScopedCapture net{"VelmarNet"};
+    velmar::test::ScopedCapture log{"PresClient"};
+    velmar::test::ScopedCapture app{""};
+    RunningServer server{std::make_shared<BaseController>(catalogue)};
+    ClientConnection connection("/", "127.0.0.1", std::to_string(server.port()), false);
+    client::NetworkContext context;
+    auto phone = phone_client(context, server.port());
+    const auto logged_bytes = [&] {
+        std::size_t bytes = 0;
+        for (auto* capture : {&net, &log, &app})
+            for (const auto& line : capture->sink().lines())
+                if (line.level >= spdlog::level::info) bytes += line.message.size() + 40;  // time, logger, level
+        return bytes;
+    };
+    const std::size_t start = logged_bytes();
+    constexpr int polls = 1800;
+    for (int i = 0; i < polls; ++i) {
+        if (i == polls / 2) phone->post(connection.base_path() + "/vosk/add_current_control", json{{"index", 1}, {"command", "jump_B"}});
+        connection.poll();
+    }
+    EXPECT_EQ(connection.take_controls().size(), 1u);
+    EXPECT_LT(logged_bytes() - start, 100u * 1024 / 10);
+    EXPECT_TRUE(log.contains("Phone Control 1 jump_B", spdlog::level::info));
+}
+
 TEST(PresentClient, CyclesStartOneIntervalApartOrBackToBackWhenSlow) {
     velmar::test::ScopedCapture net{"VelmarNet"};
     for (const auto& [delay, interval, low, high] :
