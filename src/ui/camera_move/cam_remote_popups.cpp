@@ -27,6 +27,9 @@ void OptionsPopUp::exec_code() {
             return;
         }
     }
+    // A way out for a popup opened by mistake.
+    ImGui::Separator();
+    if (ImGui::Button("Cancel") || ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) close_popup();
 }
 
 std::unique_ptr<ui::IPopUp> make_options_popup(std::vector<std::string> modes,

@@ -21,7 +21,7 @@ namespace velmar::cam_wid {
 class OptionsPopUp final : public ui::IPopUp {
 public:
     OptionsPopUp(std::vector<std::string> modes, std::function<void(const std::string&)> on_choice);
-    // One item per mode; choosing one calls back and closes.
+    // One item per mode; choosing one calls back and closes. "Cancel" or Escape closes without a choice.
     void exec_code() override;
 
 private:

@@ -150,6 +150,9 @@ TEST(PhoneRemoteBrowser, AChromiumTapMovesTheCameraAndTheModelsPageShowsThumbnai
     ASSERT_TRUE(driver.click("Camera Move Widget", "Connect Mobile", ui));
     driver.frame(ui);
     ASSERT_TRUE(driver.click("Connecting Options", "Through Local", ui));
+    for (const auto end = std::chrono::steady_clock::now() + 20s;
+         widget.remote_task() != velmar::ui::CameraMove2Widget::RemoteTask::none && std::chrono::steady_clock::now() < end;)
+        driver.frame(ui);
     ASSERT_TRUE(widget.connected()) << "the local server did not start";
     driver.frame(ui);
 

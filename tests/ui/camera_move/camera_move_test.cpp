@@ -390,6 +390,7 @@ TEST(CameraMoveWidget, PhoneCommandsMoveTheCameraAndReachWindows) {
     EXPECT_EQ(refreshes, 1);  // at most once a second, with or without a phone
 
     widget.connect_remote("Through Local");
+    widget.collect_remote_task(true);
     ASSERT_TRUE(client);
     EXPECT_EQ(record->windows, (std::vector<std::string>{"Slides", "Slides", "Other"}));
     EXPECT_EQ(record->jump, (std::vector<std::string>{"one", "two", "three"}));
@@ -430,6 +431,7 @@ TEST(CameraMoveWidget, PhoneCommandsMoveTheCameraAndReachWindows) {
     client->controls = {{0, "jump_one"}};
     widget.disconnect_remote();  // queued commands go with the client
     EXPECT_FALSE(widget.connected());
+    widget.collect_remote_task(true);
     widget.update();
     EXPECT_FALSE(widget.move_running());
 }
@@ -465,6 +467,7 @@ TEST(CameraMoveWidget, TemplateSurfacesShowingAnInputSourceAreWindowTargets) {
     ASSERT_EQ(widget.window_targets().size(), 1u);
     EXPECT_EQ(widget.window_targets()[0].name, "Slides");
     widget.connect_remote("Through Local");
+    widget.collect_remote_task(true);
     ASSERT_TRUE(client);
     EXPECT_EQ(record->windows, (std::vector<std::string>{"Slides"}));
     client->win_controls = {{"Slides", "Next"}, {"Slides", "Prev"}, {"Clip", "Next"}};
@@ -508,6 +511,7 @@ TEST(CameraMoveWidget, ConnectingThroughThePopupsAndFailing) {
     ASSERT_TRUE(driver.click("Camera Move Widget", "Connect Mobile", ui));
     driver.frame(ui);
     ASSERT_TRUE(driver.click("Connecting Options", "Through Local", ui));
+    widget.collect_remote_task(true);
     EXPECT_EQ(chosen_mode, "Through Local");
     EXPECT_TRUE(widget.connected());
     EXPECT_EQ(encoded.size(), 1u);  // one address in the text
@@ -517,14 +521,44 @@ TEST(CameraMoveWidget, ConnectingThroughThePopupsAndFailing) {
     EXPECT_EQ(popups.size(), 0u);
 
     ASSERT_TRUE(driver.click("Camera Move Widget", "Disconnect Mobile Remote", ui));
+    widget.collect_remote_task(true);
     EXPECT_FALSE(widget.connected());
 
     test::ScopedCapture log("");  // the program logger before the log set-up
     fail = true;
     widget.connect_remote("Online Through Brakton");
+    widget.collect_remote_task(true);
     EXPECT_FALSE(widget.connected());
     EXPECT_EQ(popups.size(), 1u);  // the failure is shown, nothing ends
     EXPECT_TRUE(log.contains("Mobile Connect Failed port taken"));
+}
+
+TEST(OptionsPopUp, CancelOrEscapeClosesItWithoutAChoice) {
+    auto service = std::make_shared<test::RecordingAppService>();
+    PopupContext popups(service);
+    std::vector<std::string> chosen;
+    test::UiDriver driver;
+    const auto ui = [&] { popups.run_popups(); };
+    const auto open = [&] {
+        popups.push_popup(cam_wid::make_options_popup({"Online", "Local"}, [&](const std::string& mode) { chosen.push_back(mode); }));
+        driver.frame(ui);
+        driver.frame(ui);
+        ASSERT_EQ(popups.size(), 1u);
+    };
+    open();
+    ASSERT_TRUE(driver.click("Connecting Options", "Cancel", ui));
+    driver.frame(ui);
+    EXPECT_EQ(popups.size(), 0u);
+
+    open();
+    ImGuiIO& io = ImGui::GetIO();
+    if (io.KeyMap[ImGuiKey_Escape] < 0) io.KeyMap[ImGuiKey_Escape] = 27;  // as the editor's key map sets it
+    io.KeysDown[io.KeyMap[ImGuiKey_Escape]] = true;
+    driver.frame(ui);
+    io.KeysDown[io.KeyMap[ImGuiKey_Escape]] = false;
+    driver.frame(ui);
+    EXPECT_EQ(popups.size(), 0u);
+    EXPECT_TRUE(chosen.empty());
 }
 
 TEST(CameraMoveWidget, WorkspaceStateKeepsTheCameraPoints) {
