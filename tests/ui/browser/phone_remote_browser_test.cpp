@@ -8,8 +8,10 @@
 #include "engine/scene/scene.hpp"
 #include "engine/components/translation_component.hpp"
 #include "pres_client/client/local_address.hpp"
+#include "pres_client/common/present_client.hpp"
 #include "support/capture_sink.hpp"
 #include "support/child_process.hpp"
+#include "support/qr_reader.hpp"
 #include "support/recording_app_service.hpp"
 #include "support/temp_dir.hpp"
 #include "support/ui_driver.hpp"
@@ -39,41 +41,6 @@ fs::path output_folder() {
     const fs::path folder = fs::path(VELMAR_BINARY_DIR) / "test-output" / "browser";
     fs::create_directories(folder);
     return folder;
-}
-
-// The QR image as the popup gets it (one pixel per module, light on dark), enlarged with a quiet
-// zone and turned dark on light for the decoder, as a phone's camera sees the screen.
-utils::Image printable_qr(const utils::Image& qr) {
-    constexpr std::uint64_t scale = 8;
-    constexpr std::uint64_t border = 4;
-    const std::uint64_t n = qr.meta.size.width;
-    const std::uint64_t side = (n + 2 * border) * scale;
-    utils::Image out({side, side}, utils::pixel::RGBA8);
-    for (std::uint64_t y = 0; y < side; ++y)
-        for (std::uint64_t x = 0; x < side; ++x) {
-            const std::int64_t mx = std::int64_t(x / scale) - std::int64_t(border);
-            const std::int64_t my = std::int64_t(y / scale) - std::int64_t(border);
-            const bool inside = mx >= 0 && my >= 0 && mx < std::int64_t(n) && my < std::int64_t(n);
-            const bool dark = inside && qr.data[std::size_t(my) * qr.meta.row_step + std::size_t(mx) * 4] == 255;
-            std::uint8_t* p = out.data.data() + y * out.meta.row_step + x * 4;
-            p[0] = p[1] = p[2] = dark ? 0 : 255;
-            p[3] = 255;
-        }
-    return out;
-}
-
-// zbarimg's reading of a picture: the decoded text, or empty.
-std::string decode_qr(const fs::path& png) {
-    TempDir dir;
-    const fs::path out = dir / "decoded";
-    const pid_t pid = start_program({"zbarimg", "--raw", "-q", png.string()}, {}, out);
-    if (pid <= 0) return {};
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    // Its errors share the output (it warns when there is no system bus): the code is the last line.
-    std::string text = slurp(out);
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-    return text.substr(text.find_last_of('\n') + 1);
 }
 
 // The address a phone on this machine's network is shown: its first interface that is up and not
@@ -168,8 +135,8 @@ TEST(PhoneRemoteBrowser, AChromiumTapMovesTheCameraAndTheModelsPageShowsThumbnai
     ASSERT_FALSE(url.empty()) << "the connect popup does not show http://" << address << ":5000/...";
     ASSERT_EQ(qr_images.size(), 1u);
     const fs::path qr_png = output_folder() / "connect_qr.png";
-    write_bytes(qr_png, utils::encode_png(printable_qr(qr_images[0])));
-    EXPECT_EQ(decode_qr(qr_png), url);
+    write_bytes(qr_png, utils::encode_png(qr_images[0]));
+    EXPECT_EQ(read_qr_code(qr_png), url);
 
     // The phone's browser opens the address and taps "Back Row" under the Jump tab.
     HeadlessBrowser browser(home.root / "chromium-profile", 390, 844, address);

@@ -587,7 +587,7 @@ TEST(ConnectPopUp, TheLastAddressGetsTheQrCode) {
         return nullptr;
     });
     ASSERT_EQ(images.size(), 2u);
-    EXPECT_EQ(images[1].data, qr::qr_to_image("https://b.example/yy").data);
+    EXPECT_EQ(images[1].data, qr::qr_to_image("https://b.example/yy", cam_wid::ConnectPopUp::qr_pixels).data);
     cam_wid::ConnectPopUp plain("no address here", [&](const utils::Image& image) {
         images.push_back(image);
         return nullptr;
@@ -595,19 +595,33 @@ TEST(ConnectPopUp, TheLastAddressGetsTheQrCode) {
     EXPECT_EQ(images.size(), 2u);
 }
 
-TEST(QrImage, OnePixelPerModuleLightOnDark) {
+TEST(QrImage, DarkOnLightWithAQuietZoneInWholePixelsPerModule) {
     const std::string address = "http://192.168.100.200:5000/1/";  // 30 lower-case characters
     ASSERT_EQ(address.size(), 30u);
-    const utils::Image image = qr::qr_to_image(address);
-    EXPECT_EQ(image.meta.size.width, 29u);  // version 3
-    EXPECT_EQ(image.meta.size.height, 29u);
-    EXPECT_EQ(image.meta.format, utils::pixel::RGBA8);
-    EXPECT_EQ(std::vector<std::uint8_t>(image.data.begin(), image.data.begin() + 4),
-              (std::vector<std::uint8_t>{255, 255, 255, 255}));  // a finder corner is dark: white
-    // The finder's inner light ring is black.
-    const std::uint8_t* ring = image.data.data() + (1 * image.meta.row_step) + 1 * 4;
-    EXPECT_EQ(ring[0], 0);
-    EXPECT_EQ(ring[3], 255);
+    const auto grey = [](const utils::Image& image, std::uint64_t x, std::uint64_t y) {
+        return image.data[y * image.meta.row_step + x * 4];
+    };
+    // Version 3 (29 modules) and four light modules on each side: 37 across, 5 pixels a module
+    // for a picture of about 200.
+    for (const auto& [target, side] : {std::pair{0u, 37u}, std::pair{200u, 185u}, std::pair{20u, 37u}}) {
+        SCOPED_TRACE(target);
+        const utils::Image image = qr::qr_to_image(address, target);
+        ASSERT_EQ(image.meta.size.width, side);
+        ASSERT_EQ(image.meta.size.height, side);
+        EXPECT_EQ(image.meta.format, utils::pixel::RGBA8);
+        const std::uint64_t k = side / 37;
+        for (std::uint64_t i = 0; i < side; ++i) {
+            EXPECT_EQ(grey(image, i, 0), 255) << "quiet zone at " << i;
+            EXPECT_EQ(grey(image, 0, i), 255) << "quiet zone at " << i;
+            EXPECT_EQ(grey(image, side - 1, i), 255) << "quiet zone at " << i;
+        }
+        // The finder's corner is dark, its inner ring light, each module a square of one value.
+        for (std::uint64_t d = 0; d < k; ++d) {
+            EXPECT_EQ(grey(image, 4 * k + d, 4 * k + d), 0);
+            EXPECT_EQ(grey(image, 5 * k + d, 5 * k), 255);
+        }
+        EXPECT_EQ(image.data[3], 255);
+    }
     EXPECT_THROW(qr::qr_to_image(std::string(8000, 'x')), std::length_error);
 }
 
