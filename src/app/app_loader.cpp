@@ -8,6 +8,7 @@
 #include "platform/win32/windows.hpp"
 #include "utils/settings/app_folders.hpp"
 #include "utils/logging/app_logger.hpp"
+#include "utils/process/file_limit.hpp"
 #include "utils/process/heap_settings.hpp"
 #include "utils/settings/log_setup.hpp"
 
@@ -69,6 +70,8 @@ void AppLoader::run() {
 void prepare_process() {
     // Large frames are freed and made again every tick; returning them to the system each time costs more than the frame.
     utils::keep_freed_memory();
+    // The phone remote's server and the workspace's files share one descriptor table.
+    utils::raise_file_limit();
     std::atexit(hal_runtime_atexit);
     install_stop_signals();
 }

@@ -121,7 +121,9 @@ void load_ui_font(float size, const std::filesystem::path& program_dir) {
     utils::app_logger()->info("UI Font Path is {}", path);
     ImGuiIO& io = ImGui::GetIO();
     io.Fonts->ClearInputData();
-    io.Fonts->AddFontFromFileTTF(path.c_str(), size);
+    // Latin-1 and the ellipsis that texts of work under way end with.
+    static const ImWchar ranges[] = {0x0020, 0x00FF, 0x2026, 0x2026, 0};
+    io.Fonts->AddFontFromFileTTF(path.c_str(), size, nullptr, ranges);
     io.Fonts->Build();
     utils::app_logger()->info("Load Font {}", path);
 }

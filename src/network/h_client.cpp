@@ -32,7 +32,7 @@ bool json_empty(const nlohmann::json& j) {
 }
 
 void log_content_length(const http::response_parser<http::buffer_body>& parser) {
-    if (auto length = parser.content_length()) get_net_logger()->info("Content Length {}", *length);
+    if (auto length = parser.content_length()) get_net_logger()->debug("Content Length {}", *length);
 }
 
 std::unique_ptr<asio::ssl::context> make_tls_context() {

@@ -7,6 +7,10 @@
 #include <boost/asio/strand.hpp>
 #include <boost/beast/core/bind_handler.hpp>
 
+#include <sys/resource.h>
+
+#include <algorithm>
+
 namespace velmar::network {
 
 namespace asio = boost::asio;
@@ -18,11 +22,30 @@ void check(const error_code& ec, const char* step) {
     if (ec) throw boost::system::system_error(ec, step);
 }
 
+// How long a failing accept (no descriptor left, no buffers) waits before the next, doubling.
+constexpr std::chrono::milliseconds kFirstAcceptBackoff{10};
+constexpr std::chrono::milliseconds kLastAcceptBackoff{1000};
+// How often a listener at its cap looks for a free slot.
+constexpr std::chrono::milliseconds kFullWait{20};
+constexpr std::size_t kFewestSessions = 8;
+
 }  // namespace
+
+std::size_t session_cap(const ServerOptions& options) {
+    rlimit files{};
+    if (::getrlimit(RLIMIT_NOFILE, &files) != 0 || files.rlim_cur == RLIM_INFINITY) return options.max_sessions;
+    const auto quarter = std::max<std::size_t>(kFewestSessions, static_cast<std::size_t>(files.rlim_cur / 4));
+    return std::min(options.max_sessions, quarter);
+}
 
 HttpListener::HttpListener(asio::io_context& ioc, std::uint16_t port, std::shared_ptr<IHttpRequestHandler> handler,
                            ServerOptions options)
-    : ioc_(ioc), acceptor_(ioc), handler_(std::move(handler)), options_(std::move(options)) {
+    : ioc_(ioc),
+      acceptor_(ioc),
+      retry_timer_(ioc),
+      handler_(std::move(handler)),
+      options_(std::move(options)),
+      max_sessions_(session_cap(options_)) {
     error_code ec;
     const asio::ip::address_v4 address = asio::ip::make_address_v4(options_.address, ec);
     check(ec, "address");
@@ -38,6 +61,7 @@ HttpListener::HttpListener(asio::io_context& ioc, std::uint16_t port, std::share
 }
 
 void HttpListener::do_accept() {
+    if (*open_sessions_ >= max_sessions_) return retry_after(kFullWait);
     auto done = boost::beast::bind_front_handler(&HttpListener::on_accept, shared_from_this());
     // On one thread a session's steps never run at once: its socket needs no strand of its own.
     if (options_.threads <= 1) acceptor_.async_accept(ioc_, std::move(done));
@@ -46,8 +70,24 @@ void HttpListener::do_accept() {
 
 void HttpListener::on_accept(error_code ec, asio::ip::tcp::socket socket) {
     get_net_logger()->debug("Async Connect Handle");
-    if (!ec) std::make_shared<HttpSession>(std::move(socket), handler_, options_)->run();
+    if (ec == asio::error::operation_aborted) return;
+    if (ec) {
+        // Out of descriptors or buffers: accepting again at once would only spin.
+        if (accept_backoff_.count() == 0) get_net_logger()->warn("Accept Failed {}", ec.message());
+        accept_backoff_ = std::clamp(accept_backoff_ * 2, kFirstAcceptBackoff, kLastAcceptBackoff);
+        return retry_after(accept_backoff_);
+    }
+    accept_backoff_ = std::chrono::milliseconds(0);
+    ++*open_sessions_;
+    std::make_shared<HttpSession>(std::move(socket), handler_, options_, open_sessions_)->run();
     do_accept();
+}
+
+void HttpListener::retry_after(std::chrono::milliseconds wait) {
+    retry_timer_.expires_after(wait);
+    retry_timer_.async_wait([self = shared_from_this()](error_code ec) {
+        if (!ec) self->do_accept();
+    });
 }
 
 }  // namespace velmar::network

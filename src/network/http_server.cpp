@@ -47,4 +47,8 @@ void HttpServer::stop() { ioc_.stop(); }
 
 std::uint16_t HttpServer::port() const { return listener_->port(); }
 
+std::size_t HttpServer::open_sessions() const { return listener_->open_sessions(); }
+
+std::size_t HttpServer::max_sessions() const { return listener_->max_sessions(); }
+
 }  // namespace velmar::network

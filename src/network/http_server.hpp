@@ -27,6 +27,9 @@ public:
     void stop();
 
     std::uint16_t port() const;
+    // Connections being served now, and how many may be at once.
+    std::size_t open_sessions() const;
+    std::size_t max_sessions() const;
 
 private:
     void serve();

@@ -32,16 +32,20 @@ bool is_http_parse_error(const beast::error_code& ec) {
 }  // namespace
 
 HttpSession::HttpSession(asio::ip::tcp::socket&& socket, std::shared_ptr<IHttpRequestHandler> handler,
-                         const ServerOptions& options)
+                         const ServerOptions& options, std::shared_ptr<std::atomic<std::size_t>> open_count)
     : stream_(std::move(socket)),
       handler_(std::move(handler)),
       header_limit_(options.header_limit),
       body_limit_(options.body_limit),
-      idle_timeout_(options.idle_timeout) {
+      idle_timeout_(options.idle_timeout),
+      open_count_(std::move(open_count)) {
     get_net_logger()->debug("Http Session Construct {}", static_cast<const void*>(this));
 }
 
-HttpSession::~HttpSession() { get_net_logger()->debug("Http Session Destruct {}", static_cast<const void*>(this)); }
+HttpSession::~HttpSession() {
+    get_net_logger()->debug("Http Session Destruct {}", static_cast<const void*>(this));
+    if (open_count_) --*open_count_;
+}
 
 void HttpSession::run() {
     asio::dispatch(stream_.get_executor(), beast::bind_front_handler(&HttpSession::read_request, shared_from_this()));
@@ -77,7 +81,8 @@ void HttpSession::write_response() {
 }
 
 void HttpSession::process_request() {
-    get_net_logger()->info("Request URL {}", std::string_view(request_.target().data(), request_.target().size()));
+    // Every poll of the phone remote passes here several times a second: debug only.
+    get_net_logger()->debug("Request URL {}", std::string_view(request_.target().data(), request_.target().size()));
     try {
         fresh_response(http::status::ok);
         (*handler_)(request_, response_);
@@ -103,10 +108,10 @@ void HttpSession::process_request() {
 }
 
 void HttpSession::fresh_response(http::status status) {
-    // Keep-alive is set while the response is still HTTP/1.1, so a 1.0 request that did not ask
-    // to keep the connection gets "Connection: close".
+    // Every connection ends after its response, and the response says so ("Connection: close",
+    // set while it is still HTTP/1.1), so that clients do not count the close as an error.
     response_ = HttpResponse{status, 11};
-    response_.keep_alive(request_.keep_alive());
+    response_.keep_alive(false);
     response_.version(request_.version());
     response_.set(http::field::server, "Velmar");
 }

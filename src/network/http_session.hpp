@@ -8,6 +8,7 @@
 #include <boost/beast/core/tcp_stream.hpp>
 #include <boost/beast/http/parser.hpp>
 
+#include <atomic>
 #include <memory>
 #include <optional>
 
@@ -15,8 +16,9 @@ namespace velmar::network {
 
 class HttpSession : public std::enable_shared_from_this<HttpSession> {
 public:
+    // `open_count`, when given, was raised for this session by the listener and is lowered when it ends.
     HttpSession(boost::asio::ip::tcp::socket&& socket, std::shared_ptr<IHttpRequestHandler> handler,
-                const ServerOptions& options);
+                const ServerOptions& options, std::shared_ptr<std::atomic<std::size_t>> open_count = nullptr);
     ~HttpSession();
 
     void run();
@@ -46,6 +48,7 @@ private:
     std::uint64_t body_limit_;
     std::chrono::milliseconds idle_timeout_;
     std::uint64_t drained_ = 0;
+    std::shared_ptr<std::atomic<std::size_t>> open_count_;
 };
 
 }  // namespace velmar::network

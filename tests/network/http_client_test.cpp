@@ -124,7 +124,7 @@ TEST(HttpClient, StatusIsReportedAndErrorBodiesKept) {
     velmar::test::ScopedCapture cap("VelmarNet");
     int calls = 0;
     EXPECT_FALSE(client->download("/x", [&](auto&, auto) { ++calls; }));  // an error page is no download
-    EXPECT_TRUE(cap.contains("Content Length 17", spdlog::level::info));
+    EXPECT_TRUE(cap.contains("Content Length 17", spdlog::level::debug));
     EXPECT_EQ(calls, 0);
     EXPECT_TRUE(cap.contains("H Client Error HTTP status 404", spdlog::level::err));
 }

@@ -127,22 +127,22 @@ TEST_F(HttpServerTest, MalformedOrOversizedRequestsAreRefused) {
     EXPECT_EQ(run_curl(server.url("/hello")).body, "hello");  // still serving
 }
 
-TEST_F(HttpServerTest, OneResponsePerConnectionWithRequestsKeepAlive) {
+// The server closes after every response and says so, whatever the request asked.
+TEST_F(HttpServerTest, OneResponsePerConnectionThatSaysItCloses) {
     struct Case {
         std::string bytes;
         std::string status;
-        bool connection_close;
     };
     const Case cases[] = {
-        {"GET /hello HTTP/1.1\r\nHost: a\r\n\r\n", "HTTP/1.1 200 OK", false},
-        {"GET /hello HTTP/1.1\r\nHost: a\r\nConnection: close\r\n\r\n", "HTTP/1.1 200 OK", true},
-        {"GET /hello HTTP/1.0\r\n\r\n", "HTTP/1.0 200 OK", true},
-        {"GET /hello HTTP/1.1\r\nConnection: keep-alive\r\n\r\nGET /hello HTTP/1.1\r\n\r\n", "HTTP/1.1 200 OK", false},
+        {"GET /hello HTTP/1.1\r\nHost: a\r\n\r\n", "HTTP/1.1 200 OK"},
+        {"GET /hello HTTP/1.1\r\nHost: a\r\nConnection: close\r\n\r\n", "HTTP/1.1 200 OK"},
+        {"GET /hello HTTP/1.0\r\n\r\n", "HTTP/1.0 200 OK"},
+        {"GET /hello HTTP/1.1\r\nConnection: keep-alive\r\n\r\nGET /hello HTTP/1.1\r\n\r\n", "HTTP/1.1 200 OK"},
     };
     for (const Case& c : cases) {
         const std::string reply = raw_exchange(server.port(), c.bytes);
         EXPECT_EQ(status_line(reply), c.status);
-        EXPECT_EQ(reply.find("Connection: close") != std::string::npos, c.connection_close) << reply;
+        EXPECT_NE(reply.find("Connection: close\r\n"), std::string::npos) << reply;
         EXPECT_EQ(reply.find("HTTP/1.", 1), std::string::npos) << "a second response: " << reply;
         EXPECT_NE(reply.find("Server: Velmar"), std::string::npos);
     }
@@ -183,7 +183,7 @@ TEST_F(HttpServerTest, FailingHandlersAreAnsweredAndServingGoesOn) {
     EXPECT_EQ(status_line(raw_exchange(server.port(), "GET /items/5?q=1 HTTP/1.1\r\n\r\n")), "HTTP/1.1 200 OK");
     EXPECT_TRUE(cap.contains("IOC Run error invalid response body observed", spdlog::level::err));
     EXPECT_TRUE(cap.contains("IOC Run error boom observed", spdlog::level::err));
-    EXPECT_TRUE(cap.contains("Request URL /items/5?q=1", spdlog::level::info));
+    EXPECT_TRUE(cap.contains("Request URL /items/5?q=1", spdlog::level::debug));
 }
 
 TEST_F(HttpServerTest, HeadGetsTheFieldsOfGetWithoutTheBody) {

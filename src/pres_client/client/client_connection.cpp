@@ -65,12 +65,14 @@ void ClientConnection::poll() {
     const json control = json::parse(post_json("/vosk/pop_current_control", json()));
     if (!nothing(control)) {
         CurrentControl record{control_index(control.at("index")), control.at("command").get<std::string>()};
+        pres_client_logger()->info("Phone Control {} {}", record.index, record.command);
         std::lock_guard lock(queue_lock_);
         current_controls_.push_back(std::move(record));
     }
     const json window = json::parse(post_json("/vosk/pop_win_control", json()));
     if (!nothing(window)) {
         WinControl record{window.at("win_name").get<std::string>(), window.at("command").get<std::string>()};
+        pres_client_logger()->info("Phone Window Control {} {}", record.win_name, record.command);
         std::lock_guard lock(queue_lock_);
         win_controls_.push_back(std::move(record));
     }
@@ -78,10 +80,12 @@ void ClientConnection::poll() {
     if (!link.is_object()) return;
     if (link.contains("Model_ULink")) {
         std::string text = link.at("Model_ULink").get<std::string>();
+        pres_client_logger()->info("Phone Model Choice {}", text);
         std::lock_guard lock(queue_lock_);
         model_links_.push_back(std::move(text));
     } else if (link.contains("Online_Model_ULink")) {
         OnlineModelLink online{link.at("Online_Model_ULink").get<std::string>(), host_info_from_json(link.at("host_info"))};
+        pres_client_logger()->info("Phone Online Model Choice {}", online.link);
         std::lock_guard lock(queue_lock_);
         online_model_links_.push_back(std::move(online));
     }
@@ -113,7 +117,9 @@ void ClientConnection::upload_items(std::vector<std::unique_ptr<LocalResource>>&
     for (auto& item : items) {
         if (!item) continue;
         if (item->image.meta.size.width > max_thumbnail_width) item->image = reduce_thumbnail(item->image);
-        const std::string body = encode_upload_body({item->image_key, item->package_key, utils::encode_png(item->image)});
+        const bool pictured = item->image.meta.size.width > 0 && item->image.meta.size.height > 0;
+        const std::string body =
+            encode_upload_body({item->image_key, item->package_key, pictured ? utils::encode_png(item->image) : std::string()});
         std::lock_guard lock(request_lock_);
         http_client_->post(base_path_ + "/upload_local_image", std::string_view(body));
     }

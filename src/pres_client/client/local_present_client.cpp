@@ -11,8 +11,7 @@ namespace impl {
 ILocalPresentClient::ServerCtrller::ServerCtrller(const HostInfo& models_host, std::uint16_t port) {
     auto controller = std::make_shared<BaseController>(models_host, std::nullopt);
     network::ServerOptions options;
-    // Room for the requests that wait on the online catalogue beside those that never wait.
-    options.threads = BaseController::max_online_searches + 2;
+    options.threads = BaseController::server_threads;
     server = std::make_unique<network::HttpServer>(port, controller, options);
     init();
 }
@@ -53,6 +52,8 @@ std::deque<CurrentControl> ILocalPresentClient::take_controls() { return client-
 std::deque<WinControl> ILocalPresentClient::take_win_controls() { return client->take_win_controls(); }
 
 std::string ILocalPresentClient::browser_text() { return client->browser_text(); }
+
+std::string ILocalPresentClient::connection_problem() { return client->connection_problem(); }
 
 }  // namespace impl
 

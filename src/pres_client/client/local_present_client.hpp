@@ -38,8 +38,10 @@ public:
     std::deque<CurrentControl> take_controls() override;
     std::deque<WinControl> take_win_controls() override;
     std::string browser_text() override;
+    std::string connection_problem() override;
 
     std::uint16_t server_port() const { return server_ctrl.port(); }
+    const network::HttpServer& server() const { return server_ctrl.server_ref(); }
 
     class ServerCtrller {
     public:
@@ -49,6 +51,7 @@ public:
         ServerCtrller(const ServerCtrller&) = delete;
         ServerCtrller& operator=(const ServerCtrller&) = delete;
         std::uint16_t port() const { return server->port(); }
+        const network::HttpServer& server_ref() const { return *server; }
 
     private:
         void init();

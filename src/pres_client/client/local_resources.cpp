@@ -38,9 +38,8 @@ std::string read_first_matching(const fs::path& folder, const Match& match, std:
     return {};
 }
 
-utils::Image placeholder_image() {
-    return utils::Image({1, 1}, utils::pixel::RGBA8);
-}
+// No picture: the model is uploaded without a thumbnail and the phone shows its name instead.
+utils::Image placeholder_image() { return utils::Image({0, 0}, utils::pixel::RGBA8); }
 
 utils::Image thumbnail_for(const fs::path& root, const std::string& image_key) {
     if (image_key.empty()) return placeholder_image();

@@ -46,22 +46,41 @@ void PresentClient::init() {
     pres_client_logger()->info("Lauching Async Mobile Connect");
 }
 
+bool PresentClient::sleep_until(std::chrono::steady_clock::time_point until) {
+    std::unique_lock lock(wake_lock_);
+    wake_.wait_until(lock, until, [this] { return !running_; });
+    return running_;
+}
+
 void PresentClient::client_loop() {
     using clock = std::chrono::steady_clock;
-    try {
-        auto start = clock::now();
-        while (running_) {
+    // A failed cycle (the server busy, out of descriptors, the network gone) is tried again later:
+    // the phone's taps wait in the server's queues until a poll reaches them.
+    int failures = 0;
+    auto start = clock::now();
+    while (running_) {
+        try {
             connection_->poll();
             check_download_button_link();
+            if (failures > 0) {
+                pres_client_logger()->info("Mobile Connect Polling Resumed after {} Failures", failures);
+                std::lock_guard lock(problem_lock_);
+                problem_.clear();
+            }
+            failures = 0;
             start += poll_interval_;
-            std::unique_lock lock(wake_lock_);
-            wake_.wait_until(lock, start, [this] { return !running_; });
-            lock.unlock();
-            start = clock::now();
+        } catch (const std::exception& e) {
+            ++failures;
+            if (failures == 1) pres_client_logger()->error("Mobile Connect Polling Failed {}", e.what());
+            if (failures == failures_reported) {
+                std::lock_guard lock(problem_lock_);
+                problem_ = e.what();
+            }
+            const auto wait = std::min<std::chrono::milliseconds>(poll_interval_ * (1ll << std::min(failures, 10)), longest_retry);
+            start = clock::now() + wait;
         }
-    } catch (const std::exception& e) {
-        // The loop is not restarted: the connection keeps what it queued and its slots still work.
-        pres_client_logger()->error("Mobile Connect Polling Ended {}", e.what());
+        if (!sleep_until(start)) break;
+        start = clock::now();
     }
     polling_ = false;
 }
@@ -104,5 +123,10 @@ std::deque<CurrentControl> PresentClient::take_controls() { return connection_->
 std::deque<WinControl> PresentClient::take_win_controls() { return connection_->take_win_controls(); }
 
 std::string PresentClient::browser_text() { return connection_->browser_text(); }
+
+std::string PresentClient::connection_problem() {
+    std::lock_guard lock(problem_lock_);
+    return problem_;
+}
 
 }  // namespace velmar::pres_client::impl

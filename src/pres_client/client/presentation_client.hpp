@@ -34,16 +34,23 @@ public:
     std::deque<CurrentControl> take_controls() override;
     std::deque<WinControl> take_win_controls() override;
     std::string browser_text() override;
+    std::string connection_problem() override;
 
     ClientConnection& connection() { return *connection_; }
-    // False once the loop has ended (stopped, or ended by a failed cycle).
+    // False once the loop has ended (stopped).
     bool polling() const { return polling_; }
+    // A poll that fails is tried again after this, doubled for each failure in a row up to the
+    // last; after `failures_reported` in a row the failure is the connection's problem.
+    static constexpr std::chrono::milliseconds longest_retry{5000};
+    static constexpr int failures_reported = 3;
 
 private:
     void init();
     void client_loop();
     void check_download_button_link();
     void stop();
+    // Waits until `until` or stop; false when stopped.
+    bool sleep_until(std::chrono::steady_clock::time_point until);
 
     std::unique_ptr<ClientConnection> connection_;
     std::chrono::milliseconds poll_interval_;
@@ -54,6 +61,8 @@ private:
     std::mutex wake_lock_;
     std::condition_variable wake_;
     std::thread upload_thread_;
+    mutable std::mutex problem_lock_;
+    std::string problem_;
 };
 
 }  // namespace velmar::pres_client::impl

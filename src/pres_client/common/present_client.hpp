@@ -59,6 +59,9 @@ public:
     virtual std::deque<WinControl> take_win_controls() = 0;
     // "Connect on Online at {}://{}:{}{}/ through Browser", filled in.
     virtual std::string browser_text() = 0;
+    // Why the remote has not been reached for a while (the polls keep retrying); empty while it
+    // answers.
+    virtual std::string connection_problem() { return {}; }
 };
 
 }  // namespace velmar::pres_client

@@ -11,6 +11,7 @@ struct SearchRecord {
     std::string image_name;    // what get_image takes
     std::string title;         // the download link's label
     std::string package_name;  // what select_download takes
+    bool has_image = true;     // false: the page shows a placeholder to tap instead
 };
 
 class ISearchAccess {

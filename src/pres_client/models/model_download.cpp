@@ -62,6 +62,30 @@ std::string encode_request_key(std::string_view key) {
     return out;
 }
 
+std::optional<std::string> decode_request_key(std::string_view segment) {
+    const auto hex = [](char c) -> int {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        return -1;
+    };
+    std::string out;
+    out.reserve(segment.size());
+    for (std::size_t i = 0; i < segment.size(); ++i) {
+        if (segment[i] != '%') {
+            out += segment[i];
+            continue;
+        }
+        if (i + 2 >= segment.size()) return std::nullopt;
+        const int high = hex(segment[i + 1]);
+        const int low = hex(segment[i + 2]);
+        if (high < 0 || low < 0) return std::nullopt;
+        out += static_cast<char>(high * 16 + low);
+        i += 2;
+    }
+    return out;
+}
+
 std::string package_target(const HostInfo& host, std::string_view name) {
     return fmt::format("{}/dw_resources/{}", host.prefix.value_or(""), encode_request_key(name));
 }

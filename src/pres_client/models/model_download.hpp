@@ -24,6 +24,9 @@ struct DownloadJob {
 // percent-encoded ("/", "?", "#", "%", blanks, control characters), and a key of dots alone fully
 // encoded, so a key never climbs, splits or ends the path.
 std::string encode_request_key(std::string_view key);
+// A path segment as the browser sent it, every "%XX" decoded once; none for a "%" not followed by
+// two hexadecimal digits.
+std::optional<std::string> decode_request_key(std::string_view segment);
 
 // "{prefix}/dw_resources/{name}", the name encoded as above.
 std::string package_target(const HostInfo& host, std::string_view name);

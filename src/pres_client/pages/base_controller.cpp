@@ -2,7 +2,6 @@
 
 #include "network/http_error.hpp"
 #include "pres_client/pages/controller_utils.hpp"
-#include "pres_client/common/fifo.hpp"
 #include "pres_client/models/online_search_access.hpp"
 #include "pres_client/common/pres_logger.hpp"
 #include "pres_client/pages/search_controller.hpp"
@@ -52,7 +51,9 @@ bool BaseController::operator()(const network::HttpRequest& request, network::Ht
     }
 
     network::HttpRequest inner = request;
-    inner.target(cut_first_segment(target));
+    // The pages take no query: QR readers and link shorteners add one to the phone's address.
+    const std::string rest = cut_first_segment(target);
+    inner.target(std::string_view(rest).substr(0, rest.find('?')));
     const auto id = first_segment(target);
     if (!id) return false;
 
@@ -82,20 +83,38 @@ bool BaseController::online_search(const std::string& id, const network::HttpReq
     // Only the online model pages wait on the network; every other target passes untouched.
     const std::string_view target(inner.target().data(), inner.target().size());
     if (!target.starts_with("/Online_")) return false;
+    if (catalogue_.host.empty()) {
+        // Nothing to ask: the phone is told so, rather than shown an empty page that looks like
+        // "no models".
+        if (target != "/Online_3D_Import") throw network::HttpError(http::status::not_found, "Not Found");
+        ControllerUtils utils(connection_rewrites(id));
+        response.set(http::field::content_type, "text/html");
+        response.body() =
+            utils.page_from_string(search_page_template())->render_page({{"message", no_catalogue_message}});
+        response.result(http::status::ok);
+        return true;
+    }
+    // A thumbnail waits within its own bound; a chosen model's link asks the catalogue nothing.
+    const bool image = target.starts_with("/Online_res/") && target.ends_with(".png");
+    const bool waits = image || !target.starts_with("/Online_res/");
     struct Waiting {
-        std::atomic<int>& count;
-        ~Waiting() { --count; }
-    } waiting{online_searches_};
-    if (++online_searches_ > max_online_searches)
-        throw network::HttpError(http::status::service_unavailable, "Too Many Online Searches");
+        std::atomic<int>* count;
+        ~Waiting() {
+            if (count) --*count;
+        }
+    } waiting{waits ? (image ? &online_images_ : &online_searches_) : nullptr};
+    if (waiting.count && ++*waiting.count > (image ? max_online_images : max_online_searches))
+        throw network::HttpError(http::status::service_unavailable,
+                                 image ? "Too Many Online Images" : "Too Many Online Searches");
 
     auto online_access = std::make_shared<OnlineSearchAccess>(catalogue_, catalogue_wait_);
     online_access->set_download_click_callback([this, &id](std::string_view link) {
+        check_command_size(link);
         {
             std::lock_guard lock(lock_);
             if (!registry_.has(id)) return;
-            if (!push_capped(registry_.store(id).online_model_links, std::string(link), max_queued_items))
-                refuse_full_queue();
+            RemoteStore& store = registry_.store(id);
+            if (!queue_model_link(store, store.online_model_links, std::string(link))) refuse_full_queue();
         }
         pres_client_logger()->debug("Online Search Model Link Click {}", link);
     });

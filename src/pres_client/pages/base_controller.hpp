@@ -23,8 +23,15 @@ public:
                             const network::client::ClientTimeouts& catalogue_wait = catalogue_timeouts);
 
     // Requests waiting on the online catalogue at once; more are refused with 503, so they never
-    // hold every server thread.
+    // hold every server thread. A page's thumbnails come in parallel and are bounded apart from
+    // the listings, so a whole page of them shows.
     static constexpr int max_online_searches = 2;
+    static constexpr int max_online_images = 8;
+    // Server threads for the local server: room for every wait above beside the requests that
+    // never wait.
+    static constexpr unsigned server_threads = max_online_searches + max_online_images + 2;
+    // What the online models page says when no catalogue host is configured.
+    static constexpr const char* no_catalogue_message = "No 3D Model Catalogue Server Is Set";
 
     // False when the target names no live connection; the response is then left as it was.
     // Throws network::HttpError 503 when no connection can be opened or too many online searches wait.
@@ -46,6 +53,7 @@ private:
     std::optional<std::string> url_prefix_;
     network::client::ClientTimeouts catalogue_wait_;
     std::atomic<int> online_searches_{0};
+    std::atomic<int> online_images_{0};
 };
 
 }  // namespace velmar::pres_client

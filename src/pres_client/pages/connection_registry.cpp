@@ -38,6 +38,7 @@ void ConnectionRegistry::drop_idle() {
     std::erase_if(connections_, [this, now](const auto& item) {
         if (item.second.last_access + idle_limit_ns >= now) return false;
         budget_.used -= item.second.store->uploaded_bytes;
+        queue_budget_.used -= item.second.store->queued_bytes;
         return true;
     });
 }
@@ -49,6 +50,7 @@ std::optional<std::string> ConnectionRegistry::new_connection() {
     while (connections_.contains(id)) id = random_id();
     auto store = std::make_unique<RemoteStore>();
     store->id_text = id;
+    store->queue_budget = &queue_budget_;
     connections_.emplace(id, Entry{std::move(store), clock_()});
     return id;
 }

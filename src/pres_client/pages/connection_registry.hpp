@@ -35,6 +35,8 @@ public:
     std::unique_ptr<IPtAccessor> accessor(std::string_view id_text);
     std::size_t size() const { return connections_.size(); }
     const UploadBudget& upload_budget() const { return budget_; }
+    // The lists' and queues' bytes of all connections.
+    const ByteBudget& queue_budget() const { return queue_budget_; }
 
 private:
     struct Entry {
@@ -46,6 +48,7 @@ private:
 
     std::map<std::string, Entry, std::less<>> connections_;
     UploadBudget budget_;
+    ByteBudget queue_budget_{.limit = max_queued_bytes};
     Clock clock_;
 };
 

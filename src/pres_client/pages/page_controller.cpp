@@ -2,6 +2,7 @@
 
 #include "network/http_error.hpp"
 #include "pres_client/pages/control_pages.hpp"
+#include "pres_client/common/pres_logger.hpp"
 #include "pres_client/pages/upload_body.hpp"
 
 #include <fmt/format.h>
@@ -32,13 +33,30 @@ NameList text_list(const json& body, const char* key) {
     if (value.is_null()) return names;
     if (!value.is_array()) throw std::runtime_error(fmt::format("\"{}\" is not a list", key));
     names.reserve(value.size());
-    for (const json& item : value) names.push_back(item.get<std::string>());
+    for (const json& item : value) {
+        names.push_back(item.get<std::string>());
+        check_command_size(names.back());
+    }
     return names;
 }
+
+// The client gets a short text of ours; the parser's own words go to the log only.
+[[noreturn]] void refuse_bad_request(const char* detail) {
+    pres_client_logger()->info("Request Body Refused {}", detail);
+    throw network::HttpError(http::status::bad_request, "Bad Request");
+}
+
+bool is_png(std::string_view bytes) { return bytes.starts_with(std::string_view("\x89PNG\r\n\x1a\n", 8)); }
+
+[[noreturn]] void refuse_large_lists() { throw network::HttpError(http::status::payload_too_large, "Lists Too Large"); }
 
 }  // namespace
 
 void refuse_full_queue() { throw network::HttpError(http::status::too_many_requests, "Queue Full"); }
+
+void check_command_size(std::string_view text) {
+    if (text.size() > max_command_bytes) throw network::HttpError(http::status::payload_too_large, "Command Too Long");
+}
 
 std::string page_asset_for_target(std::string_view target) {
     std::size_t start = 0;
@@ -69,11 +87,11 @@ bool PageController::operator()(const network::HttpRequest& request, network::Ht
     } catch (const network::HttpError&) {
         throw;
     } catch (const nlohmann::json::exception& e) {
-        throw network::HttpError(http::status::bad_request, e.what());
+        refuse_bad_request(e.what());
     } catch (const std::runtime_error& e) {
         // A body of the wrong shape: a list that is not one, an "index" that is no number, a
         // truncated upload.
-        throw network::HttpError(http::status::bad_request, e.what());
+        refuse_bad_request(e.what());
     }
 }
 
@@ -106,7 +124,10 @@ bool PageController::route(const network::HttpRequest& request, network::HttpRes
         const auto control = store_access_->pop_win_control();
         set_json(response, control ? json{{"command", control->command}, {"win_name", control->win_name}} : json());
     } else if (target == "/upload_local_image") {
-        if (!store_access_->add_uploaded_asset(std::make_unique<UploadedAsset>(decode_upload_body(request.body()))))
+        auto asset = std::make_unique<UploadedAsset>(decode_upload_body(request.body()));
+        // No bytes: a model without a thumbnail; anything else must be the PNG the pages show.
+        if (!asset->png.empty() && !is_png(asset->png)) refuse_bad_request("Thumbnail is not a PNG");
+        if (!store_access_->add_uploaded_asset(std::move(asset)))
             throw network::HttpError(http::status::insufficient_storage, "Upload Limit Reached");
     } else if (target == "/pop_dwn_link_click") {
         pop_model_link(response);
@@ -132,10 +153,14 @@ void PageController::refresh_lists(const std::string& body) {
         const json& entries = lists.at("windows");
         if (!entries.is_array() && !entries.is_null()) throw std::runtime_error("\"windows\" is not a list");
         NameList windows;
-        for (const json& window : entries) windows.push_back(window.at("win_name").get<std::string>());
-        store_access_->set_lists_and_windows(std::move(jump), std::move(move), std::move(slowmo), windows);
-    } else {
-        store_access_->set_lists(std::move(jump), std::move(move), std::move(slowmo));
+        for (const json& window : entries) {
+            windows.push_back(window.at("win_name").get<std::string>());
+            check_command_size(windows.back());
+        }
+        if (!store_access_->set_lists_and_windows(std::move(jump), std::move(move), std::move(slowmo), windows))
+            refuse_large_lists();
+    } else if (!store_access_->set_lists(std::move(jump), std::move(move), std::move(slowmo))) {
+        refuse_large_lists();
     }
 }
 
@@ -152,13 +177,17 @@ void PageController::user_lists(network::HttpResponse& response) {
 void PageController::add_current_control(const std::string& body) {
     const json control = json::parse(body);
     CurrentControl record{control_index(control.at("index")), control.at("command").get<std::string>()};
+    check_command_size(record.command);
     if (!store_access_->add_current_control(record)) refuse_full_queue();
 }
 
 void PageController::add_win_control(const std::string& body) {
     const json control = json::parse(body);
-    if (!store_access_->add_win_control(control.at("win_name").get<std::string>(), control.at("command").get<std::string>()))
-        refuse_full_queue();
+    const std::string win_name = control.at("win_name").get<std::string>();
+    const std::string command = control.at("command").get<std::string>();
+    check_command_size(win_name);
+    check_command_size(command);
+    if (!store_access_->add_win_control(win_name, command)) refuse_full_queue();
 }
 
 void PageController::pop_model_link(network::HttpResponse& response) {

@@ -47,5 +47,7 @@ std::string page_asset_for_target(std::string_view target);
 
 // Throws network::HttpError 429 "Queue Full".
 [[noreturn]] void refuse_full_queue();
+// Throws network::HttpError 413 "Command Too Long" past max_command_bytes.
+void check_command_size(std::string_view text);
 
 }  // namespace velmar::pres_client

@@ -20,12 +20,19 @@ using NameList = std::vector<std::string>;
 inline constexpr std::size_t max_queued_items = 64;  // per queue
 inline constexpr std::size_t max_uploads_per_connection = 256;
 inline constexpr std::uint64_t max_upload_bytes_per_connection = 32ull * 1024 * 1024;
+// A command, a window's or list entry's name, a model key: what a person types or a folder is
+// called, never a megabyte.
+inline constexpr std::size_t max_command_bytes = 1024;
+// The bytes of the lists and the queued commands and model links of one connection, and of all.
+inline constexpr std::uint64_t max_queued_bytes_per_connection = 256ull * 1024;
+inline constexpr std::uint64_t max_queued_bytes = 4ull * 1024 * 1024;
 
-// The upload bytes of all connections together, against a limit.
-struct UploadBudget {
+// Bytes of all connections together, against a limit.
+struct ByteBudget {
     std::uint64_t limit = 128ull * 1024 * 1024;
     std::uint64_t used = 0;
 };
+using UploadBudget = ByteBudget;
 
 struct UploadedAsset {
     std::string image_key;
@@ -57,7 +64,15 @@ struct RemoteStore {
     std::uint64_t uploaded_bytes = 0;
     std::deque<std::string> model_links;
     std::deque<std::string> online_model_links;
+    // The lists' and queues' bytes; counted in `queue_budget` too, when there is one.
+    std::uint64_t queued_bytes = 0;
+    ByteBudget* queue_budget = nullptr;
 };
+
+// Adds below the item cap, the connection's byte cap and the shared budget; false, and nothing
+// added, past any of them.
+bool queue_model_link(RemoteStore& store, std::deque<std::string>& queue, std::string link);
+
 
 // The page controller's view of one connection's store.
 class IPtAccessor {

@@ -1,6 +1,9 @@
 #include "pres_client/pages/search_controller.hpp"
 
+#include "network/http_error.hpp"
+#include "pres_client/models/model_download.hpp"
 #include "pres_client/pages/embedded_pages.hpp"
+#include "utils/files/path_names.hpp"
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -31,10 +34,12 @@ void SearchController::init_urls() {
         HandlerFn([access = access_, name = name_, utils = utils_](const network::HttpRequest&,
                                                                      network::HttpResponse& response) {
             nlohmann::json data;
+            // Keys are folder names: encoded, so that a blank, "#" or "%" stays part of the link.
             for (const SearchRecord& record : access->get_records()) {
-                data["records"].push_back({{"img_url", fmt::format("{}_res/{}.{}", name, record.image_name, "png")},
-                                           {"download_url", fmt::format("{}_res/{}.{}", name, record.package_name, "pkg")},
-                                           {"download_name", record.title}});
+                data["records"].push_back(
+                    {{"img_url", record.has_image ? fmt::format("{}_res/{}.png", name, encode_request_key(record.image_name)) : ""},
+                     {"download_url", fmt::format("{}_res/{}.pkg", name, encode_request_key(record.package_name))},
+                     {"download_name", record.title}});
             }
             response.body() = utils->page_from_string(search_page_template())->render_page(data);
             response.result(boost::beast::http::status::ok);
@@ -43,7 +48,11 @@ void SearchController::init_urls() {
         GET, fmt::format("/{}_res/{{res_path}}", name_),
         ParamsHandlerFn([access = access_, utils = utils_](const network::HttpRequest&, network::HttpResponse& response,
                                                             network::RouteParams&& params) {
-            const std::string_view path = params["res_path"];
+            // Decoded once, here; what it names must stay one plain name.
+            const auto decoded = decode_request_key(params["res_path"]);
+            if (!decoded || !utils::is_plain_file_name(*decoded))
+                throw network::HttpError(boost::beast::http::status::not_found, "Not Found");
+            const std::string_view path = *decoded;
             if (auto image = strip_suffix(path, ".png")) {
                 response.body() = access->get_image(*image);
             } else if (auto package = strip_suffix(path, ".pkg")) {

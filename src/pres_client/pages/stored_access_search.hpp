@@ -5,12 +5,15 @@
 
 namespace velmar::pres_client {
 
+// The model folder's name the asset's keys carry ("pkg_Big Plot" gives "Big Plot").
+std::string model_name(const UploadedAsset& asset);
+
 class StoredAccessSearch : public ISearchAccess {
 public:
     // The store outlives the access (it lives in the connection registry).
     explicit StoredAccessSearch(RemoteStore& store) : store_(&store) {}
 
-    // One record per uploaded asset in upload order: {UUID, image key, package key}.
+    // One record per uploaded asset in upload order: {UUID, model name, package key, has a PNG}.
     std::vector<SearchRecord> get_records() override;
     // The PNG of the asset whose UUID equals `name` byte for byte, or empty.
     std::string get_image(std::string_view name) override;

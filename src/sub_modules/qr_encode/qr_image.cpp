@@ -2,26 +2,33 @@
 
 #include <qrcodegen.hpp>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 
 namespace velmar::qr {
 
-utils::Image qr_to_image(std::string_view text) {
+utils::Image qr_to_image(std::string_view text, std::uint32_t target_pixels) {
     const std::string terminated(text);
     const auto code = qrcodegen::QrCode::encodeText(terminated.c_str(), qrcodegen::QrCode::Ecc::MEDIUM);
-    const auto n = static_cast<std::uint64_t>(code.getSize());
-    utils::Image image({n, n}, utils::pixel::RGBA8);
+    const int modules = code.getSize();
+    const auto across = static_cast<std::uint64_t>(modules + 2 * quiet_zone_modules);
+    const std::uint64_t scale = std::max<std::uint64_t>(1, (target_pixels + across / 2) / across);
+    const std::uint64_t side = across * scale;
+    utils::Image image({side, side}, utils::pixel::RGBA8);
+    std::fill(image.data.begin(), image.data.end(), std::uint8_t{255});
     const std::uint64_t step = image.meta.row_step;
-    for (int y = 0; y < code.getSize(); ++y) {
-        std::uint8_t* row = image.data.data() + static_cast<std::uint64_t>(y) * step;
-        for (int x = 0; x < code.getSize(); ++x) {
-            const std::uint8_t value = code.getModule(x, y) ? 255 : 0;
-            std::uint8_t* pixel = row + static_cast<std::uint64_t>(x) * 4;
-            pixel[0] = value;
-            pixel[1] = value;
-            pixel[2] = value;
-            pixel[3] = 255;
+    for (int y = 0; y < modules; ++y) {
+        std::uint8_t* row = image.data.data() + (static_cast<std::uint64_t>(y + quiet_zone_modules) * scale) * step;
+        for (int x = 0; x < modules; ++x) {
+            if (!code.getModule(x, y)) continue;
+            std::uint8_t* pixel = row + static_cast<std::uint64_t>(x + quiet_zone_modules) * scale * 4;
+            for (std::uint64_t i = 0; i < scale; ++i) {
+                pixel[i * 4] = pixel[i * 4 + 1] = pixel[i * 4 + 2] = 0;
+            }
         }
+        // The module's other pixel rows repeat its first.
+        for (std::uint64_t i = 1; i < scale; ++i) std::memcpy(row + i * step, row, step);
     }
     return image;
 }

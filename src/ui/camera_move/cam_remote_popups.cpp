@@ -10,6 +10,7 @@
 
 #include <imgui.h>
 
+#include <cmath>
 #include <sstream>
 
 namespace velmar::cam_wid {
@@ -27,6 +28,9 @@ void OptionsPopUp::exec_code() {
             return;
         }
     }
+    // A way out for a popup opened by mistake.
+    ImGui::Separator();
+    if (ImGui::Button("Cancel") || ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) close_popup();
 }
 
 std::unique_ptr<ui::IPopUp> make_options_popup(std::vector<std::string> modes,
@@ -49,8 +53,9 @@ void ConnectPopUp::build_qr_textures(const TextureMaker& make_texture) {
     while (words >> word) {
         if (!word.starts_with("http")) continue;
         try {
-            const utils::Image image = qr::qr_to_image(word);
+            const utils::Image image = qr::qr_to_image(word, qr_pixels);
             if (make_texture) texture_ = make_texture(image);
+            qr_side_ = static_cast<float>(image.meta.size.width);
         } catch (const std::exception& e) {
             utils::app_logger()->error("QR Code not made for {} {}", word, e.what());
             continue;
@@ -63,7 +68,10 @@ void ConnectPopUp::exec_code() {
     ImGui::TextUnformatted(text_.c_str());
     if (texture_) {
         const auto id = reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(texture_->id()));
-        ImGui::Image(id, ImVec2(200, 200), ImVec2(0, 0), ImVec2(1, 1), ImVec4(1, 1, 1, 1), ImVec4(0, 0, 0, 0));
+        // On whole pixels at the texture's own size, so no module edge is resampled.
+        const ImVec2 at = ImGui::GetCursorScreenPos();
+        ImGui::SetCursorScreenPos(ImVec2(std::floor(at.x), std::floor(at.y)));
+        ImGui::Image(id, ImVec2(qr_side_, qr_side_), ImVec2(0, 0), ImVec2(1, 1), ImVec4(1, 1, 1, 1), ImVec4(0, 0, 0, 0));
     }
     if (ImGui::Button("Close")) {
         texture_.reset();

@@ -5,6 +5,7 @@
 #include "ui/popups/popup.hpp"
 #include "utils/images/image.hpp"
 
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -21,7 +22,7 @@ namespace velmar::cam_wid {
 class OptionsPopUp final : public ui::IPopUp {
 public:
     OptionsPopUp(std::vector<std::string> modes, std::function<void(const std::string&)> on_choice);
-    // One item per mode; choosing one calls back and closes.
+    // One item per mode; choosing one calls back and closes. "Cancel" or Escape closes without a choice.
     void exec_code() override;
 
 private:
@@ -37,6 +38,9 @@ public:
     // Empty when no texture could be made.
     using TextureMaker = std::function<std::shared_ptr<backend::ITexture2DWrap>(const utils::Image&)>;
 
+    // About how many pixels across the QR code is drawn: a whole number of pixels per module.
+    static constexpr std::uint32_t qr_pixels = 200;
+
     // Builds the QR code of the last "http" word of the text.
     explicit ConnectPopUp(std::string text, const TextureMaker& make_texture = render_backend_texture);
     void exec_code() override;
@@ -50,6 +54,7 @@ private:
 
     std::string text_;
     std::shared_ptr<backend::ITexture2DWrap> texture_;
+    float qr_side_ = 0.0f;  // the texture's pixels, drawn one to one
 };
 
 // Model packages that client threads received, waiting for the UI thread to import them.

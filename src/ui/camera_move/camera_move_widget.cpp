@@ -47,7 +47,14 @@ CameraMove2Widget::CameraMove2Widget(std::string_view name) : WidgetInterface(na
     set_hooks({});
 }
 
-CameraMove2Widget::~CameraMove2Widget() = default;
+CameraMove2Widget::~CameraMove2Widget() {
+    // A connect or disconnect under way ends before the widget goes; a client it made goes with it.
+    try {
+        if (connect_task_.valid()) connect_task_.get();
+    } catch (const std::exception&) {
+    }
+    if (disconnect_task_.valid()) disconnect_task_.wait();
+}
 
 void CameraMove2Widget::set_hooks(Hooks hooks) {
     hooks_ = std::move(hooks);
@@ -105,25 +112,51 @@ void CameraMove2Widget::choose_default_camera() {
 }
 
 void CameraMove2Widget::connect_remote(const std::string& mode) {
+    if (remote_task_ != RemoteTask::none) return;
     auto query = std::make_shared<cam_wid::PQuery>(inbox_);
-    client_.reset();
-    try {
-        client_ = hooks_.make_client(query, mode);
-        if (!client_) throw std::runtime_error("No Presentation Client");
-        std::vector<std::string> windows;
-        for (const auto& target : window_targets_) windows.push_back(target.name);
-        client_->sync_with_windows(windows, jump_block_.point_names(), cam_wid::SlowMotionBlock::timed_move_names(),
-                                   cam_wid::SlowMotionBlock::slow_move_names());
-    } catch (const std::exception& e) {
-        client_.reset();
-        utils::app_logger()->error("Mobile Connect Failed {}", e.what());
-        if (popups) popups->push_popup(make_info_popup(fmt::format("Connecting Mobile Failed: {}", e.what()), 2));
-        return;
+    std::vector<std::string> windows;
+    for (const auto& target : window_targets_) windows.push_back(target.name);
+    remote_task_ = RemoteTask::connecting;
+    connect_task_ = std::async(std::launch::async, [make = hooks_.make_client, query, mode, windows = std::move(windows),
+                                                    points = jump_block_.point_names(), old = std::move(client_)]() mutable {
+        old.reset();
+        auto client = make(query, mode);
+        if (!client) throw std::runtime_error("No Presentation Client");
+        client->sync_with_windows(windows, points, cam_wid::SlowMotionBlock::timed_move_names(),
+                                  cam_wid::SlowMotionBlock::slow_move_names());
+        return client;
+    });
+}
+
+void CameraMove2Widget::disconnect_remote() {
+    if (remote_task_ != RemoteTask::none || !client_) return;
+    remote_task_ = RemoteTask::disconnecting;
+    disconnect_task_ = std::async(std::launch::async, [client = std::move(client_)]() mutable { client.reset(); });
+}
+
+void CameraMove2Widget::collect_remote_task(bool wait) {
+    const auto finished = [wait](const auto& task) {
+        return wait || task.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    };
+    if (remote_task_ == RemoteTask::connecting && finished(connect_task_)) {
+        remote_task_ = RemoteTask::none;
+        try {
+            client_ = connect_task_.get();
+        } catch (const std::exception& e) {
+            utils::app_logger()->error("Mobile Connect Failed {}", e.what());
+            if (popups) popups->push_popup(make_info_popup(fmt::format("Connecting Mobile Failed: {}", e.what()), 2));
+            return;
+        }
+        if (popups) popups->push_popup(std::make_unique<cam_wid::ConnectPopUp>(client_->browser_text(), hooks_.make_texture));
+    } else if (remote_task_ == RemoteTask::disconnecting && finished(disconnect_task_)) {
+        remote_task_ = RemoteTask::none;
+        disconnect_task_.get();
+        utils::app_logger()->info("Mobile Remote Disconnected");
     }
-    if (popups) popups->push_popup(std::make_unique<cam_wid::ConnectPopUp>(client_->browser_text(), hooks_.make_texture));
 }
 
 void CameraMove2Widget::run_widgets() {
+    collect_remote_task();
     if (jump_block_.save_folder_buffer.view().empty() && app_service)
         jump_block_.save_folder_buffer.set(app_service->default_dir().string());
     if (!camera_) choose_default_camera();
@@ -141,12 +174,19 @@ void CameraMove2Widget::run_widgets() {
     }
     if (!camera_) return;
 
-    if (client_) {
+    if (remote_task_ == RemoteTask::connecting) {
+        ImGui::TextUnformatted("Connecting\u2026");
+    } else if (remote_task_ == RemoteTask::disconnecting) {
+        ImGui::TextUnformatted("Disconnecting\u2026");
+    } else if (client_) {
         ImGui::PushStyleColor(ImGuiCol_Button, static_cast<ImVec4>(ImColor::HSV(0.0f, 0.6f, 0.6f)));
         ImGui::PushStyleColor(ImGuiCol_ButtonHovered, static_cast<ImVec4>(ImColor::HSV(0.0f, 0.7f, 0.7f)));
         ImGui::PushStyleColor(ImGuiCol_ButtonActive, static_cast<ImVec4>(ImColor::HSV(0.0f, 0.8f, 0.8f)));
         const bool pressed = ImGui::Button("Disconnect Mobile Remote");
         ImGui::PopStyleColor(3);
+        // Polls that keep failing (the server crowded, the network gone) are retried; say so.
+        if (const std::string problem = client_->connection_problem(); !problem.empty())
+            ImGui::TextColored(ImVec4(1.0f, 0.4f, 0.3f, 1.0f), "Phone Remote Not Reached: %s", problem.c_str());
         if (pressed) disconnect_remote();
     } else if (ImGui::Button("Connect Mobile") && popups) {
         popups->push_popup(cam_wid::make_options_popup(pres_client::connection_modes(),
@@ -210,6 +250,7 @@ void CameraMove2Widget::import_received_packages() {
 }
 
 void CameraMove2Widget::update() {
+    collect_remote_task();
     if (client_) {
         for (const auto& control : client_->take_controls()) handle_control(control);
         for (const auto& control : client_->take_win_controls()) handle_win_control(control);

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -60,9 +61,19 @@ public:
 
     // Makes `camera` the driven one: the jump block follows it, both motion blocks are made anew.
     void select_camera(std::shared_ptr<engine::IGameObject> camera);
-    // Replaces any client with a new one for `mode`, hands it the lists and shows its address.
+    // What the phone remote is doing on its background task.
+    enum class RemoteTask { none, connecting, disconnecting };
+
+    // On a background task, so the UI never waits on the network: replaces any client with a new
+    // one for `mode` and hands it the lists; the address (or the failure) shows when it is done.
+    // Ignored while a connect or disconnect is under way.
     void connect_remote(const std::string& mode);
-    void disconnect_remote() { client_.reset(); }
+    // Releases the client on a background task (its server may be waiting on the catalogue).
+    void disconnect_remote();
+    // Takes the result of a finished connect or disconnect (each frame does); with `wait`, waits
+    // for the one under way first.
+    void collect_remote_task(bool wait = false);
+    RemoteTask remote_task() const { return remote_task_; }
     void refresh_window_targets();
 
     void set_hooks(Hooks hooks);
@@ -91,6 +102,9 @@ private:
     std::shared_ptr<cam_wid::PackageInbox> inbox_ = std::make_shared<cam_wid::PackageInbox>();
     // Released before the blocks, so a running phone remote stops first.
     std::unique_ptr<pres_client::IPresentClient> client_;
+    RemoteTask remote_task_ = RemoteTask::none;
+    std::future<std::unique_ptr<pres_client::IPresentClient>> connect_task_;
+    std::future<void> disconnect_task_;
     std::vector<WindowTarget> window_targets_;
     std::function<void()> refresh_;
     std::int64_t last_refresh_ns_;

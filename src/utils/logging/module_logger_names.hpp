@@ -26,10 +26,11 @@ inline constexpr ModuleLoggerKind media{"media", LoggerFallback::Silent};
 inline constexpr ModuleLoggerKind net{"VelmarNet", LoggerFallback::Console};
 inline constexpr ModuleLoggerKind plugin{"ZOridUzidud", LoggerFallback::Console};
 inline constexpr ModuleLoggerKind utilities{"utilities", LoggerFallback::Silent};
+inline constexpr ModuleLoggerKind pres_client{"PresClient", LoggerFallback::Console};
 
 // The order in which the log set-up creates them.
-inline constexpr std::array<ModuleLoggerKind, 9> setup_order{engine, backend, imui,   importer, device,
-                                                             media,  net,     plugin, utilities};
+inline constexpr std::array<ModuleLoggerKind, 10> setup_order{engine, backend, imui,   importer,  device,
+                                                              media,  net,     plugin, utilities, pres_client};
 
 // The program logger, installed by setup_app_logger.
 inline constexpr const char* program = "Vosk";

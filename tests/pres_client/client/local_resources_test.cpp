@@ -91,14 +91,15 @@ TEST_F(LocalResourcesTest, ListingDecodesThumbnailsAndCopesWithBrokenOrMissingOn
     std::sort(items.begin(), items.end(),
               [](const LocalResource& a, const LocalResource& b) { return a.package_key < b.package_key; });
     ASSERT_EQ(items.size(), 3u);  // the empty folder offers nothing
+    // A thumbnail that is missing or broken gives no picture: the phone shows the name instead.
     EXPECT_EQ(items[0].image_key, "img_Broken");
-    EXPECT_EQ(items[0].image.meta.size.width, 1u);
+    EXPECT_EQ(items[0].image.meta.size.width, 0u);
     EXPECT_EQ(items[1].package_key, "pkg_Good");
     EXPECT_EQ(items[1].image.meta.size.width, 3u);
     EXPECT_EQ(items[1].image.meta.size.height, 2u);
     EXPECT_EQ(items[1].image.meta.format, pixel::RGBA8);
     EXPECT_EQ(items[2].image_key, "");
-    EXPECT_EQ(items[2].image.meta.size.width, 1u);
+    EXPECT_EQ(items[2].image.meta.size.width, 0u);
 }
 
 TEST_F(LocalResourcesTest, AMissingModelsFolderFailsTheListing) {

@@ -131,6 +131,34 @@ TEST(PresentClient, PhoneTapsReachTheQueuesThroughThePolls) {
     EXPECT_TRUE(client.polling());
 }
 
+// An hour of presenting polls 18,000 times: at the default level the polls log nothing, and a tap
+// logs one line. A tenth of the hour is run; its log must stay under a tenth of 100 KB.
+TEST(PresentClient, PollsLogNothingAtTheDefaultLevelAndATapLogsOnce) {
+    velmar::test::ScopedCapture net{"VelmarNet"};
+    velmar::test::ScopedCapture log{"PresClient"};
+    velmar::test::ScopedCapture app{""};
+    RunningServer server{std::make_shared<BaseController>(catalogue)};
+    ClientConnection connection("/", "127.0.0.1", std::to_string(server.port()), false);
+    client::NetworkContext context;
+    auto phone = phone_client(context, server.port());
+    const auto logged_bytes = [&] {
+        std::size_t bytes = 0;
+        for (auto* capture : {&net, &log, &app})
+            for (const auto& line : capture->sink().lines())
+                if (line.level >= spdlog::level::info) bytes += line.message.size() + 40;  // time, logger, level
+        return bytes;
+    };
+    const std::size_t start = logged_bytes();
+    constexpr int polls = 1800;
+    for (int i = 0; i < polls; ++i) {
+        if (i == polls / 2) phone->post(connection.base_path() + "/vosk/add_current_control", json{{"index", 1}, {"command", "jump_B"}});
+        connection.poll();
+    }
+    EXPECT_EQ(connection.take_controls().size(), 1u);
+    EXPECT_LT(logged_bytes() - start, 100u * 1024 / 10);
+    EXPECT_TRUE(log.contains("Phone Control 1 jump_B", spdlog::level::info));
+}
+
 TEST(PresentClient, CyclesStartOneIntervalApartOrBackToBackWhenSlow) {
     velmar::test::ScopedCapture net{"VelmarNet"};
     for (const auto& [delay, interval, low, high] :
@@ -158,19 +186,30 @@ TEST(PresentClient, DestructionWakesASleepingCycle) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
 }
 
-TEST(PresentClient, AFailedCycleEndsPollingButKeepsTheQueue) {
+TEST(PresentClient, FailedCyclesAreRetriedAndALastingFailureIsReported) {
     velmar::test::ScopedCapture net{"VelmarNet"};
     velmar::test::ScopedCapture log{"PresClient"};
     TimedEndpoint endpoint;
-    endpoint.replies["/7/vosk/pop_current_control"] = {R"({"index": 2, "command": "jump_x"})", "not json"};
+    // One tap, then answers that are not the routes' (a busy or broken server), then a second tap.
+    endpoint.replies["/7/vosk/pop_current_control"] = {R"({"index": 2, "command": "jump_x"})"};
+    for (int i = 0; i < impl::PresentClient::failures_reported; ++i)
+        endpoint.replies["/7/vosk/pop_current_control"].push_back("not json");
+    endpoint.replies["/7/vosk/pop_current_control"].push_back(R"({"index": 3, "command": "jump_y"})");
     RunningServer server{endpoint.handler()};
     impl::PresentClient client("/", "127.0.0.1", std::to_string(server.port()), 10ms, false, nullptr);
-    ASSERT_TRUE(eventually([&] { return !client.polling(); }));
-    EXPECT_TRUE(log.contains("Mobile Connect Polling Ended", spdlog::level::err));
-    const auto controls = client.take_controls();
-    ASSERT_EQ(controls.size(), 1u);
+    ASSERT_TRUE(eventually([&] { return !client.connection_problem().empty(); }))
+        << "a lasting failure is not reported";
+    std::deque<CurrentControl> controls;
+    ASSERT_TRUE(eventually([&] {
+        for (auto& control : client.take_controls()) controls.push_back(control);
+        return controls.size() == 2;
+    })) << "the loop did not poll again after failing";
     EXPECT_EQ(controls[0].index, 2);
-    client.sync_lists({"still"}, {}, {});  // the connection itself still works
+    EXPECT_EQ(controls[1].index, 3);
+    EXPECT_TRUE(client.polling());
+    EXPECT_TRUE(eventually([&] { return client.connection_problem().empty(); }));
+    EXPECT_TRUE(log.contains("Mobile Connect Polling Failed", spdlog::level::err));
+    EXPECT_TRUE(log.contains("Mobile Connect Polling Resumed after 3 Failures", spdlog::level::info));
 }
 
 TEST(PresentClient, ChosenModelsAreReadLocallyOrDownloadedFromTheCatalogueOnly) {
@@ -283,7 +322,7 @@ TEST(PresentClient, UploadsTheLocalModelsOnceAfterConnecting) {
     std::string page;
     ASSERT_TRUE(eventually([&] {
         page = phone->get(base + "/Local_3D_Import");
-        return page.find(">img_Chair</a>") != std::string::npos;
+        return page.find(">Chair</a>") != std::string::npos;
     }));
     EXPECT_NE(page.find("href=\"" + base + "/Local_res/pkg_Chair.pkg\""), std::string::npos);
 

@@ -9,6 +9,7 @@
 #include "pres_client/pages/upload_body.hpp"
 
 #include "network/http_client.hpp"
+#include "network/http_error.hpp"
 #include "network/network_context.hpp"
 #include "utils/images/image_codec.hpp"
 
@@ -78,8 +79,9 @@ TEST(StoredAccessSearch, ListsUploadsInOrderAndQueuesAnyChoice) {
     const auto records = search.get_records();
     ASSERT_EQ(records.size(), 2u);
     EXPECT_EQ(records[0].image_name, store.uploaded_assets[0].uuid);
-    EXPECT_EQ(records[1].title, "img_a");
+    EXPECT_EQ(records[1].title, "2");  // the model folder's name, not a key
     EXPECT_EQ(records[1].package_name, "pkg_2");
+    EXPECT_TRUE(records[1].has_image);
     EXPECT_EQ(search.get_image(records[1].image_name), "png-2");
     std::string upper = records[1].image_name;
     for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -91,9 +93,31 @@ TEST(StoredAccessSearch, ListsUploadsInOrderAndQueuesAnyChoice) {
     EXPECT_TRUE(StoredAccessSearch(*std::make_unique<RemoteStore>()).get_records().empty());
 }
 
+TEST(StoredAccessSearch, ModelsAreNamedByTheirFolder) {
+    const struct {
+        UploadedAsset asset;
+        const char* name;
+        bool pictured;
+    } cases[] = {
+        {{"img_Big Plot", "pkg_Big Plot", "\x89PNG"}, "Big Plot", true},
+        {{"", "pkg_Wuson", ""}, "Wuson", false},
+        {{"img_Lamp", "", "\x89PNG"}, "Lamp", true},
+        {{"img_", "pkg_", ""}, "pkg_", false},
+    };
+    for (const auto& c : cases) {
+        RemoteStore store;
+        Accessor(store).add_uploaded_asset(std::make_unique<UploadedAsset>(c.asset));
+        const auto records = StoredAccessSearch(store).get_records();
+        ASSERT_EQ(records.size(), 1u);
+        EXPECT_EQ(records[0].title, c.name);
+        EXPECT_EQ(records[0].has_image, c.pictured) << c.name;
+    }
+}
+
 TEST(SearchController, PagesImagesAndChoicesOfOneSource) {
     RemoteStore store;
-    Accessor(store).add_uploaded_asset(std::make_unique<UploadedAsset>(UploadedAsset{"Chair <1>", "pkg_c", "PNG"}));
+    Accessor(store).add_uploaded_asset(std::make_unique<UploadedAsset>(UploadedAsset{"img_Chair <1>", "pkg_Chair <1>", "PNG"}));
+    Accessor(store).add_uploaded_asset(std::make_unique<UploadedAsset>(UploadedAsset{"", "pkg_Wuson", ""}));
     const std::string uuid = store.uploaded_assets[0].uuid;
     SearchController controller("Local", std::make_shared<StoredAccessSearch>(store),
                                 std::make_shared<ControllerUtils>(BaseController::link_rewrites("/3")));
@@ -107,8 +131,17 @@ TEST(SearchController, PagesImagesAndChoicesOfOneSource) {
     };
     const std::string page = get("/Local_3D_Import");
     EXPECT_NE(page.find("<title>Sub Group Page</title>"), std::string::npos);
-    EXPECT_NE(page.find("<img src=\"/3/Local_res/" + uuid + ".png\">"), std::string::npos);
-    EXPECT_NE(page.find("<a href=\"/3/Local_res/pkg_c.pkg\">Chair &lt;1&gt;</a>"), std::string::npos);
+    // Names a browser would encode are sent encoded, so the phone sends them back as they were.
+    EXPECT_NE(page.find("<a href=\"/3/Local_res/pkg_Chair%20%3C1%3E.pkg\" class=\"model-picture\"><img src=\"/3/Local_res/" +
+                        uuid + ".png\" alt=\"Chair &lt;1&gt;\"></a>"),
+              std::string::npos)
+        << page;
+    EXPECT_NE(page.find("<a href=\"/3/Local_res/pkg_Chair%20%3C1%3E.pkg\">Chair &lt;1&gt;</a>"), std::string::npos);
+    // Without a thumbnail: a placeholder with the name, as much a link as a picture.
+    EXPECT_NE(page.find("<a href=\"/3/Local_res/pkg_Wuson.pkg\" class=\"model-picture\"><span class=\"model-placeholder\">"
+                        "Wuson</span></a>"),
+              std::string::npos)
+        << page;
     EXPECT_NE(page.find("<a href=\"/3/\" class=\"pricing-subtitle-bold\">Back to Controls</a>"), std::string::npos);
 
     EXPECT_EQ(get("/Local_res/" + uuid + ".png"), "PNG");
@@ -116,10 +149,19 @@ TEST(SearchController, PagesImagesAndChoicesOfOneSource) {
     EXPECT_EQ(get("/Local_res/abc"), "");
     EXPECT_EQ(get("/Local_res/.pn"), "");
     EXPECT_EQ(get("/Local_res/x.PNG"), "");
-    const std::string frame = get("/Local_res/pkg_c.pkg");
+    const std::string frame = get("/Local_res/pkg_Chair%20%3C1%3E.pkg");
     EXPECT_NE(frame.find("Models Import"), std::string::npos);
     EXPECT_EQ(frame.find("Local_res/"), std::string::npos);  // no models in the frame
-    EXPECT_EQ(store.model_links, std::deque<std::string>{"pkg_c"});
+    get("/Local_res/pkg_%C3%A9t%C3%A9%20%23%25.pkg");
+    EXPECT_EQ(store.model_links, (std::deque<std::string>{"pkg_Chair <1>", "pkg_\xC3\xA9t\xC3\xA9 #%"}));
+    // Decoded once, the name must still be one plain name.
+    for (const char* target : {"/Local_res/pkg_a%2Fb.pkg", "/Local_res/pkg_%2.pkg",
+                               "/Local_res/pkg_%00.pkg", "/Local_res/%2E%2E"}) {
+        HttpRequest r(boost::beast::http::verb::get, target, 11);
+        HttpResponse res;
+        EXPECT_THROW(controller(r, res), HttpError) << target;
+    }
+    EXPECT_EQ(store.model_links.size(), 2u);
 
     RemoteStore empty;
     SearchController none("Local", std::make_shared<StoredAccessSearch>(empty), std::make_shared<ControllerUtils>(TextReplacements{}));
@@ -294,7 +336,7 @@ TEST(BaseControllerSearch, ModelPagesLiveInsideTheConnection) {
     EXPECT_EQ(json::parse(phone->post(base + "/pop_dwn_link_click", json())), json({{"Model_ULink", "pkg_Chair"}}));
 
     const std::string online = phone->get(base + "/Online_3D_Import");
-    EXPECT_NE(online.find("<img src=\"" + base + "/Online_res/i1.png.png\">"), std::string::npos);
+    EXPECT_NE(online.find("<img src=\"" + base + "/Online_res/i1.png.png\" alt=\"i1.png\">"), std::string::npos);
     EXPECT_NE(online.find("<a href=\"" + base + "/Online_res/r1.pkg\">i1.png</a>"), std::string::npos);
     phone->get(base + "/Online_res/r1.pkg");
     EXPECT_TRUE(log.contains("Online Search Model Link Click r1"));

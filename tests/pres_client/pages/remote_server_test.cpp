@@ -5,17 +5,23 @@
 #include "network/network_context.hpp"
 
 #include "loopback.hpp"
+#include "test_pki.hpp"
+#include "tls_test_server.hpp"
 #include "pres_client/fuzz/remote_request_harness.hpp"
 #include "pres_client/remote_fakes.hpp"
 #include "support/capture_sink.hpp"
 #include "support/fuzz_corpus.hpp"
+#include "support/temp_dir.hpp"
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <fstream>
 #include <atomic>
 #include <set>
 #include <thread>
@@ -116,7 +122,7 @@ TEST_F(RemoteServerTest, PastTheCapsRequestsAreRefusedAndServingGoesOn) {
               http::status::ok);
 
     // 1 MB uploads: the connection keeps what fits under its cap and refuses the rest.
-    const std::string megabyte = encode_upload_body({"img", "pkg", std::string(1000000, 'p')});
+    const std::string megabyte = encode_upload_body({"img", "pkg", "\x89PNG\r\n\x1a\n" + std::string(1000000 - 8, 'p')});
     int stored = 0;
     for (int i = 0; i < 40; ++i) {
         const auto status = send(http::verb::post, base + "/upload_local_image", megabyte).result();
@@ -132,6 +138,58 @@ TEST_F(RemoteServerTest, PastTheCapsRequestsAreRefusedAndServingGoesOn) {
     EXPECT_EQ(status, http::status::service_unavailable);
     EXPECT_EQ(http_client->post(base + "/vosk/pop_current_control", std::string_view{}), R"({"command":"jump_A","index":0})");
     EXPECT_EQ(http_client->last_status(), 200u);
+}
+
+// The resident set of this process, in bytes.
+std::uint64_t resident_bytes() {
+    std::ifstream statm("/proc/self/statm");
+    std::uint64_t pages = 0;
+    std::uint64_t resident = 0;
+    statm >> pages >> resident;
+    return resident * static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
+}
+
+TEST_F(RemoteServerTest, AClientFillingEveryConnectionHoldsBoundedBytes) {
+    ASSERT_TRUE(http_client);
+    // A command is a name, not a megabyte: refused, whichever route carries it.
+    const std::string base = open_base();
+    const std::string huge(1024 * 1024, 'x');
+    struct Case {
+        std::string target;
+        std::string body;
+    };
+    const Case large[] = {
+        {"/vosk/add_current_control", json{{"index", 0}, {"command", "jump_" + huge}}.dump()},
+        {"/vosk/add_win_control", json{{"win_name", huge}, {"command", "Next"}}.dump()},
+        {"/vosk/refresh_list", json{{"cam_positions", {huge}}}.dump()},
+        {"/Local_res/" + std::string(4000, 'k') + ".pkg", ""},
+    };
+    for (const Case& c : large)
+        EXPECT_EQ(send(c.body.empty() ? http::verb::get : http::verb::post, base + c.target, c.body).result(),
+                  http::status::payload_too_large)
+            << c.target.substr(0, 30);
+    EXPECT_EQ(http_client->post(base + "/vosk/pop_current_control", std::string_view{}), "null");
+
+    // Names at the size cap, in every connection a peer may open, until the server refuses: what
+    // it keeps stays under the cap of all connections.
+    const std::uint64_t start = resident_bytes();
+    std::vector<std::string> bases{base};
+    while (bases.size() < ConnectionRegistry::max_connections) bases.push_back(open_base());
+    const std::string name(max_command_bytes, 'n');
+    const std::string list = json{{"cam_positions", std::vector<std::string>(200, name)}}.dump();
+    const std::string command = json{{"index", 1}, {"command", name}}.dump();
+    int refused = 0;
+    for (const std::string& connection : bases) {
+        if (send(http::verb::post, connection + "/vosk/refresh_list", list).result() != http::status::ok) ++refused;
+        while (send(http::verb::post, connection + "/vosk/add_current_control", command).result() == http::status::ok) {
+        }
+    }
+    EXPECT_GT(refused, 0) << "the lists of all connections were kept whole";
+    EXPECT_LT(resident_bytes() - std::min(start, resident_bytes()), 2 * max_queued_bytes);
+
+    // The desktop's poll makes room again.
+    EXPECT_EQ(json::parse(http_client->post(bases.front() + "/vosk/pop_current_control", std::string_view{})).value("index", 0), 1);
+    EXPECT_EQ(send(http::verb::post, bases.front() + "/vosk/add_current_control", command).result(), http::status::ok);
 }
 
 TEST_F(RemoteServerTest, PhoneTapsReachTheDesktopOnceThroughTheConnection) {
@@ -201,12 +259,28 @@ TEST_F(RemoteServerTest, SheetsAndScriptsAreServedAndBadRequestsAnswered) {
     for (const Case& c : cases) {
         const auto curl = velmar::test::run_curl(server.url(base + c.target), {"--path-as-is", "-X", "POST", "--data-binary", c.body});
         EXPECT_EQ(curl.status, static_cast<int>(c.status)) << c.target << " " << c.body;
+        // Our own words to the client; the parser's go to the log.
+        if (c.status == http::status::bad_request) EXPECT_EQ(curl.body, "Bad Request") << c.target << " " << c.body;
+    }
+    // A thumbnail must be a PNG; no bytes at all is a model without one.
+    const std::string not_png = encode_upload_body({"img_x", "pkg_x", "GIF89a"});
+    EXPECT_EQ(send(http::verb::post, base + "/upload_local_image", not_png).result(), http::status::bad_request);
+    EXPECT_EQ(http_client->get(base + "/Local_3D_Import").find("Local_res/pkg_x.pkg"), std::string::npos);
+    EXPECT_EQ(send(http::verb::post, base + "/upload_local_image", encode_upload_body({"", "pkg_y", ""})).result(),
+              http::status::ok);
+
+    // A query on the phone's address, as QR readers and link shorteners add, is ignored.
+    for (const char* target : {"/?x=1", "/?", "/vosk/get_user_list?utm_source=qr"}) {
+        const auto reply = send(http::verb::get, base + target);
+        EXPECT_EQ(reply.result(), http::status::ok) << target;
+        EXPECT_FALSE(reply.body().empty()) << target;
     }
     EXPECT_EQ(http_client->get(base + "/vosk/get_user_list"), R"({"jump_list":["jump_A"]})");
     EXPECT_EQ(http_client->post(base + "/vosk/pop_current_control", std::string_view{}), "null");
 
     // An upload from the desktop is filed under the connection.
-    http_client->post(base + "/upload_local_image", std::string_view(encode_upload_body({"img", "pkg", "png-bytes"})));
+    http_client->post(base + "/upload_local_image",
+                      std::string_view(encode_upload_body({"img", "pkg", std::string("\x89PNG\r\n\x1a\nbytes", 13)})));
     EXPECT_EQ(http_client->last_status(), 200u);
 }
 
@@ -215,7 +289,7 @@ TEST(RemoteServerOnline, ACatalogueThatNeverAnswersHoldsUpNoOtherRequest) {
     velmar::test::ScopedCapture log{"PresClient"};
     velmar::test::ScriptedServer silent("");  // accepts and never answers
     ServerOptions options = velmar::test::loopback_options();
-    options.threads = BaseController::max_online_searches + 2;  // as the local server runs
+    options.threads = BaseController::server_threads;  // as the local server runs
     const client::ClientTimeouts wait{std::chrono::milliseconds(3000), std::chrono::milliseconds(3000)};
     RunningServer server{std::make_shared<BaseController>(HostInfo{"127.0.0.1", std::to_string(silent.port()), true, std::nullopt},
                                                           std::nullopt, ConnectionRegistry::Clock{}, wait),
@@ -241,7 +315,7 @@ TEST(RemoteServerOnline, ACatalogueThatNeverAnswersHoldsUpNoOtherRequest) {
 
     // While they wait: one more online search is turned away at once, everything else is served.
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(velmar::test::run_curl(server.url(base + "/Online_res/x.png")).status, 503);
+    EXPECT_EQ(velmar::test::run_curl(server.url(base + "/Online_3D_Import")).status, 503);
     desktop->post(base + "/vosk/refresh_list", json{{"cam_positions", {"A"}}});
     EXPECT_EQ(desktop->get(base + "/vosk/get_user_list"), R"({"jump_list":["jump_A"]})");
     EXPECT_EQ(desktop->post(base + "/vosk/pop_current_control", std::string_view{}), "null");
@@ -249,6 +323,49 @@ TEST(RemoteServerOnline, ACatalogueThatNeverAnswersHoldsUpNoOtherRequest) {
     EXPECT_EQ(searched, 0);  // still waiting on the catalogue
 
     for (auto& search : searches) search.join();
+}
+
+// A browser asks for a page's thumbnails all at once: none is turned away as a search.
+TEST(RemoteServerOnline, AWholePageOfThumbnailsLoadsFromASlowCatalogue) {
+    velmar::test::ScopedCapture net{"VelmarNet"};
+    velmar::test::ScopedCapture log{"PresClient"};
+    velmar::test::TempDir pki_dir;
+    velmar::test::TestPki pki{pki_dir.path()};
+    velmar::test::ScopedEnv trust{"SSL_CERT_FILE", pki.ca_file().string()};
+    velmar::test::TlsTestServer catalogue(pki.good.cert_file, pki.good.key_file, {.reply = [](const std::string& target) {
+                                              std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                                              return "picture of " + target;
+                                          }});
+    ServerOptions options = velmar::test::loopback_options();
+    options.threads = BaseController::server_threads;
+    RunningServer server{std::make_shared<BaseController>(HostInfo{"127.0.0.1", std::to_string(catalogue.port()), true, "/cat"}),
+                         options};
+    const std::string base =
+        "/" + json::parse(velmar::test::run_curl(server.url("/Create_New_Connection")).body).at("url").get<std::string>();
+    constexpr int page = 8;
+    std::vector<velmar::test::CurlResult> results(page);
+    std::vector<std::thread> browser;
+    for (int i = 0; i < page; ++i)
+        browser.emplace_back([&, i] { results[i] = velmar::test::run_curl(server.url(fmt::format("{}/Online_res/Model%20{}.png", base, i))); });
+    for (auto& request : browser) request.join();
+    for (int i = 0; i < page; ++i) {
+        EXPECT_EQ(results[i].status, 200) << i << " " << results[i].body;
+        EXPECT_EQ(results[i].body, fmt::format("picture of /cat/images/Model%20{}", i));
+    }
+}
+
+TEST(RemoteServerOnline, WithoutACatalogueTheOnlinePageSaysSo) {
+    velmar::test::ScopedCapture net{"VelmarNet"};
+    velmar::test::ScopedCapture log{"PresClient"};
+    RunningServer server{std::make_shared<BaseController>(HostInfo{"", "443", true, "/vosk_mobile_present_models"})};
+    const std::string base =
+        "/" + json::parse(velmar::test::run_curl(server.url("/Create_New_Connection")).body).at("url").get<std::string>();
+    const auto page = velmar::test::run_curl(server.url(base + "/Online_3D_Import"));
+    EXPECT_EQ(page.status, 200);
+    EXPECT_NE(page.body.find(BaseController::no_catalogue_message), std::string::npos) << page.body;
+    EXPECT_NE(page.body.find("Back to Controls"), std::string::npos);
+    EXPECT_EQ(velmar::test::run_curl(server.url(base + "/Online_res/x.png")).status, 404);
+    EXPECT_FALSE(log.contains("Connecting Via", spdlog::level::info));
 }
 
 TEST(BaseControllerRewrites, ConnectionAndPrefixBases) {

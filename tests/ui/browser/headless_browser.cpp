@@ -80,9 +80,11 @@ HeadlessBrowser::HeadlessBrowser(const std::filesystem::path& profile, int width
                                   "--disable-sync",
                                   "--user-data-dir=" + profile.string(),
                                   "--remote-debugging-pipe",
-                                  // The pages' public fonts and style sheets fail at once instead of
-                                  // waiting on a name server that a test machine may not reach.
+                                  // No host but the editor's resolves, as on a venue network
+                                  // without internet.
                                   "--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE " + only_host,
+                                  "--proxy-server=http://127.0.0.1:9",
+                                  "--proxy-bypass-list=" + only_host,
                                   "--window-size=" + std::to_string(width) + "," + std::to_string(height),
                                   "about:blank"};
     // Its sandbox needs a user other than root; as root it does not start at all.
@@ -118,6 +120,7 @@ HeadlessBrowser::HeadlessBrowser(const std::filesystem::path& profile, int width
     session_ = command("Target.attachToTarget", {{"targetId", page}, {"flatten", true}}, false).at("sessionId");
     command("Page.enable");
     command("Runtime.enable");
+    command("Network.enable");
 }
 
 HeadlessBrowser::~HeadlessBrowser() {
@@ -169,6 +172,8 @@ json HeadlessBrowser::command(const std::string& method, const json& params, boo
     const auto deadline = std::chrono::steady_clock::now() + command_limit;
     for (;;) {
         const json reply = json::parse(read_message(deadline));
+        if (reply.value("method", "") == "Network.requestWillBeSent")
+            requested_.push_back(reply.at("params").at("request").at("url").get<std::string>());
         if (!reply.contains("id") || reply.at("id") != id) continue;  // an event, or an older reply
         if (reply.contains("error")) throw std::runtime_error(method + ": " + reply.at("error").dump());
         return reply.value("result", json::object());
@@ -203,6 +208,11 @@ bool HeadlessBrowser::wait_for(const std::string& expression, std::chrono::milli
 void HeadlessBrowser::click(double x, double y) {
     for (const char* type : {"mousePressed", "mouseReleased"})
         command("Input.dispatchMouseEvent", {{"type", type}, {"x", x}, {"y", y}, {"button", "left"}, {"clickCount", 1}});
+}
+
+std::vector<std::string> HeadlessBrowser::requested_urls() {
+    evaluate("0");  // reads the events sent before its reply
+    return requested_;
 }
 
 std::string HeadlessBrowser::screenshot_png() {

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace velmar::test {
 
@@ -34,6 +35,8 @@ public:
     void click(double x, double y);
     // The page as PNG bytes.
     std::string screenshot_png();
+    // Every address the page asked for since the browser started, in order.
+    std::vector<std::string> requested_urls();
 
 private:
     nlohmann::json command(const std::string& method, const nlohmann::json& params = nlohmann::json::object(),
@@ -46,6 +49,7 @@ private:
     int next_id_ = 1;
     std::string session_;
     std::string pending_;
+    std::vector<std::string> requested_;
 };
 
 }  // namespace velmar::test

@@ -1,15 +1,17 @@
 // The phone remote as a phone meets it: the camera-move widget connects through its popups, which
 // starts the local server on port 5000 and shows its address with a QR code; chromium opens that
 // address, taps a camera point, and the camera moves; the local models page shows the thumbnails
-// the desktop uploaded.
+// the desktop uploaded, and a tap on one imports it; nothing the pages ask for leaves the server.
 #include "headless_browser.hpp"
 
 #include "engine/scene/game_object.hpp"
 #include "engine/scene/scene.hpp"
 #include "engine/components/translation_component.hpp"
 #include "pres_client/client/local_address.hpp"
+#include "pres_client/common/present_client.hpp"
 #include "support/capture_sink.hpp"
 #include "support/child_process.hpp"
+#include "support/qr_reader.hpp"
 #include "support/recording_app_service.hpp"
 #include "support/temp_dir.hpp"
 #include "support/ui_driver.hpp"
@@ -26,6 +28,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <regex>
 
 namespace velmar::test {
@@ -39,41 +42,6 @@ fs::path output_folder() {
     const fs::path folder = fs::path(VELMAR_BINARY_DIR) / "test-output" / "browser";
     fs::create_directories(folder);
     return folder;
-}
-
-// The QR image as the popup gets it (one pixel per module, light on dark), enlarged with a quiet
-// zone and turned dark on light for the decoder, as a phone's camera sees the screen.
-utils::Image printable_qr(const utils::Image& qr) {
-    constexpr std::uint64_t scale = 8;
-    constexpr std::uint64_t border = 4;
-    const std::uint64_t n = qr.meta.size.width;
-    const std::uint64_t side = (n + 2 * border) * scale;
-    utils::Image out({side, side}, utils::pixel::RGBA8);
-    for (std::uint64_t y = 0; y < side; ++y)
-        for (std::uint64_t x = 0; x < side; ++x) {
-            const std::int64_t mx = std::int64_t(x / scale) - std::int64_t(border);
-            const std::int64_t my = std::int64_t(y / scale) - std::int64_t(border);
-            const bool inside = mx >= 0 && my >= 0 && mx < std::int64_t(n) && my < std::int64_t(n);
-            const bool dark = inside && qr.data[std::size_t(my) * qr.meta.row_step + std::size_t(mx) * 4] == 255;
-            std::uint8_t* p = out.data.data() + y * out.meta.row_step + x * 4;
-            p[0] = p[1] = p[2] = dark ? 0 : 255;
-            p[3] = 255;
-        }
-    return out;
-}
-
-// zbarimg's reading of a picture: the decoded text, or empty.
-std::string decode_qr(const fs::path& png) {
-    TempDir dir;
-    const fs::path out = dir / "decoded";
-    const pid_t pid = start_program({"zbarimg", "--raw", "-q", png.string()}, {}, out);
-    if (pid <= 0) return {};
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    // Its errors share the output (it warns when there is no system bus): the code is the last line.
-    std::string text = slurp(out);
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-    return text.substr(text.find_last_of('\n') + 1);
 }
 
 // The address a phone on this machine's network is shown: its first interface that is up and not
@@ -102,17 +70,20 @@ TEST(PhoneRemoteBrowser, AChromiumTapMovesTheCameraAndTheModelsPageShowsThumbnai
     ScopedCapture net_log("VelmarNet");
     ScopedCapture remote_log("PresClient");
 
-    // A local model with a 40 x 30 thumbnail, in the models folder the widget's query names.
+    // In the models folder the widget's query names: a model with a 40 x 30 thumbnail, in a folder
+    // whose name the browser percent-encodes, and one without a thumbnail.
     const fs::path models = utils::read_offline_models();
-    fs::create_directories(models / "Chair");
+    fs::create_directories(models / "Big Plot");
+    fs::create_directories(models / "Wuson");
     utils::Image thumbnail({40, 30}, utils::pixel::RGBA8);
     for (std::size_t i = 0; i < thumbnail.data.size(); i += 4) {
         thumbnail.data[i] = 200;
         thumbnail.data[i + 1] = 60;
         thumbnail.data[i + 3] = 255;
     }
-    write_bytes(models / "Chair" / "Chair.png", utils::encode_png(thumbnail));
-    write_bytes(models / "Chair" / "Chair.pkg", "chair package");
+    write_bytes(models / "Big Plot" / "Big Plot.png", utils::encode_png(thumbnail));
+    write_bytes(models / "Big Plot" / "Big Plot.pkg", "big plot package");
+    write_bytes(models / "Wuson" / "Wuson.pkg", "wuson package");
 
     // A scene camera with two camera points.
     auto scene = engine::create_scene({});
@@ -132,6 +103,10 @@ TEST(PhoneRemoteBrowser, AChromiumTapMovesTheCameraAndTheModelsPageShowsThumbnai
         qr_images.push_back(image);
         return nullptr;
     };
+    std::vector<std::string> imported;
+    hooks.import_package = [&](const pres_client::ModelPackage& package) {
+        imported.emplace_back(reinterpret_cast<const char*>(package.data.data()), package.data.size());
+    };
     widget.set_hooks(hooks);  // the phone client is the real one: local server, polling client
 
     UiDriver driver;
@@ -150,6 +125,9 @@ TEST(PhoneRemoteBrowser, AChromiumTapMovesTheCameraAndTheModelsPageShowsThumbnai
     ASSERT_TRUE(driver.click("Camera Move Widget", "Connect Mobile", ui));
     driver.frame(ui);
     ASSERT_TRUE(driver.click("Connecting Options", "Through Local", ui));
+    for (const auto end = std::chrono::steady_clock::now() + 20s;
+         widget.remote_task() != velmar::ui::CameraMove2Widget::RemoteTask::none && std::chrono::steady_clock::now() < end;)
+        driver.frame(ui);
     ASSERT_TRUE(widget.connected()) << "the local server did not start";
     driver.frame(ui);
 
@@ -165,8 +143,8 @@ TEST(PhoneRemoteBrowser, AChromiumTapMovesTheCameraAndTheModelsPageShowsThumbnai
     ASSERT_FALSE(url.empty()) << "the connect popup does not show http://" << address << ":5000/...";
     ASSERT_EQ(qr_images.size(), 1u);
     const fs::path qr_png = output_folder() / "connect_qr.png";
-    write_bytes(qr_png, utils::encode_png(printable_qr(qr_images[0])));
-    EXPECT_EQ(decode_qr(qr_png), url);
+    write_bytes(qr_png, utils::encode_png(qr_images[0]));
+    EXPECT_EQ(read_qr_code(qr_png), url);
 
     // The phone's browser opens the address and taps "Back Row" under the Jump tab.
     HeadlessBrowser browser(home.root / "chromium-profile", 390, 844, address);
@@ -179,6 +157,12 @@ TEST(PhoneRemoteBrowser, AChromiumTapMovesTheCameraAndTheModelsPageShowsThumbnai
     browser.click(tab_x, tab_y);
     ASSERT_TRUE(browser.wait_for("getComputedStyle(document.getElementById('Jump')).display === 'block'", 5s));
     write_bytes(output_folder() / "control_page.png", browser.screenshot_png());
+    // Fingers, not mouse pointers: every button and link of the page is at least 44 CSS px high.
+    EXPECT_EQ(browser.evaluate("[...document.querySelectorAll('button, a')].filter(b => b.offsetParent !== null)"
+                               ".map(b => b.getBoundingClientRect().height).filter(h => h < 44).length"),
+              0)
+        << browser.evaluate("[...document.querySelectorAll('button, a')].map(b => b.textContent.trim() + ' ' +"
+                            " b.getBoundingClientRect().height)").dump();
     const auto [point_x, point_y] = centre_of(browser, "[id='jump_Back Row']");
     browser.click(point_x, point_y);
 
@@ -192,16 +176,42 @@ TEST(PhoneRemoteBrowser, AChromiumTapMovesTheCameraAndTheModelsPageShowsThumbnai
     }
     EXPECT_EQ(translation(), back.translate) << "the tap did not move the camera";
 
-    // The local models page shows the thumbnail the client uploaded.
-    browser.navigate(url + "Local_3D_Import");
+    // The local models page shows the uploaded thumbnail, and the model without one by its name;
+    // a tap on either imports it.
+    const auto models_page = url + "Local_3D_Import";
+    browser.navigate(models_page);
     EXPECT_TRUE(browser.wait_for("(() => { const i = [...document.querySelectorAll('.image-container img')];"
-                                 " return i.length === 1 && i.every(x => x.complete && x.naturalWidth === 40); })()",
+                                 " return document.querySelectorAll('.model-item').length === 2 && i.length === 1 &&"
+                                 " i.every(x => x.complete && x.naturalWidth === 40); })()",
                                  15s))
-        << "the local models page shows no thumbnail";
-    EXPECT_EQ(browser.evaluate("document.querySelector('.download-link a').textContent"), "img_Chair");
+        << "the local models page does not show both models";
+    EXPECT_EQ(browser.evaluate("[...document.querySelectorAll('.download-link a')].map(a => a.textContent).sort()"),
+              json::array({"Big Plot", "Wuson"}));
     write_bytes(output_folder() / "local_models_page.png", browser.screenshot_png());
+    const auto import_by_tap = [&](const std::string& selector, const std::string& package) {
+        browser.navigate(models_page);
+        ASSERT_TRUE(browser.wait_for("document.querySelector(" + json(selector).dump() + ") !== null", 15s)) << selector;
+        const auto [x, y] = centre_of(browser, selector);
+        browser.click(x, y);
+        const auto until = std::chrono::steady_clock::now() + 10s;
+        while (std::find(imported.begin(), imported.end(), package) == imported.end() && std::chrono::steady_clock::now() < until) {
+            driver.frame(ui);
+            widget.update();
+            std::this_thread::sleep_for(10ms);
+        }
+        EXPECT_NE(std::find(imported.begin(), imported.end(), package), imported.end()) << "a tap on " << selector << " imported nothing";
+    };
+    import_by_tap(".model-picture img", "big plot package");
+    import_by_tap(".model-placeholder", "wuson package");
+
+    // Nothing the pages asked for left the editor's server.
+    for (const std::string& requested : browser.requested_urls())
+        EXPECT_TRUE(requested.starts_with("http://" + address + ":5000/") || requested.starts_with("data:") ||
+                    requested == "about:blank")
+            << requested;
 
     widget.disconnect_remote();
+    widget.collect_remote_task(true);
 }
 
 }  // namespace

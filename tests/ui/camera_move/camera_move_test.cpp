@@ -390,6 +390,7 @@ TEST(CameraMoveWidget, PhoneCommandsMoveTheCameraAndReachWindows) {
     EXPECT_EQ(refreshes, 1);  // at most once a second, with or without a phone
 
     widget.connect_remote("Through Local");
+    widget.collect_remote_task(true);
     ASSERT_TRUE(client);
     EXPECT_EQ(record->windows, (std::vector<std::string>{"Slides", "Slides", "Other"}));
     EXPECT_EQ(record->jump, (std::vector<std::string>{"one", "two", "three"}));
@@ -430,6 +431,7 @@ TEST(CameraMoveWidget, PhoneCommandsMoveTheCameraAndReachWindows) {
     client->controls = {{0, "jump_one"}};
     widget.disconnect_remote();  // queued commands go with the client
     EXPECT_FALSE(widget.connected());
+    widget.collect_remote_task(true);
     widget.update();
     EXPECT_FALSE(widget.move_running());
 }
@@ -465,6 +467,7 @@ TEST(CameraMoveWidget, TemplateSurfacesShowingAnInputSourceAreWindowTargets) {
     ASSERT_EQ(widget.window_targets().size(), 1u);
     EXPECT_EQ(widget.window_targets()[0].name, "Slides");
     widget.connect_remote("Through Local");
+    widget.collect_remote_task(true);
     ASSERT_TRUE(client);
     EXPECT_EQ(record->windows, (std::vector<std::string>{"Slides"}));
     client->win_controls = {{"Slides", "Next"}, {"Slides", "Prev"}, {"Clip", "Next"}};
@@ -508,6 +511,7 @@ TEST(CameraMoveWidget, ConnectingThroughThePopupsAndFailing) {
     ASSERT_TRUE(driver.click("Camera Move Widget", "Connect Mobile", ui));
     driver.frame(ui);
     ASSERT_TRUE(driver.click("Connecting Options", "Through Local", ui));
+    widget.collect_remote_task(true);
     EXPECT_EQ(chosen_mode, "Through Local");
     EXPECT_TRUE(widget.connected());
     EXPECT_EQ(encoded.size(), 1u);  // one address in the text
@@ -517,14 +521,44 @@ TEST(CameraMoveWidget, ConnectingThroughThePopupsAndFailing) {
     EXPECT_EQ(popups.size(), 0u);
 
     ASSERT_TRUE(driver.click("Camera Move Widget", "Disconnect Mobile Remote", ui));
+    widget.collect_remote_task(true);
     EXPECT_FALSE(widget.connected());
 
     test::ScopedCapture log("");  // the program logger before the log set-up
     fail = true;
     widget.connect_remote("Online Through Brakton");
+    widget.collect_remote_task(true);
     EXPECT_FALSE(widget.connected());
     EXPECT_EQ(popups.size(), 1u);  // the failure is shown, nothing ends
     EXPECT_TRUE(log.contains("Mobile Connect Failed port taken"));
+}
+
+TEST(OptionsPopUp, CancelOrEscapeClosesItWithoutAChoice) {
+    auto service = std::make_shared<test::RecordingAppService>();
+    PopupContext popups(service);
+    std::vector<std::string> chosen;
+    test::UiDriver driver;
+    const auto ui = [&] { popups.run_popups(); };
+    const auto open = [&] {
+        popups.push_popup(cam_wid::make_options_popup({"Online", "Local"}, [&](const std::string& mode) { chosen.push_back(mode); }));
+        driver.frame(ui);
+        driver.frame(ui);
+        ASSERT_EQ(popups.size(), 1u);
+    };
+    open();
+    ASSERT_TRUE(driver.click("Connecting Options", "Cancel", ui));
+    driver.frame(ui);
+    EXPECT_EQ(popups.size(), 0u);
+
+    open();
+    ImGuiIO& io = ImGui::GetIO();
+    if (io.KeyMap[ImGuiKey_Escape] < 0) io.KeyMap[ImGuiKey_Escape] = 27;  // as the editor's key map sets it
+    io.KeysDown[io.KeyMap[ImGuiKey_Escape]] = true;
+    driver.frame(ui);
+    io.KeysDown[io.KeyMap[ImGuiKey_Escape]] = false;
+    driver.frame(ui);
+    EXPECT_EQ(popups.size(), 0u);
+    EXPECT_TRUE(chosen.empty());
 }
 
 TEST(CameraMoveWidget, WorkspaceStateKeepsTheCameraPoints) {
@@ -553,7 +587,7 @@ TEST(ConnectPopUp, TheLastAddressGetsTheQrCode) {
         return nullptr;
     });
     ASSERT_EQ(images.size(), 2u);
-    EXPECT_EQ(images[1].data, qr::qr_to_image("https://b.example/yy").data);
+    EXPECT_EQ(images[1].data, qr::qr_to_image("https://b.example/yy", cam_wid::ConnectPopUp::qr_pixels).data);
     cam_wid::ConnectPopUp plain("no address here", [&](const utils::Image& image) {
         images.push_back(image);
         return nullptr;
@@ -561,19 +595,33 @@ TEST(ConnectPopUp, TheLastAddressGetsTheQrCode) {
     EXPECT_EQ(images.size(), 2u);
 }
 
-TEST(QrImage, OnePixelPerModuleLightOnDark) {
+TEST(QrImage, DarkOnLightWithAQuietZoneInWholePixelsPerModule) {
     const std::string address = "http://192.168.100.200:5000/1/";  // 30 lower-case characters
     ASSERT_EQ(address.size(), 30u);
-    const utils::Image image = qr::qr_to_image(address);
-    EXPECT_EQ(image.meta.size.width, 29u);  // version 3
-    EXPECT_EQ(image.meta.size.height, 29u);
-    EXPECT_EQ(image.meta.format, utils::pixel::RGBA8);
-    EXPECT_EQ(std::vector<std::uint8_t>(image.data.begin(), image.data.begin() + 4),
-              (std::vector<std::uint8_t>{255, 255, 255, 255}));  // a finder corner is dark: white
-    // The finder's inner light ring is black.
-    const std::uint8_t* ring = image.data.data() + (1 * image.meta.row_step) + 1 * 4;
-    EXPECT_EQ(ring[0], 0);
-    EXPECT_EQ(ring[3], 255);
+    const auto grey = [](const utils::Image& image, std::uint64_t x, std::uint64_t y) {
+        return image.data[y * image.meta.row_step + x * 4];
+    };
+    // Version 3 (29 modules) and four light modules on each side: 37 across, 5 pixels a module
+    // for a picture of about 200.
+    for (const auto& [target, side] : {std::pair{0u, 37u}, std::pair{200u, 185u}, std::pair{20u, 37u}}) {
+        SCOPED_TRACE(target);
+        const utils::Image image = qr::qr_to_image(address, target);
+        ASSERT_EQ(image.meta.size.width, side);
+        ASSERT_EQ(image.meta.size.height, side);
+        EXPECT_EQ(image.meta.format, utils::pixel::RGBA8);
+        const std::uint64_t k = side / 37;
+        for (std::uint64_t i = 0; i < side; ++i) {
+            EXPECT_EQ(grey(image, i, 0), 255) << "quiet zone at " << i;
+            EXPECT_EQ(grey(image, 0, i), 255) << "quiet zone at " << i;
+            EXPECT_EQ(grey(image, side - 1, i), 255) << "quiet zone at " << i;
+        }
+        // The finder's corner is dark, its inner ring light, each module a square of one value.
+        for (std::uint64_t d = 0; d < k; ++d) {
+            EXPECT_EQ(grey(image, 4 * k + d, 4 * k + d), 0);
+            EXPECT_EQ(grey(image, 5 * k + d, 5 * k), 255);
+        }
+        EXPECT_EQ(image.data[3], 255);
+    }
     EXPECT_THROW(qr::qr_to_image(std::string(8000, 'x')), std::length_error);
 }
 

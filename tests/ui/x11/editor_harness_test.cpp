@@ -6,7 +6,9 @@
 #include "ui/windows/dock_placement.hpp"
 #include "utils/images/image_codec.hpp"
 #include "platform/win32/windows.hpp"
+#include "support/qr_reader.hpp"
 #include "support/xvfb_server.hpp"
+#include "ui/camera_move/cam_remote_popups.hpp"
 
 #include <gtest/gtest.h>
 #include <X11/Xlib.h>
@@ -16,6 +18,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -206,6 +209,37 @@ TEST_F(HarnessTest, TheScreenShowsTheMenuBarTheWindowsAtTheirTablePlacesAndTheCu
         const auto seen = rgb(image, cx, cy);
         EXPECT_TRUE(near(seen, cube)) << "cube centre shows " << seen[0] << ", " << seen[1] << ", " << seen[2];
     }
+}
+
+// The connect popup's QR code as a phone's camera meets it: a photograph of the screen, cut to the
+// popup, read by zbarimg as it is (phone camera apps do not try an inverted code).
+TEST_F(HarnessTest, TheConnectPopupsQrCodeReadsOffTheScreenAsItsAddress) {
+    const std::string address = "http://192.168.1.20:5000/0123456789abcdef0123456789abcdef/";
+    harness->popups().push_popup(
+        std::make_unique<cam_wid::ConnectPopUp>("Connect on Online at " + address + " through Browser"));
+    ASSERT_TRUE(popup_shown("Connection Pop Up"));
+    const auto out_dir = std::filesystem::path(VELMAR_BINARY_DIR) / "test-output";
+    std::string read;
+    for (int attempt = 0; attempt < 10 && read != address; ++attempt) {
+        harness->run_frames(2);
+        const utils::Image shot = screenshot();
+        const ScreenRect body = harness->popup_body("Connection Pop Up");
+        ASSERT_GT(body.width, 0);
+        // From the body's top left corner to the window's right and bottom edges, inside the shot.
+        const int w = std::min<int>(body.width, int(shot.meta.size.width) - body.x);
+        const int h = std::min<int>(body.height, int(shot.meta.size.height) - body.y);
+        ASSERT_GT(w, 0);
+        ASSERT_GT(h, 0);
+        utils::Image crop({std::uint64_t(w), std::uint64_t(h)}, utils::pixel::RGBA8);
+        for (int y = 0; y < h; ++y)
+            std::memcpy(crop.data.data() + std::size_t(y) * crop.meta.row_step,
+                        shot.data.data() + (std::size_t(body.y + y) * shot.meta.size.width + std::size_t(body.x)) * 4,
+                        std::size_t(w) * 4);
+        const auto png = out_dir / "connect_popup.png";
+        std::ofstream(png, std::ios::binary) << utils::encode_png(crop);
+        read = read_qr_code(png);
+    }
+    EXPECT_EQ(read, address);
 }
 
 TEST_F(HarnessTest, AMenuItemOpensAMessageBoxWhoseOkAnswersTrue) {

@@ -39,6 +39,6 @@ TEST(LoggingBeforeSetup, ModuleTableNamesAndFallbacks) {
         if (kind.fallback == LoggerFallback::Silent) silent.emplace_back(kind.name);
     }
     EXPECT_EQ(names, (std::vector<std::string>{"engine", "backend", "imui", "importer", "device", "media",
-                                               "VelmarNet", "ZOridUzidud", "utilities"}));
+                                               "VelmarNet", "ZOridUzidud", "utilities", "PresClient"}));
     EXPECT_EQ(silent, (std::vector<std::string>{"media", "utilities"}));
 }
