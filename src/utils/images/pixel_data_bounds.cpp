@@ -58,8 +58,10 @@ std::optional<std::string> png_shortfall(const std::uint8_t* data, std::size_t s
             const int colour = data[at + 8 + 9];
             channels = colour < 7 ? kChannels[colour] : 0;
         } else if (std::memcmp(type, "IDAT", 4) == 0) {
-            // The decoder appends each IDAT to a buffer it makes for the first one.
+            // The decoder appends each IDAT to a buffer it makes for the first one, and makes room
+            // for the whole announced length before it reads.
             if (!seen_idat && length == 0) return std::string("empty IDAT chunk");
+            if (length > size - at - 8) return std::string("IDAT chunk longer than the data");
             seen_idat = true;
             idat += available;
         } else if (std::memcmp(type, "IEND", 4) == 0) {
@@ -86,8 +88,10 @@ std::optional<std::string> bmp_shortfall(const std::uint8_t* data, std::size_t s
     } else {
         if (size < 34) return std::nullopt;
         bits = le16(data + 28);
+        // Run-length coding, which the decoder refuses; any other value (even one it does not
+        // know) it reads as rows of pixels.
         const std::uint32_t compression = le32(data + 30);
-        if (compression != 0 && compression != 3) return std::nullopt;  // the decoder refuses these
+        if (compression == 1 || compression == 2) return std::nullopt;
     }
     const std::uint64_t remaining = size > start ? size - start : 0;
     if ((width * bits + 7) / 8 * height > remaining) return std::string(kShort);

@@ -274,6 +274,8 @@ TEST(ImageCodec, HeadersWithoutTheirPixelsAreRefusedAtOnce) {
         {"image_codec-pnm-height-int-overflow.pgm", "bad PNM header"},
         {"image_codec-pnm-maxval-int-overflow.pgm", "bad PNM header"},
         {"image_codec-png-empty-idat-memcpy-null.png", "empty IDAT chunk"},
+        {"image_codec-png-idat-length-1264M.png", "IDAT chunk longer than the data"},
+        {"image_codec-bmp-unknown-compression-8192.bmp", "pixel data shorter than the header says"},
         {"image_codec-jpeg-huffman-index257.jpg", nullptr},
         {"image_codec-slow-208B.tga", "image too large (4096 x 47365)"},
     };
