@@ -66,7 +66,7 @@ asio::awaitable<void> serve_one(asio::ssl::stream<tcp::socket> stream, std::atom
             seen.hosts.emplace_back(request[http::field::host]);
             seen.targets.push_back(target);
         }
-        TlsReply reply{200, "tls ok"};
+        TlsReply reply{200, "tls ok", std::nullopt};
         if (mode.answer)
             reply = mode.answer(target);
         else if (mode.reply)
