@@ -1,5 +1,6 @@
 #include "utils/images/pixel_data_bounds.hpp"
 
+#include <algorithm>
 #include <cstring>
 
 namespace velmar::utils {
@@ -79,18 +80,19 @@ std::optional<std::string> png_shortfall(const std::uint8_t* data, std::size_t s
 
 std::optional<std::string> bmp_shortfall(const std::uint8_t* data, std::size_t size, std::uint64_t width,
                                          std::uint64_t height) {
-    if (size < 30) return std::nullopt;
-    const std::uint32_t header = le32(data + 14);
+    // The decoder reads the end of the data as zeros: fields cut off count as 0.
+    std::uint8_t fields[34] = {};
+    std::memcpy(fields, data, std::min(size, sizeof fields));
+    const std::uint32_t header = le32(fields + 14);
     const std::uint64_t start = 14 + std::uint64_t{header};
     std::uint32_t bits = 0;
     if (header == 12) {
-        bits = le16(data + 24);
+        bits = le16(fields + 24);
     } else {
-        if (size < 34) return std::nullopt;
-        bits = le16(data + 28);
+        bits = le16(fields + 28);
         // Run-length coding, which the decoder refuses; any other value (even one it does not
         // know) it reads as rows of pixels.
-        const std::uint32_t compression = le32(data + 30);
+        const std::uint32_t compression = le32(fields + 30);
         if (compression == 1 || compression == 2) return std::nullopt;
     }
     const std::uint64_t remaining = size > start ? size - start : 0;
@@ -100,8 +102,10 @@ std::optional<std::string> bmp_shortfall(const std::uint8_t* data, std::size_t s
 
 std::optional<std::string> psd_shortfall(const std::uint8_t* data, std::size_t size, std::uint64_t width,
                                          std::uint64_t height) {
-    if (size < 26) return std::nullopt;
-    const std::uint64_t channels = std::min<std::uint64_t>(be16(data + 12), 4);
+    if (size < 26) return std::string(kShort);
+    // The decoder reads up to four channels and fills the ones the file lacks, all of them in a
+    // file of none: that still needs the bytes of one.
+    const std::uint64_t channels = std::clamp<std::uint64_t>(be16(data + 12), 1, 4);
     const std::uint64_t depth = be16(data + 22);
     std::uint64_t at = 26;
     for (int section = 0; section < 3; ++section) {  // mode data, image resources, layers
