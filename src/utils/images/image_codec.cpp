@@ -149,8 +149,13 @@ bool decode_jpeg_into(const std::uint8_t* data, std::size_t size, Image* image, 
     return true;
 }
 
+// Every start that stb_image would take for a JPEG (fill bytes 0xFF, then the start-of-image
+// marker), so none reaches its decoder.
 bool is_jpeg(const std::uint8_t* data, std::size_t size) {
-    return size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF;
+    if (size < 2 || data[0] != 0xFF) return false;
+    std::size_t at = 1;
+    while (at < size && data[at] == 0xFF) ++at;
+    return at < size && data[at] == 0xD8;
 }
 
 Image decode_jpeg(const std::uint8_t* data, std::size_t size) {

@@ -279,6 +279,7 @@ TEST(ImageCodec, HeadersWithoutTheirPixelsAreRefusedAtOnce) {
         {"image_codec-bmp-unknown-compression-8192.bmp", "pixel data shorter than the header says"},
         {"image_codec-bmp-cut-header-8192.bmp", "pixel data shorter than the header says"},
         {"image_codec-jpeg-huffman-index257.jpg", nullptr},
+        {"image_codec-jpeg-fill-byte-huffman-index257.jpg", nullptr},  // stb's JPEG reader takes it too
         {"image_codec-slow-208B.tga", "image too large (4096 x 47365)"},
     };
     for (const auto& c : cases) {
