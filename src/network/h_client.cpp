@@ -13,6 +13,9 @@
 #include <openssl/ssl.h>
 
 #include <algorithm>
+#include <stdexcept>
+
+#include <fmt/format.h>
 
 namespace velmar::network::client::h_client {
 
@@ -45,6 +48,23 @@ std::unique_ptr<asio::ssl::context> make_tls_context() {
     return ctx;
 }
 
+// A port the connection can use: a decimal number from 1 to 65535.
+void check_port(std::string_view port) {
+    unsigned long value = 0;
+    const bool digits = !port.empty() && port.size() <= 5 &&
+                        std::all_of(port.begin(), port.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (digits) value = std::stoul(std::string(port));
+    if (!digits || value < 1 || value > 65535)
+        throw std::invalid_argument(fmt::format("Port {} Out of Range (1 to 65535)", port));
+}
+
+// The Host field: an IPv6 literal between brackets, and the port when it is not the scheme's.
+std::string host_field(std::string_view host, std::string_view port, bool tls) {
+    std::string field = host.find(':') != std::string_view::npos ? fmt::format("[{}]", host) : std::string(host);
+    if (port != (tls ? "443" : "80")) field += fmt::format(":{}", port);
+    return field;
+}
+
 error_code last_ssl_error() {
     const unsigned long code = ERR_get_error();
     if (code == 0) return asio::error::invalid_argument;
@@ -59,8 +79,13 @@ HClient<P>::HClient(std::string_view host, std::string_view port, const ClientTi
       resolver_(ioc_),
       host_(host),
       port_(port),
+      host_field_(host_field(host, port, P::tls)),
       timeouts_(timeouts),
       chunk_(kChunkBytes) {
+    check_port(port);
+    // Room for one read of whatever has arrived, up to a chunk (the parser's own default is 512
+    // bytes a read).
+    buffer_.reserve(kChunkBytes);
     if constexpr (P::tls) ssl_ctx_ = make_tls_context();
 }
 
@@ -162,7 +187,7 @@ HttpRequest HClient<P>::make_request(http::verb verb, std::string_view target, s
                                      bool json) const {
     HttpRequest req{verb, target, version_};
     const bool with_body = rule == BodyRule::Always || (rule == BodyRule::IfNotEmpty && !body.empty());
-    req.set(http::field::host, host_);
+    req.set(http::field::host, host_field_);
     if (json && with_body && verb != http::verb::delete_) req.set(http::field::content_type, "application/json");
     req.set(http::field::user_agent, "Boost.Beast/345");
     if (authorization_) req.set(http::field::authorization, *authorization_);
@@ -197,8 +222,9 @@ error_code HClient<P>::read_header(Parser& parser, boost::optional<std::uint64_t
     return ec;
 }
 
-// Reads the rest of the body through the chunk buffer; each read must progress within the I/O
-// deadline. A body that ends early is an error.
+// Reads the rest of the body through the chunk buffer and hands on what each read brought, so a
+// slow sender is seen as it sends. The I/O deadline bounds the wait for the next bytes, not for a
+// whole buffer: any bytes received renew it. A body that ends early is an error.
 template <class P>
 template <class Sink>
 error_code HClient<P>::read_body(Parser& parser, Sink&& sink) {
@@ -206,10 +232,13 @@ error_code HClient<P>::read_body(Parser& parser, Sink&& sink) {
         auto& body = parser.get().body();
         body.data = chunk_.data();
         body.size = chunk_.size();
-        lowest().expires_after(timeouts_.io);
-        error_code ec = run_op([&](auto done) { http::async_read(*stream_, buffer_, parser, done); });
-        if (ec == http::error::need_buffer) ec = {};
-        if (ec) return ec;
+        // Bytes already received are parsed on without waiting, so they go on in one piece.
+        do {
+            lowest().expires_after(timeouts_.io);
+            error_code ec = run_op([&](auto done) { http::async_read_some(*stream_, buffer_, parser, done); });
+            if (ec == http::error::need_buffer) ec = {};
+            if (ec) return ec;
+        } while (!parser.is_done() && parser.get().body().size > 0 && buffer_.size() > 0);
         const std::size_t n = chunk_.size() - parser.get().body().size;
         if (n > 0) sink(std::string_view(chunk_.data(), n));
     }
@@ -310,30 +339,20 @@ bool HClient<P>::download(std::string_view target, const ChunkCallback& on_chunk
     }
     const auto announced = parser.content_length();
     const std::uint64_t total = announced.value_or(0);
-    // A small body comes in one call; a long one, announced or found long while reading an
-    // unannounced one, goes on to the callback read by read, so memory stays bounded.
-    std::string collected;
-    bool streaming = announced && *announced > kWholeBodyLimit;
-    if (!streaming) collected.reserve(total);
+    // What each read brings goes on to the callback at once: the receiver shows progress as the
+    // bytes arrive, and memory stays bounded by one read. An empty body still gives one call.
     std::uint64_t received = 0;
+    bool called = false;
     ec = read_body(parser, [&](std::string_view piece) {
         received += piece.size();
-        if (!streaming && collected.size() + piece.size() <= kWholeBodyLimit) {
-            collected.append(piece);
-            return;
-        }
-        if (!streaming) {
-            streaming = true;
-            on_chunk(ChunckInfo{collected.size(), collected.size(), total}, collected);
-            std::string().swap(collected);
-        }
+        called = true;
         on_chunk(ChunckInfo{piece.size(), received, total}, piece);
     });
     if (ec) {
         fail_response(ec);
         return false;
     }
-    if (!streaming) on_chunk(ChunckInfo{collected.size(), collected.size(), total}, collected);
+    if (!called) on_chunk(ChunckInfo{0, 0, total}, std::string_view());
     shutdown();
     return true;
 }

@@ -36,7 +36,7 @@ struct SSLStream {
 
 namespace h_client {
 
-// Largest body a download collects before handing it over in one call; a longer one streams.
+// Most that a string operation reserves up front for an announced body.
 inline constexpr std::uint64_t kWholeBodyLimit = 8u * 1024 * 1024;
 // Largest body the string operations keep in memory; a longer one, announced or not, is refused.
 inline constexpr std::uint64_t kStringBodyLimit = 256u * 1024 * 1024;
@@ -97,6 +97,7 @@ private:
     std::optional<stream_type> stream_;
     std::string host_;
     std::string port_;
+    std::string host_field_;
     bool connected_ = false;
     int version_ = 11;
     std::optional<std::string> authorization_;

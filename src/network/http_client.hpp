@@ -55,8 +55,9 @@ public:
     virtual std::string del(std::string_view target, const nlohmann::json& body) = 0;
     virtual std::string del(std::string_view target, std::string_view body) = 0;
 
-    // GET whose body goes to `on_chunk`: once with the whole body, or chunk by chunk when the
-    // announced length exceeds 8 MiB. False when the response is incomplete or not a 2xx status.
+    // GET whose body goes to `on_chunk` piece by piece as it arrives (at most 64 KiB a call; an
+    // empty body gives one call with an empty piece). False when the response is incomplete or
+    // not a 2xx status; pieces already handed on are then only part of the body.
     virtual bool download(std::string_view target, const ChunkCallback& on_chunk) = 0;
 
     // Status code of the last response header read, 0 when none was read.

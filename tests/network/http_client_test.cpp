@@ -91,7 +91,10 @@ TEST(HttpClient, RequestsCarryTheirFieldsInOrder) {
         ASSERT_EQ(sent.size(), 1u) << c.name;
         SentRequest req = parse_sent(sent[0]);
         EXPECT_EQ(req.request_line, c.line) << c.name;
-        EXPECT_EQ(req.fields, c.fields) << c.name;
+        // The port is not the scheme's default, so the Host field names it.
+        std::vector<std::string> fields = c.fields;
+        fields.front() += ":" + std::to_string(server.port());
+        EXPECT_EQ(req.fields, fields) << c.name;
         EXPECT_EQ(req.body, c.body) << c.name;
     }
 }
@@ -150,9 +153,10 @@ TEST(HttpClient, IncompleteResponsesAreErrors) {
         auto client = plain_client(ctx, server.port());
         ASSERT_TRUE(client);
         EXPECT_EQ(client->get("/x"), "") << reply.substr(0, 50);
-        int calls = 0;
-        EXPECT_FALSE(client->download("/x", [&](auto&, auto) { ++calls; }));
-        EXPECT_EQ(calls, 0);
+        // What arrived before the end may have been handed on; the result says it is not the whole.
+        std::uint64_t delivered = 0;
+        EXPECT_FALSE(client->download("/x", [&](const h_client::ChunckInfo& info, auto) { delivered = info.received_bytes; }));
+        EXPECT_LE(delivered, 5u);
         HttpResponse res;
         res.result(boost::beast::http::status::accepted);
         res.body() = "before";
@@ -199,7 +203,8 @@ TEST(HttpClient, DownloadHandsOverChunks) {
         for (std::size_t mib = 0; c.total == 0 && mib < c.body_size >> 20; ++mib)
             ASSERT_EQ(body[mib << 20], char('a' + mib % 26)) << mib;
         ASSERT_FALSE(infos.empty());
-        EXPECT_EQ(infos.size() > 1, c.several_calls);
+        // Pieces go on as they arrive; a long body never comes in one.
+        if (c.several_calls) EXPECT_GT(infos.size(), 1u);
         EXPECT_EQ(bytes, c.body_size);
         EXPECT_EQ(infos.back().received_bytes, c.body_size);
         for (std::size_t i = 1; i < infos.size(); ++i)

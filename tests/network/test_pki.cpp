@@ -66,7 +66,7 @@ TestPki::TestPki(const std::filesystem::path& dir) : dir_(dir), ca_file_(dir / "
     ca_key_ = make_key();
     ca_ = make_cert(ca_key_.get(), "Velmar Test CA", nullptr, nullptr, true, nullptr, -kDay, 30 * kDay);
     write_pem(ca_file_, {ca_.get()}, nullptr);
-    good = issue("127.0.0.1", "IP:127.0.0.1", -kDay, 30 * kDay, false);
+    good = issue("127.0.0.1", "IP:127.0.0.1,IP:::1", -kDay, 30 * kDay, false);
     wrong_host = issue("wrong-host.invalid", "DNS:wrong-host.invalid", -kDay, 30 * kDay, false);
     expired = issue("127.0.0.1", "IP:127.0.0.1", -10 * kDay, -kDay, false);
     self_signed = issue("127.0.0.1", "IP:127.0.0.1", -kDay, 30 * kDay, true);

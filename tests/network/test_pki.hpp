@@ -31,7 +31,7 @@ public:
     const std::filesystem::path& ca_file() const { return ca_file_; }
     X509* ca() const { return ca_.get(); }
 
-    IssuedCert good;        // for IP 127.0.0.1, valid now
+    IssuedCert good;        // for IP 127.0.0.1 and ::1, valid now
     IssuedCert wrong_host;  // for DNS wrong-host.invalid only
     IssuedCert expired;     // for IP 127.0.0.1, expired yesterday
     IssuedCert self_signed; // for IP 127.0.0.1, signed by itself

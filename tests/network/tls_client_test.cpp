@@ -109,3 +109,56 @@ TEST_F(TlsTest, RecheckAcceptsOnlyChainsTheSystemStoreOrCertFileTrusts) {
         sk_X509_free(sent);
     }
 }
+
+// A slow server that keeps sending is read to the end: the read deadline waits for the next
+// bytes, not for a whole buffer, and each piece goes on to the receiver as it arrives.
+TEST_F(TlsTest, ASlowSenderIsFollowedToTheEndWithProgress) {
+    ScopedEnv trust("SSL_CERT_FILE", pki.ca_file().string());
+    velmar::test::TlsServerMode mode;
+    mode.bytes_per_second = 1000;
+    const std::string body(3000, 'b');
+    mode.reply = [&](const std::string&) { return body; };
+    TlsTestServer server(pki.good.cert_file, pki.good.key_file, mode);
+    NetworkContext ctx;
+    auto client = create_http_client(ctx, "127.0.0.1", std::to_string(server.port()), true, 11, std::nullopt, kTlsShort);
+    ASSERT_TRUE(client);
+    std::vector<h_client::ChunckInfo> infos;
+    std::string received;
+    EXPECT_TRUE(client->download("/slow", [&](const h_client::ChunckInfo& info, std::string_view piece) {
+        infos.push_back(info);
+        received.append(piece);
+    }));
+    EXPECT_TRUE(received == body);
+    EXPECT_GE(infos.size(), 3u);
+    ASSERT_FALSE(infos.empty());
+    EXPECT_EQ(infos.back().received_bytes, body.size());
+    EXPECT_EQ(infos.front().total_bytes, body.size());
+    EXPECT_LT(infos.front().received_bytes, body.size());
+    EXPECT_TRUE(client->get("/slow") == body);
+}
+
+// Where a request goes: the Host field names a port that is not the scheme's, an IPv6 literal
+// is reached between brackets, and a port no connection can use is refused with a message.
+TEST_F(TlsTest, HostFieldsIpv6LiteralsAndPortsOutOfRange) {
+    ScopedEnv trust("SSL_CERT_FILE", pki.ca_file().string());
+    NetworkContext ctx;
+    {
+        TlsTestServer server(pki.good.cert_file, pki.good.key_file);
+        auto client = create_http_client(ctx, "127.0.0.1", std::to_string(server.port()), true, 11, std::nullopt, kTlsShort);
+        ASSERT_TRUE(client);
+        EXPECT_EQ(client->get("/h"), "tls ok");
+        EXPECT_EQ(server.hosts(), std::vector<std::string>{"127.0.0.1:" + std::to_string(server.port())});
+    }
+    {
+        TlsTestServer server(pki.good.cert_file, pki.good.key_file, {.ipv6 = true});
+        auto client = create_http_client(ctx, "::1", std::to_string(server.port()), true, 11, std::nullopt, kTlsShort);
+        ASSERT_TRUE(client);
+        EXPECT_EQ(client->get("/six"), "tls ok");
+        EXPECT_EQ(server.hosts(), std::vector<std::string>{"[::1]:" + std::to_string(server.port())});
+    }
+    for (const char* port : {"99999", "0", "65536", "-1", "80a", ""}) {
+        velmar::test::ScopedCapture cap("VelmarNet");
+        EXPECT_FALSE(create_http_client(ctx, "127.0.0.1", port, true, 11, std::nullopt, kTlsShort)) << port;
+        EXPECT_TRUE(cap.contains(std::string("Port ") + port + " Out of Range (1 to 65535)", spdlog::level::err)) << port;
+    }
+}

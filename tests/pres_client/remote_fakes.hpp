@@ -36,6 +36,10 @@ public:
         package_thread = std::this_thread::get_id();
         packages.push_back(std::move(*package));
     }
+    void on_failure(const std::string& reason) override {
+        std::lock_guard lock(mutex);
+        failures.push_back(reason);
+    }
     std::size_t package_count() {
         std::lock_guard lock(mutex);
         return packages.size();
@@ -44,6 +48,7 @@ public:
     std::mutex mutex;
     std::vector<pres_client::ProgressInfo> progress;
     std::vector<pres_client::ModelPackage> packages;
+    std::vector<std::string> failures;
     std::thread::id package_thread;
 };
 

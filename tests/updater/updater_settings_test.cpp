@@ -1,11 +1,11 @@
-#include "updater/updater_settings.hpp"
+#include "utils/settings/updater_settings.hpp"
 
 #include "signing.hpp"
 #include "support/temp_dir.hpp"
 
 #include <gtest/gtest.h>
 
-namespace velmar::updater {
+namespace velmar::utils {
 namespace {
 
 TEST(UpdaterSettings, ReadsThePublisherAndTheInstallerCommand) {
@@ -66,4 +66,4 @@ TEST(UpdaterSettings, FileIsBesideTheProgramUnlessNamedInTheEnvironment) {
 }
 
 }  // namespace
-}  // namespace velmar::updater
+}  // namespace velmar::utils

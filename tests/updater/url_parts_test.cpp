@@ -22,6 +22,10 @@ TEST(ParseUrl, SplitsAddressesAndFillsDefaultPorts) {
         {"http://host?x=1&y", {"http", "host", "80", "", "?x=1&y"}, "/?x=1&y"},
         // The path keeps backslashes; the query starts at the first "?".
         {"http://host/a\\b.msi?q=a?b", {"http", "host", "80", "/a\\b.msi", "?q=a?b"}, "/a\\b.msi?q=a?b"},
+        // An IPv6 literal between brackets, with and without a port.
+        {"https://[::1]:8443/p.msi", {"https", "::1", "8443", "/p.msi", ""}, "/p.msi"},
+        {"https://[fe80::1:2]/p.msi", {"https", "fe80::1:2", "443", "/p.msi", ""}, "/p.msi"},
+        {"http://h:65535/a", {"http", "h", "65535", "/a", ""}, "/a"},
     };
     for (const auto& c : cases) {
         std::ostringstream err;
@@ -38,7 +42,10 @@ TEST(ParseUrl, SplitsAddressesAndFillsDefaultPorts) {
 
 TEST(ParseUrl, RefusesAddressesThatDoNotMatchWhole) {
     for (const char* address : {"https://host/setup.msi#part", "HTTPS://host/setup.msi", "ftp://host/a.msi",
-                                "http://", " http://host/a.msi", ""}) {
+                                "http://", " http://host/a.msi", "",
+                                // ports no connection can use, and a bracket that is not closed
+                                "https://host:99999/a.msi", "https://host:0/a.msi", "https://host:0000080/a",
+                                "https://[::1/a.msi"}) {
         std::ostringstream err;
         const UrlParts p = parse_url(address, err);
         EXPECT_EQ(err.str(), std::string("Invalid URL: ") + address + "\n");

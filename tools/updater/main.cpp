@@ -1,9 +1,11 @@
 #include "network/net_logger.hpp"
 #include "updater/updater_run.hpp"
 #include "utils/logging/app_logger.hpp"
+#include "utils/settings/updater_settings.hpp"
 
 #include <spdlog/sinks/stdout_color_sinks.h>
 
+#include <fstream>
 #include <iostream>
 
 int main(int argc, char** argv) {
@@ -13,5 +15,12 @@ int main(int argc, char** argv) {
     sink->set_level(spdlog::level::warn);
     velmar::network::setup_net_logger({sink});
     velmar::utils::setup_app_logger(sink);
-    return velmar::updater::run_updater(argc, argv, {std::cout, std::cerr});
+    // What the run did and why it stopped, for the editor to show on its next start.
+    std::ofstream log;
+    try {
+        if (const auto file = velmar::utils::updater_log_path()) log.open(*file, std::ios::trunc);
+    } catch (const std::exception& e) {
+        std::cerr << "No Log File: " << e.what() << std::endl;
+    }
+    return velmar::updater::run_updater(argc, argv, {std::cout, std::cerr, log.is_open() ? &log : nullptr});
 }

@@ -19,7 +19,6 @@ PrivateFolder::PrivateFolder(const fs::path& parent) {
 }
 
 PrivateFolder::~PrivateFolder() {
-    if (keep_) return;
     std::error_code ignored;
     fs::remove_all(path_, ignored);
 }

@@ -7,16 +7,21 @@ namespace velmar::updater {
 UrlParts parse_url(std::string_view address, std::ostream& err) {
     // The optional backslash before the query never matches (the path takes every backslash), so
     // the last group starts at the "?" and keeps it.
-    static const std::regex pattern(R"(^(https?)://([^/:?#]+)(?::(\d+))?([^?#]*)(?:\\?([^#]*))?)",
-                                    std::regex::ECMAScript);
+    // An IPv6 literal host stands between brackets, which are not part of the host.
+    static const std::regex pattern(
+        R"(^(https?)://(?:\[([0-9A-Fa-f:.]+)\]|([^/:?#\[\]]+))(?::(\d+))?([^?#]*)(?:\\?([^#]*))?)",
+        std::regex::ECMAScript);
     UrlParts parts;
     std::match_results<std::string_view::const_iterator> match;
-    if (std::regex_match(address.begin(), address.end(), match, pattern)) {
+    const bool matched = std::regex_match(address.begin(), address.end(), match, pattern);
+    // A port the connection could not use is no address either.
+    const std::string port = matched ? match[4].str() : std::string();
+    if (matched && (port.empty() || (port.size() <= 5 && std::stoul(port) >= 1 && std::stoul(port) <= 65535))) {
         parts.scheme = match[1].str();
-        parts.host = match[2].str();
-        parts.port = match[3].str();
-        parts.path = match[4].str();
-        parts.query = match[5].str();
+        parts.host = match[2].matched ? match[2].str() : match[3].str();
+        parts.port = port;
+        parts.path = match[5].str();
+        parts.query = match[6].str();
     } else {
         err << "Invalid URL: " << address << std::endl;
     }

@@ -5,6 +5,9 @@
 #include "engine/selection/axis_draw.hpp"
 #include "engine/core/render_backend_holder.hpp"
 #include "utils/logging/app_logger.hpp"
+#include "utils/settings/updater_settings.hpp"
+
+#include <fstream>
 
 namespace velmar::vosk {
 
@@ -43,13 +46,17 @@ AppBackend::~AppBackend() {
 
 void AppBackend::set_ui_service(const std::function<ui::IService&()>& getter) {
     ui_service_getter = getter;
+    show_last_update_failure();
     if (startup_update_check)
         update_check_status_ = background_tasks.add_task("Updates Check", [this] { run_startup_update_check(); });
 }
 
-void AppBackend::finish_background_tasks() {
-    if (!update_check_status_) return;
-    auto status = std::move(update_check_status_);
+namespace {
+
+// Waits for the task, if any, and empties the slot.
+void collect(std::shared_ptr<BackgroundTaskManager::IStatus>& slot) {
+    if (!slot) return;
+    auto status = std::move(slot);
     try {
         status->wait();
     } catch (const std::exception& e) {
@@ -57,11 +64,45 @@ void AppBackend::finish_background_tasks() {
     }
 }
 
+}  // namespace
+
+void AppBackend::finish_background_tasks() {
+    collect(update_check_status_);
+    collect(menu_check_status_);
+}
+
+// The updater ends after the editor has closed; what stopped it is shown on the next start, once.
+void AppBackend::show_last_update_failure() {
+    try {
+        const auto log = utils::updater_log_path();
+        if (!log) return;
+        const auto failure = utils::update_failure_in_log(*log);
+        if (!failure) return;
+        notify({"Update Failed", "The last update did not install: " + *failure, "OK", std::nullopt});
+        std::ofstream(*log, std::ios::app) << "Failure Shown" << std::endl;
+    } catch (const std::exception& e) {
+        utils::app_logger()->error("Updater Log Not Read {}", e.what());
+    }
+}
+
 // The popup queue takes notifications from any thread; the answer comes on the main thread.
 void AppBackend::offer_update(std::shared_ptr<IAppUpdate> update, const std::string& title,
                               const std::string& prompt) {
-    ui_service().show_notification({title, prompt, "OK", "Cancel"}, [this, update = std::move(update)](bool yes) {
-        if (!yes) return;
+    ui_service().show_notification({title, prompt + "\nThe editor will close to install it.", "OK", "Cancel"},
+                                   [this, update = std::move(update)](bool yes) {
+                                       if (yes) accept_update(update);
+                                   });
+}
+
+void AppBackend::accept_update(const std::shared_ptr<IAppUpdate>& update) {
+    try {
+        (void)utils::read_updater_settings(utils::updater_settings_path());
+    } catch (const std::exception& e) {
+        utils::app_logger()->error("{}", e.what());
+        notify({"Update Failed", std::string("The updater cannot run: ") + e.what(), "OK", std::nullopt});
+        return;
+    }
+    confirm_close([this, update] {
         if (const auto error = update->download_and_install()) notify({"Update Failed", *error, "OK", std::nullopt});
     });
 }
@@ -73,7 +114,11 @@ void AppBackend::run_startup_update_check() {
 
 void AppBackend::check_for_updates() {
     utils::app_logger()->info("Check for Updates Clicked");
-    run_update_check("Updates Check Error info", "Message Info", true);
+    if (menu_check_status_ && !menu_check_status_->ready()) return;
+    collect(menu_check_status_);  // the last one, if any, is done
+    notify({"Message Info", "Checking for Updates...", "OK", std::nullopt});
+    menu_check_status_ = background_tasks.add_task("Updates Check",
+                                                   [this] { run_update_check("Updates Check Error info", "Message Info", true); });
 }
 
 void AppBackend::run_update_check(const std::string& error_title, const std::string& offer_title, bool report_none) {
@@ -90,9 +135,13 @@ void AppBackend::run_update_check(const std::string& error_title, const std::str
 void AppBackend::notify(ui::NotificationInfo info) { ui_service().show_notification(info, [](bool) {}); }
 
 void AppBackend::close_button_triggered() {
+    confirm_close([this] { close_application(); });
+}
+
+void AppBackend::confirm_close(std::function<void()> on_yes) {
     ui_service().show_notification({"Application Close", "Do you want to close the Application?", "Yes", "No"},
-                                   [this](bool yes) {
-                                       if (yes) close_application();
+                                   [on_yes = std::move(on_yes)](bool yes) {
+                                       if (yes) on_yes();
                                    });
 }
 

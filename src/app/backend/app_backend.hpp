@@ -47,17 +47,21 @@ public:
     AppBackend(const AppBackend&) = delete;
     AppBackend& operator=(const AppBackend&) = delete;
 
-    // Also queues the start-up update check "Updates Check" when an update server is configured.
+    // Also queues the start-up update check "Updates Check" when an update server is configured,
+    // and shows the failure of the last update, when the updater logged one.
     void set_ui_service(const std::function<ui::IService&()>& getter);
-    // Waits for the start-up update check; call before the UI service goes away.
+    // Waits for the update checks under way; call before the UI service goes away.
     void finish_background_tasks();
-    // The menu's check: blocks the calling (main) thread for the exchange with the server.
+    // The menu's check, on a background task: says at once that it is checking, then the result.
+    // A click while a check is under way starts no second one.
     void check_for_updates();
     // Throws std::bad_function_call before set_ui_service.
     ui::IService& ui_service() { return ui_service_getter(); }
 
     // Asks the user; "Yes" closes the application.
     void close_button_triggered();
+    // The same question; "Yes" runs `on_yes` on the main thread.
+    void confirm_close(std::function<void()> on_yes);
     // Stops the engine loop, so the program shuts down: a confirmed close, or a stop signal.
     void close_application();
 
@@ -131,7 +135,12 @@ private:
     // The start-up check and the menu's differ in their titles and in reporting "no update".
     void run_update_check(const std::string& error_title, const std::string& offer_title, bool report_none);
     void offer_update(std::shared_ptr<IAppUpdate> update, const std::string& title, const std::string& prompt);
+    // An accepted offer: the updater starts only where its settings can be read, and only after
+    // the user has agreed to close the editor.
+    void accept_update(const std::shared_ptr<IAppUpdate>& update);
+    void show_last_update_failure();
     std::shared_ptr<BackgroundTaskManager::IStatus> update_check_status_;
+    std::shared_ptr<BackgroundTaskManager::IStatus> menu_check_status_;
     void load_pointer_file(const std::filesystem::path& file);
     void notify(ui::NotificationInfo info);
 };

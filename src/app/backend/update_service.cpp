@@ -47,21 +47,29 @@ std::optional<std::string> UpdateService::check() {
     if (server_.host.empty()) throw std::runtime_error("No Update Server");
     network::client::NetworkContext context;
     auto client = network::client::create_http_client(context, server_.host, server_.port, server_.secure, 11,
-                                                      std::nullopt);
+                                                      std::nullopt, timeouts_);
     if (!client) {
         utils::app_logger()->critical("Connection Problem In Update Service");
         throw std::runtime_error("Connection Problem");
     }
     const auto text = client->post(server_.path + "/check_update", request_json());
     utils::app_logger()->info("Post Str {}", text);
-    const auto reply = nlohmann::json::parse(text);
-    if (!reply.at("update_available").get<bool>()) return std::nullopt;
-    auto address = reply.at("msi_url").get<std::string>();
-    // The package is fetched from where the offer says: only over an authenticated connection.
-    if (address.rfind("https://", 0) != 0) throw std::runtime_error("Update Address Is Not Https " + address);
-    msi_url_ = std::move(address);
-    const auto version = reply.at("version").get<std::string>();
-    return "New Version " + version + " Available , Do you want to download now?";
+    // The client logged why nothing came (a silent server, a closed connection).
+    if (text.empty()) throw std::runtime_error("No Answer From Update Server");
+    try {
+        const auto reply = nlohmann::json::parse(text);
+        if (!reply.at("update_available").get<bool>()) return std::nullopt;
+        auto address = reply.at("msi_url").get<std::string>();
+        // The package is fetched from where the offer says: only over an authenticated connection.
+        if (address.rfind("https://", 0) != 0) throw std::runtime_error("Update Address Is Not Https " + address);
+        msi_url_ = std::move(address);
+        const auto version = reply.at("version").get<std::string>();
+        return "New Version " + version + " Available , Do you want to download now?";
+    } catch (const nlohmann::json::exception& e) {
+        // The user is told in words of the program's own; the details go to the log.
+        utils::app_logger()->error("Update Server Answer {}", e.what());
+        throw std::runtime_error("Update Server Answer Not Understood");
+    }
 }
 
 void UpdateService::download_and_install() {

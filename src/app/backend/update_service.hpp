@@ -1,6 +1,8 @@
 #pragma once
 // Asks the update endpoint whether a newer installer exists for this edition and version, and
 // hands an offered installer's address to the updater program.
+#include "network/http_client.hpp"
+
 #include <nlohmann/json_fwd.hpp>
 
 #include <functional>
@@ -47,6 +49,8 @@ public:
     const std::optional<std::string>& msi_url() const { return msi_url_; }
     // For tests: where the hand-off file goes and how the updater is started.
     void set_handoff(std::string temp_folder, Launcher launcher);
+    // For tests: how long the check waits for the server.
+    void set_timeouts(const network::client::ClientTimeouts& timeouts) { timeouts_ = timeouts; }
 
 private:
     nlohmann::json request_json() const;
@@ -57,6 +61,7 @@ private:
     std::function<void()> on_launched_;
     std::optional<std::string> temp_folder_;
     Launcher launcher_;
+    network::client::ClientTimeouts timeouts_;
 };
 
 }  // namespace velmar::vosk

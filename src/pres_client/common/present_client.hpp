@@ -29,6 +29,8 @@ public:
     virtual void on_progress(const ProgressInfo& info) = 0;
     // The finished package; called on the thread that fetched it.
     virtual void on_package(std::unique_ptr<ModelPackage> package) = 0;
+    // The download ended without a package, for `reason`; called instead of on_package.
+    virtual void on_failure(const std::string& reason) { (void)reason; }
 };
 
 class IPresentQuery {

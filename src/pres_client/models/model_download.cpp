@@ -29,7 +29,10 @@ void fetch(DownloadJob& job) {
                                                        std::string_view bytes) {
         if (info.total_bytes > max_package_bytes || package->data.size() + bytes.size() > max_package_bytes)
             throw std::runtime_error(fmt::format("Package {} Larger than {} bytes", job.name, max_package_bytes));
-        const float percent = static_cast<float>(info.received_bytes) * 100.0f / static_cast<float>(info.total_bytes);
+        // Without an announced length there is no share to show.
+        const float percent = info.total_bytes == 0 ? 0.0f
+                                                    : static_cast<float>(info.received_bytes) * 100.0f /
+                                                          static_cast<float>(info.total_bytes);
         if (job.progress) job.progress->on_progress(ProgressInfo{percent, info.total_bytes});
         const auto* first = reinterpret_cast<const std::byte*>(bytes.data());
         package->data.insert(package->data.end(), first, first + bytes.size());
@@ -102,12 +105,21 @@ std::optional<HostInfo> catalogue_for_link(const HostInfo& link_host, const Host
 
 void download_model_package(std::unique_ptr<DownloadJob> job) {
     if (!job) return;
+    std::string failure;
     try {
         fetch(*job);
+        return;
     } catch (const std::exception& e) {
-        pres_client_logger()->info("Exception {}", e.what());
+        failure = e.what();
     } catch (...) {
-        pres_client_logger()->info("Exception {}", "unknown");
+        failure = "unknown";
+    }
+    pres_client_logger()->info("Exception {}", failure);
+    if (!job->progress) return;
+    try {
+        job->progress->on_failure(failure);
+    } catch (const std::exception& e) {
+        pres_client_logger()->error("Failure Not Taken {}", e.what());
     }
 }
 

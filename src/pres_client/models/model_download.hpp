@@ -38,8 +38,8 @@ std::optional<HostInfo> catalogue_for_link(const HostInfo& link_host, const Host
 
 // The body of a download thread: reports each chunk to the job's receiver and hands it the whole
 // package. A failure (no client, a network error, an answer that is not a complete 2xx reply, a
-// body over max_package_bytes, a receiver that throws) is logged as "Exception {}" and ends the
-// download without a package. Never throws.
+// body over max_package_bytes, a receiver that throws) is logged as "Exception {}", ends the
+// download without a package and is handed to the receiver's on_failure. Never throws.
 void download_model_package(std::unique_ptr<DownloadJob> job);
 
 // Starts download_model_package on a detached thread; the thread library's error reaches the caller.

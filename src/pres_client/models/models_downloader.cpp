@@ -11,8 +11,17 @@ namespace velmar::pres_client {
 
 namespace {
 
-void list_models(const std::shared_ptr<OnlineSearchAccess>& access, const IModelsDownloader::OnModel& on_model) {
-    for (const SearchRecord& record : access->get_records()) {
+void list_models(const std::shared_ptr<OnlineSearchAccess>& access, const IModelsDownloader::OnModel& on_model,
+                 const IModelsDownloader::OnFailure& on_failure) {
+    std::vector<SearchRecord> records;
+    try {
+        records = access->fetch_records();
+    } catch (const std::exception& e) {
+        pres_client_logger()->info("Exception {}", e.what());
+        if (on_failure) on_failure(e.what());
+        return;
+    }
+    for (const SearchRecord& record : records) {
         const std::string bytes = access->get_image(record.image_name);
         auto info = std::make_unique<IModelsDownloader::ModelInfo>();
         try {
@@ -34,9 +43,9 @@ void list_models(const std::shared_ptr<OnlineSearchAccess>& access, const IModel
 
 }  // namespace
 
-void MDownloader::start(const OnModel& on_model) {
+void MDownloader::start(const OnModel& on_model, const OnFailure& on_failure) {
     if (!on_model) throw std::invalid_argument("Model Listing Needs a Receiver");
-    std::thread(list_models, access_, on_model).detach();
+    std::thread(list_models, access_, on_model, on_failure).detach();
 }
 
 void MDownloader::download(std::string_view name, const std::shared_ptr<IProgress>& progress) {

@@ -22,11 +22,13 @@ public:
         utils::Image image;  // RGBA8
     };
     using OnModel = std::function<void(std::unique_ptr<ModelInfo>&&)>;
+    using OnFailure = std::function<void(const std::string& reason)>;
 
     virtual ~IModelsDownloader() = default;
     // Starts one listing thread and returns at once; `on_model` is called on that thread once per
-    // model whose preview could be fetched and decoded, in catalogue order.
-    virtual void start(const OnModel& on_model) = 0;
+    // model whose preview could be fetched and decoded, in catalogue order. When the catalogue
+    // cannot be read, `on_failure` (when set) is called there instead, with the reason.
+    virtual void start(const OnModel& on_model, const OnFailure& on_failure = {}) = 0;
     // Downloads the package on a thread of its own, reporting to `progress`.
     virtual void download(std::string_view name, const std::shared_ptr<IProgress>& progress) = 0;
 };
@@ -34,7 +36,7 @@ public:
 class MDownloader : public IModelsDownloader {
 public:
     explicit MDownloader(std::shared_ptr<OnlineSearchAccess> access) : access_(std::move(access)) {}
-    void start(const OnModel& on_model) override;
+    void start(const OnModel& on_model, const OnFailure& on_failure = {}) override;
     void download(std::string_view name, const std::shared_ptr<IProgress>& progress) override;
 
 private:

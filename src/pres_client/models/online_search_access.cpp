@@ -40,10 +40,14 @@ std::string OnlineSearchAccess::fetch(const std::string& target) {
     return body;
 }
 
+std::vector<SearchRecord> OnlineSearchAccess::fetch_records() {
+    pres_client_logger()->info("Connecting Via {} {} {}", endpoint_.host, endpoint_.port, endpoint_.https_);
+    return parse_catalogue(fetch(endpoint_.prefix.value_or("") + "/get_3d_assets"));
+}
+
 std::vector<SearchRecord> OnlineSearchAccess::get_records() {
     try {
-        pres_client_logger()->info("Connecting Via {} {} {}", endpoint_.host, endpoint_.port, endpoint_.https_);
-        return parse_catalogue(fetch(endpoint_.prefix.value_or("") + "/get_3d_assets"));
+        return fetch_records();
     } catch (const std::exception& e) {
         pres_client_logger()->info("Exception {}", e.what());
         return {};

@@ -30,6 +30,8 @@ public:
 
     // {"img_path", "img_path", "res_path"} per catalogue entry, in order; empty after any failure.
     std::vector<SearchRecord> get_records() override;
+    // The same, throwing std::exception with the reason when the catalogue cannot be read.
+    std::vector<SearchRecord> fetch_records();
     // The image's bytes as answered; empty after any failure.
     std::string get_image(std::string_view name) override;
     // Hands the key to the download-click callback, when one is set.

@@ -10,6 +10,8 @@
 
 #include <imgui.h>
 
+#include <algorithm>
+
 namespace velmar::vosk {
 
 namespace fs = std::filesystem;
@@ -24,7 +26,7 @@ void IProgress::on_package(std::unique_ptr<pres_client::ModelPackage> package) {
     const std::string& name = package->name;
     if (!plain_file_name(name)) {
         utils::app_logger()->error("Model Package Name {} Refused", name);
-        failed_ = true;
+        fail("Package Name " + name + " Refused");
         return;
     }
     try {
@@ -39,10 +41,23 @@ void IProgress::on_package(std::unique_ptr<pres_client::ModelPackage> package) {
         }
     } catch (const std::exception& e) {
         utils::app_logger()->error("Offline Models Folder not Made for {} {}", name, e.what());
-        failed_ = true;
+        fail(std::string("Offline Models Folder Not Made: ") + e.what());
         return;
     }
     done_ = true;
+}
+
+void IProgress::fail(const std::string& reason) {
+    {
+        std::lock_guard lock(failure_mutex_);
+        failure_ = reason.empty() ? std::string("unknown reason") : reason;
+    }
+    failed_ = true;
+}
+
+std::string IProgress::failure() const {
+    std::lock_guard lock(failure_mutex_);
+    return failure_;
 }
 
 }  // namespace velmar::vosk
@@ -54,12 +69,24 @@ Models3DPopUp::Models3DPopUp(std::unique_ptr<pres_client::IModelsDownloader> dow
     if (!downloader_) return;
     std::weak_ptr<Received> target = received_;
     // Textures are made on the UI thread; the listing thread only hands the models over.
-    downloader_->start([target](std::unique_ptr<pres_client::IModelsDownloader::ModelInfo>&& info) {
-        if (auto list = target.lock(); list && info) {
-            std::lock_guard lock(list->mutex);
-            list->models.push_back(std::move(*info));
-        }
-    });
+    downloader_->start(
+        [target](std::unique_ptr<pres_client::IModelsDownloader::ModelInfo>&& info) {
+            if (auto list = target.lock(); list && info) {
+                std::lock_guard lock(list->mutex);
+                list->models.push_back(std::move(*info));
+            }
+        },
+        [target](const std::string& reason) {
+            if (auto list = target.lock()) {
+                std::lock_guard lock(list->mutex);
+                list->failure = reason.empty() ? std::string("unknown reason") : reason;
+            }
+        });
+}
+
+std::string Models3DPopUp::listing_failure() const {
+    std::lock_guard lock(received_->mutex);
+    return received_->failure;
 }
 
 std::shared_ptr<backend::ITexture2DWrap> Models3DPopUp::render_backend_texture(const std::string& name,
@@ -96,23 +123,32 @@ void Models3DPopUp::pick(std::size_t index) {
     downloader_->download(entries_[index].package_key, progress_);
 }
 
-void Models3DPopUp::exec_code() {
-    take_received_models();
-    if (!downloader_) {
-        ImGui::TextUnformatted("No 3D Model Catalogue Server Is Set");
-    } else if (progress_) {
-        if (progress_->done())
-            ImGui::TextUnformatted("Offline Download Complete");
-        else if (progress_->failed())
-            ImGui::TextUnformatted("Offline Download Failed");
-        else
-            ImGui::Text("%s %f", "Downloading...", progress_->fraction());
-    } else if (ImGui::BeginTable("Img List", 4)) {
+// Four previews a row, each at most 200 px and small enough that the rows fit the window; more
+// rows than fit scroll, so "Close" stays in view.
+void Models3DPopUp::draw_grid() {
+    constexpr int kColumns = 4;
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const ImVec2 display = ImGui::GetMainViewport()->WorkSize;
+    // What the window's frame, a cell's frame and the "Close" row take around the images.
+    const float cell_frame = 2 * (style.FramePadding.x + style.CellPadding.x) + style.ItemSpacing.x;
+    const float around_x = 2 * (style.WindowPadding.x + style.DisplaySafeAreaPadding.x) + style.ScrollbarSize;
+    const float side = std::clamp((display.x - around_x) / kColumns - cell_frame, 16.0f, 200.0f);
+    const float row = side + 2 * (style.FramePadding.y + style.CellPadding.y);
+    const int rows = static_cast<int>((entries_.size() + kColumns - 1) / kColumns);
+    const float around_y = 2 * (style.WindowPadding.y + style.DisplaySafeAreaPadding.y) + ImGui::GetFrameHeight() * 2 +
+                           style.ItemSpacing.y * 3;
+    const float height = std::clamp(row * static_cast<float>(std::max(rows, 1)), row, std::max(row, display.y - around_y));
+    const float width = (side + cell_frame) * kColumns + style.ScrollbarSize;
+    if (!ImGui::BeginChild("Img Scroll", ImVec2(width, height))) {
+        ImGui::EndChild();
+        return;
+    }
+    if (ImGui::BeginTable("Img List", kColumns)) {
         for (std::size_t i = 0; i < entries_.size(); ++i) {
             ImGui::TableNextColumn();
             ImGui::PushID(static_cast<int>(i));
             const auto id = reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(entries_[i].texture->id()));
-            const bool pressed = ImGui::ImageButton(id, ImVec2(200, 200), ImVec2(0, 0), ImVec2(1, 1), -1,
+            const bool pressed = ImGui::ImageButton(id, ImVec2(side, side), ImVec2(0, 0), ImVec2(1, 1), -1,
                                                     ImVec4(0, 0, 0, 0), ImVec4(1, 1, 1, 1));
             if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", entries_[i].name.c_str());
             ImGui::PopID();
@@ -122,6 +158,29 @@ void Models3DPopUp::exec_code() {
             }
         }
         ImGui::EndTable();
+    }
+    ImGui::EndChild();
+}
+
+void Models3DPopUp::exec_code() {
+    take_received_models();
+    if (!downloader_) {
+        ImGui::TextUnformatted("No 3D Model Catalogue Server Is Set");
+    } else if (progress_) {
+        if (progress_->done()) {
+            ImGui::TextUnformatted("Offline Download Complete");
+        } else if (progress_->failed()) {
+            ImGui::Text("Download Failed: %s", progress_->failure().c_str());
+        } else {
+            const float fraction = std::clamp(progress_->fraction(), 0.0f, 1.0f);
+            ImGui::TextUnformatted("Downloading...");
+            const std::string percent = std::to_string(static_cast<int>(fraction * 100.0f)) + " %";
+            ImGui::ProgressBar(fraction, ImVec2(300, 0), percent.c_str());
+        }
+    } else if (const std::string failure = listing_failure(); !failure.empty() && entries_.empty()) {
+        ImGui::Text("Models Not Listed: %s", failure.c_str());
+    } else {
+        draw_grid();
     }
     if (ImGui::Button("Close")) close_popup();
 }

@@ -29,16 +29,23 @@ public:
     // Writes "<offline models>/<name>/<name>.png" and "<name>.sub_grp". A name that is not a plain
     // file name is refused; a folder that cannot be made fails the download.
     void on_package(std::unique_ptr<pres_client::ModelPackage> package) override;
+    void on_failure(const std::string& reason) override { fail(reason); }
 
     float fraction() const { return fraction_; }
     bool done() const { return done_; }
     bool failed() const { return failed_; }
+    // Why the download failed; empty while it has not.
+    std::string failure() const;
 
 private:
+    void fail(const std::string& reason);
+
     utils::Image preview_;
     std::atomic<float> fraction_{0.0f};
     std::atomic<bool> done_{false};
     std::atomic<bool> failed_{false};
+    mutable std::mutex failure_mutex_;
+    std::string failure_;
 };
 
 // A single path component that is neither "." nor "..".
@@ -72,6 +79,8 @@ public:
     void pick(std::size_t index);
     const std::shared_ptr<vosk::IProgress>& progress() const { return progress_; }
     bool has_catalogue() const { return downloader_ != nullptr; }
+    // Why the catalogue could not be listed; empty while it has not failed.
+    std::string listing_failure() const;
 
     // A texture "<name>tx" holding the image, from the process's render back end.
     static std::shared_ptr<backend::ITexture2DWrap> render_backend_texture(const std::string& name,
@@ -79,9 +88,12 @@ public:
 
 private:
     struct Received {
-        std::mutex mutex;
+        mutable std::mutex mutex;
         std::vector<pres_client::IModelsDownloader::ModelInfo> models;
+        std::string failure;
     };
+
+    void draw_grid();
 
     std::unique_ptr<pres_client::IModelsDownloader> downloader_;
     std::shared_ptr<Received> received_ = std::make_shared<Received>();

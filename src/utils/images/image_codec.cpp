@@ -1,6 +1,7 @@
 #include "utils/images/image_codec.hpp"
 
-#include "utils/images/pnm_wide.hpp"
+#include "utils/images/pixel_data_bounds.hpp"
+#include "utils/images/pnm_binary.hpp"
 
 #include <algorithm>
 #include <cerrno>
@@ -130,6 +131,7 @@ bool decode_jpeg_into(const std::uint8_t* data, std::size_t size, Image* image, 
     *width = info.image_width;
     *height = info.image_height;
     if (info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK) *refusal = "CMYK JPEG not supported";
+    if (!*refusal && size_usable(*width, *height)) *refusal = jpeg_data_shortfall(size, *width, *height);
     if (*refusal || !size_usable(*width, *height)) {
         jpeg_destroy_decompress(&info);
         return false;
@@ -147,8 +149,13 @@ bool decode_jpeg_into(const std::uint8_t* data, std::size_t size, Image* image, 
     return true;
 }
 
+// Every start that stb_image would take for a JPEG (fill bytes 0xFF, then the start-of-image
+// marker), so none reaches its decoder.
 bool is_jpeg(const std::uint8_t* data, std::size_t size) {
-    return size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF;
+    if (size < 2 || data[0] != 0xFF) return false;
+    std::size_t at = 1;
+    while (at < size && data[at] == 0xFF) ++at;
+    return at < size && data[at] == 0xD8;
 }
 
 Image decode_jpeg(const std::uint8_t* data, std::size_t size) {
@@ -170,10 +177,13 @@ Image decode_memory(const std::uint8_t* data, std::size_t size) {
         throw ImageDecodeError("Cannot decode image: more than INT_MAX bytes", "input too large");
     }
     if (is_jpeg(data, size)) return decode_jpeg(data, size);
-    if (const auto wide = read_wide_pnm_header(data, size)) {
-        check_decoded_size(wide->width, wide->height);
+    if (is_binary_pnm(data, size)) {
         try {
-            return decode_wide_pnm(*wide, data, size);
+            const PnmHeader header = read_pnm_header(data, size);
+            check_decoded_size(header.width, header.height);
+            return decode_pnm(header, data, size);
+        } catch (const ImageDecodeError&) {
+            throw;
         } catch (const std::runtime_error& e) {
             throw ImageDecodeError(std::string("Cannot decode image: ") + e.what(), e.what());
         }
@@ -185,7 +195,10 @@ Image decode_memory(const std::uint8_t* data, std::size_t size) {
         const std::string reason = failure_reason();
         throw ImageDecodeError("Cannot decode image: " + reason, reason);
     }
-    check_decoded_size(static_cast<std::uint64_t>(std::max(width, 0)), static_cast<std::uint64_t>(std::max(height, 0)));
+    const auto w = static_cast<std::uint64_t>(std::max(width, 0));
+    const auto h = static_cast<std::uint64_t>(std::max(height, 0));
+    check_decoded_size(w, h);
+    if (const auto reason = pixel_data_shortfall(data, size, w, h)) throw ImageDecodeError("Cannot decode image: " + *reason, *reason);
     // The file's own channel count: the expansion to RGBA is done here, so stb_image's channel
     // conversion (which reads past its buffer for 16-bit images) is never used.
     StbPixels pixels(stbi_load_from_memory(data, static_cast<int>(size), &width, &height, &channels, 0));

@@ -102,7 +102,7 @@ std::optional<std::string> config_file_path() {
     return file.string();
 }
 
-std::optional<std::string> log_file_path() {
+std::optional<std::string> log_dir_path() {
     auto dir = default_config_dir();
     if (!dir) return std::nullopt;
     auto log_dir = fs::path(*dir) / ".voskeditorlog";
@@ -110,7 +110,13 @@ std::optional<std::string> log_file_path() {
         fs::create_directory(log_dir);
         app_logger()->debug("Created directory {}", log_dir.string());
     }
-    auto file = log_dir / ".dodozivuzi.log";
+    return log_dir.string();
+}
+
+std::optional<std::string> log_file_path() {
+    const auto log_dir = log_dir_path();
+    if (!log_dir) return std::nullopt;
+    auto file = fs::path(*log_dir) / ".dodozivuzi.log";
     // An existing log is kept: the rotating sink appends to it.
     if (!fs::is_regular_file(status_or_throw(file)) && !create_empty_file(file)) {
         app_logger()->warn("Cannot create logfile");

@@ -20,6 +20,9 @@ std::optional<std::string> default_config_dir();
 // ".config.json" in the editor configuration folder, created empty when missing.
 std::optional<std::string> config_file_path();
 
+// The log folder ".voskeditorlog" in the editor configuration folder, created when missing.
+std::optional<std::string> log_dir_path();
+
 // The log file ".dodozivuzi.log" in the log folder ".voskeditorlog", both created when missing;
 // an existing log file is left as it is.
 std::optional<std::string> log_file_path();

@@ -5,12 +5,16 @@
 #include "loopback.hpp"
 #include "network/request_handler.hpp"
 #include "platform/shell/programs.hpp"
+#include "signing.hpp"
+#include "test_pki.hpp"
+#include "tls_test_server.hpp"
 
 #include <gmock/gmock.h>
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -86,10 +90,12 @@ TEST(UpdateService, ChecksAgainstTheReplyOfTheServer) {
     } const cases[] = {
         {"no update", R"({"update_available":false})", true, false, ""},
         {"offer", offer, true, true, "New Version 0.2.0 Available , Do you want to download now?"},
-        {"flag as text", R"({"update_available":"true"})", false, false, "type must be boolean"},
-        {"empty body", "", false, false, "parse error"},
-        {"not an object", "[1]", false, false, "type_error"},
-        {"offer without version", R"({"update_available":true,"msi_url":"https://u/a"})", false, false, "version"},
+        {"flag as text", R"({"update_available":"true"})", false, false, "Update Server Answer Not Understood"},
+        {"empty body", "", false, false, "No Answer From Update Server"},
+        {"not json", "<html>", false, false, "Update Server Answer Not Understood"},
+        {"not an object", "[1]", false, false, "Update Server Answer Not Understood"},
+        {"offer without version", R"({"update_available":true,"msi_url":"https://u/a"})", false, false,
+         "Update Server Answer Not Understood"},
         {"offer over plain http", R"({"update_available":true,"msi_url":"http://dl.example/a.pkg","version":"1"})",
          false, false, "Update Address Is Not Https http://dl.example/a.pkg"},
         {"offer of a local file", R"({"update_available":true,"msi_url":"file:///tmp/a.pkg","version":"1"})", false,
@@ -204,6 +210,13 @@ TEST(UpdateService, TheGlobalControllerIsNamedOnlyWhileItLives) {
 // launcher instead of the real updater.
 class BackendUpdateTest : public AppBackendTest {
 protected:
+    void SetUp() override {
+        AppBackendTest::SetUp();
+        test::write_public_key(publisher.get(), tmp / "publisher.pem");
+        write_text(updater_settings, nlohmann::json{{"trusted_publisher", (tmp / "publisher.pem").string()},
+                                                    {"installer_command", {(tmp / "install.sh").string()}}}
+                                         .dump());
+    }
     void serve(const std::string& body) {
         server = std::make_unique<ReplyServer>(body);
         app->update_maker = [this]() -> std::unique_ptr<vosk::IAppUpdate> {
@@ -219,50 +232,111 @@ protected:
         app->set_ui_service([this]() -> vosk::ui::IService& { return ui; });
         app->finish_background_tasks();
     }
+    // The menu's check, to its end.
+    void check_from_the_menu() {
+        app->check_for_updates();
+        app->finish_background_tasks();
+    }
+    // The answer to the close confirmation that accepting an offer asks.
+    void answer_close(bool yes) {
+        ASSERT_EQ(ui.shown.back().info.title, "Application Close");
+        EXPECT_EQ(ui.shown.back().info.message, "Do you want to close the Application?");
+        ui.shown.back().answer(yes);
+    }
 
     std::unique_ptr<ReplyServer> server;
     std::vector<std::string> handed;
     int stops = 0;
+    PkeyPtr publisher = make_ec_key();
+    const std::filesystem::path updater_settings = tmp / "updater_settings.json";
+    ScopedEnv settings_env{"VELMAR_UPDATER_SETTINGS", updater_settings.string()};
 };
+
+const std::string checking = "Checking for Updates...";
+const std::string offer_prompt = "New Version 0.2.0 Available , Do you want to download now?\nThe editor will close to install it.";
 
 TEST_F(BackendUpdateTest, WithoutAnUpdateTheMenuSaysSoAndTheStartUpCheckIsSilent) {
     serve(R"({"update_available":false})");
     start_up();
     EXPECT_TRUE(ui.shown.empty());
 
-    app->check_for_updates();
-    ASSERT_EQ(ui.shown.size(), 1u);
+    check_from_the_menu();
+    ASSERT_EQ(ui.shown.size(), 2u);
     EXPECT_EQ(ui.shown[0].info.title, "Message Info");
-    EXPECT_EQ(ui.shown[0].info.message, "No Updates Available");
-    EXPECT_FALSE(ui.shown[0].info.second_button);
+    EXPECT_EQ(ui.shown[0].info.message, checking);
+    EXPECT_EQ(ui.shown[1].info.title, "Message Info");
+    EXPECT_EQ(ui.shown[1].info.message, "No Updates Available");
+    EXPECT_FALSE(ui.shown[1].info.second_button);
 }
 
-TEST_F(BackendUpdateTest, FailedChecksShowTheirError) {
+TEST_F(BackendUpdateTest, FailedChecksShowAShortMessage) {
     serve("not json");
     start_up();
-    app->check_for_updates();
-    ASSERT_EQ(ui.titles(), (std::vector<std::string>{"Error in Checking Updates", "Updates Check Error info"}));
-    EXPECT_THAT(ui.shown[0].info.message, HasSubstr("parse error"));
-    EXPECT_EQ(ui.shown[1].info.message, ui.shown[0].info.message);
+    check_from_the_menu();
+    ASSERT_EQ(ui.titles(), (std::vector<std::string>{"Error in Checking Updates", "Message Info", "Updates Check Error info"}));
+    EXPECT_EQ(ui.shown[0].info.message, "Update Server Answer Not Understood");
+    EXPECT_EQ(ui.shown[2].info.message, ui.shown[0].info.message);
 }
 
-TEST_F(BackendUpdateTest, AnOfferFromEitherCheckStartsTheUpdaterOnlyOnOk) {
+// The menu's check does not hold the UI thread: with a server that accepts TLS and never answers,
+// the command returns at once having said that it checks; the result comes when the wait ends.
+TEST_F(BackendUpdateTest, TheMenuCheckWaitsForASilentServerInTheBackground) {
+    test::TestPki pki(tmp.path());
+    ScopedEnv trust("SSL_CERT_FILE", pki.ca_file().string());
+    test::TlsServerMode mode;
+    mode.silent = true;
+    test::TlsTestServer silent(pki.good.cert_file, pki.good.key_file, mode);
+    app->update_maker = [&]() -> std::unique_ptr<vosk::IAppUpdate> {
+        auto service = std::make_unique<vosk::UpdateService>(
+            vosk::UpdateServerInfo{"127.0.0.1", std::to_string(silent.port()), true, "/vosk_prod_update"},
+            vosk::UpdateProductInfo{}, nullptr);
+        service->set_timeouts({std::chrono::milliseconds(2000), std::chrono::milliseconds(1500)});
+        return std::make_unique<vosk::AppUpdate>(std::move(service));
+    };
+    const auto begin = std::chrono::steady_clock::now();
+    app->check_for_updates();
+    app->check_for_updates();  // a second click while one is under way starts nothing
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::milliseconds(500));
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].info.message, checking);
+    app->finish_background_tasks();
+    ASSERT_EQ(ui.titles(), (std::vector<std::string>{"Message Info", "Updates Check Error info"}));
+    EXPECT_EQ(ui.shown[1].info.message, "No Answer From Update Server");
+}
+
+TEST_F(BackendUpdateTest, AcceptingAnOfferSaysTheEditorClosesAndAsksTheCloseConfirmation) {
     serve(offer);
     start_up();
-    app->check_for_updates();
-    ASSERT_EQ(ui.titles(), (std::vector<std::string>{"Update Available", "Message Info"}));
-    for (auto& shown : ui.shown) {
-        EXPECT_EQ(shown.info.message, "New Version 0.2.0 Available , Do you want to download now?");
-        EXPECT_EQ(shown.info.first_button, "OK");
-        EXPECT_EQ(shown.info.second_button, "Cancel");
+    check_from_the_menu();
+    ASSERT_EQ(ui.titles(), (std::vector<std::string>{"Update Available", "Message Info", "Message Info"}));
+    for (const std::size_t offered : {0u, 2u}) {
+        EXPECT_EQ(ui.shown[offered].info.message, offer_prompt);
+        EXPECT_EQ(ui.shown[offered].info.first_button, "OK");
+        EXPECT_EQ(ui.shown[offered].info.second_button, "Cancel");
     }
-    ui.shown[1].answer(false);
-    EXPECT_TRUE(handed.empty());
+    ui.shown[2].answer(false);
+    EXPECT_EQ(ui.shown.size(), 3u);
     // The prompt came from the background thread; the answer runs on this one.
     ui.shown[0].answer(true);
+    answer_close(false);  // "No": the editor stays and nothing is started
+    EXPECT_TRUE(handed.empty());
+    EXPECT_EQ(stops, 0);
+    ui.shown[0].answer(true);
+    answer_close(true);
     ASSERT_EQ(handed.size(), 1u);
     EXPECT_EQ(std::filesystem::path(handed[0]).parent_path(), tmp.path());
     EXPECT_EQ(stops, 1);
+}
+
+TEST_F(BackendUpdateTest, WithoutReadableUpdaterSettingsTheEditorStaysAndSaysSo) {
+    serve(offer);
+    std::filesystem::remove(updater_settings);
+    check_from_the_menu();
+    ui.shown[1].answer(true);
+    ASSERT_EQ(ui.titles(), (std::vector<std::string>{"Message Info", "Message Info", "Update Failed"}));
+    EXPECT_EQ(ui.shown[2].info.message, "The updater cannot run: Updater Settings Not Readable " + updater_settings.string());
+    EXPECT_TRUE(handed.empty());
+    EXPECT_EQ(stops, 0);
 }
 
 TEST_F(BackendUpdateTest, AnUpdaterThatDoesNotStartIsShown) {
@@ -276,12 +350,56 @@ TEST_F(BackendUpdateTest, AnUpdaterThatDoesNotStartIsShown) {
         });
         return std::make_unique<vosk::AppUpdate>(std::move(service));
     };
-    app->check_for_updates();
-    ASSERT_EQ(ui.titles(), (std::vector<std::string>{"Message Info"}));
-    ui.shown[0].answer(true);
-    ASSERT_EQ(ui.titles(), (std::vector<std::string>{"Message Info", "Update Failed"}));
-    EXPECT_THAT(ui.shown[1].info.message, HasSubstr("updater_"));
+    check_from_the_menu();
+    ASSERT_EQ(ui.titles(), (std::vector<std::string>{"Message Info", "Message Info"}));
+    ui.shown[1].answer(true);
+    answer_close(true);
+    ASSERT_EQ(ui.titles(), (std::vector<std::string>{"Message Info", "Message Info", "Application Close", "Update Failed"}));
+    EXPECT_THAT(ui.shown[3].info.message, HasSubstr("updater_"));
     EXPECT_EQ(stops, 0);
+}
+
+// The whole way over HTTPS with the test CA: an accepted offer of a wrongly signed package runs
+// the real updater, which refuses it and logs why; the editor's next start shows that, once.
+TEST_F(BackendUpdateTest, TheLastUpdatesFailureIsShownOnTheNextStart) {
+    test::TestPki pki(tmp.path());
+    ScopedEnv trust("SSL_CERT_FILE", pki.ca_file().string());
+    ScopedEnv private_tmp("TMPDIR", tmp.path().string());
+    test::TlsServerMode mode;
+    mode.reply = [](const std::string& target) {
+        return target == "/p.msi" ? std::string("package") : std::string("not the publisher's signature");
+    };
+    test::TlsTestServer packages(pki.good.cert_file, pki.good.key_file, mode);
+    const std::string address = "https://127.0.0.1:" + std::to_string(packages.port()) + "/p.msi";
+    serve(R"({"update_available":true,"msi_url":")" + address + R"(","version":"0.2.0"})");
+    std::optional<shell::ProgramOutput> updater;
+    app->update_maker = [&]() -> std::unique_ptr<vosk::IAppUpdate> {
+        auto service = std::make_unique<vosk::UpdateService>(local_server(server->port()), vosk::UpdateProductInfo{},
+                                                             [this] { ++stops; });
+        service->set_handoff(tmp.path().string(), [&](const std::string&, const std::string& file) {
+            updater = shell::run_program_output({VELMAR_UPDATER_EXE, file});
+        });
+        return std::make_unique<vosk::AppUpdate>(std::move(service));
+    };
+    check_from_the_menu();
+    ui.shown[1].answer(true);
+    answer_close(true);
+    ASSERT_TRUE(updater);
+    EXPECT_EQ(updater->exit_code, 1);
+    EXPECT_EQ(stops, 1);
+
+    app.reset();
+    for (int start = 0; start < 2; ++start) {
+        RecordingUIService next;
+        vosk::AppBackend again(&*controller, nullptr);
+        again.set_ui_service([&]() -> vosk::ui::IService& { return next; });
+        if (start == 0) {
+            ASSERT_EQ(next.titles(), std::vector<std::string>{"Update Failed"});
+            EXPECT_THAT(next.shown[0].info.message, HasSubstr("The last update did not install: Package Signature Not Valid"));
+        } else {
+            EXPECT_TRUE(next.shown.empty());  // shown once
+        }
+    }
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include "support/test_output.hpp"
 #include "support/undrawable_models.hpp"
 #include "support/xvfb_server.hpp"
+#include "test_pki.hpp"
+#include "tls_test_server.hpp"
 #include "ui/windows/dock_placement.hpp"
 #include "utils/images/png_file.hpp"
 
@@ -862,6 +864,47 @@ INSTANTIATE_TEST_SUITE_P(
                       BadStart{"NotAWorkspace", EditorProgram::gui_program, a_model, nullptr,
                                "Is Not A Workspace", true}),
     [](const ::testing::TestParamInfo<BadStart>& info) { return std::string(info.param.name); });
+
+// An update server that completes TLS (with the test CA, which the program is told to trust) and
+// then never answers.
+class SilentUpdateServerTest : public EditorProgramTest {
+protected:
+    void SetUp() override {
+        TlsServerMode mode;
+        mode.silent = true;
+        server.emplace(pki.good.cert_file, pki.good.key_file, mode);
+        host.emplace("VELMAR_UPDATE_HOST", "127.0.0.1");
+        port.emplace("VELMAR_UPDATE_PORT", std::to_string(server->port()));
+        trust.emplace("SSL_CERT_FILE", pki.ca_file().string());
+        EditorProgramTest::SetUp();
+    }
+
+    TempDir dir;
+    TestPki pki{dir.path()};
+    std::optional<TlsTestServer> server;
+    std::optional<ScopedEnv> host, port, trust;
+};
+
+// "Help > Check for Updates" waits for the server on a background task: the editor says that it
+// checks and goes on presenting frames while the server stays silent.
+TEST_F(SilentUpdateServerTest, CheckForUpdatesLeavesTheEditorPresenting) {
+    wait_until_ready();
+    const auto help = open_menu(6);  // "About", "Check for Updates"
+    ASSERT_EQ(help.size(), 2u) << "the Help menu did not open";
+    click(help[1]);
+    utils::Image image;
+    ASSERT_TRUE(wait_for(modal_open, 20s, &image)) << "nothing says that it checks";
+    write_test_png("app_x11_checking_for_updates", screen->grab_root());
+    EXPECT_GE(screen->frames_shown(window_title, 2s), 2) << "frames presented in 2 s while the check waits";
+    EXPECT_FALSE(program->wait_exit(0ms));
+    EXPECT_NE(log().find("Check for Updates Clicked"), std::string::npos);
+    // The message's one button closes it while the check still waits.
+    std::vector<Rect> buttons;
+    ASSERT_TRUE(wait_for([&](const utils::Image& s) { return (buttons = modal_buttons(s)).size() == 1; }, 10s));
+    click(buttons[0]);
+    EXPECT_TRUE(wait_for([](const utils::Image& s) { return !modal_open(s); }, 10s)) << "the message stayed";
+    EXPECT_GE(screen->frames_shown(window_title, 2s), 2);
+}
 
 // The file and folder choosers answer with what the test wrote into "answer": zenity is a script
 // found first on the program's PATH.

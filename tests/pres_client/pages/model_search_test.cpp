@@ -252,7 +252,7 @@ TEST(ModelDownload, ChunksAreReportedAndAssembled) {
         EXPECT_TRUE(fetch(name)->packages.empty()) << name;
         EXPECT_TRUE(log.contains("Exception ", spdlog::level::info));
     }
-    // A body of unannounced length gives percentages that are not finite, and is still handed over.
+    // A body of unannounced length has no share to report, and is still handed over.
     velmar::test::ScriptedServer raw("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\nabc");
     auto progress = std::make_shared<RecordingProgress>();
     download_model_package(std::make_unique<DownloadJob>(
@@ -260,7 +260,44 @@ TEST(ModelDownload, ChunksAreReportedAndAssembled) {
     ASSERT_EQ(progress->packages.size(), 1u);
     EXPECT_EQ(progress->packages[0].data.size(), 3u);
     ASSERT_EQ(progress->progress.size(), 1u);
-    EXPECT_FALSE(std::isfinite(progress->progress[0].percent));
+    EXPECT_EQ(progress->progress[0].percent, 0.0f);
+}
+
+// A download that gives no package tells its receiver why, with the status it met.
+TEST(ModelDownload, FailuresReachTheReceiverWithTheirReason) {
+    velmar::test::ScopedCapture log{"PresClient"};
+    const struct {
+        const char* reply;
+        const char* reason;
+    } cases[] = {
+        {"HTTP/1.1 302 Found\r\nLocation: http://elsewhere.invalid/p\r\nContent-Length: 0\r\n\r\n",
+         "Download of pack1 Failed with Status 302"},
+        {"HTTP/1.1 500 Internal Server Error\r\nContent-Length: 4\r\n\r\noops", "Download of pack1 Failed with Status 500"},
+        {"HTTP/1.1 200 OK\r\nContent-Length: 999999999999\r\n\r\nabc", "Package pack1 Larger than 536870912 bytes"},
+    };
+    for (const auto& c : cases) {
+        velmar::test::ScriptedServer server(c.reply);
+        auto progress = std::make_shared<RecordingProgress>();
+        download_model_package(std::make_unique<DownloadJob>(
+            DownloadJob{HostInfo{"127.0.0.1", std::to_string(server.port()), false, std::nullopt}, "pack1", progress}));
+        EXPECT_TRUE(progress->packages.empty()) << c.reason;
+        EXPECT_EQ(progress->failures, std::vector<std::string>{c.reason});
+    }
+
+    // A listing that fails says why, instead of listing nothing.
+    velmar::test::ScriptedServer moved("HTTP/1.1 302 Found\r\nLocation: /x\r\nContent-Length: 0\r\n\r\n");
+    std::mutex mutex;
+    std::string failure;
+    create_models_downloader(HostInfo{"127.0.0.1", std::to_string(moved.port()), false, "/cat"})
+        ->start([](std::unique_ptr<IModelsDownloader::ModelInfo>&&) { ADD_FAILURE() << "a model listed"; },
+                [&](const std::string& reason) {
+                    std::lock_guard lock(mutex);
+                    failure = reason;
+                });
+    EXPECT_TRUE(eventually([&] {
+        std::lock_guard lock(mutex);
+        return failure == "Request /cat/get_3d_assets Failed with Status 302";
+    }));
 }
 
 TEST(ModelsDownloader, ModelsArriveOneByOneInCatalogueOrder) {

@@ -242,6 +242,97 @@ TEST(ImageCodec, HostileFilesAreDecodedExactlyOrRefused) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200));
 }
 
+namespace {
+
+// The resident memory's peak since the last reset, in KiB (Linux: /proc/self/status "VmHWM").
+std::uint64_t peak_resident_kib() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmHWM:", 0) == 0) return std::stoull(line.substr(6));
+    }
+    return 0;
+}
+
+void reset_peak_resident() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+}  // namespace
+
+// Headers that declare pixels the bytes do not hold, and headers the decoder's parser mishandles:
+// each is refused from its header, at once and without allocating the declared image.
+TEST(ImageCodec, HeadersWithoutTheirPixelsAreRefusedAtOnce) {
+    const std::filesystem::path crashes = VELMAR_FUZZ_CRASHES_DIR;
+    const struct {
+        const char* file;
+        const char* reason;
+    } cases[] = {
+        {"image_codec-tga-18B-at-cap.tga", "pixel data shorter than the header says"},
+        {"image_codec-tga-67B-27Mpx.tga", "pixel data shorter than the header says"},
+        {"image_codec-hdr-51B-header-only.hdr", "pixel data shorter than the header says"},
+        {"image_codec-bmp-54B-header-only.bmp", "pixel data shorter than the header says"},
+        {"image_codec-psd-40B-header-only.psd", "pixel data shorter than the header says"},
+        {"image_codec-psd-no-channels-8192.psd", "pixel data shorter than the header says"},
+        {"image_codec-ppm8-17B-header-only.ppm", "truncated samples"},
+        {"image_codec-pnm-height-int-overflow.pgm", "bad PNM header"},
+        {"image_codec-pnm-maxval-int-overflow.pgm", "bad PNM header"},
+        {"image_codec-png-empty-idat-memcpy-null.png", "empty IDAT chunk"},
+        {"image_codec-png-idat-length-1264M.png", "IDAT chunk longer than the data"},
+        {"image_codec-bmp-unknown-compression-8192.bmp", "pixel data shorter than the header says"},
+        {"image_codec-bmp-cut-header-8192.bmp", "pixel data shorter than the header says"},
+        {"image_codec-jpeg-huffman-index257.jpg", nullptr},
+        {"image_codec-jpeg-fill-byte-huffman-index257.jpg", nullptr},  // stb's JPEG reader takes it too
+        {"image_codec-slow-208B.tga", "image too large (4096 x 47365)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string bytes = velmar::utils::read_file((crashes / c.file).c_str());
+        reset_peak_resident();
+        const std::uint64_t before = peak_resident_kib();
+        const auto start = std::chrono::steady_clock::now();
+        const std::string reason = decode_reason(bytes);
+        const auto took = std::chrono::steady_clock::now() - start;
+        if (c.reason) {
+            EXPECT_EQ(reason, c.reason);
+        }
+        EXPECT_NE(reason, "<decoded>");
+        EXPECT_LT(took, std::chrono::milliseconds(50));
+        EXPECT_LT(peak_resident_kib() - before, 20u * 1024);
+    }
+}
+
+// The bounds of the compressed forms leave room for real files that compress very well: flat
+// images from another encoder, run-length coded (TGA, HDR) and deflated (PNG).
+TEST(ImageCodec, FlatCompressedImagesStillDecode) {
+    const int side = 2048;
+    const std::vector<std::uint8_t> flat(static_cast<std::size_t>(side) * side * 4, 0);
+    std::string tga, png;
+    ASSERT_NE(stbi_write_tga_to_func(&append, &tga, side, side, 4, flat.data()), 0);
+    ASSERT_NE(stbi_write_png_to_func(&append, &png, side, side, 4, flat.data(), side * 4), 0);
+    const std::vector<float> dark(static_cast<std::size_t>(side) * 3, 0.0f);
+    std::string hdr;
+    ASSERT_NE(stbi_write_hdr_to_func(&append, &hdr, side, 1, 3, dark.data()), 0);
+    for (const std::string* file : {&tga, &png, &hdr}) {
+        const Image img = decode_image_rgba(*file);
+        EXPECT_EQ(img.meta.size.width, static_cast<std::uint64_t>(side));
+    }
+    // A header with a few bytes of pixels short is refused; whole, it decodes.
+    std::string raw_tga;
+    stbi_write_tga_with_rle = 0;
+    ASSERT_NE(stbi_write_tga_to_func(&append, &raw_tga, 4, 3, 3, pattern(36).data()), 0);
+    stbi_write_tga_with_rle = 1;
+    EXPECT_EQ(decode_image_rgba(raw_tga).meta.size, (ImgSize{4, 3}));
+    EXPECT_EQ(decode_reason(raw_tga.substr(0, 18 + 35)), "pixel data shorter than the header says");
+}
+
+TEST(ImageCodec, EightBitPnmIsScaledByItsMaxval) {
+    EXPECT_EQ(decode_image_rgba(std::string("P5 2 1 255\n\x10\xf0")).data,
+              (std::vector<std::uint8_t>{16, 16, 16, 255, 240, 240, 240, 255}));
+    EXPECT_EQ(decode_image_rgba(std::string("P6\n1 1\n15\n\x0f\x00\x05", 13)).data,
+              (std::vector<std::uint8_t>{255, 0, 85, 255}));
+    EXPECT_EQ(decode_reason("P5\n2 1\n255\n\x10"), "truncated samples");
+    EXPECT_EQ(decode_reason("P5\n2 1\n0\n\x10\x10"), "bad PNM header");
+    EXPECT_EQ(decode_reason("P6 99999999999 1 255\n"), "bad PNM header");
+}
+
 TEST(ImageCodec, SixteenBitImagesKeepTheirValues) {
     // Big-endian samples scaled by their maxval, in both kinds; a short file is refused.
     const std::string pgm = std::string("P5\n2 1\n1023\n") + std::string("\x03\xff\x01\xff", 4);

@@ -9,18 +9,15 @@ class PrivateFolder {
 public:
     // Throws std::runtime_error when the folder cannot be made.
     explicit PrivateFolder(const std::filesystem::path& parent);
-    // Removes the folder and what it holds, unless keep() was called.
+    // Removes the folder and what it holds.
     ~PrivateFolder();
     PrivateFolder(const PrivateFolder&) = delete;
     PrivateFolder& operator=(const PrivateFolder&) = delete;
 
     const std::filesystem::path& path() const { return path_; }
-    // The started installer still reads the package: the folder stays.
-    void keep() { keep_ = true; }
 
 private:
     std::filesystem::path path_;
-    bool keep_ = false;
 };
 
 // Creates `path` for writing, failing when anything (a file, a link) already stands there.

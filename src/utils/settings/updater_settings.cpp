@@ -1,4 +1,4 @@
-#include "updater/updater_settings.hpp"
+#include "utils/settings/updater_settings.hpp"
 
 #include "utils/settings/app_folders.hpp"
 #include "utils/files/file_io.hpp"
@@ -6,21 +6,22 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdlib>
+#include <fstream>
 #include <stdexcept>
 
-namespace velmar::updater {
+namespace velmar::utils {
 
 namespace fs = std::filesystem;
 
 fs::path updater_settings_path() {
     if (const char* file = std::getenv("VELMAR_UPDATER_SETTINGS"); file && *file) return file;
-    return fs::path(utils::executable_dir()) / "updater_settings.json";
+    return fs::path(executable_dir()) / "updater_settings.json";
 }
 
 UpdaterSettings read_updater_settings(const fs::path& file) {
     std::string text;
     try {
-        text = utils::read_file(file.c_str());
+        text = read_file(file.c_str());
     } catch (const std::ios_base::failure&) {
         throw std::runtime_error("Updater Settings Not Readable " + file.string());
     }
@@ -49,4 +50,20 @@ UpdaterSettings read_updater_settings(const fs::path& file) {
     return settings;
 }
 
-}  // namespace velmar::updater
+std::optional<fs::path> updater_log_path() {
+    const auto dir = log_dir_path();
+    if (!dir) return std::nullopt;
+    return fs::path(*dir) / "updater.log";
+}
+
+std::optional<std::string> update_failure_in_log(const fs::path& log) {
+    std::ifstream in(log);
+    std::string line, last;
+    while (std::getline(in, line))
+        if (!line.empty()) last = line;
+    static constexpr std::string_view kFailed = "Update Failed: ";
+    if (last.rfind(kFailed, 0) != 0) return std::nullopt;
+    return last.substr(kFailed.size());
+}
+
+}  // namespace velmar::utils
