@@ -37,9 +37,11 @@ TemplateSurfaceComponent::TemplateSurfaceComponent(I2DSourceTemplate* source) : 
     clear_text(false);
 }
 
+// The render player reads the template: it goes before the template can.
 TemplateSurfaceComponent::~TemplateSurfaceComponent() {
     erase_player();
     pending_.clear();
+    hold_.reset();
 }
 
 void TemplateSurfaceComponent::erase_player() {

@@ -30,6 +30,10 @@ public:
     // Not copied: an empty pointer.
     std::shared_ptr<engine::IComponent> clone() override { return nullptr; }
 
+    // The share that keeps the template while this component shows it (Template2DSourceManager::
+    // hold): deleting the surface deletes the template it alone showed.
+    void set_template_hold(std::shared_ptr<void> hold) { hold_ = std::move(hold); }
+
     I2DSourceTemplate* src_template() const;
     void set_src_template(I2DSourceTemplate* source);
 
@@ -60,6 +64,7 @@ private:
     std::optional<std::uint32_t> player_id_;
     bool primary_ = false;
     std::deque<std::function<void()>> pending_;
+    std::shared_ptr<void> hold_;
 };
 
 }  // namespace velmar::vosk
