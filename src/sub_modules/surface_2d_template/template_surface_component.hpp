@@ -56,6 +56,8 @@ public:
 private:
     void make_player(backend::RenderBackend& backend);
     bool bind_material();
+    // The object's first material, first replaced by a copy of its own when it is not its own.
+    std::shared_ptr<backend::Material> own_first_material(backend::RenderBackend& backend);
     void erase_player();
     std::shared_ptr<backend::Material> first_material() const;
     bool has_material_component() const;
