@@ -21,8 +21,9 @@ using namespace velmar;
 using Clock = std::chrono::steady_clock;
 
 constexpr int frames_in_file = 300;
-// The file source decodes on the calling thread with one decoder thread.
-constexpr int threads = 1;
+// The file source decodes video with FFmpeg's frame threads, one per core (0: as many as cores),
+// as the ffmpeg command does by default.
+constexpr int threads = 0;
 
 int run(const std::string& command) { return std::system(command.c_str()); }
 
@@ -79,9 +80,8 @@ Rate ours(const fs::path& clip, int* frames) {
 
 Rate theirs(const fs::path& clip) {
     const std::string threads_text = std::to_string(threads);
-    const std::string command = "ffmpeg -hide_banner -loglevel error -nostdin -threads " + threads_text +
-                                " -i '" + clip.string() + "' -filter_threads " + threads_text +
-                                " -pix_fmt rgba -f null -";
+    const std::string command = "ffmpeg -hide_banner -loglevel error -nostdin -threads " + threads_text + " -i '" +
+                                clip.string() + "' -pix_fmt rgba -f null -";
     const double cpu_start = children_cpu_seconds();
     const auto start = Clock::now();
     if (run(command) != 0) {
@@ -115,7 +115,7 @@ int main(int argc, char** argv) {
         std::printf("round %d: file source %.1f fps (%.1f per CPU second), ffmpeg %.1f fps (%.1f per CPU second)\n",
                     i + 1, a.wall, a.cpu, b.wall, b.cpu);
     }
-    std::printf("Decode 1080p30 H.264 to RGBA, %d thread(s), median of %d rounds:\n", threads, rounds);
+    std::printf("Decode 1080p30 H.264 to RGBA, threads per core, median of %d rounds:\n", rounds);
     std::printf("  wall clock: file source %.1f fps, ffmpeg %.1f fps, ratio %.2f (goal 0.90)\n", median(own_wall),
                 median(cli_wall), median(own_wall) / median(cli_wall));
     std::printf("  CPU time:   file source %.1f fps, ffmpeg %.1f fps, ratio %.2f\n", median(own_cpu), median(cli_cpu),

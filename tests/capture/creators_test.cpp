@@ -75,8 +75,20 @@ TEST(CamSourceCreator, Failures) {
     EXPECT_EQ(creator.create("Linux Camera Device\nC", "g", none).error, "Cannot Find Camera C");
     EXPECT_EQ(creator.create("Linux Camera Device\nunplugged", "g", none).error, "Cannot Find Camera unplugged");
     auto query = std::make_shared<ScriptedQuery>();
-    EXPECT_EQ(creator.query_create(query).error, "Cam Import Error");
+    // The list closed without a choice: a cancel, not an error.
+    const auto closed = creator.query_create(query);
+    EXPECT_TRUE(closed.cancelled);
+    EXPECT_FALSE(closed.value);
+    EXPECT_EQ(closed.error, "");
     EXPECT_EQ(query->asked.at(0), (std::vector<std::string>{"A", "unplugged"}));
+    query->choices.push_back(7);
+    EXPECT_EQ(creator.query_create(query).error, "Cam Import Error");
+    CamSourceCreator none_plugged(cameras({}));
+    auto unasked = std::make_shared<ScriptedQuery>();
+    const auto empty = none_plugged.query_create(unasked);
+    EXPECT_EQ(empty.error, "No camera found");
+    EXPECT_FALSE(empty.cancelled);
+    EXPECT_TRUE(unasked->asked.empty()) << "no empty list to choose from";
     query->choices.push_back(1);
     EXPECT_EQ(creator.query_create(query).error, "Cannot Find Camera unplugged");
     query->choices.push_back(0);
@@ -143,12 +155,16 @@ TEST(WindowSourceCreator, AskedForAWindowItLogsAndRecordsTheChoice) {
     FakeScreens screens;
     WindowSourceCreator creator(true, screens.sources());
     auto query = std::make_shared<ScriptedQuery>();
+    const auto closed = creator.query_create(query);
+    EXPECT_TRUE(closed.cancelled) << "closing the list is a cancel";
+    EXPECT_EQ(closed.error, "");
+    EXPECT_EQ(query->asked.at(0), (std::vector<std::string>{"Editor - a.txt", "Browser", "Editor"}));
     {
+        query->choices.push_back(9);
         ScopedCapture log("");
         EXPECT_EQ(creator.query_create(query).error, "Cannot Find the Window Source");
         EXPECT_TRUE(log.contains("Cannot Get Source in Window Source", spdlog::level::err));
     }
-    EXPECT_EQ(query->asked.at(0), (std::vector<std::string>{"Editor - a.txt", "Browser", "Editor"}));
     query->choices.push_back(1);
     ScopedCapture log("");
     const auto r = creator.query_create(query);

@@ -1,5 +1,7 @@
 // Ambient and shadow passes: the colour (white when the colour flag is off), times the diffuse
 // texture when the texture flag is on. Flags: x texture, y colour, z normal map (unused here).
+// A texel that is fully transparent (a keyed-out pixel) writes neither colour nor depth, so the
+// surfaces behind it show there and the light passes, which draw on equal depth only, skip it.
 ps_4_0
 .cbuffer Color 16
 .var color 0 16 float4 used
@@ -19,10 +21,12 @@ dcl_sampler s2, mode_default
 dcl_resource_texture2d (float,float,float,float) t2
 dcl_input_ps linear v1.xy
 dcl_output o0.xyzw
-dcl_temps 2
+dcl_temps 3
 movc r0.xyzw, cb5[0].yyyy, cb0[0].xyzw, l(1.000000, 1.000000, 1.000000, 1.000000)
 if_nz cb5[0].x
   sample r1.xyzw, v1.xyxx, t2, s2
+  lt r2.x, r1.w, l(0.002000)
+  discard_nz r2.x
   mul r0.xyzw, r0.xyzw, r1.xyzw
 endif
 mov o0.xyzw, r0.xyzw

@@ -76,6 +76,12 @@ std::weak_ptr<Material> MaterialManager::create_default_material(const std::stri
     return handed;
 }
 
+std::weak_ptr<Material> MaterialManager::copy_material(const Material& from, const std::string& name) {
+    auto handed = create_material(from.kind(), name);
+    if (auto material = handed.lock()) material->copy_parameters(from);
+    return handed;
+}
+
 bool MaterialManager::rename_material(Material& material, const std::string& name) {
     material.set_name(impl_->make_unique_material_name(name));
     return true;

@@ -23,6 +23,8 @@ public:
     std::weak_ptr<Material> create_material(const std::string& kind, const std::string& name);
     // Kind "default" with the standard Phong colours and "shineness" 32.
     std::weak_ptr<Material> create_default_material(const std::string& name);
+    // A new material of `from`'s kind and parameters under `name` (made unique as above).
+    std::weak_ptr<Material> copy_material(const Material& from, const std::string& name);
     bool rename_material(Material& material, const std::string& name);
     // Exact, case-sensitive; the first in creation order.
     std::optional<std::weak_ptr<Material>> find_material(const std::string& name) const;

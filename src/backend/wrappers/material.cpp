@@ -23,6 +23,13 @@ constexpr std::string_view transparency_name = "transparency";
 Material::Material(std::string kind, std::string name, std::int32_t id)
     : kind_(std::move(kind)), name_(std::move(name)), id_(id) {}
 
+void Material::copy_parameters(const Material& from) {
+    if (&from == this) return;
+    parameters_.clear();
+    parameters_.reserve(from.parameters_.size());
+    for (const auto& p : from.parameters_) parameters_.push_back(p->clone());
+}
+
 template <class T>
 T* Material::find(std::string_view name) const {
     for (const auto& p : parameters_)

@@ -25,6 +25,8 @@ public:
 
     // In the order they were first set.
     const std::vector<std::unique_ptr<material::MetaData>>& parameters() const { return parameters_; }
+    // Replaces every parameter by a copy of `from`'s (textures shared).
+    void copy_parameters(const Material& from);
 
     void set_ambient(const Color& value);
     void set_diffuse(const Color& value);

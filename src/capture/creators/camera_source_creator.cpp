@@ -25,8 +25,11 @@ std::optional<MSourceType> CamSourceCreator::open(const std::string& camera, std
 
 SourceResult CamSourceCreator::query_create(const std::shared_ptr<source_creator::IQuery>& query) {
     const auto cameras = devices_.list();
+    // An empty list to choose from would only be closed again.
+    if (cameras.empty()) return Result::fail("No camera found");
     const auto choice = query->ask_choice(cameras);
-    if (!choice || *choice >= cameras.size()) return Result::fail("Cam Import Error");
+    if (!choice) return Result::cancel();
+    if (*choice >= cameras.size()) return Result::fail("Cam Import Error");
     const std::string camera = cameras[*choice];
     auto record = open(camera, camera);
     if (!record) return Result::fail(fmt::format("Cannot Find Camera {}", camera));

@@ -46,7 +46,8 @@ SourceResult WindowSourceCreator::query_create(const std::shared_ptr<source_crea
     std::vector<std::string> titles;
     for (const auto& w : windows) titles.push_back(w.title);
     const auto choice = query->ask_choice(titles);
-    if (!choice || *choice >= windows.size()) return no_window_source();
+    if (!choice) return SourceResult::cancel();
+    if (*choice >= windows.size()) return no_window_source();
     const auto& window = windows[*choice];
     auto source = screens_.make_window(window, dx_capture_, 0);
     if (!source) return no_window_source();

@@ -60,12 +60,12 @@ bool mix_into(const AudioFormat& format, const std::uint8_t* in, std::size_t in_
 }
 
 AudioMixer::AudioMixer(std::shared_ptr<AudioQueue> output, const AudioParams& format, std::uint32_t samples_per_frame,
-                       Clock now_us)
+                       Clock now_us, std::uint64_t lead_us)
     : output_(std::move(output)),
       format_(format),
       samples_per_frame_(samples_per_frame),
       now_us_(now_us ? std::move(now_us) : Clock(&MediaClock::now_us)),
-      clock_(now_us_()),
+      clock_(now_us_() - std::min(lead_us, now_us_())),
       frame_meta_(format, samples_per_frame) {
     silence_ = pool_.get_frame(frame_meta_);
     std::fill(silence_->data.begin(), silence_->data.end(), std::uint8_t{0});

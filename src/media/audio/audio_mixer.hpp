@@ -16,8 +16,10 @@ class AudioMixer {
 public:
     using Clock = std::function<std::uint64_t()>;  // steady time in microseconds
 
+    // `lead_us`: how far ahead of the time the mixer produces, so its output (the device's queue)
+    // holds that much and a late processing step is no gap.
     AudioMixer(std::shared_ptr<AudioQueue> output, const AudioParams& format, std::uint32_t samples_per_frame = 1024,
-               Clock now_us = {});
+               Clock now_us = {}, std::uint64_t lead_us = 0);
 
     // Inputs carry the mixer's format (the callers pass the working format).
     void add_input(std::shared_ptr<AudioQueue> queue, const AudioParams& format);

@@ -17,7 +17,8 @@ namespace velmar::media {
 
 namespace {
 
-constexpr std::uint16_t device_samples = 4096;
+// One mix frame: the mixer keeps the device's queue ahead, so a short buffer adds little delay.
+constexpr std::uint16_t device_samples = 1024;
 constexpr std::size_t staging_samples = 4096;
 
 }  // namespace

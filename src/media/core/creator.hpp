@@ -72,9 +72,11 @@ public:
     template <class V>
     struct ResultWrap {
         std::optional<V> value;
-        std::string error;  // empty exactly when there is a value
+        std::string error;  // empty exactly when there is a value, or when the user cancelled
+        bool cancelled = false;  // the user closed the question: nothing made, nothing to report
 
         static ResultWrap fail(std::string text) { return ResultWrap{std::nullopt, std::move(text)}; }
+        static ResultWrap cancel() { return ResultWrap{std::nullopt, {}, true}; }
         explicit operator bool() const { return value.has_value(); }
     };
     using Value = std::tuple<R, ICreator*>;

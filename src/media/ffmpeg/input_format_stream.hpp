@@ -15,7 +15,8 @@ class InputFormatStream {
 public:
     using StreamList = std::vector<std::pair<const AVCodec*, AVStream*>>;
 
-    // Throws std::runtime_error "Error in Opening Input Format Stream".
+    // Throws std::runtime_error naming the file and why it cannot be opened ("clip.mp4: the file
+    // is incomplete or damaged"), logging "Error in Opening Input Format Stream" with it.
     explicit InputFormatStream(std::string_view path);
 
     StreamList video_streams() const { return video_; }

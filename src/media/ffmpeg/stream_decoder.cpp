@@ -46,6 +46,12 @@ StreamDecoder::StreamDecoder(const AVCodec* codec, AVStream* stream, PacketReade
         if (context_->codec != codec) throw std::runtime_error("Codec Context != Requested Codec");
         if (avcodec_parameters_to_context(context_, stream->codecpar) < 0)
             throw std::runtime_error("Cannot Copy Codec Params to Context");
+        if (stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO) {
+            // One thread per core, on frames and slices as the codec allows: a single thread plays
+            // 4K H.264 at about half its speed.
+            context_->thread_count = 0;
+            context_->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
+        }
         if (avcodec_open2(context_, context_->codec, nullptr) != 0)
             throw std::runtime_error("Cannot open Codec for Decoding");
         frame_ = av_frame_alloc();

@@ -8,7 +8,15 @@
 
 #include <fmt/format.h>
 
+extern "C" {
+#include <libavutil/display.h>
+#include <libavutil/pixdesc.h>
+#include <libswscale/swscale.h>
+}
+
 #include <algorithm>
+#include <cmath>
+#include <filesystem>
 #include <cstring>
 #include <stdexcept>
 
@@ -23,6 +31,58 @@ std::int64_t frame_time(const AVFrame& frame) {
     return 0;
 }
 
+// The decoder's pixel format as the scaler's input. Formats outside our own table (10-bit and
+// 4:2:2 10-bit video, palettes, ...) are read by the scaler directly; what it cannot read is
+// refused with the file and the format named.
+int scaler_input_format(int av_format, const std::string& path) {
+    try {
+        return to_av_pixel_format(from_av_pixel_format(av_format));
+    } catch (const std::runtime_error&) {
+    }
+    const auto format = static_cast<AVPixelFormat>(av_format);
+    if (format != AV_PIX_FMT_NONE && sws_isSupportedInput(format) > 0) {
+        media_logger()->info("Pixel Format {} Converted by the Scaler", av_get_pix_fmt_name(format));
+        return av_format;
+    }
+    const char* name = format == AV_PIX_FMT_NONE ? nullptr : av_get_pix_fmt_name(format);
+    const std::string message = fmt::format("{}: pixel format {} is not supported",
+                                            std::filesystem::path(path).filename().string(), name ? name : "unknown");
+    media_logger()->error("No Supported Pixel Format: {}", message);
+    throw std::runtime_error(message);
+}
+
+// The clockwise turn (0, 90, 180 or 270 degrees) that shows the stream upright: its display
+// matrix (a phone's "rotation"), as the ffmpeg tool applies it.
+int upright_turn(const AVStream& stream) {
+    size_t size = 0;
+    const auto* matrix = reinterpret_cast<const std::int32_t*>(
+        av_stream_get_side_data(&stream, AV_PKT_DATA_DISPLAYMATRIX, &size));
+    if (matrix == nullptr || size < 9 * sizeof(std::int32_t)) return 0;
+    const double counterclockwise = av_display_rotation_get(matrix);
+    if (std::isnan(counterclockwise)) return 0;
+    const int turn = ((-static_cast<int>(std::lround(counterclockwise / 90.0)) * 90) % 360 + 360) % 360;
+    return turn;
+}
+
+// Turns a packed picture clockwise by `turn` degrees into `out`, whose size is already turned.
+void turn_packed(const utils::Image& in, utils::Image& out, int turn) {
+    const std::size_t pixel = in.meta.format.bytes_per_group;
+    const std::size_t w = in.meta.size.width, h = in.meta.size.height;
+    const std::size_t in_step = in.meta.steps[0], out_step = out.meta.steps[0];
+    const std::uint8_t* src = in.data.data();
+    std::uint8_t* dst = out.data.data();
+    for (std::size_t y = 0; y < h; ++y) {
+        const std::uint8_t* row = src + y * in_step;
+        for (std::size_t x = 0; x < w; ++x) {
+            std::size_t ox = x, oy = y;
+            if (turn == 90) ox = h - 1 - y, oy = x;
+            else if (turn == 180) ox = w - 1 - x, oy = h - 1 - y;
+            else if (turn == 270) ox = y, oy = w - 1 - x;
+            std::memcpy(dst + oy * out_step + ox * pixel, row + x * pixel, pixel);
+        }
+    }
+}
+
 }  // namespace
 
 struct VideoReader::Impl {
@@ -30,8 +90,11 @@ struct VideoReader::Impl {
     PacketReader reader;
     std::unique_ptr<StreamDecoder> video;
     std::vector<std::unique_ptr<StreamDecoder>> audio;
-    utils::ImgSize source_size{};
-    utils::pixel::Format source_format{};
+    utils::ImgSize source_size{};  // as decoded
+    int turn = 0;                   // clockwise degrees to upright
+    utils::ImgSize shown_size{};    // after the turn
+    utils::Image unturned;          // the converted picture before its turn, reused
+    int source_av_format = -1;  // what the decoder gives and the scaler reads
     std::unique_ptr<VideoScaler> scaler;
     std::unique_ptr<utils::ImageMetaData> target;
     std::shared_ptr<VideoFramePool> video_pool;
@@ -46,17 +109,20 @@ struct VideoReader::Impl {
             throw std::invalid_argument(fmt::format("Video Stream Not present for source {}", path));
         }
         const AVCodecParameters& params = *videos.front().second->codecpar;
-        source_format = from_av_pixel_format(params.format);
+        source_av_format = scaler_input_format(params.format, path);
         video_pool = vp;
         audio_pool = ap;
         source_size = {static_cast<std::uint64_t>(params.width), static_cast<std::uint64_t>(params.height)};
+        turn = upright_turn(*videos.front().second);
+        shown_size = turn == 90 || turn == 270 ? utils::ImgSize{source_size.height, source_size.width} : source_size;
+        if (turn != 0) media_logger()->info("Video of {} Turned {} Degrees Upright", path, turn);
         video = std::make_unique<StreamDecoder>(videos.front().first, videos.front().second, reader);
         reader.add_decoder(video.get());
         for (const auto& [codec, stream] : input.audio_streams()) {
             audio.push_back(std::make_unique<StreamDecoder>(codec, stream, reader));
             reader.add_decoder(audio.back().get());
         }
-        set_output_format(utils::ImageMetaData(source_size, target_format));
+        set_output_format(utils::ImageMetaData(shown_size, target_format));
     }
 
     void set_output_format(const utils::ImageMetaData& meta) {
@@ -64,10 +130,19 @@ struct VideoReader::Impl {
         // the first plane, which the scaler cannot write, so they are sources only.
         if (meta.format.layout == utils::pixel::Layout::YUVA)
             throw std::runtime_error("No Supported Pixel Format");
+        // A turned picture is converted at its decoded size, then turned; only packed pictures turn.
         auto description = std::make_unique<utils::ImageMetaData>(meta);
-        scaler = std::make_unique<VideoScaler>(source_size.width, source_size.height, meta.size.width,
-                                               meta.size.height, to_av_pixel_format(source_format),
+        if (turn != 0 && meta.format.planes.size() != 1) {
+            media_logger()->warn("Video Not Turned Upright: Planar Output");
+            turn = 0;
+            shown_size = source_size;
+            description = std::make_unique<utils::ImageMetaData>(source_size, meta.format);
+        }
+        const utils::ImgSize converted = turn == 0 ? description->size : source_size;
+        scaler = std::make_unique<VideoScaler>(source_size.width, source_size.height, converted.width,
+                                               converted.height, source_av_format,
                                                to_av_pixel_format(meta.format));
+        if (turn != 0) unturned = utils::Image(source_size, meta.format);
         target = std::move(description);
     }
 
@@ -83,17 +158,20 @@ struct VideoReader::Impl {
             src[k] = frame.data[k];
             src_stride[k] = frame.linesize[k];
         }
+        utils::Image& converted = turn == 0 ? *image : unturned;
         std::uint8_t* dst[4] = {};
         int dst_stride[4] = {};
-        const std::size_t planes = image->meta.format.planes.size();
+        const std::size_t planes = converted.meta.format.planes.size();
         for (std::size_t k = 0; k < planes && k < 4; ++k) {
-            dst[k] = image->plane_data(k);
-            dst_stride[k] = static_cast<int>(image->meta.steps[k]);
+            dst[k] = converted.plane_data(k);
+            dst_stride[k] = static_cast<int>(converted.meta.steps[k]);
         }
         if (static_cast<std::uint64_t>(frame.width) != source_size.width ||
             static_cast<std::uint64_t>(frame.height) != source_size.height ||
             !scaler->scale(src, src_stride, dst, dst_stride))
             media_logger()->warn("Video Image Conversion Not Successful");
+        else if (turn != 0)
+            turn_packed(unturned, *image, turn);
         const auto ts = timestamp_us(frame_time(frame), video->stream()->time_base);
         return VideoFrame{{ts, image->meta.format}, std::move(image)};
     }
@@ -150,7 +228,7 @@ std::optional<VideoFrame> VideoReader::next_video_frame() { return impl_->next_v
 
 std::optional<AudioFrame> VideoReader::next_audio_frame(std::uint32_t index) { return impl_->next_audio(index); }
 
-utils::ImgSize VideoReader::image_size() const { return impl_->source_size; }
+utils::ImgSize VideoReader::image_size() const { return impl_->shown_size; }
 
 std::uint32_t VideoReader::audio_stream_count() const { return static_cast<std::uint32_t>(impl_->audio.size()); }
 

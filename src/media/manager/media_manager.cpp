@@ -137,7 +137,11 @@ std::shared_ptr<IMediaStreamer> MediaManager::create_streamer(const std::shared_
 
 std::shared_ptr<AudioMixer> MediaManager::create_audio_mixer(std::shared_ptr<AudioQueue> output,
                                                              const AudioParams& format) {
-    return impl_->add_node(std::make_shared<AudioMixer>(std::move(output), format, working_frame_samples),
+    // Six frames ahead of the device (128 ms; with its buffer of one frame about 150 ms from mix to
+    // sound): a processing step that late is no gap.
+    constexpr std::uint64_t mix_lead_us = 6ull * working_frame_samples * 1'000'000 / working_sample_rate;
+    return impl_->add_node(std::make_shared<AudioMixer>(std::move(output), format, working_frame_samples,
+                                                        AudioMixer::Clock{}, mix_lead_us),
                            impl_->mixers);
 }
 

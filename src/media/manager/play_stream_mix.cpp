@@ -12,8 +12,9 @@ using namespace media;
 
 namespace {
 
-constexpr std::size_t graph_queue_frames = 5;
-constexpr std::size_t player_queue_frames = 5;
+constexpr std::size_t graph_queue_frames = 8;
+// A player's sound comes its read-ahead early (about 12 frames): room for that and some lateness.
+constexpr std::size_t player_queue_frames = 32;
 constexpr std::size_t streamer_queue_frames = 10;
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "media/players/player_streams.hpp"
 
+#include "media/players/source_fetcher.hpp"
+
 #include "utils/images/pixel_format.hpp"
 
 #include <stdexcept>
@@ -27,7 +29,9 @@ bool AudioFrameForwarder::forward() {
     bool appended = false;
     const bool running = clock_.is_running();
     for (;;) {
-        auto frame = running ? output_->pop_audio_before(index_, clock_.elapsed()) : output_->pop_audio_before(index_);
+        // Read ahead of the clock, so forwarded ahead of it: the device's queue holds the lead.
+        auto frame = running ? output_->pop_audio_before(index_, clock_.elapsed() + audio_read_ahead_us)
+                             : output_->pop_audio_before(index_);
         if (!frame) break;
         if (!frame->payload) continue;
         append_frame(*target, std::move(*frame));

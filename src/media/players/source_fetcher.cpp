@@ -8,6 +8,8 @@ namespace {
 
 constexpr std::uint32_t max_queued_fetches = 15;
 constexpr std::int64_t max_pending_fetches = 2;
+// A decoded picture this far behind the clock is not shown: the stream catches up instead.
+constexpr std::uint64_t late_video_us = 100'000;
 
 }  // namespace
 
@@ -112,9 +114,11 @@ void SourceFetcher::post_async() {
 }
 
 // One pass on the pool. The source, cursors and converters change only while no pass runs.
+// Sound first and ahead of the clock: a slow picture must not hold up what the device needs next.
 void SourceFetcher::fetch(std::uint64_t target) {
+    for (std::uint32_t j = 0; source_ && j < source_->audio_stream_count(); ++j)
+        fetch_audio(j, target + audio_read_ahead_us);
     for (std::uint32_t i = 0; source_ && i < source_->video_stream_count(); ++i) fetch_video(i, target);
-    for (std::uint32_t j = 0; source_ && j < source_->audio_stream_count(); ++j) fetch_audio(j, target);
 }
 
 void SourceFetcher::fetch_video(std::uint32_t index, std::uint64_t target) {
@@ -133,8 +137,9 @@ void SourceFetcher::fetch_video(std::uint32_t index, std::uint64_t target) {
         if (result.status != FrameStatus::ready || !result.frame) return;
         const std::uint64_t timestamp = result.frame->meta.timestamp;
         cursor.last_timestamp = timestamp;
-        fetch_buffer_->push_video(std::move(*result.frame), index);
-        if (timestamp >= target || !advances(previous, timestamp)) return;
+        const bool done = timestamp >= target || !advances(previous, timestamp);
+        if (done || timestamp + late_video_us >= target) fetch_buffer_->push_video(std::move(*result.frame), index);
+        if (done) return;
     }
 }
 

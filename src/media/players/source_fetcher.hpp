@@ -16,6 +16,10 @@
 
 namespace velmar::media {
 
+// How far ahead of the play clock a player reads sound: its queue towards the device holds this
+// much, so a late fetch pass or a slow picture costs no sound.
+inline constexpr std::uint64_t audio_read_ahead_us = 250'000;
+
 class SourceFetcher {
 public:
     SourceFetcher(FramesBuffer* fetch_buffer, TaskScheduler* scheduler);

@@ -60,12 +60,12 @@ void PlayerSync::sync(const std::shared_ptr<media::IMediaSource>& source) {
     }
     log->debug("Assign New M Player");
     if (!player) return;
-    if (state == 0)
-        player->play();
-    else if (state == 1)
+    // The slot always plays: a player that stopped at the end of its file hands a new source a
+    // playing player, which starts it from its beginning. Only a pause is the user's to keep.
+    if (state == 1)
         player->pause();
     else
-        player->stop();
+        player->play();
 }
 
 Impl2DSourceTemplate::Impl2DSourceTemplate(std::string name, PlayerMaker engine)

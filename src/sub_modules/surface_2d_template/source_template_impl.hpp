@@ -25,7 +25,8 @@ public:
     PlayerSync(PlayerMaker engine, std::string name);
     ~PlayerSync();
 
-    // Puts `source` (or a new fill source when null) behind a new player and keeps the play state.
+    // Puts `source` (or a new fill source when null) behind a new player, paused when the old one
+    // was paused and playing otherwise.
     void sync(const std::shared_ptr<media::IMediaSource>& source);
 
     PlayerMaker engine;

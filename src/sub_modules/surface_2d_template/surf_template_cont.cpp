@@ -61,7 +61,10 @@ I2DSourceTemplate* SurfTemplateCont::create_template(std::string_view name) {
 }
 
 std::shared_ptr<TemplateSurfaceComponent> SurfTemplateCont::create_template_surface(std::string_view name) {
-    return std::make_shared<TemplateSurfaceComponent>(create_template(name));
+    auto* source = create_template(name);
+    auto surface = std::make_shared<TemplateSurfaceComponent>(source);
+    surface->set_template_hold(bundle_.manager->hold(source));
+    return surface;
 }
 
 }  // namespace velmar::vosk

@@ -55,6 +55,37 @@ private:
 
 Template2DSourceManager::~Template2DSourceManager() = default;
 
+void Template2DSourceManager::clear() {
+    templates_.clear();
+    holds_.clear();
+    life_ = std::make_shared<Template2DSourceManager*>(this);
+}
+
+std::shared_ptr<void> Template2DSourceManager::hold(I2DSourceTemplate* source) {
+    auto& entry = holds_[source];
+    if (auto shared = entry.lock()) return shared;
+    std::shared_ptr<void> made(static_cast<void*>(source),
+                               [life = std::weak_ptr<Template2DSourceManager*>(life_)](void* held) {
+                                   if (auto manager = life.lock()) (*manager)->release(static_cast<I2DSourceTemplate*>(held));
+                               });
+    entry = made;
+    return made;
+}
+
+void Template2DSourceManager::release(const I2DSourceTemplate* source) {
+    holds_.erase(source);
+    std::erase_if(templates_, [source](const auto& entry) { return entry.get() == source; });
+}
+
+bool Template2DSourceManager::held(const I2DSourceTemplate* source) const {
+    const auto found = holds_.find(source);
+    return found != holds_.end() && !found->second.expired();
+}
+
+void Template2DSourceManager::drop_unheld() {
+    std::erase_if(templates_, [this](const auto& entry) { return !held(entry.get()); });
+}
+
 I2DSourceTemplate* Template2DSourceManager::create_template(std::string_view name) {
     templates_.push_back(std::make_unique<Impl2DSourceTemplate>(std::string(name), engine_));
     utils::app_logger()->info("Create Template 2D Source");
@@ -94,7 +125,7 @@ std::string Template2DSourceManager::save() const {
 }
 
 bool Template2DSourceManager::load(IMSourceCreator& wrap_creator, std::string_view block) {
-    templates_.clear();
+    clear();
     BlockReader in(block);
     auto first = in.line();
     if (!first || *first != version_line) return false;

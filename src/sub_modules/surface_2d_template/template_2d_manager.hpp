@@ -3,6 +3,7 @@
 // stream.
 #include "sub_modules/surface_2d_template/source_template_impl.hpp"
 
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -22,6 +23,14 @@ public:
     // In list order.
     std::vector<I2DSourceTemplate*> templates() const;
 
+    // A share in keeping `source` (one of this manager's templates): the template, its player and
+    // its chain go when the last share made since the last load is released. Shares outliving the
+    // manager or the list they were made for do nothing when released.
+    std::shared_ptr<void> hold(I2DSourceTemplate* source);
+    bool held(const I2DSourceTemplate* source) const;
+    // Destroys every template that no share keeps (a workspace's templates no surface showed).
+    void drop_unheld();
+
     std::string save() const;
     // Replaces every template by those of the block. False when the first line is wrong or the
     // block ends inside a record; the complete records read until then stay.
@@ -30,8 +39,14 @@ public:
     static constexpr std::string_view version_line = "version=0.1";
 
 private:
+    void release(const I2DSourceTemplate* source);
+    // A new list: the shares of the old one no longer reach this manager.
+    void clear();
+
     PlayerMaker engine_;
     std::vector<std::unique_ptr<Impl2DSourceTemplate>> templates_;
+    std::map<const I2DSourceTemplate*, std::weak_ptr<void>> holds_;
+    std::shared_ptr<Template2DSourceManager*> life_ = std::make_shared<Template2DSourceManager*>(this);
 };
 
 std::unique_ptr<Template2DSourceManager> make_template_2d_manager(PlayerMaker engine);

@@ -38,12 +38,10 @@ const utils::Image* IImageSource::next_image() {
     auto frame = get_v_frame();
     if (!frame || !frame->payload) return nullptr;
     if (!bound_) bound_ = binder_ && binder_();
-    const auto& picture = *frame->payload;
-    size_ = picture.meta.size;
-    // The texture's rows run the other way; the flip is the one copy, into a pooled buffer.
-    auto flipped = pool_.get_frame(picture.meta);
-    utils::flip_vertical(picture, *flipped);
-    picture_ = std::move(flipped);  // the one before goes back to the pool
+    size_ = frame->payload->meta.size;
+    // Row 0 of the texture is sampled at the top of a surface (v = 0), as the frame's row 0 is its
+    // top: the frame goes up as it is, without a copy.
+    picture_ = std::move(frame->payload);  // the one before goes back to its pool
     return picture_.get();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The pictures of a template surface's render player: the template's frames, fetched less often
-// while the template is slow, and flipped for the texture.
+// while the template is slow.
 #include "backend/system/video_player.hpp"
 #include "media/core/frame_pools.hpp"
 #include "sub_modules/surface_2d_template/source_template.hpp"
@@ -22,8 +22,8 @@ public:
                  Clock clock = &std::chrono::steady_clock::now);
 
     utils::ImgSize size() override { return size_; }
-    // Binds on every delivered frame until binding succeeds once. The picture is the frame
-    // flipped into a buffer of the source's pool, kept until the next call.
+    // Binds on every delivered frame until binding succeeds once. The picture is the frame's own
+    // image, kept until the next call.
     const utils::Image* next_image() override;
 
     // Every fifth real fetch is timed; a slow one makes the following requests skip fetches.
@@ -41,7 +41,6 @@ private:
     std::uint32_t counter_ = 0;  // wraps instead of overflowing
     std::int32_t countdown_ = 5;
     Clock clock_;
-    media::VideoFramePool pool_;
     media::ResourcePtr<utils::Image> picture_;
 };
 

@@ -30,6 +30,36 @@ void apply_clear_text(backend::Material& material, bool value) {
     sampler->update(desc);
 }
 
+bool uses_material(engine::IGameObject& object, const backend::Material& material) {
+    auto component = engine::component_of<engine::MaterialComponent>(object);
+    if (!component) return false;
+    for (const auto& entry : component->materials)
+        if (entry.lock().get() == &material) return true;
+    return false;
+}
+
+bool used_by_another(const std::vector<std::shared_ptr<engine::IGameObject>>& objects, const engine::IGameObject& self,
+                     const backend::Material& material) {
+    for (const auto& object : objects) {
+        if (object.get() != &self && uses_material(*object, material)) return true;
+        if (used_by_another(object->children(), self, material)) return true;
+    }
+    return false;
+}
+
+// A material the object alone uses and that bears its name ("Board", or "Board_2" where the name was
+// taken): the one copied for its video before. Any other material, shared now or (like the
+// primitives' "Default") shared with objects made later, is not the object's own.
+bool is_own_material(engine::IGameObject& object, const backend::Material& material) {
+    const std::string name = object.name();
+    const std::string& material_name = material.name();
+    const bool named = material_name == name ||
+                       (material_name.size() > name.size() + 1 && material_name.compare(0, name.size(), name) == 0 &&
+                        material_name[name.size()] == '_' &&
+                        material_name.find_first_not_of("0123456789", name.size() + 1) == std::string::npos);
+    return named && !used_by_another(object.scene().root_objects(), object, material);
+}
+
 }  // namespace
 
 TemplateSurfaceComponent::TemplateSurfaceComponent(I2DSourceTemplate* source) : source_(source) {
@@ -37,9 +67,11 @@ TemplateSurfaceComponent::TemplateSurfaceComponent(I2DSourceTemplate* source) : 
     clear_text(false);
 }
 
+// The render player reads the template: it goes before the template can.
 TemplateSurfaceComponent::~TemplateSurfaceComponent() {
     erase_player();
     pending_.clear();
+    hold_.reset();
 }
 
 void TemplateSurfaceComponent::erase_player() {
@@ -94,11 +126,29 @@ std::shared_ptr<backend::Material> TemplateSurfaceComponent::first_material() co
     return component->materials.front().lock();
 }
 
+std::shared_ptr<backend::Material> TemplateSurfaceComponent::own_first_material(backend::RenderBackend& backend) {
+    auto object = owner().lock();
+    if (!object) return nullptr;
+    auto component = engine::component_of<engine::MaterialComponent>(*object);
+    if (!component || component->materials.empty()) return nullptr;
+    auto material = component->materials.front().lock();
+    if (!material || is_own_material(*object, *material)) return material;
+    auto copy = backend.material_manager().copy_material(*material, object->name()).lock();
+    if (!copy) return material;
+    // White: the shader multiplies the picture by the diffuse colour.
+    copy->set_diffuse({1.0f, 1.0f, 1.0f, 1.0f});
+    component->materials.front() = copy;
+    utils::app_logger()->info("Material {} of {} Copied as {} for its Video", material->name(), object->name(),
+                              copy->name());
+    return copy;
+}
+
 bool TemplateSurfaceComponent::bind_material() {
-    auto material = first_material();
-    if (!material || !player_id_) return false;
+    if (!first_material() || !player_id_) return false;
     auto* backend = engine::render_backend();
     if (!backend) return false;
+    auto material = own_first_material(*backend);
+    if (!material) return false;
     auto player = backend->render_system().player2_service().find(*player_id_);
     if (!player) return false;
     auto texture = player->get().target();

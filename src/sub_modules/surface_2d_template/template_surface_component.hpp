@@ -30,6 +30,10 @@ public:
     // Not copied: an empty pointer.
     std::shared_ptr<engine::IComponent> clone() override { return nullptr; }
 
+    // The share that keeps the template while this component shows it (Template2DSourceManager::
+    // hold): deleting the surface deletes the template it alone showed.
+    void set_template_hold(std::shared_ptr<void> hold) { hold_ = std::move(hold); }
+
     I2DSourceTemplate* src_template() const;
     void set_src_template(I2DSourceTemplate* source);
 
@@ -52,6 +56,8 @@ public:
 private:
     void make_player(backend::RenderBackend& backend);
     bool bind_material();
+    // The object's first material, first replaced by a copy of its own when it is not its own.
+    std::shared_ptr<backend::Material> own_first_material(backend::RenderBackend& backend);
     void erase_player();
     std::shared_ptr<backend::Material> first_material() const;
     bool has_material_component() const;
@@ -60,6 +66,7 @@ private:
     std::optional<std::uint32_t> player_id_;
     bool primary_ = false;
     std::deque<std::function<void()>> pending_;
+    std::shared_ptr<void> hold_;
 };
 
 }  // namespace velmar::vosk

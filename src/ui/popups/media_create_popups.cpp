@@ -12,9 +12,15 @@ namespace velmar::ui {
 
 namespace {
 
-void report_failure(PopupContext* popups, const std::string& error) {
-    utils::app_logger()->info("Src Event Error {}", error);
-    popups->push_popup(make_info_popup(error, 2));
+// A closed question is the user's cancel: logged, not shown.
+template <class R>
+void report_failure(PopupContext* popups, const R& result) {
+    if (result.cancelled) {
+        utils::app_logger()->info("Src Event Cancelled");
+        return;
+    }
+    utils::app_logger()->info("Src Event Error {}", result.error);
+    popups->push_popup(std::make_unique<std_popups::InfoPopUp>("Cannot Create Source", result.error));
 }
 
 // One selectable per creator; the clicked one, if any.
@@ -53,7 +59,7 @@ void SourcesSelect::exec_code() {
     auto query = std::make_shared<SourceCreatorImQuery>(*popups_);
     auto done = [name, service, popups, event, query](vosk::SourceResult&& result) {
         if (query->abandoned()) return;  // the editor is shutting down
-        if (!result.value) return report_failure(popups, result.error);
+        if (!result.value) return report_failure(popups, result);
         auto& [record, made_by] = *result.value;
         if (event) event->deliver({made_by, std::move(record)});
     };
@@ -77,7 +83,7 @@ void SinksSelect::exec_code() {
     auto query = std::make_shared<SourceCreatorImQuery>(*popups_);
     auto done = [name, service, popups, sinks, query](vosk::SinkResult&& result) {
         if (query->abandoned()) return;  // the editor is shutting down
-        if (!result.value) return report_failure(popups, result.error);
+        if (!result.value) return report_failure(popups, result);
         sinks->add(name, std::get<0>(*result.value));
     };
     vosk::create_sink_async(*access.sink_creators, creator, query, done);

@@ -9,6 +9,9 @@
 
 #include <imgui.h>
 
+#include <filesystem>
+#include <string>
+
 namespace velmar::ui {
 
 using namespace assets_look;
@@ -68,7 +71,11 @@ void AssetsUI::list_sources() {
             const int number = static_cast<int>(i + 1);
             const auto& entry = list[i];
             ImGui::PushID(number);
-            tile_button(entry.name.c_str(), asset_tile);
+            // Sources of one folder share the start of their paths: the tile shows the file name.
+            const std::string shown = std::filesystem::path(entry.name).filename().string();
+            const bool shortened = !shown.empty() && shown != entry.name;
+            tile_button(shortened ? shown.c_str() : entry.name.c_str(), asset_tile);
+            if (shortened && ImGui::IsItemHovered()) ImGui::SetTooltip("%s", entry.name.c_str());
             if (ImGui::BeginPopupContextItem()) {
                 ImGui::Spacing();
                 if (ImGui::Button("Edit", action_button)) {

@@ -36,15 +36,19 @@ void TemplatePlayerUI::run_widgets() {
     std::erase_if(template_objects_, [](const auto& object) { return object.expired(); });
     std::vector<std::shared_ptr<engine::IGameObject>> objects;
     video_list_.video_names.clear();
+    const auto chosen = chosen_.lock();
     for (auto& weak : template_objects_) {
         objects.push_back(weak.lock());
+        if (chosen && objects.back() == chosen) video_list_.video_index = static_cast<int>(objects.size() - 1);
         video_list_.video_names.push_back(objects.back()->name());
     }
-    draw_video_list();
+    const bool picked = draw_video_list();
     ImGui::Spacing();
 
     const auto index = static_cast<std::size_t>(video_list_.video_index);
     if (index >= objects.size()) return;
+    // A choice stays while its object lives, even through frames where it is not listed.
+    if (picked || !chosen) chosen_ = objects[index];
     auto component = vosk::template_surface_of(*objects[index]);
     if (!component) return;
     bool cleared = component->is_text_cleared();
@@ -55,7 +59,7 @@ void TemplatePlayerUI::run_widgets() {
     draw_video_filter_controls(host, component);
 }
 
-void TemplatePlayerUI::draw_video_list() {
+bool TemplatePlayerUI::draw_video_list() {
     auto& list = video_list_;
     if (list.video_index < 0 || static_cast<std::size_t>(list.video_index) >= list.video_names.size())
         list.video_index = 0;
@@ -63,8 +67,10 @@ void TemplatePlayerUI::draw_video_list() {
         *text = static_cast<std::vector<std::string>*>(data)->at(static_cast<std::size_t>(i)).c_str();
         return true;
     };
-    if (ImGui::Combo("Videos", &list.video_index, item, &list.video_names, static_cast<int>(list.video_names.size()), 5))
-        utils::app_logger()->debug("Video Obj Changed");
+    if (!ImGui::Combo("Videos", &list.video_index, item, &list.video_names, static_cast<int>(list.video_names.size()), 5))
+        return false;
+    utils::app_logger()->debug("Video Obj Changed");
+    return true;
 }
 
 }  // namespace velmar::ui

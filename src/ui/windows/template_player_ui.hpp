@@ -38,12 +38,15 @@ private:
         std::int32_t video_index = 0;
     };
 
-    void draw_video_list();
+    // True when the user picked an entry.
+    bool draw_video_list();
 
     std::shared_ptr<vosk::vid::IFltCreator> filter_creator_;
     std::shared_ptr<VideoImportUI> import_ui_;
     std::vector<std::weak_ptr<engine::IGameObject>> template_objects_;
     VideoList video_list_;
+    // The object chosen in "Videos": the list's order and length change as surfaces come and go.
+    std::weak_ptr<engine::IGameObject> chosen_;
     FilterPanels filter_panels_;
     std::uint32_t frame_count_ = 0;
     bool edit_filters_ = false;

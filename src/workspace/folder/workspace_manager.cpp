@@ -9,6 +9,7 @@
 #include "workspace/folder/json_workspace.hpp"
 #include "workspace/assets/material_records.hpp"
 #include "workspace/objects/standard_serializers.hpp"
+#include "sub_modules/surface_2d_template/template_2d_manager.hpp"
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -98,6 +99,7 @@ WorkspaceResult WorkSpaceManager::load_binary(const fs::path& folder, const Erro
     }
     apply_dev_obj_tables(*stores_, std::move(device_tables));
     apply_object_tables(pack_, object_tables, on_error);
+    drop_unshown_templates();
     load_extensions(folder);
     return {true, "Load Successful"};
 }
@@ -107,8 +109,15 @@ WorkspaceResult WorkSpaceManager::load_json(const fs::path& folder, const ErrorC
     media_.load(folder, on_error);
     if (auto result = read_dev_obj_json(*stores_, folder); !result.ok) return result;
     if (auto result = read_objects_json(pack_, folder, on_error); !result.ok) return result;
+    drop_unshown_templates();
     load_extensions(folder);
     return {true, "Load Successful"};
+}
+
+// A template no surface of the loaded scene shows would only play in the background (older saves
+// kept the templates of deleted surfaces).
+void WorkSpaceManager::drop_unshown_templates() {
+    if (auto* manager = templates().template_manager()) manager->drop_unheld();
 }
 
 void WorkSpaceManager::load_extensions(const fs::path& folder) {

@@ -56,6 +56,7 @@ private:
     WorkspaceResult load_json(const std::filesystem::path& folder, const ErrorCallback& on_error);
     WorkspaceResult save_binary(const std::filesystem::path& folder);
     void load_extensions(const std::filesystem::path& folder);
+    void drop_unshown_templates();
 
     IApp3DScene& scene_;
     IResources& resources_;

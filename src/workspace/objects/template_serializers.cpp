@@ -21,13 +21,23 @@ std::shared_ptr<vosk::TemplateSurfaceComponent> TemplateCompSerializer::read(con
     std::shared_ptr<vosk::TemplateSurfaceComponent> component;
     auto* manager = provider_ ? provider_() : nullptr;
     if (manager && name.is_string()) {
+        // Objects of one name each saved a template of that name: each surface takes its own, the
+        // first one no surface shows yet, else the first of the name.
+        vosk::I2DSourceTemplate* chosen = nullptr;
         for (auto* source : manager->templates()) {
             if (source->name() != name.get_ref<const std::string&>()) continue;
-            component = std::make_shared<vosk::TemplateSurfaceComponent>(source);
+            if (!chosen) chosen = source;
+            if (!manager->held(source)) {
+                chosen = source;
+                break;
+            }
+        }
+        if (chosen) {
+            component = std::make_shared<vosk::TemplateSurfaceComponent>(chosen);
+            component->set_template_hold(manager->hold(chosen));
             if (value.contains("clear_text")) component->clear_text(value["clear_text"].get<bool>());
             if (value.contains("is_primary")) component->set_primary(value["is_primary"].get<bool>());
-            source->set_play_state(interf_2D::PlayState::Playing);
-            break;
+            chosen->set_play_state(interf_2D::PlayState::Playing);
         }
     }
     if (!component) log->error("Template Surf Component Open Empty Comp");

@@ -1,5 +1,6 @@
 // Template surfaces and their media sources through a workspace save and load of the back end.
 #include "backend_fixture.hpp"
+#include "sub_modules/surface_2d_template/template_media_source.hpp"
 #include "sub_modules/surface_2d_template/template_objects.hpp"
 #include "support/capture_sink.hpp"
 #include "utils/logging/app_logger.hpp"
@@ -82,9 +83,14 @@ TEST_F(TemplateSourceWorkspace, ATemplateSourceIsSavedUnderItsCreatorAndMadeAgai
     EXPECT_EQ(saved.at("data").at("src_creator"), "File Source");
     EXPECT_EQ(saved.at("data").at("m_source").at("name"), "intro");
 
-    auto* board = app->surf_templates.create_template("Board");
+    // On a surface: a template that no surface shows is not kept.
+    auto object = controller->scene().create_object("Board", nullptr);
+    auto surface = app->surf_templates.create_template_surface("Board");
+    object->add_component(surface);
+    auto* board = surface->src_template();
     board->set_source_wrap(std::move(wrap));
     ASSERT_TRUE(frame_of_width(*board, 16));
+    surface.reset();
     ASSERT_NO_FATAL_FAILURE(save_and_reopen());
 
     auto templates = app->surf_templates.templates();
@@ -99,6 +105,96 @@ TEST_F(TemplateSourceWorkspace, ATemplateSourceIsSavedUnderItsCreatorAndMadeAgai
     ASSERT_TRUE(loaded->source());
     EXPECT_NE(loaded->source(), intro.source);
     EXPECT_EQ(templates[0]->play_state(), interf_2D::PlayState::Playing);
+}
+
+// A presenter puts a second clip on a surface whose first clip has ended: the second plays to its
+// own end.
+TEST_F(TemplateSourceWorkspace, TheNextClipOnASurfacePlaysAfterTheFirstHasEnded) {
+    // One second each, told apart by their widths.
+    const auto one_second_clip = [&](const char* name, int width) {
+        const auto path = tmp / (std::string(name) + ".nut");
+        EXPECT_EQ(std::system(("ffmpeg -hide_banner -loglevel error -nostdin -y -f lavfi -i testsrc=s=" +
+                               std::to_string(width) + "x16:r=10:d=1 -c:v rawvideo -pix_fmt rgb24 '" + path.string() +
+                               "'").c_str()),
+                  0);
+        auto made = files->create("File Media Source\n" + path.string(), name, {});
+        EXPECT_TRUE(made.value) << made.error;
+        if (!made.value) return vosk::MSourceType{};
+        app->media->sources.add(files->name(), std::get<0>(*made.value));
+        return std::get<0>(*made.value);
+    };
+    const auto first = one_second_clip("first", 16);
+    const auto second = one_second_clip("second", 24);
+    ASSERT_TRUE(first.source && second.source);
+
+    ScopedCapture media_log("media");
+    auto* board = app->surf_templates.create_template("Board");
+    board->set_source_wrap(app->surf_templates.create_source_wrap(first));
+    ASSERT_TRUE(frame_of_width(*board, 16));
+    const auto ended = [&] {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (std::chrono::steady_clock::now() < deadline) {
+            board->video_frame();
+            if (media_log.contains("Source Fetcher EOF") && board->play_state() == interf_2D::PlayState::Stopped)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return false;
+    };
+    ASSERT_TRUE(ended()) << "the first clip never ended";
+    media_log.sink().clear();
+
+    board->set_source_wrap(app->surf_templates.create_source_wrap(second));
+    EXPECT_EQ(board->play_state(), interf_2D::PlayState::Playing);
+    EXPECT_TRUE(frame_of_width(*board, 24)) << "no frame of the second clip";
+    EXPECT_TRUE(ended()) << "the second clip never reached its end";
+}
+
+// The template records of the saved "bin_data" in "show".
+std::uint32_t saved_template_count(const fs::path& root) {
+    const auto data = utils::read_file((root / "workspace" / "bin_data").c_str());
+    const auto at = data.find("version=0.1\n");
+    if (at == std::string::npos || data.size() < at + 16) return ~0u;
+    std::uint32_t count = 0;
+    for (int i = 3; i >= 0; --i) count = (count << 8) | static_cast<std::uint8_t>(data[at + 12 + i]);
+    return count;
+}
+
+// Import, delete, import again: a deleted surface takes its template and player with it, and the
+// save keeps only what the scene shows.
+TEST_F(TemplateSourceWorkspace, DeletingATemplateSurfaceDeletesItsTemplateFromTheEngineAndTheSave) {
+    auto object = controller->scene().create_object("Board", nullptr);
+    for (int round = 0; round < 10; ++round) {
+        vosk::apply_media_source(app->surf_templates, *object, intro);
+        ASSERT_EQ(app->surf_templates.templates().size(), 1u) << "round " << round;
+        if (round < 9) object->remove_component(vosk::template_surface_of(*object));
+    }
+    ASSERT_NO_FATAL_FAILURE(save_and_reopen());
+    EXPECT_EQ(saved_template_count(tmp / "show"), 1u);
+    ASSERT_EQ(app->surf_templates.templates().size(), 1u);
+    ASSERT_TRUE(board());
+    auto surface = vosk::template_surface_of(*board());
+    ASSERT_TRUE(surface);
+    EXPECT_EQ(surface->src_template(), app->surf_templates.templates()[0]);
+
+    board()->remove_component(surface);
+    surface.reset();
+    EXPECT_TRUE(app->surf_templates.templates().empty());
+    ASSERT_NO_FATAL_FAILURE(save_and_reopen());
+    EXPECT_EQ(saved_template_count(tmp / "show"), 0u);
+    EXPECT_TRUE(app->surf_templates.templates().empty());
+}
+
+// Saves made before kept the templates of deleted surfaces; opening one plays none of them.
+TEST_F(TemplateSurfaceWorkspace, TemplatesNoSurfaceShowsAreDroppedWhenAWorkspaceOpens) {
+    auto object = controller->scene().create_object("Board", nullptr);
+    object->add_component(app->surf_templates.create_template_surface("Board"));
+    for (const char* stray : {"Board", "Gone", "Gone"}) app->surf_templates.create_template(stray);
+    ASSERT_EQ(app->surf_templates.templates().size(), 4u);
+    ASSERT_NO_FATAL_FAILURE(save_and_reopen());
+    const auto templates = app->surf_templates.templates();
+    ASSERT_EQ(templates.size(), 1u);
+    EXPECT_EQ(vosk::template_surface_of(*board())->src_template(), templates[0]);
 }
 
 TEST_F(TemplateSourceWorkspace, ASourceNoRegisteredCreatorMadeGetsNoWrapper) {

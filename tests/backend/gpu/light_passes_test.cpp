@@ -116,6 +116,74 @@ TEST_F(LightPassTest, RedDiffuseBoxUnderDirectionalAndPointLights) {
     }
 }
 
+// Screens: a picture's top row shows at the top of a plane's front and its first column at the
+// left; where a keyed picture is fully transparent, the surface behind the plane shows.
+TEST_F(LightPassTest, APictureIsUprightOnAPlanesFrontAndItsKeyedTexelsShowWhatIsBehind) {
+    const auto sampler = context->create_sampler(SamplerDesc{});
+    // Texels in image order: row 0 first, then row 1.
+    auto picture = [&](std::array<std::array<std::uint8_t, 4>, 4> texels) {
+        auto texture = colour_texture({2, 2}, "picture");
+        utils::Image image({2, 2}, utils::pixel::RGBA8);
+        for (std::size_t i = 0; i < 4; ++i) std::copy_n(texels[i].begin(), 4, image.data.begin() + i * 4);
+        context->update_texture(texture, image);
+        cmd_list::Material m = colours({0, 0, 0, 1}, {1, 1, 1, 1});
+        m.ambient = {0.2f, 0.2f, 0.2f, 1};
+        m.diffuse_tex = texture;
+        m.diffuse_sampler = sampler;
+        return m;
+    };
+    const std::uint8_t o = 255;
+    // Top row green then blue, bottom row red then white.
+    const auto quadrants = picture({{{0, o, 0, o}, {0, 0, o, o}, {o, 0, 0, o}, {o, o, o, o}}});
+    // The left half keyed out (wide enough that filtering leaves its middle fully transparent).
+    cmd_list::Material keyed = quadrants;
+    {
+        keyed.diffuse_tex = colour_texture({8, 2}, "keyed picture");
+        utils::Image image({8, 2}, utils::pixel::RGBA8);
+        for (std::size_t i = 0; i < 16; ++i)
+            if (i % 8 >= 4) image.data[i * 4 + 1] = image.data[i * 4 + 3] = o;
+        context->update_texture(keyed.diffuse_tex, image);
+    }
+
+    // The plane faces +z: the camera looks at its front from +z.
+    const Camera camera = camera_at({0, 0, 5}, {0, 0, 0}, 64, 64);
+    const auto lights = mat_internal::LightLists{{sun({0, 0, -1}, false)}, {}, {}};
+    MaterialPass passes(*device, pipelines, single_buffer);
+    const auto front = plane(1);
+    const utils::Image upright = render(passes, camera, command_list({{front, placed({0, 0, 0}), quadrants}}), lights);
+    velmar::test::write_test_png("light_picture_on_plane", upright);
+    struct Spot {
+        const char* where;
+        glm::vec3 point;
+        std::array<int, 3> colour;
+    };
+    const Spot spots[] = {{"top left", {-0.5f, 0.5f, 0}, {0, 1, 0}},
+                          {"top right", {0.5f, 0.5f, 0}, {0, 0, 1}},
+                          {"bottom left", {-0.5f, -0.5f, 0}, {1, 0, 0}},
+                          {"bottom right", {0.5f, -0.5f, 0}, {1, 1, 1}}};
+    for (const Spot& spot : spots) {
+        SCOPED_TRACE(spot.where);
+        const auto at = pixel_of(camera, spot.point);
+        // On the screen as named: left is left and top is top.
+        EXPECT_EQ(at[0] < 32, spot.point.x < 0);
+        EXPECT_EQ(at[1] < 32, spot.point.y > 0);
+        for (int ch = 0; ch < 3; ++ch)
+            EXPECT_EQ(channel(upright, at[0], at[1], ch) > 128, spot.colour[ch] == 1) << "channel " << ch;
+    }
+
+    // The keyed plane in front of a larger red one.
+    const cmd_list::Material red = colours({0.2f, 0, 0, 1}, {1, 0, 0, 1});
+    const utils::Image layered = render(
+        passes, camera, command_list({{front, placed({0, 0, 1}), keyed}, {plane(3), placed({0, 0, -1}), red}}), lights);
+    velmar::test::write_test_png("light_keyed_plane_in_front", layered);
+    const auto keyed_spot = pixel_of(camera, {-0.5f, 0, 1});
+    EXPECT_GT(channel(layered, keyed_spot[0], keyed_spot[1], 0), 200) << "the red plane behind the keyed texels";
+    EXPECT_LT(channel(layered, keyed_spot[0], keyed_spot[1], 1), 60);
+    const auto kept_spot = pixel_of(camera, {0.5f, 0, 1});
+    EXPECT_GT(channel(layered, kept_spot[0], kept_spot[1], 1), 200) << "the kept green texels";
+    EXPECT_LT(channel(layered, kept_spot[0], kept_spot[1], 0), 60);
+}
+
 TEST_F(LightPassTest, AMeshWithoutNormalsIsLeftOutOfEveryFrameAndReportedOnce) {
     // A triangle with positions only (what an import without normals used to hand over) in front
     // of the lit box, a shadow-casting sun over both: each frame still shows the box.

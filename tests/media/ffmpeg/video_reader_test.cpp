@@ -8,6 +8,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <thread>
+#include <vector>
 
 extern "C" {
 #include <libavutil/pixfmt.h>
@@ -134,8 +140,11 @@ TEST(VideoReader, FilesItCannotUseAreRefusedWithTheirReason) {
     auto open = [&](const std::string& path, const px::Format& target = px::RGBA8) {
         VideoReader reader(pools.video, pools.audio, path, target);
     };
-    EXPECT_EQ(error_of<std::runtime_error>([&] { open("/nonexistent/file.mp4"); }),
-              "Error in Opening Input Format Stream");
+    EXPECT_EQ(error_of<std::runtime_error>([&] { open("/nonexistent/file.mp4"); }), "file.mp4: the file does not exist");
+    const auto text = MediaFiles::get().dir() / "notes.mp4";
+    std::ofstream(text) << "not a video\n";
+    EXPECT_EQ(error_of<std::runtime_error>([&] { open(text.string()); }),
+              "notes.mp4: the file is incomplete or damaged, or not a media file");
     const auto audio_only = files.make("tone.wav", "-f lavfi -i sine=d=0.2");
     {
         ScopedCapture cap("media");
@@ -143,9 +152,9 @@ TEST(VideoReader, FilesItCannotUseAreRefusedWithTheirReason) {
                   "Video Stream Not present for source " + audio_only);
         EXPECT_TRUE(cap.contains("No Video Streams in Source " + audio_only, spdlog::level::err));
     }
-    const auto ten_bit =
-        files.make("ten.mkv", "-f lavfi -i testsrc=s=16x16:d=0.2 -c:v ffv1 -pix_fmt yuv420p10le");
-    EXPECT_EQ(error_of<std::runtime_error>([&] { open(ten_bit); }), "No Supported Pixel Format");
+    // A pixel format the scaler cannot read either: the file and the format are named.
+    const auto four_bit = files.make("four.nut", "-f lavfi -i testsrc=s=16x16:d=0.2 -c:v rawvideo -pix_fmt bgr4");
+    EXPECT_EQ(error_of<std::runtime_error>([&] { open(four_bit); }), "four.nut: pixel format bgr4 is not supported");
     EXPECT_EQ(error_of<std::runtime_error>([&] { open(flat_colour_video(), px::BGRA8); }), "No Supported Pixel Format");
 
     // Full range becomes the plain format.
@@ -155,6 +164,79 @@ TEST(VideoReader, FilesItCannotUseAreRefusedWithTheirReason) {
     ASSERT_TRUE(frame);
     EXPECT_TRUE(frame->meta.format == px::YUV420P);
     EXPECT_EQ(frame->payload->data.size(), 16u * 16u * 3u / 2u);
+}
+
+// The first picture as the ffmpeg command shows it (its display matrix applied), RGBA.
+std::vector<std::uint8_t> ffmpeg_first_picture(const std::string& path) {
+    const auto out = MediaFiles::get().dir() / (std::filesystem::path(path).filename().string() + ".rgba");
+    const std::string command = "ffmpeg -hide_banner -loglevel error -nostdin -y -i '" + path +
+                                "' -frames:v 1 -f rawvideo -pix_fmt rgba '" + out.string() + "'";
+    if (std::system(command.c_str()) != 0) return {};
+    std::ifstream in(out, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Mean difference per channel over the picture (the two conversions may round apart).
+double mean_difference(const utils::Image& ours, const std::vector<std::uint8_t>& theirs) {
+    const std::size_t w = ours.meta.size.width, h = ours.meta.size.height;
+    if (theirs.size() != w * h * 4) return 255;
+    double sum = 0;
+    for (std::size_t y = 0; y < h; ++y)
+        for (std::size_t x = 0; x < w * 4; ++x)
+            sum += std::abs(int(ours.data[y * ours.meta.steps[0] + x]) - int(theirs[y * w * 4 + x]));
+    return sum / double(w * h * 4);
+}
+
+// Formats outside our own table that phones and cameras write (10-bit HEVC's yuv420p10le, ProRes's
+// 4:2:2 10-bit, a GIF's palette) are converted by the scaler, and look as ffmpeg shows them; so does
+// a phone's video lying on its side, turned upright by its display matrix.
+TEST(VideoReader, OtherPixelFormatsAndTurnedVideosLookAsFfmpegShowsThem) {
+    auto& files = MediaFiles::get();
+    Pools pools;
+    const std::string picture = "-f lavfi -i testsrc2=s=48x32:r=10:d=0.3 ";
+    const auto wide = files.make("wide.mp4", picture + "-c:v libx264 -preset ultrafast -pix_fmt yuv420p");
+    struct Case {
+        const char* name;
+        std::string path;
+        utils::ImgSize size;
+    };
+    const Case cases[] = {
+        {"10-bit 4:2:0", files.make("ten.mkv", picture + "-c:v ffv1 -pix_fmt yuv420p10le"), {48, 32}},
+        {"10-bit 4:2:2", files.make("ten422.mkv", picture + "-c:v ffv1 -pix_fmt yuv422p10le"), {48, 32}},
+        {"palette", files.make("palette.gif", picture), {48, 32}},
+        {"turned a quarter", files.make("phone.mp4", "-i '" + wide + "' -c copy -metadata:s:v:0 rotate=90"), {32, 48}},
+        {"turned back a quarter", files.make("phone270.mp4", "-i '" + wide + "' -c copy -metadata:s:v:0 rotate=270"), {32, 48}},
+        {"turned upside down", files.make("phone180.mp4", "-i '" + wide + "' -c copy -metadata:s:v:0 rotate=180"), {48, 32}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        VideoReader reader(pools.video, pools.audio, c.path, px::RGBA8);
+        EXPECT_EQ(reader.image_size().width, c.size.width);
+        EXPECT_EQ(reader.image_size().height, c.size.height);
+        auto frame = reader.next_video_frame();
+        ASSERT_TRUE(frame);
+        ASSERT_EQ(frame->payload->meta.size.width, c.size.width);
+        ASSERT_EQ(frame->payload->meta.size.height, c.size.height);
+        EXPECT_LT(mean_difference(*frame->payload, ffmpeg_first_picture(c.path)), 8.0);
+    }
+}
+
+std::size_t thread_count() {
+    std::size_t n = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) ++n;
+    return n;
+}
+
+// One decoder thread plays a 4K file at half its speed: video decodes on a thread per core.
+TEST(VideoReader, VideoDecodesOnAThreadPerCore) {
+    if (std::thread::hardware_concurrency() < 2) GTEST_SKIP() << "one core";
+    Pools pools;
+    const auto clip = MediaFiles::get().make("threads.mp4", "-f lavfi -i testsrc2=s=128x72:r=10:d=0.5 -c:v libx264 "
+                                                            "-preset ultrafast -pix_fmt yuv420p");
+    const std::size_t before = thread_count();
+    VideoReader reader(pools.video, pools.audio, clip, px::RGBA8);
+    ASSERT_TRUE(reader.next_video_frame());
+    EXPECT_GE(thread_count(), before + 2) << "decoder threads";
 }
 
 TEST(VideoReader, LayoutsBeyondStereoAndUnspecifiedOnesAreDescribed) {

@@ -139,7 +139,8 @@ TEST(CommonFiles, ATruncatedMp4PlaysWhatItHoldsOrFailsClearly) {
         create_media_source_from_file(back, utils::pixel::RGBA8);
         ADD_FAILURE() << "a file without its index opened";
     } catch (const std::runtime_error& e) {
-        EXPECT_STREQ(e.what(), "Error in Opening Input Format Stream");
+        EXPECT_EQ(std::string(e.what()), std::filesystem::path(back).filename().string() +
+                                             ": the file is incomplete or damaged, or not a media file");
     }
 }
 

@@ -92,6 +92,26 @@ TEST_F(Templates, APlayerReleasedAfterItsReplacementLeavesTheNewSourcePlaying) {
     EXPECT_EQ(logo->play_state(), PlayState::Playing);
 }
 
+// A player stops itself at the end of its file; the next source on the slot plays all the same.
+TEST_F(Templates, ASourceGivenAfterThePlayerStoppedAtItsEndPlays) {
+    auto* board = manager.create_template("Board");
+    auto first = std::make_unique<ScriptedWrap>();
+    first->current = std::make_shared<SolidSource>(utils::ImgSize{8, 4}, 10);
+    board->set_source_wrap(std::move(first));
+    players.last()->stop();  // what the end of stream does
+    ASSERT_EQ(board->play_state(), PlayState::Stopped);
+
+    auto second = std::make_unique<ScriptedWrap>();
+    auto next = std::make_shared<SolidSource>(utils::ImgSize{6, 2}, 20);
+    second->current = next;
+    board->set_source_wrap(std::move(second));
+    EXPECT_EQ(board->play_state(), PlayState::Playing);
+    EXPECT_EQ(next->state(), media::MediaState::running);
+    auto frame = board->video_frame();
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->payload->data[0], 20);
+}
+
 TEST_F(Templates, AWrapperWithoutSourceShowsAFreshFill) {
     ScopedCapture log(utils::app_logger()->name());
     auto* t = manager.create_template("T");

@@ -180,22 +180,22 @@ TEST_F(MediaPopupTest, SinksListFilesNewSinksAndReportsEveryFailure) {
     click_list("VCam Sink##1");
     click_list("VCam Sink##1");
     ASSERT_TRUE(frames_until([&] { return popups.size() == 2; }));
-    ASSERT_TRUE(showing("error"));
-    ASSERT_TRUE(click("error", "OK"));
+    ASSERT_TRUE(showing("Cannot Create Source"));
+    ASSERT_TRUE(click("Cannot Create Source", "OK"));
     driver.frame(ui());
     EXPECT_EQ(popups.size(), 1u);
-    ASSERT_TRUE(showing("error"));
-    ASSERT_TRUE(click("error", "OK"));
+    ASSERT_TRUE(showing("Cannot Create Source"));
+    ASSERT_TRUE(click("Cannot Create Source", "OK"));
     driver.frame(ui());
 
     pick("Fake Sink##0");
     ASSERT_TRUE(showing("File Selection PopUp"));
     ASSERT_TRUE(click("File Selection PopUp", "Close"));
     driver.frame(ui());
-    ASSERT_TRUE(showing("error"));
+    ASSERT_TRUE(showing("Cannot Create Source"));
     EXPECT_TRUE(log.contains("Src Event Error VCam Sink Cannot be Created", spdlog::level::info));
     EXPECT_TRUE(log.contains("Src Event Error no sink", spdlog::level::info));
-    ASSERT_TRUE(click("error", "OK"));
+    ASSERT_TRUE(click("Cannot Create Source", "OK"));
     driver.frame(ui());
     EXPECT_TRUE(sinks.group_names().empty());
 
@@ -206,6 +206,40 @@ TEST_F(MediaPopupTest, SinksListFilesNewSinksAndReportsEveryFailure) {
     ASSERT_TRUE(click("File Selection PopUp", "Import"));
     ASSERT_TRUE(frames_until([&] { return sinks.entries("Fake Sink").size() == 1; }));
     EXPECT_EQ(sinks.entries("Fake Sink")[0].name, "out.mp4");
+}
+
+// A creator whose list the user closes (the window or camera list): a cancel, no message.
+class ListCreator final : public vosk::SourceCreator {
+public:
+    std::string name() override { return "Windows"; }
+    Result create(std::string_view, std::string_view, const vosk::PropertyMap&) override { return Result::fail("no"); }
+    Result query_create(const std::shared_ptr<vosk::source_creator::IQuery>& query) override {
+        if (!query->ask_choice({"Editor", "Browser"})) return Result::cancel();
+        return Result::fail("Cannot Find the Window Source");
+    }
+    bool owns_config(std::string_view) override { return false; }
+};
+
+TEST_F(MediaPopupTest, AClosedListIsACancelAndARealFailureIsReportedByName) {
+    source_creators.push_back(std::make_unique<ListCreator>());
+    test::ScopedCapture log("");
+    for (const bool close : {true, false}) {
+        SCOPED_TRACE(close ? "closed" : "chosen");
+        popups.push_popup(std::make_unique<SourcesSelect>(popups, nullptr, access()));
+        driver.frame(ui());
+        driver.frame(ui());
+        ASSERT_TRUE(click(top_popup_window(), "Windows##0"));
+        ASSERT_TRUE(showing("Selection PopUp"));
+        ASSERT_TRUE(click("Selection PopUp", close ? "Close" : "Browser##1"));
+        if (close) {
+            ASSERT_TRUE(frames_until([&] { return log.contains("Src Event Cancelled"); }));
+            for (int i = 0; i < 5; ++i) driver.frame(ui());
+            EXPECT_EQ(popups.size(), 0u) << "no message for a cancel";
+        } else {
+            ASSERT_TRUE(showing("Cannot Create Source"));
+            ASSERT_TRUE(click("Cannot Create Source", "OK"));
+        }
+    }
 }
 
 TEST_F(MediaPopupTest, OneListStartsOneCreation) {
@@ -222,8 +256,8 @@ TEST_F(MediaPopupTest, OneListStartsOneCreation) {
     for (int i = 0; i < 20; ++i) driver.frame(ui());
     EXPECT_EQ(popups.size(), 1u);  // one question, from one creation
     ASSERT_TRUE(click("File Selection PopUp", "Close"));
-    ASSERT_TRUE(showing("error"));
-    ASSERT_TRUE(click("error", "OK"));
+    ASSERT_TRUE(showing("Cannot Create Source"));
+    ASSERT_TRUE(click("Cannot Create Source", "OK"));
     EXPECT_EQ(popups.size(), 0u);
 }
 

@@ -103,7 +103,7 @@ TEST_F(TemplateSurface, QueuedClearTextRunsInOrderAtTheBinding) {
     auto component = std::make_shared<TemplateSurfaceComponent>(&source);
     component->clear_text(true);
     EXPECT_EQ(component->pending_task_count(), 2u);
-    auto material = new_material("m");
+    auto material = new_material("surface");
     auto object = object_with_material({material});
     object->add_component(component);
 
@@ -122,7 +122,7 @@ TEST_F(TemplateSurface, QueuedClearTextRunsInOrderAtTheBinding) {
 
 TEST_F(TemplateSurface, ClearTextWithAMaterialAppliesNowAndTheBindingReplacesTheTexture) {
     SolidTemplate source;
-    auto material = new_material("m");
+    auto material = new_material("surface");
     auto own = engine::render_backend()->create_texture_2d({"own", utils::ImageMetaData({2, 2}, utils::pixel::RGBA8)});
     own->set_sampler(engine::render_backend()->create_sampler({}));
     material->set_diffuse_tex(own);
@@ -146,6 +146,52 @@ TEST_F(TemplateSurface, AnEmptyMaterialListFailsTheBindingOnEveryFrame) {
     for (int i = 0; i < 3; ++i) tick(*component);
     EXPECT_EQ(component->pending_task_count(), 1u);
     EXPECT_FALSE(component->is_text_cleared());
+}
+
+// Primitives share the material "Default". A video belongs to its surface: each surface takes a
+// white copy of its own, named after its object, and "Default" keeps no picture.
+TEST_F(TemplateSurface, SurfacesSharingAMaterialEachShowTheirOwnPictureOnACopy) {
+    auto shared = new_material("Default");
+    shared->set_diffuse({1, 0, 0, 1});
+    auto make_plane = [&] {
+        auto object = scene->create_object("Plane", nullptr);
+        auto materials = std::make_shared<engine::MaterialComponent>();
+        materials->materials = {shared};
+        object->add_component(materials);
+        return object;
+    };
+    auto first = make_plane(), second = make_plane();
+    SolidTemplate one, two;
+    auto first_surface = std::make_shared<TemplateSurfaceComponent>(&one);
+    auto second_surface = std::make_shared<TemplateSurfaceComponent>(&two);
+    first->add_component(first_surface);
+    second->add_component(second_surface);
+    tick(*first_surface);
+    tick(*second_surface);
+
+    const auto material_of = [](engine::IGameObject& object) {
+        return engine::component_of<engine::MaterialComponent>(object)->materials.front().lock();
+    };
+    const auto a = material_of(*first), b = material_of(*second);
+    ASSERT_TRUE(a && b);
+    EXPECT_NE(a, shared);
+    EXPECT_NE(b, shared);
+    EXPECT_NE(a, b);
+    EXPECT_EQ(a->name(), "Plane");
+    EXPECT_EQ(b->name(), "Plane_1");
+    EXPECT_EQ(*a->get_diffuse_tex(), player_of(*first_surface).target());
+    EXPECT_EQ(*b->get_diffuse_tex(), player_of(*second_surface).target());
+    EXPECT_EQ(a->get_diffuse(), (backend::Material::Color{1, 1, 1, 1})) << "the picture in its own colours";
+    EXPECT_FALSE(shared->get_diffuse_tex()) << "a plane made later shows no video";
+    EXPECT_EQ(shared->get_diffuse(), (backend::Material::Color{1, 0, 0, 1}));
+
+    // Its own copy is kept: a surface made again on it (a reopened workspace) makes no other.
+    first->remove_component(first_surface);
+    first_surface.reset();
+    auto again = std::make_shared<TemplateSurfaceComponent>(&one);
+    first->add_component(again);
+    tick(*again);
+    EXPECT_EQ(material_of(*first), a);
 }
 
 TEST_F(TemplateSurface, TheSerializerMatchesTemplatesByName) {

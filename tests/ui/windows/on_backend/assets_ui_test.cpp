@@ -448,6 +448,21 @@ TEST_F(AssetsUITest, SourcesListByCreatorAndEditWritesBackThroughTheTable) {
     EXPECT_EQ(sources.entries("Cams").size(), 1u);
 }
 
+// Files of one folder: each tile names its file, not the folder they share.
+TEST_F(AssetsUITest, FileSourcesShowTheirFileNames) {
+    add_source("Files", "/media/talks/2026/intro.mp4");
+    add_source("Files", "/media/talks/2026/outro.mp4");
+    show("Media Sources");
+    const std::string listed = text();
+    EXPECT_NE(listed.find("intro.mp4"), std::string::npos) << listed;
+    EXPECT_NE(listed.find("outro.mp4"), std::string::npos) << listed;
+    EXPECT_EQ(listed.find("/media/talks"), std::string::npos) << listed;
+    const std::string menu = open_menu(list_tile("Media Source List", 2, "outro.mp4"));
+    activate(in(menu, "Delete"), ui());
+    ASSERT_EQ(sources.entries("Files").size(), 1u);
+    EXPECT_EQ(sources.entries("Files")[0].name, "/media/talks/2026/intro.mp4");
+}
+
 TEST_F(AssetsUITest, ASourceDeletedWhileEditedClosesItsEditor) {
     auto front = add_source("Cams", "front", {{"title", property::Text{"Front"}}});
     show("Media Sources");

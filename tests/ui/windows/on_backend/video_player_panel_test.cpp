@@ -81,5 +81,28 @@ TEST_F(VideoPlayerPanel, AfterTheMiddleOfThreeIsDeletedTheThirdShowsItsOwnSwitch
     EXPECT_EQ(switch_line(), "[ ] ");
 }
 
+// The list shrinks and grows around the chosen surface: the switch keeps acting on it.
+TEST_F(VideoPlayerPanel, TheChosenSurfaceStaysChosenWhenTheListChangesAroundIt) {
+    objects = {surface_object("A", false), surface_object("B", false), surface_object("C", true)};
+    for (int i = 0; i < 10; ++i) frame(ui());
+    activate(id_of(window_id("T"), "Videos"), ui());
+    frame(ui());
+    activate(id_of(window_id("##Combo_00"), 2, "C"), ui());
+    ASSERT_EQ(switch_line(), "[x] ");
+
+    scene().remove_object(objects[0]);
+    objects.erase(objects.begin());
+    for (int i = 0; i < 10; ++i) frame(ui());
+    EXPECT_EQ(widget->video_names(), (std::vector<std::string>{"B", "C"}));
+    EXPECT_EQ(switch_line(), "[x] ") << "C is still the one chosen";
+
+    objects.push_back(surface_object("D", false));
+    for (int i = 0; i < 10; ++i) frame(ui());
+    EXPECT_EQ(switch_line(), "[x] ");
+    activate(id_of(window_id("T"), "Clear Text on Transparent"), ui());
+    EXPECT_FALSE(vosk::template_surface_of(*objects[1])->is_text_cleared());
+    EXPECT_FALSE(vosk::template_surface_of(*objects[0])->is_text_cleared());
+}
+
 }  // namespace
 }  // namespace velmar::test
