@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <span>
+#include <thread>
 
 namespace velmar::test {
 namespace {
@@ -32,6 +33,32 @@ TEST_F(AppBackendTest, ImportsAnObjFileAndReportsAMissingOne) {
     EXPECT_EQ(ui.shown[1].info.title, "Import Object Failed");
     EXPECT_EQ(ui.shown[1].info.message, fmt::format("Object Import From {} Failed", missing.string()));
     EXPECT_EQ(root_names().size(), before + 1);
+}
+
+TEST_F(AppBackendTest, AModelReadInTheBackgroundComesInOnlyWhenFinished) {
+    const auto model = tmp / "tri.obj";
+    std::ofstream(model) << "o Tri\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n";
+    const auto before = root_names();
+    auto wait = [](const vosk::ModelImportJob& job) {
+        while (!job.ready()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
+
+    // Dropped (the popup's Cancel): the read ends on its task and nothing comes of it.
+    auto dropped = app->start_3D_import(model);
+    std::weak_ptr<vosk::ModelImportJob> watch = dropped;
+    dropped.reset();
+    // The task lets go of the job (and the model it read) once the read has ended.
+    while (!watch.expired()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(root_names(), before);
+    EXPECT_TRUE(ui.shown.empty());
+
+    auto job = app->start_3D_import(model);
+    wait(*job);
+    EXPECT_EQ(root_names(), before) << "objects made off the main thread";
+    app->finish_3D_import(*job);
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].info.title, "Imported Object Done");
+    EXPECT_EQ(root_names().size(), before.size() + 1);
 }
 
 TEST_F(AppBackendTest, EverySkyboxIsANewObjectWithACubeMap) {
