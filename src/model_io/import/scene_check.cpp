@@ -19,7 +19,6 @@ std::string failed(std::string_view what) { return fmt::format("Validation faile
 
 std::string check_nodes(const aiScene* scene) {
     // A loop in the graph would keep every walk going for good; each node is met once.
-    if (scene->mRootNode->mParent) return failed("The root node has a parent");
     std::unordered_set<const aiNode*> met{scene->mRootNode};
     std::vector<const aiNode*> pending{scene->mRootNode};
     while (!pending.empty()) {
@@ -34,10 +33,15 @@ std::string check_nodes(const aiScene* scene) {
         for (unsigned i = 0; i < node->mNumChildren; ++i) {
             const aiNode* child = node->mChildren[i];
             if (!child) return failed("A node of the scene-graph is nullptr");
-            if (child->mParent != node) return failed("aiNode::mParent is not the node's parent");
             if (!met.insert(child).second) return failed("A node is met twice in the scene-graph");
             pending.push_back(child);
         }
+    }
+    // The tree walk takes a parent by its name; a link that leads out of the graph would be
+    // followed into memory that holds no node. (Some readers leave it empty or name another
+    // node of the graph: both are safe.)
+    for (const aiNode* node : met) {
+        if (node->mParent && met.count(node->mParent) == 0) return failed("aiNode::mParent is no node of the scene-graph");
     }
     return {};
 }

@@ -58,9 +58,11 @@ TEST(CheckScene, RefusesIndicesOutOfRangeAndMissingPointers) {
              m.scene.mRootNode->mNumChildren = 1;
              m.scene.mRootNode->mChildren = new aiNode*[1]{nullptr};
          }},
-        {"child of another parent", [](CheckedModel& m) {
+        {"parent outside the graph", [](CheckedModel& m) {
+             static aiNode elsewhere("Elsewhere");
              m.scene.mRootNode->mNumChildren = 1;
              m.scene.mRootNode->mChildren = new aiNode*[1]{new aiNode("Child")};
+             m.scene.mRootNode->mChildren[0]->mParent = &elsewhere;
          }},
         {"null mesh", [](CheckedModel& m) {
              delete m.scene.mMeshes[0];
