@@ -79,8 +79,8 @@ void AppBackend::finish_3D_import(const ModelImportJob& job) {
         if (imported.root) {
             notify({"Imported Object Done", fmt::format("Object Import From {} Done", file.string()), "OK", std::nullopt});
         } else {
-            notify({"Import Object Failed", fmt::format("Object Import From {} Failed", file.string()), "OK",
-                    std::nullopt});
+            notify({"Import Object Failed", fmt::format("Object Import From {} Failed: {}", file.string(), imported.refusal),
+                    "OK", std::nullopt});
         }
     } catch (const std::exception& e) {
         utils::app_logger()->error("Object Import From {} Failed {}", file.string(), e.what());

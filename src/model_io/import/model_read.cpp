@@ -12,9 +12,12 @@ namespace velmar::modelIO {
 
 namespace {
 
+// The library's reason, in words a user can act on where it has none of its own.
 std::string read_failure(const Assimp::Importer& reader, std::string_view fallback) {
     const char* error = reader.GetErrorString();
-    return (error && *error) ? std::string(error) : std::string(fallback);
+    const std::string text = (error && *error) ? std::string(error) : std::string(fallback);
+    if (text.rfind("No suitable reader found", 0) == 0) return "Format Not Supported: " + text;
+    return text;
 }
 
 }  // namespace
