@@ -1,12 +1,12 @@
 #pragma once
-// Replaces the process's operator new and delete (link the object library velmar_test_counted_new
-// into an executable of its own): every operator new passes its size to the hook, once one is set,
-// on the allocating thread.
-#include <cstddef>
+// The process's operator new and delete of utils/memory (link the object library
+// velmar_test_counted_new into an executable of its own): every operator new passes its size to
+// the hook, once one is set, on the allocating thread.
+#include "utils/memory/allocations.hpp"
 
 namespace velmar::test {
 
-using AllocationHook = void (*)(std::size_t size);
-void set_allocation_hook(AllocationHook hook);
+using utils::AllocationHook;
+using utils::set_allocation_hook;
 
 }  // namespace velmar::test

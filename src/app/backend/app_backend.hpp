@@ -6,6 +6,7 @@
 #include "app/backend/editor_canvas.hpp"
 #include "app/backend/filter_preset_store.hpp"
 #include "app/backend/media_assets_store.hpp"
+#include "app/backend/model_import_job.hpp"
 #include "app/backend/template_block_container.hpp"
 #include "app/backend/ui_service.hpp"
 #include "engine/render_sync/engine_wrapper.hpp"
@@ -92,8 +93,14 @@ public:
     // A whole sub-group stream in memory, such as a downloaded model; the outcome is shown only
     // with `notify_user`. Failures are logged and give false.
     bool import_obj_sub_group(std::span<const std::byte> bytes, bool notify_user);
-    // "Imported Object Done" or "Import Object Failed"; an exception is shown as "Import Failed".
+    // "Imported Object Done" or "Import Object Failed" with the reason; an exception is shown as
+    // "Import Failed". Reads the file on the calling thread.
     void import_3D_obj(const std::filesystem::path& file);
+    // The same in two halves: the file is read on a background task; once the job is ready, the
+    // finish (main thread) brings the objects into the scene and shows the outcome. A job dropped
+    // before it is finished changes nothing.
+    std::shared_ptr<ModelImportJob> start_3D_import(const std::filesystem::path& file);
+    void finish_3D_import(const ModelImportJob& job);
     // Front, back, left, right, top, bottom, each on its side of the box. Once its texture is
     // made, a new "SkyBox" object replaces the old one and its texture; faces that make no cube
     // map (sizes, formats, not square) make nothing, and the reason is returned for the caller to

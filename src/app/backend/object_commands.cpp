@@ -55,14 +55,33 @@ bool AppBackend::import_obj_sub_group(std::span<const std::byte> bytes, bool not
 }
 
 void AppBackend::import_3D_obj(const std::filesystem::path& file) {
+    ModelImportJob job(file);
+    job.run();
+    finish_3D_import(job);
+}
+
+std::shared_ptr<ModelImportJob> AppBackend::start_3D_import(const std::filesystem::path& file) {
+    auto job = std::make_shared<ModelImportJob>(file);
+    utils::app_logger()->info("Reading 3D Object {}", file.string());
+    // The manager keeps its tasks to the end: the task lets go of the job (and of a model read for
+    // a cancelled import) once the read has ended.
+    background_tasks.add_task("Model Import", [job]() mutable {
+        job->run();
+        job.reset();
+    });
+    return job;
+}
+
+void AppBackend::finish_3D_import(const ModelImportJob& job) {
+    const auto& file = job.file();
     try {
-        PrimitiveFactory factory(creation_context, default_material);
-        auto object = factory.import_3d_model_file(file);
-        if (object) {
+        const auto imported = job.read() ? creation_context.add_3d_model(*job.read(), file.string())
+                                         : ModelImport{nullptr, job.error()};
+        if (imported.root) {
             notify({"Imported Object Done", fmt::format("Object Import From {} Done", file.string()), "OK", std::nullopt});
         } else {
-            notify({"Import Object Failed", fmt::format("Object Import From {} Failed", file.string()), "OK",
-                    std::nullopt});
+            notify({"Import Object Failed", fmt::format("Object Import From {} Failed: {}", file.string(), imported.refusal),
+                    "OK", std::nullopt});
         }
     } catch (const std::exception& e) {
         utils::app_logger()->error("Object Import From {} Failed {}", file.string(), e.what());

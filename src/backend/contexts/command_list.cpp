@@ -1,9 +1,12 @@
 #include "backend/contexts/command_list.hpp"
 
 #include "backend/core/backend_logger.hpp"
+#include "backend/core/repeated_errors.hpp"
 #include "backend/wrappers/material.hpp"
 #include "backend/wrappers/mesh_wrapper.hpp"
 #include "backend/wrappers/texture_wraps.hpp"
+
+#include <fmt/format.h>
 
 #include <stdexcept>
 
@@ -113,7 +116,10 @@ void MaterialCommandLists::add_instance(const Instance& instance) {
     if (auto* list = current_list()) list->add_instance(instance);
 }
 
-void MaterialCommandLists::set_skeleton() { backend_logger()->error("Set Skeleton not set in mat commandlist"); }
+void MaterialCommandLists::set_skeleton(std::int32_t mesh_id) {
+    // Asked for every skinned mesh in every frame: logged once per mesh, then counted.
+    device_errors().error(fmt::format("skeleton of mesh {}", mesh_id), "Set Skeleton not set in mat commandlist");
+}
 
 std::shared_ptr<CommandList> MaterialCommandLists::merge() const {
     auto merged = std::make_shared<CommandList>();

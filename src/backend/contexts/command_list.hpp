@@ -104,8 +104,8 @@ public:
     // Dropped until a material was set in this frame.
     void add_mesh(const MeshWrapper& mesh);
     void add_instance(const Instance& instance);
-    // Skinned drawing has no command here: logs and adds nothing.
-    void set_skeleton();
+    // Skinned drawing has no command here: logs (as a repeated error of that mesh) and adds nothing.
+    void set_skeleton(std::int32_t mesh_id);
     // A fresh list: every kind's list in key order.
     std::shared_ptr<CommandList> merge() const;
     // Removes every list; the current kind is kept. The lists' storage is kept for the next frame.

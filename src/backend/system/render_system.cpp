@@ -335,8 +335,8 @@ void RenderSystem::add_instance(const Instance& instance) {
     impl_->core.command_lists.add_instance(instance);
     if (impl_->pick_armed()) impl_->pickup->add_instance(instance);
 }
-void RenderSystem::set_skeleton() {
-    impl_->core.command_lists.set_skeleton();
+void RenderSystem::set_skeleton(std::int32_t mesh_id) {
+    impl_->core.command_lists.set_skeleton(mesh_id);
     if (impl_->pick_armed()) impl_->pickup->set_skeleton();
 }
 const MaterialCommandLists& RenderSystem::command_lists() const { return impl_->core.command_lists; }

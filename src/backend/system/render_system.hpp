@@ -57,7 +57,8 @@ public:
     // this mesh answers with (without one, the mesh's place among the frame's meshes).
     void add_mesh(const MeshWrapper& mesh, std::optional<std::uint32_t> pick_owner = std::nullopt);
     void add_instance(const Instance& instance);
-    void set_skeleton();
+    // For the skinned mesh drawn next.
+    void set_skeleton(std::int32_t mesh_id);
     const MaterialCommandLists& command_lists() const;
 
     // A pick at `point` (pixels, y downwards) of an image of `size` seen through `camera`; the

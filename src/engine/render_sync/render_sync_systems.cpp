@@ -108,7 +108,7 @@ void ObjectRenderSystem::process() {
                 for (std::size_t j = 0; j < bone.bones.size() && j < bone.bone_poses.size(); ++j)
                     pose_of(bone.bones[j], bone.bone_poses[j].world);
                 set_draw_flag(bone, skeleton_flag_);
-                render.set_skeleton();
+                render.set_skeleton(i < mesh_list.size() && mesh_list[i] ? mesh_list[i]->id() : -1);
             }
             if (i < mesh_list.size() && mesh_list[i]) render.add_mesh(*mesh_list[i], pick_owner);
         }

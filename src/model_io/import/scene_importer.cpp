@@ -1,9 +1,8 @@
 #include "model_io/import/scene_importer.hpp"
 
 #include "model_io/import/import_context.hpp"
-#include "model_io/import/scene_check.hpp"
+#include "model_io/import/model_read.hpp"
 
-#include <assimp/Importer.hpp>
 #include <spdlog/spdlog.h>
 
 namespace velmar::modelIO {
@@ -51,14 +50,22 @@ std::shared_ptr<engine::IGameObject> SceneImporter::importer(const std::string& 
                                                             backend::MaterialManager& materials,
                                                             const TextureLoader& load_texture,
                                                             const EmbeddedTextureLoader& load_embedded) {
-    Assimp::Importer reader;
-    const aiScene* model = reader.ReadFile(path, import_flags);
-    if (auto cause = check_scene(model); !cause.empty()) {
-        const char* error = reader.GetErrorString();
-        spdlog::error("Import Path {} Cause {}", path, (error && *error) ? std::string(error) : cause);
+    const auto read = ModelRead::from_file(path);
+    if (!read->model()) {
+        spdlog::error("Import Path {} Cause {}", path, read->refusal());
         return nullptr;
     }
-    return build(model, scene, mesh_create, textures, materials, load_texture, load_embedded, TaskOrder::TasksFirst);
+    return import_read(*read, scene, mesh_create, textures, materials, load_texture, load_embedded);
+}
+
+std::shared_ptr<engine::IGameObject> SceneImporter::import_read(const ModelRead& read, engine::IScene* scene,
+                                                               IMeshCreate* mesh_create, const TextureMap& textures,
+                                                               backend::MaterialManager& materials,
+                                                               const TextureLoader& load_texture,
+                                                               const EmbeddedTextureLoader& load_embedded) {
+    if (!read.model()) return nullptr;
+    return build(read.model(), scene, mesh_create, textures, materials, load_texture, load_embedded,
+                 TaskOrder::TasksFirst);
 }
 
 std::shared_ptr<engine::IGameObject> SceneImporter::import_from_memory(gsl::span<std::uint8_t> data,
@@ -68,15 +75,14 @@ std::shared_ptr<engine::IGameObject> SceneImporter::import_from_memory(gsl::span
                                                                       const TextureMap& textures,
                                                                       backend::MaterialManager& materials,
                                                                       const TextureLoader& load_texture,
-                                                            const EmbeddedTextureLoader& load_embedded) {
-    Assimp::Importer reader;
-    const aiScene* model = reader.ReadFileFromMemory(data.data(), data.size(), import_flags, hint.c_str());
-    if (auto cause = check_scene(model); !cause.empty()) {
-        const char* error = reader.GetErrorString();
-        spdlog::error("Import Path {} Cause {}", hint, (error && *error) ? std::string(error) : cause);
+                                                                      const EmbeddedTextureLoader& load_embedded) {
+    const auto read = ModelRead::from_memory(data, hint);
+    if (!read->model()) {
+        spdlog::error("Import Path {} Cause {}", hint, read->refusal());
         return nullptr;
     }
-    return build(model, scene, mesh_create, textures, materials, load_texture, load_embedded, TaskOrder::AttachFirst);
+    return build(read->model(), scene, mesh_create, textures, materials, load_texture, load_embedded,
+                 TaskOrder::AttachFirst);
 }
 
 }  // namespace velmar::modelIO

@@ -17,6 +17,8 @@ namespace velmar::modelIO {
 // Triangulate, GenNormals and FlipUVs.
 inline constexpr unsigned import_flags = 0x800028;
 
+class ModelRead;
+
 class SceneImporter {
 public:
     // The object of the model's root node; empty when the model cannot be read. Textures that the
@@ -26,6 +28,13 @@ public:
                                                          backend::MaterialManager& materials,
                                                          const TextureLoader& load_texture,
                                                          const EmbeddedTextureLoader& load_embedded = {});
+
+    // The same for a model read already (ModelRead, on any thread); empty when it was refused.
+    static std::shared_ptr<engine::IGameObject> import_read(const ModelRead& read, engine::IScene* scene,
+                                                            IMeshCreate* mesh_create, const TextureMap& textures,
+                                                            backend::MaterialManager& materials,
+                                                            const TextureLoader& load_texture,
+                                                            const EmbeddedTextureLoader& load_embedded = {});
 
     static std::shared_ptr<engine::IGameObject> import_from_memory(gsl::span<std::uint8_t> data,
                                                                    const std::string& hint, engine::IScene* scene,

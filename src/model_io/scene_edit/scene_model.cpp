@@ -3,6 +3,7 @@
 #include "engine/core/render_backend_holder.hpp"
 #include "model_io/import/mesh_create.hpp"
 #include "model_io/scene_edit/object_components.hpp"
+#include "model_io/import/model_read.hpp"
 #include "model_io/import/scene_importer.hpp"
 #include "sub_modules/surface_2d_template/surface_component.hpp"
 #include "sub_modules/surface_2d_template/template_3d_component.hpp"
@@ -112,6 +113,14 @@ std::shared_ptr<engine::IGameObject> SceneModel::duplicate_scene_object(
 }
 
 std::shared_ptr<engine::IGameObject> SceneModel::import_3d_model(std::string_view path) {
+    return add_3d_model(*modelIO::ModelRead::from_file(std::string(path)), path).root;
+}
+
+ModelImport SceneModel::add_3d_model(const modelIO::ModelRead& read, std::string_view path) {
+    if (!read.model()) {
+        utils::app_logger()->error("Import Path {} Cause {}", path, read.refusal());
+        return {nullptr, read.refusal()};
+    }
     auto& backend = engine::require_render_backend();
     modelIO::MeshCreate meshes(backend);
     const modelIO::TextureMap textures;
@@ -119,22 +128,21 @@ std::shared_ptr<engine::IGameObject> SceneModel::import_3d_model(std::string_vie
     ImportUndo undo(scene_.scene(), backend.material_manager());
     std::shared_ptr<engine::IGameObject> root;
     try {
-        root = modelIO::SceneImporter::importer(std::string(path), &scene_.scene(), &meshes, textures,
-                                                backend.material_manager(), files.file_loader(),
-                                                files.embedded_loader());
+        root = modelIO::SceneImporter::import_read(read, &scene_.scene(), &meshes, textures,
+                                                   backend.material_manager(), files.file_loader(),
+                                                   files.embedded_loader());
     } catch (const std::exception& e) {
         // A model the bridge cannot take whole is refused like one that cannot be read.
         utils::app_logger()->error("Import Path {} Cause {}", path, e.what());
         undo.undo();
-        return nullptr;
+        return {nullptr, e.what()};
     }
-    if (!root) return nullptr;
     // The workspace's texture store takes them once the model is in the scene.
     if (textures_) {
         for (const auto& texture : files.textures()) textures_(texture);
     }
     utils::app_logger()->info("3D Object Imported {}", root->name());
-    return root;
+    return {root, {}};
 }
 
 }  // namespace velmar::vosk

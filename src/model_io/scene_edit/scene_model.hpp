@@ -10,10 +10,21 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
+namespace velmar::modelIO {
+class ModelRead;
+}
+
 namespace velmar::vosk {
+
+// A model file's root object in the scene, or why it was refused.
+struct ModelImport {
+    std::shared_ptr<engine::IGameObject> root;
+    std::string refusal;
+};
 
 class SceneModel {
 public:
@@ -46,6 +57,8 @@ public:
     // The model's root object, a new root of the scene; empty when the file cannot be read. Its
     // textures are read from the files the model names (beside it) or from the model itself.
     std::shared_ptr<engine::IGameObject> import_3d_model(std::string_view path);
+    // The same for a model read already (on any thread); this part uses the scene and the device.
+    ModelImport add_3d_model(const modelIO::ModelRead& read, std::string_view path);
 
 private:
     engine_system::GameScene& scene_;

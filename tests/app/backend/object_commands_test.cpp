@@ -16,6 +16,7 @@
 #include <fstream>
 #include <iterator>
 #include <span>
+#include <thread>
 
 namespace velmar::test {
 namespace {
@@ -37,8 +38,65 @@ TEST_F(AppBackendTest, ImportsAnObjFileAndReportsAMissingOne) {
     app->import_3D_obj(missing);
     ASSERT_EQ(ui.shown.size(), 2u);
     EXPECT_EQ(ui.shown[1].info.title, "Import Object Failed");
-    EXPECT_EQ(ui.shown[1].info.message, fmt::format("Object Import From {} Failed", missing.string()));
+    EXPECT_THAT(ui.shown[1].info.message,
+                testing::StartsWith(fmt::format("Object Import From {} Failed: Unable to open file", missing.string())));
     EXPECT_EQ(root_names().size(), before + 1);
+}
+
+TEST_F(AppBackendTest, RefusedModelsSayWhyAndLeaveTheSceneAsItWas) {
+    const fs::path models = "/usr/share/assimp/models";
+    ASSERT_TRUE(fs::is_directory(models)) << "install assimp-testmodels (scripts/install-deps)";
+    const auto unknown = tmp / "notes.xyz";
+    std::ofstream(unknown) << "nothing any reader knows\n";
+    struct Case {
+        fs::path file;
+        const char* reason;
+    };
+    const Case cases[] = {
+        // Scenes the library leaves half built.
+        {models / "RAW/WithColor.raw", "Validation failed: A node of the scene-graph is nullptr"},
+        {models / "RAW/WithTexture.raw", "Validation failed: A node of the scene-graph is nullptr"},
+        {unknown, "Format Not Supported: No suitable reader found"},
+        // A header that asks for 1.3 billion vertices: the library would loop over them for good.
+        {models / "invalid/OutOfMemory.off", "Model Too Large: Asks For 16175005032 Bytes At Once"},
+    };
+    const auto before = root_names();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file.string());
+        ui.shown.clear();
+        app->import_3D_obj(c.file);
+        ASSERT_EQ(ui.shown.size(), 1u);
+        EXPECT_EQ(ui.shown[0].info.title, "Import Object Failed");
+        EXPECT_THAT(ui.shown[0].info.message,
+                    testing::StartsWith(fmt::format("Object Import From {} Failed: {}", c.file.string(), c.reason)));
+        EXPECT_EQ(root_names(), before);
+    }
+}
+
+TEST_F(AppBackendTest, AModelReadInTheBackgroundComesInOnlyWhenFinished) {
+    const auto model = tmp / "tri.obj";
+    std::ofstream(model) << "o Tri\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n";
+    const auto before = root_names();
+    auto wait = [](const vosk::ModelImportJob& job) {
+        while (!job.ready()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
+
+    // Dropped (the popup's Cancel): the read ends on its task and nothing comes of it.
+    auto dropped = app->start_3D_import(model);
+    std::weak_ptr<vosk::ModelImportJob> watch = dropped;
+    dropped.reset();
+    // The task lets go of the job (and the model it read) once the read has ended.
+    while (!watch.expired()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(root_names(), before);
+    EXPECT_TRUE(ui.shown.empty());
+
+    auto job = app->start_3D_import(model);
+    wait(*job);
+    EXPECT_EQ(root_names(), before) << "objects made off the main thread";
+    app->finish_3D_import(*job);
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].info.title, "Imported Object Done");
+    EXPECT_EQ(root_names().size(), before.size() + 1);
 }
 
 // Creates or replaces: a second skybox leaves one "SkyBox" object and one skybox texture, and

@@ -1,18 +1,12 @@
 // Real model files through the back end's "Import 3D model" command and the real renderer: every
 // model of Debian's assimp-testmodels in the formats the import dialog offers either comes into
 // the scene and renders, or is refused with "Import Object Failed".
-#include "app/backend/backend_fixture.hpp"
+#include "app/models/model_scene.hpp"
 
 #include "backend/system/render_system_impl.hpp"
 #include "backend/system/screen_renderer.hpp"
 #include "backend/core/texture_handles.hpp"
-#include "engine/components/camera_component.hpp"
-#include "engine/render_sync/engine_render_system.hpp"
-#include "engine/components/light_component.hpp"
 #include "engine/components/mesh_component.hpp"
-#include "engine/components/pipe_component.hpp"
-#include "engine/components/screen_component.hpp"
-#include "engine/components/translation_component.hpp"
 #include "support/capture_sink.hpp"
 #include "support/test_output.hpp"
 
@@ -56,61 +50,8 @@ std::vector<fs::path> dialog_models() {
     return found;
 }
 
-std::vector<std::shared_ptr<IGameObject>> with_descendants(const std::shared_ptr<IGameObject>& root) {
-    std::vector<std::shared_ptr<IGameObject>> all{root};
-    for (std::size_t i = 0; i < all.size(); ++i)
-        for (auto& child : all[i]->children()) all.push_back(std::move(child));
-    return all;
-}
-
-class ModelFilesTest : public AppBackendTest {
+class ModelFilesTest : public ModelSceneTest {
 protected:
-    void SetUp() override {
-        AppBackendTest::SetUp();
-        auto& scene = controller->scene();
-        // The default scene's cube would stand in front of every model.
-        for (auto& root : scene.scene().root_objects()) {
-            if (root != app->editor_canvas.camera_object && root != app->editor_canvas.pipe_object &&
-                root != app->editor_canvas.screen_object)
-                scene.remove_object(root);
-        }
-        auto sun = scene.create_object("Sun", nullptr);
-        sun->add_component(std::make_shared<engine::TranslationComponent>());
-        auto light = std::make_shared<engine::LightComponent>();
-        light->set_direction({0.3f, -0.4f, 1.0f});
-        sun->add_component(light);
-
-        camera = std::make_shared<engine::CameraComponent>(320, 240);
-        auto eye = scene.create_object("Eye", nullptr);
-        auto place = std::make_shared<engine::TranslationComponent>();
-        place->translate = {0.0f, 0.0f, -3.0f};
-        eye->add_component(place);
-        eye->add_component(camera);
-        screen = std::make_shared<engine::ScreenComponent>(320.0f, 240.0f);
-        eye->add_component(screen);
-        pipe = std::make_shared<engine::PipeComponent>(camera, screen);
-        // The engine's render system in the application's configuration, on a clock that moves a
-        // second a tick so every tick sees the scene as it is now.
-        render.emplace(scene.scene().controller().systems().object_query(), [this] { return now += 1'000'000'000; });
-    }
-    void TearDown() override {
-        render.reset();
-        pipe.reset();
-        screen.reset();
-        camera.reset();
-        AppBackendTest::TearDown();
-    }
-
-    // Ticks of the render system; the first exception is the failure.
-    std::string frames(int count) {
-        try {
-            for (int i = 0; i < count; ++i) render->update();
-        } catch (const std::exception& e) {
-            return e.what();
-        }
-        return {};
-    }
-
     utils::Image view() {
         // The buffering counts frames: the synced camera's first frame is on the screen after the
         // sixth tick.
@@ -149,11 +90,6 @@ protected:
         place->set_world_matrix(fit);
     }
 
-    std::int64_t now = 0;
-    std::shared_ptr<engine::CameraComponent> camera;
-    std::shared_ptr<engine::ScreenComponent> screen;
-    std::shared_ptr<engine::PipeComponent> pipe;
-    std::optional<engine::RenderSystem> render;
 };
 
 TEST_F(ModelFilesTest, EveryDialogFormatModelImportsAndRendersOrIsRefused) {

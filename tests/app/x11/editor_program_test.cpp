@@ -1055,6 +1055,64 @@ TEST_F(EditorWithChooserTest, ModelsWithMeshesItCannotDrawLeaveTheEditorRunning)
     EXPECT_LE(missing, 1u);
 }
 
+// A flat grid of `side` x `side` squares, two triangles each.
+void write_grid_obj(const fs::path& file, int side) {
+    std::string text;
+    text.reserve(std::size_t(side + 1) * (side + 1) * 24 + std::size_t(side) * side * 2 * 32);
+    for (int y = 0; y <= side; ++y)
+        for (int x = 0; x <= side; ++x) text += "v " + std::to_string(x) + " " + std::to_string(y) + " 0\n";
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            const int a = y * (side + 1) + x + 1, b = a + 1, c = a + side + 1, d = c + 1;
+            text += "f " + std::to_string(a) + " " + std::to_string(b) + " " + std::to_string(d) + "\n";
+            text += "f " + std::to_string(a) + " " + std::to_string(d) + " " + std::to_string(c) + "\n";
+        }
+    }
+    std::ofstream(file, std::ios::binary) << text;
+}
+
+TEST_F(EditorWithChooserTest, ALargeModelIsReadWhileFramesGoOnAndCancelLeavesTheSceneAsItWas) {
+    ASSERT_TRUE(workspace) << "the sample workspace was not laid out";
+    const fs::path model = files / "two_million_triangles.obj";
+    write_grid_obj(model, 1000);
+    answer_with(model);
+    const auto items = menu_items(0, 7);
+    ASSERT_EQ(items.size(), 7u) << "the File menu of an open workspace";
+    click(items[5]);
+    const auto boxes = popup_buttons(3);
+    ASSERT_EQ(boxes.size(), 3u) << "no \"Import 3D\" popup";
+    ASSERT_TRUE(choose_and_confirm(boxes)) << "the chosen path never reached the popup";
+    // While the file is read the popup shows the time it takes and a single button, "Cancel".
+    std::vector<Rect> cancel;
+    ASSERT_TRUE(wait_for(
+        [&](const utils::Image& s) {
+            cancel = blue_boxes(s, popup_area());
+            return modal_open(s) && cancel.size() == 1 && cancel[0].y != boxes[0].y;
+        },
+        20s))
+        << "no running import with its Cancel";
+    const int frames = screen->frames_shown(window_title, 1s);
+    write_test_png("app_x11_import_running", screen->grab_root());
+    EXPECT_GE(frames, 2) << "frames presented in 1 s of the import";
+    ASSERT_EQ(log().find("3D Object Read From"), std::string::npos)
+        << "the read ended before Cancel could be clicked";
+    click(cancel[0]);
+    ASSERT_TRUE(wait_for([](const utils::Image& s) { return !modal_open(s); }, 20s)) << "Cancel left the popup";
+    // The read goes on to its end; then its model is dropped, not added.
+    const auto end = std::chrono::steady_clock::now() + 120s;
+    while (log().find("3D Object Read From") == std::string::npos && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(100ms);
+    ASSERT_NE(log().find("3D Object Read From"), std::string::npos) << "the read never ended";
+    expect_editor_answers();
+    EXPECT_FALSE(modal_open(shot())) << "a message about the cancelled import";
+    write_test_png("app_x11_import_cancelled", screen->grab_root());
+    close_by_menu();
+    const std::string text = log();
+    EXPECT_NE(text.find("Import From " + model.string() + " Cancelled"), std::string::npos);
+    EXPECT_EQ(text.find("3D Object Imported"), std::string::npos) << "the cancelled model came into the scene";
+    fs::remove(model);
+}
+
 TEST_F(EditorWithChooserTest, ASkyboxOfUnequalFacesIsRefusedWithAMessage) {
     // Five faces of 211 x 211 and a bottom of 512 x 512.
     const fs::path folder = files / "sky";

@@ -149,11 +149,21 @@ TEST_F(ListsFixture, AMergedListHeldByAReaderIsNotReusedForTheNextFrame) {
     EXPECT_EQ(held->size(), 0u);
 }
 
-TEST(MaterialCommandListsLog, SkeletonAddsNothingAndLogs) {
+TEST(MaterialCommandListsLog, SkeletonAddsNothingAndLogsOncePerMesh) {
     test::ScopedCapture cap("backend");
     MaterialCommandLists lists;
-    lists.set_skeleton();
-    EXPECT_TRUE(cap.contains("Set Skeleton not set in mat commandlist", spdlog::level::err));
+    // Frames of two skinned meshes: each is named once, not once a frame.
+    for (int frame = 0; frame < 10; ++frame) {
+        lists.set_skeleton(7001);
+        lists.set_skeleton(7002);
+    }
+    std::size_t lines = 0;
+    for (const auto& line : cap.sink().lines()) {
+        if (line.message.find("Set Skeleton not set in mat commandlist") == std::string::npos) continue;
+        EXPECT_EQ(line.level, spdlog::level::err);
+        ++lines;
+    }
+    EXPECT_EQ(lines, 2u);
     EXPECT_TRUE(lists.lists().empty());
 }
 

@@ -1,4 +1,5 @@
-// Models with indices out of range are refused before any walk; short faces are skipped.
+// Models with indices out of range or pointers left empty are refused before any walk; short
+// faces are skipped.
 #include "model_io/import/mesh_importer.hpp"
 #include "model_io/import/scene_check.hpp"
 #include "fake_mesh.hpp"
@@ -41,7 +42,7 @@ struct CheckedModel {
     aiMesh& mesh() { return *scene.mMeshes[0]; }
 };
 
-TEST(CheckScene, RefusesIndicesOutOfRange) {
+TEST(CheckScene, RefusesIndicesOutOfRangeAndMissingPointers) {
     struct Case {
         const char* what;
         std::function<void(CheckedModel&)> corrupt;
@@ -52,6 +53,43 @@ TEST(CheckScene, RefusesIndicesOutOfRange) {
         {"bone vertex index", [](CheckedModel& m) { m.mesh().mBones[0]->mWeights[0].mVertexId = 9; }},
         {"material index", [](CheckedModel& m) { m.mesh().mMaterialIndex = 1; }},
         {"incomplete with other flags", [](CheckedModel& m) { m.scene.mFlags = AI_SCENE_FLAGS_INCOMPLETE | 0x8; }},
+        // Pointers a half-built scene leaves empty.
+        {"null child node", [](CheckedModel& m) {
+             m.scene.mRootNode->mNumChildren = 1;
+             m.scene.mRootNode->mChildren = new aiNode*[1]{nullptr};
+         }},
+        {"parent outside the graph", [](CheckedModel& m) {
+             static aiNode elsewhere("Elsewhere");
+             m.scene.mRootNode->mNumChildren = 1;
+             m.scene.mRootNode->mChildren = new aiNode*[1]{new aiNode("Child")};
+             m.scene.mRootNode->mChildren[0]->mParent = &elsewhere;
+         }},
+        {"null mesh", [](CheckedModel& m) {
+             delete m.scene.mMeshes[0];
+             m.scene.mMeshes[0] = nullptr;
+         }},
+        {"null vertices", [](CheckedModel& m) {
+             delete[] m.mesh().mVertices;
+             m.mesh().mVertices = nullptr;
+         }},
+        {"null face indices", [](CheckedModel& m) {
+             delete[] m.mesh().mFaces[1].mIndices;
+             m.mesh().mFaces[1].mIndices = nullptr;
+         }},
+        {"null bone", [](CheckedModel& m) {
+             delete m.mesh().mBones[0];
+             m.mesh().mBones[0] = nullptr;
+         }},
+        {"null material", [](CheckedModel& m) {
+             delete m.scene.mMaterials[0];
+             m.scene.mMaterials[0] = nullptr;
+         }},
+        {"null animation channel", [](CheckedModel& m) {
+             m.scene.mNumAnimations = 1;
+             m.scene.mAnimations = new aiAnimation*[1]{new aiAnimation};
+             m.scene.mAnimations[0]->mNumChannels = 1;
+             m.scene.mAnimations[0]->mChannels = new aiNodeAnim*[1]{nullptr};
+         }},
     };
     {
         CheckedModel sound;

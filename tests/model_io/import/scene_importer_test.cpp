@@ -1,5 +1,5 @@
 // Imports of model files written by the tests: OBJ with a material, glTF with transforms, a skin
-// and an animation, a missing file, and meshes the triangle-list passes could not draw as they
+// and an animation, a missing file, half-built scenes of the library, and meshes the triangle-list passes could not draw as they
 // come (line and point meshes, no normals, vertex arrays that disagree).
 #include "backend/wrappers/material.hpp"
 #include "backend/passes/material_manager.hpp"
@@ -212,6 +212,23 @@ TEST_F(SceneImporterTest, MissingFileLogsOnceAndCreatesNothing) {
         if (line.message.rfind("Import Path " + path.string() + " Cause ", 0) == 0) ++failures;
     }
     EXPECT_EQ(failures, 1);
+}
+
+// Files of Debian's assimp-testmodels that the library reads into a scene whose node list holds an
+// empty entry.
+TEST_F(SceneImporterTest, HalfBuiltScenesAreRefusedBeforeTheyAreWalked) {
+    const std::filesystem::path models = "/usr/share/assimp/models";
+    ASSERT_TRUE(std::filesystem::is_directory(models)) << "install assimp-testmodels (scripts/install-deps)";
+    for (const char* file : {"RAW/WithColor.raw", "RAW/WithTexture.raw"}) {
+        SCOPED_TRACE(file);
+        velmar::test::ScopedCapture cap("");
+        const auto path = models / file;
+        EXPECT_FALSE(import(path));
+        EXPECT_TRUE(scene->objects().empty());
+        EXPECT_TRUE(meshes.made.empty());
+        EXPECT_TRUE(cap.contains("Import Path " + path.string() +
+                                 " Cause Validation failed: A node of the scene-graph is nullptr"));
+    }
 }
 
 TEST_F(SceneImporterTest, MemoryImportChecksTheSceneAndReadsModels) {
