@@ -127,7 +127,8 @@ private:
     void run_update_check(const std::string& error_title, const std::string& offer_title, bool report_none);
     void offer_update(std::shared_ptr<IAppUpdate> update, const std::string& title, const std::string& prompt);
     std::shared_ptr<BackgroundTaskManager::IStatus> update_check_status_;
-    void load_pointer_file(const std::filesystem::path& file);
+    // False, after "Load Failed", when its workspace did not load.
+    bool load_pointer_file(const std::filesystem::path& file);
     void notify(ui::NotificationInfo info);
 };
 
