@@ -121,12 +121,17 @@ private:
     AssetContext& context_;
 };
 
-// Meshes are not listed through the facade: they are edited only as parts of their objects.
 class MeshStore final : public IMeshStore {
 public:
-    explicit MeshStore(AssetContext&) {}
+    explicit MeshStore(AssetContext& context) : context_(context) {}
 
-    std::vector<std::shared_ptr<backend::MeshWrapper>> meshes() override { return {}; }
+    std::vector<std::shared_ptr<backend::MeshWrapper>> meshes() override {
+        auto* store = context_.workspace.dev_obj_stores().meshes;
+        return store ? store->items() : std::vector<std::shared_ptr<backend::MeshWrapper>>{};
+    }
+
+private:
+    AssetContext& context_;
 };
 
 }  // namespace

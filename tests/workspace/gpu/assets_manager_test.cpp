@@ -59,11 +59,6 @@ TEST_F(AssetFacade, ImportedTexturesAreStoredWithTheirRowsBottomFirst) {
     EXPECT_EQ(textures.textures().size(), 2U);
     textures.remove_texture(cube);
     EXPECT_EQ(textures.textures().size(), 1U);
-}
-
-TEST_F(AssetFacade, TheMeshStoreListsNoMeshesEvenWhenTheWorkspaceHoldsSome) {
-    holder->dev_obj_stores().meshes->add(engine::render_backend()->create_mesh(backend::Mesh::Triangles));
-    ASSERT_EQ(holder->dev_obj_stores().meshes->size(), 1U);
     EXPECT_TRUE(facade->mesh_store().meshes().empty());
 }
 
