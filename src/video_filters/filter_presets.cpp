@@ -64,9 +64,18 @@ PresetList VideoFilterPresets::list_presets() {
     return result;
 }
 
-void VideoFilterPresets::apply_default_preset() {
+std::optional<std::string> VideoFilterPresets::apply_default_preset() {
     auto presets = list_presets();
-    if (presets.has_default) apply_preset(presets.names[static_cast<std::size_t>(presets.default_index)]);
+    if (!presets.has_default) return std::nullopt;
+    const auto& name = presets.names[static_cast<std::size_t>(presets.default_index)];
+    // A preset file cut short or edited by hand must not keep the workspace from opening.
+    try {
+        apply_preset(name);
+    } catch (const std::exception& e) {
+        utils::app_logger()->error("Default Preset {} Not Applied {}", name, e.what());
+        return fmt::format("The default filter preset \"{}\" is damaged and was not applied.", name);
+    }
+    return std::nullopt;
 }
 
 void VideoFilterPresets::apply_preset(std::string_view name) {

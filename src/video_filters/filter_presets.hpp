@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,7 +48,9 @@ public:
     v_filter::ResourceResult save_preset(std::string_view name);
     v_filter::ResourceResult set_default_preset(std::uint32_t index);
     void remove_preset(std::string_view name);
-    void apply_default_preset();
+    // The warning to show, naming the preset, when the default preset cannot be applied (logged);
+    // nothing when it was applied or there is none.
+    std::optional<std::string> apply_default_preset();
 
 private:
     std::shared_ptr<v_filter::IResourceSave> resources_;

@@ -148,7 +148,8 @@ private:
     void show_last_update_failure();
     std::shared_ptr<BackgroundTaskManager::IStatus> update_check_status_;
     std::shared_ptr<BackgroundTaskManager::IStatus> menu_check_status_;
-    void load_pointer_file(const std::filesystem::path& file);
+    // False, after "Load Failed", when its workspace did not load.
+    bool load_pointer_file(const std::filesystem::path& file);
     void notify(ui::NotificationInfo info);
 };
 

@@ -1,6 +1,7 @@
 #include "app/backend/filter_preset_store.hpp"
 
 #include "utils/logging/app_logger.hpp"
+#include "utils/files/atomic_file.hpp"
 #include "utils/files/file_io.hpp"
 #include "utils/files/path_names.hpp"
 
@@ -29,8 +30,10 @@ v_filter::ResourceResult FltSaveResource::save(std::string_view name, std::strin
     try {
         const fs::path folder = *workspace / preset_folder;
         if (!fs::exists(folder)) fs::create_directories(folder);
-        utils::write_file_span(folder / fs::path(std::string(name)),
-                               {reinterpret_cast<const std::byte*>(data.data()), data.size()});
+        // Beside the file and renamed in: a save cut short leaves the old preset whole.
+        utils::AtomicFileWriter file(folder / fs::path(std::string(name)));
+        file.write(data);
+        file.commit();
         utils::app_logger()->info("Writing on Path {}", name);
         return {true, {}};
     } catch (const std::exception& e) {

@@ -3,9 +3,11 @@
 #include "app/backend/pointer_file.hpp"
 #include "utils/logging/app_logger.hpp"
 #include "utils/files/file_io.hpp"
+#include "utils/files/read_failure.hpp"
 
 #include <fmt/format.h>
 
+#include <ios>
 #include <stdexcept>
 #include <system_error>
 
@@ -36,8 +38,7 @@ void AppBackend::load_workspace_(std::string_view path_text) {
             for (const auto& entry : fs::directory_iterator(path)) {
                 if (entry.path().extension() != ".wbkt") continue;
                 log->info("Loading Workspace {}", entry.path().string());
-                load_pointer_file(entry.path());
-                current_workspace = entry.path().parent_path();
+                if (load_pointer_file(entry.path())) current_workspace = entry.path().parent_path();
                 return;
             }
         } else {
@@ -46,24 +47,34 @@ void AppBackend::load_workspace_(std::string_view path_text) {
                 throw std::runtime_error(fmt::format("{} is not a workspace (.wbkt)", path.string()));
             }
             log->info("Loading Workspace {}", path.string());
-            load_pointer_file(path);
+            if (!load_pointer_file(path)) return;
             current_workspace = path.parent_path();
         }
-        if (current_workspace) video_filter_presets.apply_default_preset();
+        if (current_workspace) {
+            if (const auto warning = video_filter_presets.apply_default_preset())
+                notify({"Warning", *warning, "OK", std::nullopt});
+        }
     } catch (const std::exception& e) {
         log->error("Workspace Load Failed {}", e.what());
         notify({"Load Failed", e.what(), "OK", std::nullopt});
     }
 }
 
-void AppBackend::load_pointer_file(const fs::path& file) {
-    const auto pointer = read_pointer_file(file);
-    if (!pointer.is_object) return;
+bool AppBackend::load_pointer_file(const fs::path& file) {
+    const auto pointer = utils::reading_file(file.filename().string(), [&] {
+        if (!fs::is_regular_file(file)) throw std::ios_base::failure("No Pointer File");
+        return read_pointer_file(file);
+    });
+    if (!pointer.is_object) return true;
     const auto base = file.parent_path();
     // Both members are checked before anything is read, so a bad one loads nothing.
     std::optional<fs::path> ws, ui;
     if (pointer.workspace) ws = member_inside(base, *pointer.workspace);
     if (pointer.tool_ui) ui = member_inside(base, *pointer.tool_ui);
+
+    // Made before the scene changes, so a folder that cannot be made fails the load with the
+    // open workspace whole.
+    if (ui && !fs::exists(*ui)) fs::create_directory(*ui);
 
     const auto log = utils::app_logger();
     if (ws) {
@@ -72,13 +83,15 @@ void AppBackend::load_pointer_file(const fs::path& file) {
         auto result = workspace_holder.load(ws->string(), [&service](std::string_view text) {
             service.show_notification({"Error", std::string(text), "OK", std::nullopt}, [](bool) {});
         });
-        if (!result.ok) notify({"Load Failed", result.message, "OK", std::nullopt});
         log->debug("Workspace Path {} Loaded", ws->string());
+        if (!result.ok) {
+            // The open scene stayed: its window state, name and presets stay with it.
+            notify({"Load Failed", result.message, "OK", std::nullopt});
+            return false;
+        }
     }
-    if (ui) {
-        if (!fs::exists(*ui)) fs::create_directory(*ui);
-        ui_service().load_ui_state(ui->string());
-    }
+    if (ui) ui_service().load_ui_state(ui->string());
+    return true;
 }
 
 void AppBackend::save_worskpace(std::string_view root_text) {

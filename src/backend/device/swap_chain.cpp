@@ -76,34 +76,21 @@ void SwapChainDX11::show(ID3D11Texture2D* source) {
     resize();
 }
 
-void SwapChainDX11::release_resource(std::uint32_t id, bool depth) {
-    ComPtr<ID3D11Texture2D>& empty = depth ? empty_depth : empty_colour;
-    if (!empty) {
-        D3D11_TEXTURE2D_DESC d{};
-        d.Width = 1;
-        d.Height = 1;
-        d.MipLevels = 1;
-        d.ArraySize = 1;
-        d.Format = depth ? DXGI_FORMAT_D24_UNORM_S8_UINT : DXGI_FORMAT_R8G8B8A8_UNORM;
-        d.SampleDesc = {1, 0};
-        d.BindFlags = depth ? D3D11_BIND_DEPTH_STENCIL : D3D11_BIND_RENDER_TARGET;
-        check_hr(group.device->CreateTexture2D(&d, nullptr, empty.put()));
-    }
-    textures.replace_resource(id, empty);
-}
-
 void SwapChainDX11::resize() {
     std::lock_guard lock(group.mutex);
     ComPtr<ID3D11DeviceContext> immediate;
     group.device->GetImmediateContext(immediate.put());
-    release_resource(back_buffer->id, false);
-    if (target) release_resource(target->id, true);
+    // The buffers may have no other holder when they are resized: the records let theirs go.
+    textures.release_resource(back_buffer->id);
+    if (target) textures.release_resource(target->id);
+    target.reset();
     immediate->Flush();
     immediate->ClearState();
-    check_hr(swap_chain->ResizeBuffers(2, 0, 0, DXGI_FORMAT_R8G8B8A8_UNORM, 0));
-    device_logger()->info("Swap Chain Buffers Resize");
+    const HRESULT resized = swap_chain->ResizeBuffers(2, 0, 0, DXGI_FORMAT_R8G8B8A8_UNORM, 0);
+    // A refused resize keeps the old buffers; the record points at them again either way.
     textures.replace_resource(back_buffer->id, buffer0());
-    target.reset();
+    check_hr(resized);
+    device_logger()->info("Swap Chain Buffers Resize");
     size = surface->client_size();
 }
 

@@ -60,8 +60,6 @@ private:
     void show(gpu::ID3D11Texture2D* source);
     void refresh_back_buffer();
     void resize();
-    // Lets the manager's record of `id` drop its GPU texture (the record stays registered).
-    void release_resource(std::uint32_t id, bool depth);
 
     DevGroup& group;
     SurfaceContext* surface;
@@ -71,9 +69,6 @@ private:
     std::shared_ptr<Texture> back_buffer;
     std::shared_ptr<Texture> target;
     SurfaceSize size;
-    // 1 x 1 stand-ins that released records point at (colour, depth).
-    gpu::ComPtr<gpu::ID3D11Texture2D> empty_colour;
-    gpu::ComPtr<gpu::ID3D11Texture2D> empty_depth;
 };
 
 }  // namespace velmar::backend

@@ -143,6 +143,8 @@ void TextureManager::release_resource(std::uint32_t id) {
     auto it = textures_.find(id);
     if (it == textures_.end()) missing_key();
     old = std::exchange(it->second.resource, {});
+    lock.unlock();
+    device_logger()->debug("Texture {} Resource Released", id);
 }
 
 ComPtr<ID3D11Texture2D> TextureManager::resource(std::uint32_t id) const {

@@ -324,6 +324,10 @@ EnvBox& RenderSystem::create_env_box(const std::shared_ptr<ITextureWrapper>& tex
     return *box;
 }
 
+void RenderSystem::clear_env_box() {
+    if (impl_->core.env_box) impl_->core.env_box->texture.reset();
+}
+
 const std::optional<EnvBox>& RenderSystem::env_box() const { return impl_->core.env_box; }
 
 void RenderSystem::set_material(const Material& material) { impl_->core.command_lists.set_material(material); }

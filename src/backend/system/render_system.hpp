@@ -49,6 +49,9 @@ public:
     // Throws std::invalid_argument "Env Box Create Texture {} Target not Cube Map" (logged) for a
     // texture that is not a cube map; the box is then left as it was.
     EnvBox& create_env_box(const std::shared_ptr<ITextureWrapper>& texture);
+    // Nothing is drawn behind the scene until the next create_env_box; the box itself stays for
+    // the skybox components that point at it.
+    void clear_env_box();
     const std::optional<EnvBox>& env_box() const;
 
     // The draw list of the frame being described.

@@ -1,6 +1,7 @@
 #include "media/assets/media_assets_files.hpp"
 
 #include "utils/files/atomic_file.hpp"
+#include "utils/files/read_failure.hpp"
 
 #include <fmt/format.h>
 
@@ -23,32 +24,50 @@ std::string entry_label(const json& item) {
     return "?";
 }
 
+// One damaged item (a group without its creator, an entry or a player missing a key) is
+// reported with what it is and the rest still loads.
+template <class Report>
+void skipping_damaged(const MediaErrorCallback& on_error, Report report, const std::function<void()>& load) {
+    try {
+        load();
+    } catch (const std::exception& e) {
+        if (on_error) on_error(report(e.what()));
+    }
+}
+
 template <class Table, class Creators>
 bool load_table(Table& table, const Creators& creators, const json& value, const MediaErrorCallback& on_error) {
     if (!value.is_object() || !value.contains("source_group")) return false;
+    std::size_t index = 0;
     for (const auto& group : value.at("source_group")) {
-        const auto creator_name = group.at("src_creator").get<std::string>();
-        const auto creator = std::find_if(creators.begin(), creators.end(),
-                                          [&](const auto& c) { return c->name() == creator_name; });
-        if (creator == creators.end() || !group.contains("srcs")) continue;
-        for (const auto& item : group.at("srcs")) {
-            // One entry that cannot be made again (a file gone bad, a device unplugged, a
-            // damaged item) is reported and the others still load.
-            try {
-                const auto config = item.at("config").get<std::string>();
-                const auto name = item.at("name").get<std::string>();
-                PropertyMap properties;
-                if (item.contains("properties")) {
-                    if (auto read = properties_from_text(item.at("properties").get<std::string>()))
-                        properties = std::move(*read);
+        skipping_damaged(
+            on_error, [&](const char* what) { return fmt::format("Cannot Load Media Group {}: {}", index, what); },
+            [&] {
+                const auto creator_name = group.at("src_creator").template get<std::string>();
+                const auto creator = std::find_if(creators.begin(), creators.end(),
+                                                  [&](const auto& c) { return c->name() == creator_name; });
+                if (creator == creators.end() || !group.contains("srcs")) return;
+                for (const auto& item : group.at("srcs")) {
+                    // One entry that cannot be made again (a file gone bad, a device unplugged, a
+                    // damaged item) is reported and the others still load.
+                    skipping_damaged(
+                        on_error,
+                        [&](const char* what) { return fmt::format("Cannot Load Media {}: {}", entry_label(item), what); },
+                        [&] {
+                            const auto config = item.at("config").template get<std::string>();
+                            const auto name = item.at("name").template get<std::string>();
+                            PropertyMap properties;
+                            if (item.contains("properties")) {
+                                if (auto read = properties_from_text(item.at("properties").template get<std::string>()))
+                                    properties = std::move(*read);
+                            }
+                            auto result = (*creator)->create(config, name, properties);
+                            if (result.value) table.add(creator_name, std::get<0>(*result.value));
+                            else if (on_error) on_error(result.error);
+                        });
                 }
-                auto result = (*creator)->create(config, name, properties);
-                if (result.value) table.add(creator_name, std::get<0>(*result.value));
-                else if (on_error) on_error(result.error);
-            } catch (const std::exception& e) {
-                if (on_error) on_error(fmt::format("Cannot Load Media {}: {}", entry_label(item), e.what()));
-            }
-        }
+            });
+        ++index;
     }
     return true;
 }
@@ -76,18 +95,31 @@ struct ObjKeys {
 constexpr ObjKeys player_keys{"players", "player_name", "source_name"};
 constexpr ObjKeys streamer_keys{"streamers", "streamer_name", "sink_name"};
 
+// The item's name for a report, as far as it has one.
+std::string obj_label(const json& item, const ObjKeys& keys) {
+    if (item.is_object() && item.contains(keys.obj_name) && item.at(keys.obj_name).is_string())
+        return item.at(keys.obj_name).get<std::string>();
+    return "?";
+}
+
 template <class List, class Table, class Make, class Record>
-bool load_objs(List& list, const Table& table, const json& value, const ObjKeys& keys, Make make, Record record) {
+bool load_objs(List& list, const Table& table, const json& value, const ObjKeys& keys, Make make, Record record,
+               const MediaErrorCallback& on_error) {
     list.clear();
     if (!value.is_object() || !value.contains(keys.list)) return false;
     for (const auto& item : value.at(keys.list)) {
-        item.at(keys.obj_name).template get<std::string>();
-        const auto media_name = item.at(keys.media_name).template get<std::string>();
-        const auto group = item.at("Creator").template get<std::string>();
-        const auto entries = table.entries(group);
-        const auto entry = std::find_if(entries.begin(), entries.end(), [&](const auto& e) { return e.name == media_name; });
-        if (entry == entries.end()) continue;
-        list.add(record(make(*entry), *entry));
+        skipping_damaged(
+            on_error, [&](const char* what) { return fmt::format("Cannot Load Media {}: {}", obj_label(item, keys), what); },
+            [&] {
+                item.at(keys.obj_name).template get<std::string>();
+                const auto media_name = item.at(keys.media_name).template get<std::string>();
+                const auto group = item.at("Creator").template get<std::string>();
+                const auto entries = table.entries(group);
+                const auto entry =
+                    std::find_if(entries.begin(), entries.end(), [&](const auto& e) { return e.name == media_name; });
+                if (entry == entries.end()) return;
+                list.add(record(make(*entry), *entry));
+            });
     }
     return true;
 }
@@ -115,26 +147,18 @@ void write_json_file(const fs::path& path, const json& value) {
     out.commit();
 }
 
-// Null when the file does not exist; the JSON library's parse error when it holds no JSON.
+// Null when the file does not exist; a utils::FileReadError naming the file when it holds no JSON.
 json read_json_file(const fs::path& path) {
     if (!fs::exists(path)) return nullptr;
-    // Workspaces come from elsewhere too; a table file is a few kilobytes.
-    if (fs::is_regular_file(path) && fs::file_size(path) > max_file_bytes)
-        throw std::runtime_error("Media Assets File Too Large " + path.filename().string());
-    std::ifstream in(path);
-    json value;
-    in >> value;
-    return value;
-}
-
-template <class Table, class Creators, class LoadObjs>
-bool load_half(const fs::path& folder, const char* table_file, const char* objs_file, Table& table,
-               const Creators& creators, const MediaErrorCallback& on_error, LoadObjs load_objs_of) {
-    const json value = read_json_file(folder / table_file);
-    if (!value.is_null() && !load_table(table, creators, value, on_error)) return false;
-    const json objs = read_json_file(folder / objs_file);
-    if (!objs.is_null()) load_objs_of(objs);
-    return true;
+    return utils::reading_file(fmt::format("{}/{}", folder_name, path.filename().string()), [&] {
+        // Workspaces come from elsewhere too; a table file is a few kilobytes.
+        if (fs::is_regular_file(path) && fs::file_size(path) > max_file_bytes)
+            throw std::runtime_error("Media Assets File Too Large " + path.filename().string());
+        std::ifstream in(path);
+        json value;
+        in >> value;
+        return value;
+    });
 }
 
 template <class Alt>
@@ -165,18 +189,22 @@ bool load_sinks(SinkTable& table, const SinkCreators& creators, const json& valu
     return load_table(table, creators, value, on_error);
 }
 
-bool load_players(PlayerList& list, MediaEngine& engine, const SourceTable& table, const json& value) {
+bool load_players(PlayerList& list, MediaEngine& engine, const SourceTable& table, const json& value,
+                  const MediaErrorCallback& on_error) {
     return load_objs(
         list, table, value, player_keys, [&](const MSourceType& e) { return engine.create_player(e.name, e.source); },
         [](std::shared_ptr<PlayerObj> handle, const MSourceType& e) {
             return PlayerRecord{std::move(handle), e.name, e.creator_flag};
-        });
+        },
+        on_error);
 }
 
-bool load_streamers(StreamerList& list, MediaEngine& engine, const SinkTable& table, const json& value) {
+bool load_streamers(StreamerList& list, MediaEngine& engine, const SinkTable& table, const json& value,
+                    const MediaErrorCallback& on_error) {
     return load_objs(
         list, table, value, streamer_keys, [&](const MSinkType& e) { return engine.create_streamer(e.name, e.sink); },
-        [](std::shared_ptr<StreamerObj> handle, const MSinkType& e) { return StreamerRecord{std::move(handle), e.name}; });
+        [](std::shared_ptr<StreamerObj> handle, const MSinkType& e) { return StreamerRecord{std::move(handle), e.name}; },
+        on_error);
 }
 
 json sources_to_json(const SourceTable& table) { return table_to_json(table, &MSourceType::source); }
@@ -192,11 +220,27 @@ json streamers_to_json(const StreamerList& list, const SinkTable& table) {
 
 bool load_media_assets(MediaAssets& assets, const fs::path& workspace, const MediaErrorCallback& on_error) {
     const fs::path folder = workspace / folder_name;
-    if (!fs::exists(folder / "sources.json") && !fs::exists(folder / "sinks.json")) return false;
-    const bool sources = load_half(folder, "sources.json", "players.json", assets.sources, assets.source_creators,
-                                   on_error, [&](const json& v) { load_players(assets.players, assets.engine, assets.sources, v); });
-    const bool sinks = load_half(folder, "sinks.json", "streamers.json", assets.sinks, assets.sink_creators, on_error,
-                                 [&](const json& v) { load_streamers(assets.streamers, assets.engine, assets.sinks, v); });
+    const bool present = fs::exists(folder / "sources.json") || fs::exists(folder / "sinks.json");
+    // Every file is read before anything changes: one that is not JSON ends the load with the
+    // tables as they were.
+    json files[4];
+    if (present) {
+        const char* names[] = {"sources.json", "players.json", "sinks.json", "streamers.json"};
+        for (std::size_t i = 0; i < 4; ++i) files[i] = read_json_file(folder / names[i]);
+    }
+    // The tables are the opened workspace's alone: the previous one's players and streamers stop
+    // and its entries go, also when this one holds no media.
+    assets.players.clear();
+    assets.streamers.clear();
+    assets.sources.clear();
+    assets.sinks.clear();
+    if (!present) return false;
+
+    // A table file without "source_group" ends its half: its players or streamers are not read.
+    bool sources = files[0].is_null() || load_sources(assets.sources, assets.source_creators, files[0], on_error);
+    if (sources && !files[1].is_null()) load_players(assets.players, assets.engine, assets.sources, files[1], on_error);
+    bool sinks = files[2].is_null() || load_sinks(assets.sinks, assets.sink_creators, files[2], on_error);
+    if (sinks && !files[3].is_null()) load_streamers(assets.streamers, assets.engine, assets.sinks, files[3], on_error);
     return sources || sinks;
 }
 

@@ -16,10 +16,12 @@ namespace velmar::vosk {
 
 using MediaErrorCallback = std::function<void(std::string_view)>;
 
-// False when neither "sources.json" nor "sinks.json" exists, or when neither table file holds a
-// "source_group" object. An entry that cannot be made again (the creator fails or throws, or the
-// item is damaged) goes to `on_error` (may be empty) and loading goes on; a table file that is
-// not JSON, a damaged group and file-system errors end the load.
+// Replaces the tables and lists with the workspace's: the previous players and streamers are
+// released first, and a workspace without media leaves them all empty. False when neither
+// "sources.json" nor "sinks.json" exists, or when neither table file holds a "source_group"
+// object. An item that cannot be made again (the creator fails or throws, or the group, entry,
+// player or streamer is damaged) goes to `on_error` (may be empty) and loading goes on; a file that
+// is not JSON and file-system errors end the load before anything changes.
 bool load_media_assets(MediaAssets& assets, const std::filesystem::path& workspace, const MediaErrorCallback& on_error);
 // Creates the folder and writes all four files, empty tables included, each through a temporary
 // file renamed into place; a file that cannot be written throws std::runtime_error.
@@ -29,8 +31,10 @@ bool load_sources(SourceTable& table, const SourceCreators& creators, const nloh
                   const MediaErrorCallback& on_error);
 bool load_sinks(SinkTable& table, const SinkCreators& creators, const nlohmann::json& json,
                 const MediaErrorCallback& on_error);
-bool load_players(PlayerList& list, MediaEngine& engine, const SourceTable& table, const nlohmann::json& json);
-bool load_streamers(StreamerList& list, MediaEngine& engine, const SinkTable& table, const nlohmann::json& json);
+bool load_players(PlayerList& list, MediaEngine& engine, const SourceTable& table, const nlohmann::json& json,
+                  const MediaErrorCallback& on_error = {});
+bool load_streamers(StreamerList& list, MediaEngine& engine, const SinkTable& table, const nlohmann::json& json,
+                    const MediaErrorCallback& on_error = {});
 
 nlohmann::json sources_to_json(const SourceTable& table);
 nlohmann::json sinks_to_json(const SinkTable& table);

@@ -35,6 +35,11 @@ public:
         return names;
     }
 
+    void clear() {
+        std::lock_guard lock(mutex_);
+        groups_.clear();
+    }
+
     // Every entry of the object, from every group; the groups stay, possibly empty.
     void remove(const std::shared_ptr<Object>& object) {
         std::lock_guard lock(mutex_);

@@ -6,6 +6,8 @@
 #include "media/core/media_logger.hpp"
 #include "media/manager/media_manager.hpp"
 
+#include <algorithm>
+
 namespace velmar::vosk {
 
 using namespace media;
@@ -81,7 +83,8 @@ public:
         : manager(manager), wrap(manager), stream_splitter(manager->create_audio_splitter(wrap.stream_tap(), wrap.format())) {}
 
     MediaManager* manager;
-    std::map<std::string, StreamerEntry, std::less<>> streamers;
+    // Recorders with one destination share a streamer name: each keeps an entry and a queue.
+    std::multimap<std::string, StreamerEntry, std::less<>> streamers;
     std::map<std::string, PlayerEntry, std::less<>> players;
     AudioMixerWrap wrap;
     std::shared_ptr<AudioSplitter> stream_splitter;
@@ -111,7 +114,9 @@ std::shared_ptr<IMediaPlayer> DefaultPlayStreamContext::add_player(std::string_v
 
 std::shared_ptr<IMediaStreamer> DefaultPlayStreamContext::add_streamer(std::string_view name,
                                                                        std::shared_ptr<IMediaStreamer> streamer) {
-    auto [it, fresh] = impl_->streamers.try_emplace(std::string(name), Impl::StreamerEntry{streamer, {}, {}});
+    auto it = std::find_if(impl_->streamers.begin(), impl_->streamers.end(),
+                           [&](const auto& named) { return named.second.streamer == streamer; });
+    if (it == impl_->streamers.end()) it = impl_->streamers.emplace(std::string(name), Impl::StreamerEntry{streamer, {}, {}});
     auto& entry = it->second;
     if (streamer && streamer->audio_sink_count() >= 1) {
         streamer->set_audio_sink_enabled(0, true);

@@ -18,6 +18,7 @@ namespace {
 
 constexpr float row_height = 26.0f;
 constexpr const char* empty_name_warning = "Preset Name Empty Warning";
+constexpr const char* not_saved_warning = "Preset Not Saved";
 
 class VideoFiltersPopUp final : public IPopUp {
 public:
@@ -174,20 +175,43 @@ SavePresetUI::SavePresetUI(PresetsAccess presets) : IPopUp("Save Preset", true),
 
 void SavePresetUI::exec_code() {
     ImGui::InputText("Preset Name", name_.data(), name_.size());
+    const std::string_view name(name_.data());
     if (ImGui::Button("OK", ImVec2(40, row_height))) {
-        // The popup stays open for a name: an empty one would be saved as ".json".
-        if (name_[0] == '\0') {
+        // The popup stays open for a name the store can keep: an empty one would be saved as
+        // ".json", one with a separator not at all.
+        if (name.empty()) {
             ImGui::OpenPopup(empty_name_warning);
-        } else {
-            if (auto* presets = presets_ ? presets_() : nullptr) {
-                const auto result = presets->save_preset(name_.data());
-                if (!result.ok) utils::app_logger()->error("Error in Saving Preset {}", result.message);
+        } else if (!utils::is_plain_file_name(name)) {
+            refusal_ = "A preset name cannot hold \"/\" or \"\\\". Preset not saved";
+            ImGui::OpenPopup(not_saved_warning);
+        } else if (auto* presets = presets_ ? presets_() : nullptr) {
+            const auto result = presets->save_preset(name);
+            if (result.ok) {
+                close_popup();
+                return;
             }
+            utils::app_logger()->error("Error in Saving Preset {}", result.message);
+            refusal_ = result.message.empty() ? std::string("Preset not saved") : "Preset not saved: " + result.message;
+            ImGui::OpenPopup(not_saved_warning);
+        } else {
             close_popup();
+            return;
         }
+    }
+    ImGui::SameLine();
+    const bool warning_open = ImGui::IsPopupOpen(empty_name_warning) || ImGui::IsPopupOpen(not_saved_warning);
+    if (ImGui::Button("Cancel", ImVec2(60, row_height)) ||
+        (!warning_open && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false))) {
+        close_popup();
+        return;
     }
     if (::velmar::ui::begin_centred_modal(empty_name_warning, nullptr, ImGuiWindowFlags_AlwaysAutoResize)) {
         ImGui::TextUnformatted("Preset name cannot be empty. Preset not saved");
+        if (ImGui::Button("OK", ImVec2(40, row_height))) ImGui::CloseCurrentPopup();
+        ImGui::EndPopup();
+    }
+    if (::velmar::ui::begin_centred_modal(not_saved_warning, nullptr, ImGuiWindowFlags_AlwaysAutoResize)) {
+        ImGui::TextUnformatted(refusal_.c_str());
         if (ImGui::Button("OK", ImVec2(40, row_height))) ImGui::CloseCurrentPopup();
         ImGui::EndPopup();
     }

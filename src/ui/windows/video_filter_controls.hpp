@@ -60,6 +60,8 @@ public:
 private:
     PresetsAccess presets_;
     std::array<char, 300> name_{};
+    // Why the last name was not saved, for its warning.
+    std::string refusal_;
 };
 
 }  // namespace velmar::ui

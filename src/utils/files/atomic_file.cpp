@@ -25,7 +25,11 @@ void sync_folder(const std::filesystem::path& folder) {
 
 AtomicFileWriter::AtomicFileWriter(std::filesystem::path target, std::string_view temp_suffix)
     : target_(std::move(target)), temp_(target_.string().append(temp_suffix)) {
-    fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // Made anew and never through a link someone left in the folder: what stands at the name (a
+    // file from a save cut short, a planted link) is removed first, not written through.
+    constexpr int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+    fd_ = ::open(temp_.c_str(), flags, 0644);
+    if (fd_ < 0 && errno == EEXIST && ::unlink(temp_.c_str()) == 0) fd_ = ::open(temp_.c_str(), flags, 0644);
     if (fd_ < 0) {
         throw std::runtime_error(fmt::format("Cannot Create File {}: {}", temp_.string(), std::strerror(errno)));
     }

@@ -25,8 +25,13 @@ DeviceFactories resource_factories(IResources& resources) {
 void drop_workspace_materials(vosk::DevObjStores& stores) {
     auto* manager = stores.materials->materials();
     if (manager == nullptr) return;
-    for (const auto& reference : stores.materials->items()) {
-        if (const auto material = reference.lock()) manager->remove_material(material->id());
+    // Every material but the built-in one belongs to the scene being replaced, the ones the store
+    // never held too (the editor's "Default" of a scene not saved yet): left in the manager, they
+    // would rename the workspace's own as "Default_1".
+    for (const auto& name : manager->material_names()) {
+        if (const auto found = manager->find_material(name)) {
+            if (const auto material = found->lock()) manager->remove_material(material->id());
+        }
     }
 }
 

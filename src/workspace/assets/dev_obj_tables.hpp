@@ -46,15 +46,15 @@ struct DevObjTables {
 // is not changed; it gives only the resource facade.
 DevObjTables read_dev_obj_table_stream(vosk::DevObjStores& stores, utils::reader::IInputStream& in,
                                        const DeviceFactories& factories = {});
-// Replaces the stores' content with the tables', dropping the previous workspace's materials from
-// the material manager first so names read back are not renamed against them.
+// Replaces the stores' content with the tables', dropping the previous scene's materials from the
+// material manager first so names read back are not renamed against them.
 void apply_dev_obj_tables(vosk::DevObjStores& stores, DevObjTables tables);
 
 // The two steps in one.
 WorkspaceResult read_dev_obj_tables(vosk::DevObjStores& stores, utils::reader::IInputStream& in,
                                     const DeviceFactories& factories = {});
 
-// Removes the materials of the material store from the material manager (the store keeps them).
+// Removes every material but the built-in one from the material manager (the store keeps its own).
 void drop_workspace_materials(vosk::DevObjStores& stores);
 
 void write_template_block(utils::writer::IOutputStream& out, std::string_view text);

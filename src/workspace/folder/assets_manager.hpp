@@ -1,7 +1,8 @@
 #pragma once
 // The editor's asset facade: small stores over the current workspace's textures, samplers,
 // materials and meshes. Every call goes through to the workspace manager or the render back end
-// when it runs.
+// when it runs. The media objects' creator wrap and the recorders' streamer store stay on the
+// back end: this library reaches the media only through IMediaAssets.
 #include "backend/passes/material_manager.hpp"
 #include "backend/core/texture_types.hpp"
 #include "utils/images/image.hpp"
@@ -58,7 +59,7 @@ public:
 class IMeshStore {
 public:
     virtual ~IMeshStore() = default;
-    // Always empty.
+    // The workspace's mesh store in store order, which the assets panel lists by name.
     virtual std::vector<std::shared_ptr<backend::MeshWrapper>> meshes() = 0;
 };
 

@@ -5,6 +5,7 @@
 #include "utils/files/file_io.hpp"
 #include "utils/files/input_stream.hpp"
 #include "utils/files/atomic_file.hpp"
+#include "utils/files/read_failure.hpp"
 #include "workspace/assets/dev_obj_tables.hpp"
 #include "workspace/folder/json_workspace.hpp"
 #include "workspace/assets/material_records.hpp"
@@ -15,6 +16,8 @@
 #include <nlohmann/json.hpp>
 
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <stdexcept>
 
 namespace velmar::workspace {
@@ -66,9 +69,11 @@ WorkspaceResult WorkSpaceManager::load(std::string_view folder_text, const Error
             log.info("Load Using JSON");
             return load_json(folder, on_error);
         }
-        const auto marker = nlohmann::json::parse(utils::read_file((folder / "master.json").c_str()));
-        const bool binary = marker.is_object() && marker.contains("Save_Type") &&
-                            marker["Save_Type"].get_ref<const std::string&>() == "binary_1";
+        const bool binary = utils::reading_file("master.json", [&] {
+            const auto marker = nlohmann::json::parse(utils::read_file((folder / "master.json").c_str()));
+            return marker.is_object() && marker.contains("Save_Type") &&
+                   marker["Save_Type"].get_ref<const std::string&>() == "binary_1";
+        });
         if (!binary) return refused(fmt::format("Given path \"{}\" Workspace is corrupted", folder_text));
         log.info("Load Using JSON and BINARY");
         return load_binary(folder, on_error);
@@ -82,36 +87,49 @@ WorkspaceResult WorkSpaceManager::load(std::string_view folder_text, const Error
 }
 
 WorkspaceResult WorkSpaceManager::load_binary(const fs::path& folder, const ErrorCallback& on_error) {
-    std::ifstream file(folder / "bin_data", std::ios::binary);
-    if (!file) throw std::runtime_error("Cannot Open File");
-    utils::reader::InputStream in(file);
-
     // The whole table stream is read and checked before anything of the open workspace goes, so a
     // file that cannot be read leaves the scene as it was.
-    const auto template_text = read_template_block(in);
-    auto device_tables = read_dev_obj_table_stream(*stores_, in, resource_factories(resources_));
-    const auto object_tables = read_object_table_stream(in);
-
-    templates().reset_manager();
-    media_.load(folder, on_error);
-    if (template_text && !templates().load_text(*template_text)) {
-        utils::app_logger()->error("Error in Loading Template 2D");
-    }
-    apply_dev_obj_tables(*stores_, std::move(device_tables));
-    apply_object_tables(pack_, object_tables, on_error);
-    drop_unshown_templates();
-    load_extensions(folder);
+    struct Read {
+        std::optional<std::string> template_text;
+        DevObjTables device;
+        ObjectTables objects;
+    };
+    auto read = utils::reading_file("bin_data", [&] {
+        std::ifstream file(folder / "bin_data", std::ios::binary);
+        if (!file) throw std::runtime_error("Cannot Open File");
+        utils::reader::InputStream in(file);
+        Read tables;
+        tables.template_text = read_template_block(in);
+        tables.device = read_dev_obj_table_stream(*stores_, in, resource_factories(resources_));
+        tables.objects = read_object_table_stream(in);
+        return tables;
+    });
+    replace_workspace(folder, on_error, [&] {
+        if (read.template_text && !templates().load_text(*read.template_text)) {
+            utils::app_logger()->error("Error in Loading Template 2D");
+        }
+        apply_dev_obj_tables(*stores_, std::move(read.device));
+        apply_object_tables(pack_, read.objects, on_error);
+    });
     return {true, "Load Successful"};
 }
 
 WorkspaceResult WorkSpaceManager::load_json(const fs::path& folder, const ErrorCallback& on_error) {
-    templates().reset_manager();
+    auto read = read_json_workspace(*stores_, folder);
+    replace_workspace(folder, on_error,
+                      [&] { apply_json_workspace(*stores_, pack_, std::move(read), on_error); });
+    return {true, "Load Successful"};
+}
+
+void WorkSpaceManager::replace_workspace(const fs::path& folder, const ErrorCallback& on_error,
+                                         const std::function<void()>& apply) {
+    // The media assets read all their files before they change: a damaged one fails the load here
+    // with the open workspace whole.
     media_.load(folder, on_error);
-    if (auto result = read_dev_obj_json(*stores_, folder); !result.ok) return result;
-    if (auto result = read_objects_json(pack_, folder, on_error); !result.ok) return result;
+    templates().reset_manager();
+    apply();
     drop_unshown_templates();
     load_extensions(folder);
-    return {true, "Load Successful"};
 }
 
 // A template no surface of the loaded scene shows would only play in the background (older saves

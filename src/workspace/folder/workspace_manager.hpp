@@ -12,6 +12,7 @@
 #include "workspace/json/workspace_result.hpp"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -55,6 +56,10 @@ private:
     WorkspaceResult load_binary(const std::filesystem::path& folder, const ErrorCallback& on_error);
     WorkspaceResult load_json(const std::filesystem::path& folder, const ErrorCallback& on_error);
     WorkspaceResult save_binary(const std::filesystem::path& folder);
+    // What every load does once the folder was read whole: the media assets, the 2D templates, the
+    // stores and the scene (`apply`), the extensions.
+    void replace_workspace(const std::filesystem::path& folder, const ErrorCallback& on_error,
+                           const std::function<void()>& apply);
     void load_extensions(const std::filesystem::path& folder);
     void drop_unshown_templates();
 

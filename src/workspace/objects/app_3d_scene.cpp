@@ -1,5 +1,6 @@
 #include "workspace/objects/app_3d_scene.hpp"
 
+#include "engine/core/render_backend_holder.hpp"
 #include "engine/scene/game_scene.hpp"
 #include "engine/scene/scene.hpp"
 #include "utils/logging/app_logger.hpp"
@@ -54,6 +55,8 @@ void App3DScene::clear() {
         doomed.push_back(std::move(object));
     }
     for (const auto& object : doomed) scene_.remove_object(object);
+    // The sky belongs to the scene that made it, though the render system keeps its box.
+    if (auto* backend = engine::render_backend()) backend->render_system().clear_env_box();
 }
 
 }  // namespace velmar::workspace

@@ -26,7 +26,7 @@ public:
     virtual void remove_object(const ObjectHandle& object) = 0;
     // The scene's roots without the kept objects, in scene order.
     virtual std::vector<ObjectHandle> root_objects() = 0;
-    // Removes every object but the kept ones and those below them.
+    // Removes every object but the kept ones and those below them, and the sky behind them.
     virtual void clear() = 0;
 };
 

@@ -35,4 +35,7 @@ private:
     ComponentStore& components_;
 };
 
+// Throws what `SceneDeserializer::from_json` would throw for the document, making nothing.
+void check_scene_document(const nlohmann::json& document);
+
 }  // namespace velmar::vosk

@@ -2,7 +2,14 @@
 #include "app/fuzz/pointer_harness.hpp"
 #include "support/fuzz_corpus.hpp"
 
+#include "engine/core/render_backend_holder.hpp"
+#include "utils/images/pixel_format.hpp"
+
 #include <gmock/gmock.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <functional>
 
 #include <filesystem>
 #include <fstream>
@@ -177,7 +184,7 @@ namespace velmar::test {
 namespace {
 
 // The default preset of "filter_presets" is applied (here: a broken one, so its application
-// shows) only when the pointer file itself was opened.
+// shows as a warning) only when the pointer file itself was opened.
 TEST_F(WorkspaceCommandTest, TheDefaultFilterPresetIsAppliedWhenThePointerFileIsOpened) {
     write_text(root / "filter_presets" / "broken.json", "not json");
     write_text(root / "filter_presets" / "def_val.def__", R"({"id":0})");
@@ -195,7 +202,7 @@ TEST_F(WorkspaceCommandTest, TheDefaultFilterPresetIsAppliedWhenThePointerFileIs
         app->current_workspace.reset();
         ui.shown.clear();
         app->load_workspace_(c.path.string());
-        EXPECT_EQ(ui.titles(), c.applied ? std::vector<std::string>{"Load Failed"} : std::vector<std::string>{});
+        EXPECT_EQ(ui.titles(), c.applied ? std::vector<std::string>{"Warning"} : std::vector<std::string>{});
     }
 }
 
@@ -241,7 +248,211 @@ TEST_F(WorkspaceCommandTest, MediaSourcesAreSavedAndLoadedWithTheWorkspace) {
     app->load_workspace_(root.string());
     ASSERT_EQ(ui.titles(), (std::vector<std::string>{"Error"}));
     EXPECT_EQ(ui.shown[0].info.message, "File Doesn't Exists " + clip.string());
-    EXPECT_EQ(app->media->sources.entries("File Source").size(), 1u);
+    EXPECT_TRUE(app->media->sources.entries("File Source").empty());
+}
+
+}  // namespace
+}  // namespace velmar::test
+
+namespace velmar::test {
+namespace {
+
+// A clip made by the ffmpeg CLI, filed as a "File Source" of the back end with a player over it.
+std::weak_ptr<media::IMediaSource> add_clip_source(vosk::AppBackend& app, const fs::path& clip, const std::string& name) {
+    EXPECT_EQ(std::system(("ffmpeg -hide_banner -loglevel error -nostdin -y -f lavfi -i testsrc=s=16x16:r=10:d=1 "
+                           "-c:v rawvideo -pix_fmt rgb24 '" + clip.string() + "'").c_str()),
+              0);
+    vosk::SourceCreator* files = app.media->source_creators[1].get();
+    auto made = files->create("File Media Source\n" + clip.string(), name, {});
+    EXPECT_TRUE(made.value) << made.error;
+    if (!made.value) return {};
+    const auto& record = std::get<0>(*made.value);
+    app.media->sources.add(files->name(), record);
+    EXPECT_TRUE(app.media->players.add({app.media->engine.create_player(name, record.source), name, true}));
+    return record.source;
+}
+
+std::size_t saved_sources(const fs::path& root) {
+    const auto sources = nlohmann::json::parse(slurp(root / "workspace" / "media_assets" / "sources.json"));
+    std::size_t count = 0;
+    for (const auto& group : sources.at("source_group")) count += group.at("srcs").size();
+    return count;
+}
+
+// Opening another workspace gives its media alone: nothing of the one before is listed, played or
+// saved again, and opening one twice does not double it.
+TEST_F(WorkspaceCommandTest, OpeningAnotherWorkspaceReplacesTheMediaOfTheOneBefore) {
+    ASSERT_TRUE(app->media);
+    // B: a workspace without "media_assets", as the shipped sample is.
+    const auto b = tmp / "b.final";
+    app->save_worskpace(b.string());
+    fs::remove_all(b / "workspace" / "media_assets");
+
+    std::weak_ptr<media::IMediaSource> made[] = {add_clip_source(*app, tmp / "a1.nut", "clipA"),
+                                                 add_clip_source(*app, tmp / "a2.nut", "clipB")};
+    app->save_worskpace(root.string());
+    ASSERT_EQ(saved_sources(root), 2u);
+
+    app->load_workspace_((root / "show.wbkt").string());
+    ASSERT_EQ(app->media->sources.entries("File Source").size(), 2u);
+    std::vector<std::weak_ptr<media::IMediaSource>> loaded;
+    for (const auto& entry : app->media->sources.entries("File Source")) loaded.push_back(entry.source);
+    ASSERT_EQ(app->media->list_players().size(), 2u);
+
+    app->load_workspace_((b / "b.wbkt").string());
+    EXPECT_TRUE(ui.shown.empty()) << ui.shown[0].info.message;
+    EXPECT_TRUE(app->media->sources.entries("File Source").empty());
+    EXPECT_TRUE(app->media->list_players().empty());
+    // No player of A's sources is left to hold them.
+    for (const auto& source : made) EXPECT_TRUE(source.expired());
+    for (const auto& source : loaded) EXPECT_TRUE(source.expired());
+    app->save_worskpace(b.string());
+    EXPECT_EQ(saved_sources(b), 0u);
+
+    for (int round = 0; round < 2; ++round) app->load_workspace_((root / "show.wbkt").string());
+    EXPECT_EQ(app->media->sources.entries("File Source").size(), 2u);
+    EXPECT_EQ(app->media->list_players().size(), 2u);
+    EXPECT_TRUE(ui.shown.empty()) << ui.shown[0].info.message;
+}
+
+// B opened over A through its pointer file fails in its workspace: A's scene, name, window state
+// and default preset all stay.
+TEST_F(WorkspaceCommandTest, AFailedPointerFileLoadKeepsTheOpenWorkspacesNameWindowStateAndPresets) {
+    app->load_workspace_((root / "show.wbkt").string());
+    ASSERT_EQ(app->current_workspace, root);
+    const auto b = tmp / "b.final";
+    fs::copy(root, b, fs::copy_options::recursive);
+    fs::rename(b / "show.wbkt", b / "b.wbkt");
+    write_text(b / "workspace" / "bin_data", slurp(b / "workspace" / "bin_data").substr(0, 200));
+    // A default preset of B that would show if it were applied.
+    write_text(b / "filter_presets" / "broken.json", "not json");
+    write_text(b / "filter_presets" / "def_val.def__", R"({"id":0})");
+    ui.loaded_from.clear();
+    controller->scene().create_object("Extra", nullptr);
+
+    for (const auto& path : {b / "b.wbkt", b}) {
+        SCOPED_TRACE(path.string());
+        ui.shown.clear();
+        app->load_workspace_(path.string());
+        EXPECT_EQ(ui.titles(), std::vector<std::string>{"Load Failed"});
+        EXPECT_EQ(root_names(), unloaded_scene());
+        EXPECT_EQ(app->current_workspace, root);
+        EXPECT_TRUE(ui.loaded_from.empty());
+    }
+}
+
+// A default preset cut short or lacking a key is a warning naming it; the workspace opens.
+TEST_F(WorkspaceCommandTest, ADefaultPresetThatCannotBeAppliedIsAWarningAndTheWorkspaceOpens) {
+    for (const char* damaged : {R"([{"ID":"Video Filters","Name":"Scr)", R"([{"ID":"Video Filters"}])"}) {
+        SCOPED_TRACE(damaged);
+        write_text(root / "filter_presets" / "Stage.json", damaged);
+        write_text(root / "filter_presets" / "def_val.def__", R"({"id":0})");
+        app->current_workspace.reset();
+        ui.shown.clear();
+        app->load_workspace_((root / "show.wbkt").string());
+        ASSERT_EQ(ui.titles(), std::vector<std::string>{"Warning"});
+        EXPECT_NE(ui.shown[0].info.message.find("\"Stage\""), std::string::npos) << ui.shown[0].info.message;
+        EXPECT_EQ(app->current_workspace, root);
+        EXPECT_EQ(root_names(), saved_scene());
+    }
+}
+
+// Whatever cannot be read fails the load with the open workspace on screen, and the message names
+// the file in a short sentence of our own.
+TEST_F(WorkspaceCommandTest, AnUnreadableFileLeavesTheOpenSceneAndIsNamedInTheMessage) {
+    const auto copy = tmp / "copy.final";
+    const auto ws = copy / "workspace";
+    struct Case {
+        const char* what;
+        std::function<void()> damage;
+        std::string message;
+    } const cases[] = {
+        {"no bin_data", [&] { fs::remove(ws / "bin_data"); },
+         "\"bin_data\" is missing: the workspace cannot be opened without it."},
+        {"no master.json", [&] { fs::remove(ws / "master.json"); }, "\"master.json\" is missing or cannot be read."},
+        {"master.json cut", [&] { write_text(ws / "master.json", "{\"Save_Type\": \"bin"); },
+         "\"master.json\" is damaged: it is not complete JSON."},
+        {"sources.json cut", [&] { write_text(ws / "media_assets" / "sources.json", "{\"source_group\":["); },
+         "\"media_assets/sources.json\" is damaged: it is not complete JSON."},
+        {"JSON form without Objs",
+         [&] {
+             fs::remove(ws / "bin_data");
+             write_text(ws / "master.json", "{}");
+         },
+         "\"master.json\" is damaged: an entry is missing or of the wrong kind."},
+        {"JSON form, textures cut",
+         [&] {
+             fs::remove(ws / "bin_data");
+             write_text(ws / "master.json", R"({"Objs":[{"name":"Lone","Components":[]}]})");
+             write_text(ws / "textures.json", "{");
+         },
+         "\"textures.json\" is damaged: it is not complete JSON."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        app->load_workspace_(root.string());  // the saved scene, and an object added since
+        controller->scene().create_object("Extra", nullptr);
+        fs::remove_all(copy);
+        fs::copy(root, copy, fs::copy_options::recursive);
+        c.damage();
+        ui.shown.clear();
+        app->load_workspace_((copy / "show.wbkt").string());
+        ASSERT_EQ(ui.titles(), std::vector<std::string>{"Load Failed"});
+        EXPECT_EQ(ui.shown[0].info.message, c.message);
+        EXPECT_EQ(root_names(), unloaded_scene());
+        EXPECT_EQ(app->current_workspace, root);
+    }
+    // A JSON form that reads loads in place of the scene.
+    fs::remove_all(ws);
+    write_text(ws / "master.json", R"({"Objs":[{"name":"Lone","Components":[]}]})");
+    ui.shown.clear();
+    app->load_workspace_(ws.string());
+    EXPECT_TRUE(ui.shown.empty()) << ui.shown[0].info.message;
+    EXPECT_THAT(root_names(), ElementsAre("Main Camera", "Window Screen", "Editor Pipe", "Lone"));
+}
+
+// Saving and opening again keeps the materials and the tables as they were, round after round,
+// from a fresh start whose editor made its own "Default" before the workspace opened.
+TEST_F(WorkspaceCommandTest, SaveAndReopenKeepTheMaterialsAndTheTablesByteForByte) {
+    auto& materials = engine::require_render_backend().material_manager();
+    const auto names = [&] {
+        auto list = materials.material_names();
+        std::sort(list.begin(), list.end());
+        return list;
+    };
+    const auto saved_bin = slurp(root / "workspace" / "bin_data");
+    app.reset();
+    controller.reset();
+    for (const auto& name : materials.material_names())
+        if (const auto found = materials.find_material(name))
+            if (const auto material = found->lock()) materials.remove_material(material->id());
+    controller.emplace();
+    app = std::make_unique<vosk::AppBackend>(&*controller, nullptr);
+    app->set_ui_service([this]() -> vosk::ui::IService& { return ui; });
+
+    app->load_workspace_((root / "show.wbkt").string());
+    const auto opened = names();
+    EXPECT_EQ(opened, (std::vector<std::string>{"Default", "default_material"}));
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        app->save_worskpace(root.string());
+        EXPECT_TRUE(slurp(root / "workspace" / "bin_data") == saved_bin);
+        app->load_workspace_((root / "show.wbkt").string());
+        EXPECT_EQ(names(), opened);
+    }
+    EXPECT_TRUE(ui.shown.empty()) << ui.shown[0].info.message;
+}
+
+// The sky goes with the scene that made it.
+TEST_F(WorkspaceCommandTest, AWorkspaceWithoutASkyOpenedOverOneWithASkyShowsNone) {
+    std::array<utils::Image, 6> faces;
+    faces.fill(utils::Image({2, 2}, utils::pixel::RGBA8));
+    ASSERT_FALSE(app->create_skybox(faces));
+    const auto& sky = engine::require_render_backend().render_system().env_box();
+    ASSERT_TRUE(sky && sky->texture);
+    app->load_workspace_((fs::path(VELMAR_SAMPLE_DIR) / "sample.wbkt").string());
+    ASSERT_TRUE(ui.shown.empty()) << ui.shown[0].info.message;
+    EXPECT_FALSE(sky && sky->texture);
 }
 
 }  // namespace

@@ -120,6 +120,8 @@ TEST_F(SwapChainTest, ABackBufferHeldElsewhereFailsTheResizeLoudly) {
               gpu::S_OK);
     SetWindowPos(impl->native_handle(), nullptr, 0, 0, 640, 480, SWP_NOMOVE | SWP_NOZORDER);
     EXPECT_ANY_THROW(chain->present());
+    // The record points at the buffer it kept, not at nothing.
+    EXPECT_TRUE(device->textures.resource(back->id));
     view.reset();
     EXPECT_NO_THROW(chain->present()) << "the next present resizes once the view is gone";
     EXPECT_EQ(chain->back_buffer_size(), (SurfaceSize{640, 480}));

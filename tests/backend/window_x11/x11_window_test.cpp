@@ -12,6 +12,7 @@
 #include "backend/window/gpu_idle.hpp"
 #include "support/xvfb_server.hpp"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -194,8 +195,12 @@ TEST_F(X11WindowTest, AResizeRenewsTheBuffersUnderTheSameRecord) {
         return surface->client_size() == SurfaceSize{1024, 768} && cap.contains("Window Surface Resize 1024 768");
     }));
     EXPECT_FALSE(cap.contains("Swap Chain Buffers Resize")) << "buffers follow at the next present";
+    const auto old_depth = chain->make_target_texture();
     chain->present();
     EXPECT_TRUE(cap.contains("Swap Chain Buffers Resize"));
+    // Through the texture manager, which lets the buffers go: no stand-ins of the swap chain's own.
+    EXPECT_TRUE(cap.contains(fmt::format("Texture {} Resource Released", id)));
+    EXPECT_TRUE(cap.contains(fmt::format("Texture {} Resource Released", old_depth->id)));
     EXPECT_EQ(chain->replace_back_buffer()->id, id);
     EXPECT_EQ(chain->back_buffer_size(), (SurfaceSize{1024, 768}));
     const auto depth = chain->make_target_texture();

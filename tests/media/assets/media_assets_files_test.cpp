@@ -5,6 +5,7 @@
 #include "support/fuzz_corpus.hpp"
 #include "support/temp_dir.hpp"
 #include "utils/files/file_io.hpp"
+#include "utils/files/read_failure.hpp"
 
 #include <gtest/gtest.h>
 
@@ -232,19 +233,82 @@ TEST_F(MediaAssetsFiles, AnEntryThatCannotBeMadeIsReportedAndTheOthersStillLoad)
     EXPECT_EQ(assets.list_players().size(), 1u);
 }
 
-TEST_F(MediaAssetsFiles, BadJsonAndWrongTypesEndTheLoad) {
-    write("sources.json", "{ not json");
-    EXPECT_THROW(load(), json::parse_error);
-    write("sources.json", R"({"source_group":[{"src_creator":7}]})");
-    try {
-        load();
-        FAIL() << "a number was taken as a creator name";
-    } catch (const json::type_error& e) {
-        EXPECT_EQ(std::string(e.what()).find("type must be string, but is number") != std::string::npos, true);
+TEST_F(MediaAssetsFiles, AFileThatIsNoJsonEndsTheLoadBeforeAnythingChanges) {
+    auto kept = add_source("kept");
+    ASSERT_TRUE(assets.players.add({assets.engine.create_player("kept", kept.source), "kept", true}));
+    for (const auto& [name, text] : {std::pair{"sources.json", std::string("{ not json")},
+                                     std::pair{"players.json", std::string("[")},
+                                     std::pair{"streamers.json", std::string("{\"streamers\":")},
+                                     // A table file is small; a huge one is refused before it is parsed.
+                                     std::pair{"sinks.json", std::string(17u << 20, ' ')}}) {
+        SCOPED_TRACE(name);
+        fs::remove_all(dir / "media_assets");
+        write("sources.json", R"({"source_group":[]})");
+        write(name, text);
+        try {
+            load();
+            FAIL() << "a damaged file was read";
+        } catch (const utils::FileReadError& e) {
+            EXPECT_NE(std::string(e.what()).find(std::string("\"media_assets/") + name + "\""), std::string::npos)
+                << e.what();
+        }
+        ASSERT_EQ(assets.sources.entries("Fake Source").size(), 1u);
+        EXPECT_EQ(assets.list_players().size(), 1u);
     }
-    // A table file is small; a huge one is refused before it is parsed.
-    write("sources.json", std::string(17u << 20, ' '));
-    EXPECT_THROW(load(), std::runtime_error);
+}
+
+// A load gives the opened workspace's media alone: what the previous one had is gone, its players
+// stopped, also when the new one holds no media at all; opening the same one again adds nothing.
+TEST_F(MediaAssetsFiles, ALoadReplacesTheTablesAndStopsThePreviousPlayers) {
+    auto old = add_source("old");
+    ASSERT_TRUE(assets.players.add({assets.engine.create_player("old", old.source), "old", true}));
+    std::weak_ptr<media::IMediaSource> old_source = old.source;
+    old = {};
+    write("sources.json", R"({"source_group":[{"src_creator":"Fake Source","srcs":[{"config":"ok-a","name":"a"}]}]})");
+    write("players.json", R"({"players":[{"Creator":"Fake Source","player_name":"a","source_name":"a"}]})");
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_TRUE(load());
+        const auto entries = assets.sources.entries("Fake Source");
+        ASSERT_EQ(entries.size(), 1u) << "round " << round;
+        EXPECT_EQ(entries[0].name, "a");
+        ASSERT_EQ(assets.list_players().size(), 1u);
+        EXPECT_EQ(assets.list_players()[0].lock()->media(), entries[0].source);
+    }
+    EXPECT_TRUE(old_source.expired());
+
+    std::weak_ptr<media::IMediaSource> a_source = assets.sources.entries("Fake Source")[0].source;
+    fs::remove_all(dir / "media_assets");
+    EXPECT_FALSE(load());
+    EXPECT_TRUE(assets.sources.group_names().empty());
+    EXPECT_TRUE(assets.list_players().empty());
+    EXPECT_TRUE(a_source.expired());
+    save_media_assets(assets, dir.path());
+    EXPECT_EQ(read("sources.json"), (json{{"source_group", json::array()}}));
+}
+
+TEST_F(MediaAssetsFiles, ADamagedItemOfAnyKindIsReportedAndTheRestLoads) {
+    write("sources.json", R"({"source_group":[
+        {"srcs":[{"config":"ok-x","name":"x"}]},
+        {"src_creator":7},
+        {"src_creator":"Fake Source","srcs":[{"config":"ok-a","name":"a"},{"name":5}]}]})");
+    write("players.json", R"({"players":[
+        {"Creator":"Fake Source","player_name":"bad"},
+        {"Creator":"Fake Source","player_name":"a","source_name":"a"}]})");
+    write("sinks.json", R"({"source_group":[
+        {"srcs":[]},
+        {"src_creator":"Fake Sink","srcs":[{"config":"ok-k","name":"k"}]}]})");
+    write("streamers.json", R"({"streamers":[
+        {"Creator":"Fake Sink","sink_name":3,"streamer_name":"broken"},
+        {"Creator":"Fake Sink","sink_name":"k","streamer_name":"k"}]})");
+    EXPECT_TRUE(load());
+    ASSERT_EQ(assets.sources.entries("Fake Source").size(), 1u);
+    EXPECT_EQ(assets.list_players().size(), 1u);
+    EXPECT_EQ(assets.sinks.entries("Fake Sink").size(), 1u);
+    EXPECT_EQ(assets.streamers.records().size(), 1u);
+    ASSERT_EQ(errors.size(), 6u);
+    const char* starts[] = {"Cannot Load Media Group 0: ", "Cannot Load Media Group 1: ", "Cannot Load Media ?: ",
+                            "Cannot Load Media bad: ",     "Cannot Load Media Group 0: ", "Cannot Load Media broken: "};
+    for (std::size_t i = 0; i < errors.size(); ++i) EXPECT_EQ(errors[i].rfind(starts[i], 0), 0u) << errors[i];
 }
 
 // The fuzz corpus, seeded from tables a save writes, replayed through the readers.

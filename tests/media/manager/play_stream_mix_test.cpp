@@ -159,3 +159,27 @@ TEST(PlayStreamMix, NamesKeepTheirFirstPlayerAndRemovalDetachesItsAudio) {
     mix.remove_streamer(rec);
     EXPECT_EQ(mix.stream_splitter().output_count(), 0u);
 }
+
+// Two recorders to one destination share a streamer name: both record the mix.
+TEST(PlayStreamMix, StreamersUnderOneNameEachGetTheMix) {
+    MediaManager manager;
+    DefaultPlayStreamContext mix(&manager);
+    MediaStreamerImpl first_impl(std::make_shared<RecordingSink>(0, 1), manager.scheduler());
+    MediaStreamerImpl second_impl(std::make_shared<RecordingSink>(0, 1), manager.scheduler());
+    std::shared_ptr<IMediaStreamer> first(&first_impl, [](IMediaStreamer*) {});
+    std::shared_ptr<IMediaStreamer> second(&second_impl, [](IMediaStreamer*) {});
+    mix.add_streamer("/shows/take.mp4", first);
+    mix.add_streamer("/shows/take.mp4", second);
+    EXPECT_EQ(mix.stream_splitter().output_count(), 2u);
+    auto a = first->audio_sink(0)->input();
+    auto b = second->audio_sink(0)->input();
+    ASSERT_TRUE(a && b);
+    EXPECT_NE(a, b);
+    EXPECT_TRUE(eventually([&] { return frames_held(*a) > 0 && frames_held(*b) > 0; }));
+
+    mix.remove_streamer(first);
+    EXPECT_EQ(mix.stream_splitter().output_count(), 1u);
+    EXPECT_EQ(second->audio_sink(0)->input(), b);
+    mix.reset();
+    EXPECT_EQ(mix.stream_splitter().output_count(), 0u);
+}

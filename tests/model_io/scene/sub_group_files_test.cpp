@@ -149,6 +149,24 @@ TEST_F(SubGroupFilesTest, AFailedWriteKeepsThePreviousFileByteForByte) {
     EXPECT_EQ(std::distance(fs::directory_iterator(tmp.path()), fs::directory_iterator()), 1);
 }
 
+// Whatever stands where the export writes first (a link planted there, a file left by a cut-short
+// export) is replaced, never written through.
+TEST_F(SubGroupFilesTest, TheExportNeverWritesThroughALinkAtItsTemporaryName) {
+    build_group();
+    const auto path = tmp / "group.sub_grp";
+    const auto victim = tmp / "victim.txt";
+    std::ofstream(victim) << "keep me";
+    fs::create_symlink(victim, tmp / "group.sub_grp.tmp");
+    ASSERT_TRUE(model->export_sub_group_to_file(path, {parent}));
+    EXPECT_EQ(file_text(victim), "keep me");
+    EXPECT_EQ(file_text(path), written({parent}));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(tmp / "group.sub_grp.tmp")));
+
+    std::ofstream(tmp / "group.sub_grp.tmp") << "left over";
+    ASSERT_TRUE(model->export_sub_group_to_file(path, {parent}));
+    EXPECT_EQ(file_text(path), written({parent}));
+}
+
 // A group that does not read whole adds nothing: no half-built object, no copy of its material.
 TEST_F(SubGroupFilesTest, AGroupThatFailsToReadAddsNothing) {
     build_group();

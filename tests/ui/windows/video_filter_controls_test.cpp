@@ -288,6 +288,36 @@ TEST_F(PresetDialogs, AnEmptyNameIsRefusedWithAWarningAndTheDialogStays) {
     EXPECT_EQ(files->files[0].first, "Late.json");
 }
 
+// A name the store cannot keep used to close the dialog as if it had saved; and the dialog could
+// not be left without saving.
+TEST_F(PresetDialogs, ANameTheStoreRefusesIsWarnedAboutAndTheDialogCanBeLeft) {
+    for (const char* refused : {"Stage/Left", "12/05", "back\\slash"}) {
+        SCOPED_TRACE(refused);
+        show(std::make_unique<SavePresetUI>([this] { return &presets; }));
+        save_as(refused);
+        EXPECT_TRUE(driver.window_active("Preset Not Saved"));
+        EXPECT_TRUE(files->files.empty());
+        ASSERT_TRUE(driver.click("Preset Not Saved", "OK", popup_ui()));
+        driver.frame(popup_ui());
+        driver.frame(popup_ui());
+        ASSERT_EQ(popups.size(), 1u);
+        ASSERT_TRUE(driver.click("Save Preset", "Cancel", popup_ui()));
+        driver.frame(popup_ui());
+        EXPECT_EQ(popups.size(), 0u);
+    }
+
+    show(std::make_unique<SavePresetUI>([this] { return &presets; }));
+    ASSERT_TRUE(driver.type_into("Save Preset", "Preset Name", "Unsaved", popup_ui()));
+    auto& io = ImGui::GetIO();
+    if (io.KeyMap[ImGuiKey_Escape] < 0) io.KeyMap[ImGuiKey_Escape] = 27;
+    io.KeysDown[io.KeyMap[ImGuiKey_Escape]] = true;
+    driver.frame(popup_ui());
+    io.KeysDown[io.KeyMap[ImGuiKey_Escape]] = false;
+    driver.frame(popup_ui());
+    EXPECT_EQ(popups.size(), 0u);
+    EXPECT_TRUE(files->files.empty());
+}
+
 TEST_F(PresetDialogs, TheNameFieldTakesAtMost299Bytes) {
     show(std::make_unique<SavePresetUI>([this] { return &presets; }));
     ASSERT_TRUE(driver.type_into("Save Preset", "Preset Name", std::string(310, 'a'), popup_ui()));

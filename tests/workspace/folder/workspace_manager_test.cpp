@@ -291,7 +291,7 @@ TEST_F(WorkspaceLoad, CorruptTablesFailWithAClearMessage) {
         {"negative", bytes.substr(0, objs_at) + "Objs_Table;Version=0.0.1\nSize=-5\n", "Negative Value Size"},
         {"component index", objs(R"({"objs":[{"name":"a","components":[9]}]})"), "invalid vector subscript"},
         {"own parent", objs(R"({"objs":[{"name":"a","parent":0}]})"), "invalid vector subscript"},
-        {"name type", objs(R"({"objs":[{"name":7}]})"), "type must be string"},
+        {"name type", objs(R"({"objs":[{"name":7}]})"), "\"bin_data\" is damaged: an entry is missing or of the wrong kind."},
         {"no size", bytes.substr(0, objs_at) + "Objs_Table;Version=0.0.1\nLength=3\n", "Key Value Not Found Size"},
         {"empty", "", "Table Not Found Mesh_Table"},
     };
@@ -351,9 +351,13 @@ TEST_F(WorkspaceLoad, FolderWithoutBinDataIsReadAsTheJsonForm) {
     EXPECT_EQ(target.manager.dev_obj_stores().meshes->size(), 0U);
 
     write_text(folder / "master.json", R"({"Objs": [{"name": "NoComponents"}]})");
-    EXPECT_FALSE(target.manager.load(folder.string(), {}).ok);
+    EXPECT_EQ(target.manager.load(folder.string(), {}).message,
+              "\"master.json\" is damaged: an entry is missing or of the wrong kind.");
+    write_text(folder / "master.json", R"({"Objs": [{"name": "Lone", "Components": []}]})");
     write_text(folder / "components.json", "[]");
-    EXPECT_EQ(target.manager.load(folder.string(), {}).message, "No Components in Val");
+    EXPECT_EQ(target.manager.load(folder.string(), {}).message, "\"components.json\" cannot be read: No Components in Val");
+    // Neither failure changed the scene the first load made.
+    EXPECT_EQ(target.adapter.root_objects().size(), 2U);
 }
 
 // A component type no serializer knows.
