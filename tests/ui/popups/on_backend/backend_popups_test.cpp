@@ -104,14 +104,19 @@ TEST_F(PopupCommandTest, ImportThe3DFileTypedOrChosen) {
     EXPECT_EQ(requests[0].title, "Import 3D Object");
     EXPECT_EQ(requests[0].filters, (std::vector<std::string>{".stl", ".obj"}));
     EXPECT_EQ(requests[0].kind, 5);
+    // The file is read on a background task; the popup closes once the model is in the scene.
+    auto import_ends = [&] {
+        while (frames.popups.size() > 0) frames.frame();
+    };
     ASSERT_TRUE(frames.click("Import"));
-    EXPECT_EQ(frames.popups.size(), 0u);
+    import_ends();
     EXPECT_THAT(ui.titles(), ElementsAre("Imported Object Done"));
 
     // Nothing typed: the back end reports the failed import.
     frames.push(std::make_unique<ui::Import3DPopUp>());
     ASSERT_TRUE(frames.click("Import"));
-    EXPECT_EQ(ui.titles().size(), 2u);
+    import_ends();
+    ASSERT_EQ(ui.titles().size(), 2u);
     EXPECT_NE(ui.titles().back(), "Imported Object Done");
 }
 
