@@ -7,6 +7,7 @@ extern "C" {
 #include <libavutil/error.h>
 }
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 
@@ -46,9 +47,12 @@ StreamDecoder::StreamDecoder(const AVCodec* codec, AVStream* stream, PacketReade
         if (context_->codec != codec) throw std::runtime_error("Codec Context != Requested Codec");
         if (avcodec_parameters_to_context(context_, stream->codecpar) < 0)
             throw std::runtime_error("Cannot Copy Codec Params to Context");
-        if (stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO) {
-            // One thread per core, on frames and slices as the codec allows: a single thread plays
-            // 4K H.264 at about half its speed.
+        // From 720p on, one thread per core, on frames and slices as the codec allows: a single
+        // thread plays 4K H.264 at about half its speed. Smaller pictures keep one thread, since
+        // frame threads hold back a frame per thread and a player's few queued frames would
+        // overflow when they come out together.
+        const auto* par = stream->codecpar;
+        if (par->codec_type == AVMEDIA_TYPE_VIDEO && std::int64_t{par->width} * par->height >= 1280 * 720) {
             context_->thread_count = 0;
             context_->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
         }

@@ -8,8 +8,6 @@ namespace {
 
 constexpr std::uint32_t max_queued_fetches = 15;
 constexpr std::int64_t max_pending_fetches = 2;
-// A decoded picture this far behind the clock is not shown: the stream catches up instead.
-constexpr std::uint64_t late_video_us = 100'000;
 
 }  // namespace
 
@@ -137,9 +135,8 @@ void SourceFetcher::fetch_video(std::uint32_t index, std::uint64_t target) {
         if (result.status != FrameStatus::ready || !result.frame) return;
         const std::uint64_t timestamp = result.frame->meta.timestamp;
         cursor.last_timestamp = timestamp;
-        const bool done = timestamp >= target || !advances(previous, timestamp);
-        if (done || timestamp + late_video_us >= target) fetch_buffer_->push_video(std::move(*result.frame), index);
-        if (done) return;
+        fetch_buffer_->push_video(std::move(*result.frame), index);
+        if (timestamp >= target || !advances(previous, timestamp)) return;
     }
 }
 

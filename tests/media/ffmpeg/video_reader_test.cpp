@@ -227,11 +227,12 @@ std::size_t thread_count() {
     return n;
 }
 
-// One decoder thread plays a 4K file at half its speed: video decodes on a thread per core.
-TEST(VideoReader, VideoDecodesOnAThreadPerCore) {
+// One decoder thread plays a 4K file at half its speed: video from 720p on decodes on a thread per
+// core.
+TEST(VideoReader, LargeVideoDecodesOnAThreadPerCore) {
     if (std::thread::hardware_concurrency() < 2) GTEST_SKIP() << "one core";
     Pools pools;
-    const auto clip = MediaFiles::get().make("threads.mp4", "-f lavfi -i testsrc2=s=128x72:r=10:d=0.5 -c:v libx264 "
+    const auto clip = MediaFiles::get().make("threads.mp4", "-f lavfi -i color=c=gray:s=1280x720:r=10:d=0.2 -c:v libx264 "
                                                             "-preset ultrafast -pix_fmt yuv420p");
     const std::size_t before = thread_count();
     VideoReader reader(pools.video, pools.audio, clip, px::RGBA8);
