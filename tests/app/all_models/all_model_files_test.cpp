@@ -74,13 +74,21 @@ std::vector<fs::path> model_files() {
 // flushed as each file starts and ends, so that the parent knows which file a crash or hang was on.
 class ModelFileBatch : public ModelSceneTest {
 protected:
-    void import_one(const std::string& file, std::ostream& result);
+    void SetUp() override {
+        ModelSceneTest::SetUp();
+        // The editor's camera sees every model too; at its full 1920x1080 on the software
+        // rasteriser it drew most of the run's time, and nothing checked depends on its size.
+        if (auto editor_camera = engine::component_of<engine::CameraComponent>(*app->editor_canvas.camera_object))
+            editor_camera->set_dimension(320, 240);
+    }
+    // Whether the next file needs a fresh child (see the skeleton error below).
+    bool import_one(const std::string& file, std::ostream& result);
 
     // Kept until the render threads are gone (after TearDown): they log on the device's logger.
     std::map<std::string, std::unique_ptr<ScopedCapture>> captures;
 };
 
-void ModelFileBatch::import_one(const std::string& file, std::ostream& result) {
+bool ModelFileBatch::import_one(const std::string& file, std::ostream& result) {
     auto& scene = controller->scene();
     const auto before_roots = scene.scene().root_objects();
     const std::set<std::shared_ptr<engine::IGameObject>> before(before_roots.begin(), before_roots.end());
@@ -88,6 +96,7 @@ void ModelFileBatch::import_one(const std::string& file, std::ostream& result) {
     auto job = app->start_3D_import(file);
     while (!job->ready()) std::this_thread::sleep_for(1ms);
     app->finish_3D_import(*job);
+    std::uint64_t skinned = 0;
     std::vector<std::shared_ptr<engine::IGameObject>> added;
     for (const auto& root : scene.scene().root_objects())
         if (before.count(root) == 0) added.push_back(root);
@@ -98,7 +107,7 @@ void ModelFileBatch::import_one(const std::string& file, std::ostream& result) {
         const auto reason = shown.message.rfind(prefix, 0) == 0 ? shown.message.substr(prefix.size()) : shown.message;
         result << "refused " << shown.title << ": " << reason << "\n";
     } else {
-        std::uint64_t vertices = 0, faces = 0, skinned = 0;
+        std::uint64_t vertices = 0, faces = 0;
         for (const auto& root : added) {
             for (const auto& object : with_descendants(root)) {
                 const auto meshes = engine::component_of<engine::MeshComponent>(*object);
@@ -142,6 +151,9 @@ void ModelFileBatch::import_one(const std::string& file, std::ostream& result) {
     }
     // The next file of the batch starts from the same scene.
     for (const auto& root : added) scene.remove_object(root);
+    // The skeleton error of a skinned mesh goes on being logged in later files' frames after its
+    // object is removed, where it would count against them.
+    return skinned > 0;
 }
 
 TEST_F(ModelFileBatch, ImportEachThenTenFrames) {
@@ -154,8 +166,12 @@ TEST_F(ModelFileBatch, ImportEachThenTenFrames) {
     std::string file;
     while (list >> index >> std::ws && std::getline(list, file)) {
         result << "begin " << index << std::endl;
-        import_one(file, result);
+        const bool leave = import_one(file, result);
         result << "done" << std::endl;
+        if (leave) {
+            result << "leave" << std::endl;
+            break;
+        }
     }
 }
 
@@ -171,6 +187,7 @@ struct Outcome {
 struct BatchResult {
     std::map<std::size_t, Outcome> finished;
     std::optional<std::size_t> unfinished;
+    bool left = false;  // stopped after a file on purpose, the rest for a new child
 };
 
 BatchResult read_batch(const fs::path& result_file) {
@@ -197,6 +214,7 @@ BatchResult read_batch(const fs::path& result_file) {
         if (key == "vertices") outcome.vertices = std::stoull(rest);
         if (key == "faces") outcome.faces = std::stoull(rest);
         if (key == "error_line" || key == "frame_failure") outcome.errors.push_back(line);
+        if (key == "leave") batch.left = true;
         if (key == "done" && batch.unfinished) {
             batch.finished[*batch.unfinished] = outcome;
             batch.unfinished.reset();
@@ -261,6 +279,10 @@ TEST(AllModelFiles, EachIsImportedOrRefusedNeverCrashesOrHangs) {
         std::size_t on = child.range.first;
         while (on < child.range.end && batch.finished.count(on) != 0) ++on;
         if (batch.unfinished) on = *batch.unfinished;
+        if (kind == Outcome::Imported && batch.left && !batch.unfinished) {
+            if (on < child.range.end) waiting.push_front({on, child.range.end});
+            return;
+        }
         if (on >= child.range.end) {
             // Every file finished, but the child failed after them (at teardown).
             if (kind == Outcome::Imported) return;
