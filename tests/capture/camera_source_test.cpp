@@ -78,11 +78,19 @@ TEST_F(CameraSource, PausedKeepsWhatItHasAndReadsNothingNew) {
     camera.state->push({0, yuy2_sample(6, 4, luma(5))});  // the read under way takes this one
     ASSERT_TRUE(camera.state->wait_reads_started(3));
     camera.state->push({0, yuy2_sample(6, 4, luma(6))});
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));  // a paused loop would read it now
-    EXPECT_EQ(camera.state->reads_started, 3);
+    // The third picture comes out once its read has returned, however slow the machine.
     int ready = 0;
-    while (source->video_stream(0)->next_frame().status == FrameStatus::ready) ++ready;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (ready < 3 && std::chrono::steady_clock::now() < deadline) {
+        if (source->video_stream(0)->next_frame().status == FrameStatus::ready)
+            ++ready;
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     EXPECT_EQ(ready, 3);
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));  // a loop that went on would read it now
+    EXPECT_EQ(camera.state->reads_started, 3);
+    EXPECT_NE(source->video_stream(0)->next_frame().status, FrameStatus::ready);
 }
 
 TEST_F(CameraSource, EachStateChangeRestartsTheTimestamps) {

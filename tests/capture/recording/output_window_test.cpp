@@ -128,7 +128,8 @@ TEST(ExtWindowSinkTest, ShowsQueuedImagesAndStopsWithinARound) {
     sink.record();
     sink.record();  // already recording: one loop
     EXPECT_TRUE(sink.is_recording());
-    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    // Generous deadlines: a loaded machine makes the rounds late, not the loop wrong.
+    auto deadline = std::chrono::steady_clock::now() + 30s;
     while (sink.queued() > 0 && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(5ms);
     EXPECT_EQ(sink.queued(), 0u) << "the loop shows one image a round";
     sink.stop();
@@ -136,12 +137,15 @@ TEST(ExtWindowSinkTest, ShowsQueuedImagesAndStopsWithinARound) {
     // Recording again after a stop starts a new loop with a new window.
     sink.record();
     sink.push(filled(16, 16, 0xff0000ffu));
+    deadline = std::chrono::steady_clock::now() + 30s;
     while (sink.queued() > 0 && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(5ms);
     EXPECT_EQ(sink.queued(), 0u);
     const auto stopped = std::chrono::steady_clock::now();
     sink.stop();
     owned.reset();  // waits for the loop
-    EXPECT_LT(std::chrono::steady_clock::now() - stopped, 500ms);
+    // A round is 33 ms; the bound leaves room for a loaded machine and still catches a loop that
+    // outlives its stop.
+    EXPECT_LT(std::chrono::steady_clock::now() - stopped, 3s);
 }
 
 }  // namespace

@@ -39,21 +39,32 @@ TEST(MediaStreamer, VideoIsStampedByTheStreamersClock) {
     MediaStreamerImpl streamer(sink, &scheduler);
     IVideoSink* video = streamer.video_sink();
     video->write_frame(producer_frame(5));  // stopped: dropped
+    // The stamps are checked against the times seen around the writes, so a slow machine only
+    // widens the bounds.
+    using clock = std::chrono::steady_clock;
+    auto micros = [](clock::duration d) {
+        return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(d).count());
+    };
+    const auto before_start = clock::now();
     streamer.start();
     EXPECT_TRUE(streamer.is_running() && video->is_running());
     EXPECT_EQ(sink->states(), std::vector<MediaState>{MediaState::running});
     video->write_frame(producer_frame(777'777'777));
+    const auto after_first = clock::now();
     std::this_thread::sleep_for(40ms);
+    const auto before_second = clock::now();
     video->write_frame(producer_frame(1));
+    const auto after_second = clock::now();
     ASSERT_TRUE(eventually([&] {
         streamer.update();
         return sink->written().size() == 2;
-    }));
+    }, 30'000ms));
     const auto written = sink->written();
-    EXPECT_LT(written[0].timestamp, 10'000u);  // near 0, whatever the producer said
+    // Near 0, whatever the producer said.
+    EXPECT_LE(written[0].timestamp, micros(after_first - before_start) + 1'000);
     const auto gap = written[1].timestamp - written[0].timestamp;
-    EXPECT_GE(gap, 40'000u);
-    EXPECT_LT(gap, 60'000u);
+    EXPECT_GE(gap + 1'000, micros(before_second - after_first));
+    EXPECT_LE(gap, micros(after_second - before_start) + 1'000);
 }
 
 TEST(MediaStreamer, StatesReachTheSinkOnlyOnStartFromStoppedAndStop) {
