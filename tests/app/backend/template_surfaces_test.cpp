@@ -124,8 +124,7 @@ TEST_F(TemplateSourceWorkspace, TheNextClipOnASurfacePlaysAfterTheFirstHasEnded)
         return std::get<0>(*made.value);
     };
     const auto first = one_second_clip("first", 16);
-    const auto second = one_second_clip("second", 24);
-    ASSERT_TRUE(first.source && second.source);
+    ASSERT_TRUE(first.source);
 
     ScopedCapture media_log("media");
     auto* board = app->surf_templates.create_template("Board");
@@ -144,6 +143,9 @@ TEST_F(TemplateSourceWorkspace, TheNextClipOnASurfacePlaysAfterTheFirstHasEnded)
     ASSERT_TRUE(ended()) << "the first clip never ended";
     media_log.sink().clear();
 
+    // Imported once the first has ended, as a presenter does.
+    const auto second = one_second_clip("second", 24);
+    ASSERT_TRUE(second.source);
     board->set_source_wrap(app->surf_templates.create_source_wrap(second));
     EXPECT_EQ(board->play_state(), interf_2D::PlayState::Playing);
     EXPECT_TRUE(frame_of_width(*board, 24)) << "no frame of the second clip";
