@@ -27,6 +27,7 @@ void fetch(DownloadJob& job) {
     package->name = job.name;
     const bool complete = client->download(target, [&](const network::client::h_client::ChunckInfo& info,
                                                        std::string_view bytes) {
+        if (job.cancelled && *job.cancelled) throw std::runtime_error("Download Cancelled");
         if (info.total_bytes > max_package_bytes || package->data.size() + bytes.size() > max_package_bytes)
             throw std::runtime_error(fmt::format("Package {} Larger than {} bytes", job.name, max_package_bytes));
         // Without an announced length there is no share to show.

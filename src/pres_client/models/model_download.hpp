@@ -3,6 +3,7 @@
 #include "pres_client/common/present_client.hpp"
 #include "pres_client/common/remote_types.hpp"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -18,6 +19,8 @@ struct DownloadJob {
     HostInfo host;
     std::string name;
     std::shared_ptr<IProgress> progress;
+    // When set and true, the download stops at its next chunk with "Download Cancelled".
+    std::shared_ptr<const std::atomic<bool>> cancelled = {};
 };
 
 // `key` as one path segment of a request: every byte but letters, digits, "-", "_", "." and "~"

@@ -1,5 +1,6 @@
 #include "pres_client/models/models_downloader.hpp"
 
+#include "pres_client/models/model_download.hpp"
 #include "pres_client/models/online_search_access.hpp"
 #include "pres_client/common/pres_logger.hpp"
 #include "utils/images/image_codec.hpp"
@@ -11,18 +12,20 @@ namespace velmar::pres_client {
 
 namespace {
 
-void list_models(const std::shared_ptr<OnlineSearchAccess>& access, const IModelsDownloader::OnModel& on_model,
-                 const IModelsDownloader::OnFailure& on_failure) {
+void list_models(const std::shared_ptr<OnlineSearchAccess>& access, const std::shared_ptr<std::atomic<bool>>& cancelled,
+                 const IModelsDownloader::OnModel& on_model, const IModelsDownloader::OnFailure& on_failure) {
     std::vector<SearchRecord> records;
     try {
         records = access->fetch_records();
     } catch (const std::exception& e) {
         pres_client_logger()->info("Exception {}", e.what());
-        if (on_failure) on_failure(e.what());
+        if (on_failure && !*cancelled) on_failure(e.what());
         return;
     }
     for (const SearchRecord& record : records) {
+        if (*cancelled) return;
         const std::string bytes = access->get_image(record.image_name);
+        if (*cancelled) return;
         auto info = std::make_unique<IModelsDownloader::ModelInfo>();
         try {
             info->image = utils::decode_image_rgba(std::string_view(bytes));
@@ -43,13 +46,26 @@ void list_models(const std::shared_ptr<OnlineSearchAccess>& access, const IModel
 
 }  // namespace
 
+MDownloader::~MDownloader() {
+    *cancelled_ = true;
+    std::vector<std::thread> threads;
+    {
+        std::lock_guard lock(threads_mutex_);
+        threads.swap(threads_);
+    }
+    for (auto& thread : threads) thread.join();
+}
+
 void MDownloader::start(const OnModel& on_model, const OnFailure& on_failure) {
     if (!on_model) throw std::invalid_argument("Model Listing Needs a Receiver");
-    std::thread(list_models, access_, on_model, on_failure).detach();
+    std::lock_guard lock(threads_mutex_);
+    threads_.emplace_back(list_models, access_, cancelled_, on_model, on_failure);
 }
 
 void MDownloader::download(std::string_view name, const std::shared_ptr<IProgress>& progress) {
-    access_->download_package(name, progress);
+    auto job = std::make_unique<DownloadJob>(DownloadJob{access_->endpoint(), std::string(name), progress, cancelled_});
+    std::lock_guard lock(threads_mutex_);
+    threads_.emplace_back(download_model_package, std::move(job));
 }
 
 std::unique_ptr<IModelsDownloader> create_models_downloader(const HostInfo& endpoint) {
