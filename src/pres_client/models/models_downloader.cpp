@@ -1,6 +1,5 @@
 #include "pres_client/models/models_downloader.hpp"
 
-#include "pres_client/models/model_download.hpp"
 #include "pres_client/models/online_search_access.hpp"
 #include "pres_client/common/pres_logger.hpp"
 #include "utils/images/image_codec.hpp"
@@ -48,24 +47,17 @@ void list_models(const std::shared_ptr<OnlineSearchAccess>& access, const std::s
 
 MDownloader::~MDownloader() {
     *cancelled_ = true;
-    std::vector<std::thread> threads;
-    {
-        std::lock_guard lock(threads_mutex_);
-        threads.swap(threads_);
-    }
-    for (auto& thread : threads) thread.join();
+    if (listing_.joinable()) listing_.join();
 }
 
 void MDownloader::start(const OnModel& on_model, const OnFailure& on_failure) {
     if (!on_model) throw std::invalid_argument("Model Listing Needs a Receiver");
-    std::lock_guard lock(threads_mutex_);
-    threads_.emplace_back(list_models, access_, cancelled_, on_model, on_failure);
+    if (listing_.joinable()) throw std::logic_error("Models Already Listed");
+    listing_ = std::thread(list_models, access_, cancelled_, on_model, on_failure);
 }
 
 void MDownloader::download(std::string_view name, const std::shared_ptr<IProgress>& progress) {
-    auto job = std::make_unique<DownloadJob>(DownloadJob{access_->endpoint(), std::string(name), progress, cancelled_});
-    std::lock_guard lock(threads_mutex_);
-    threads_.emplace_back(download_model_package, std::move(job));
+    downloads_.start(access_->endpoint(), std::string(name), progress);
 }
 
 std::unique_ptr<IModelsDownloader> create_models_downloader(const HostInfo& endpoint) {

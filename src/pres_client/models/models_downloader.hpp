@@ -1,18 +1,17 @@
 #pragma once
 // Feeds the editor's 3D-model download popup: lists the catalogue's models with their decoded
-// previews on a background thread, and downloads the package the user picks.
+// previews on a background thread, and downloads the package the user picks; it owns those threads.
 #include "pres_client/common/present_client.hpp"
 #include "pres_client/common/remote_types.hpp"
+#include "pres_client/models/model_download.hpp"
 #include "utils/images/image.hpp"
 
 #include <atomic>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <thread>
-#include <vector>
 
 namespace velmar::pres_client {
 
@@ -53,10 +52,10 @@ public:
 
 private:
     std::shared_ptr<OnlineSearchAccess> access_;
-    // Read by the threads between requests and chunks.
+    // Read by the listing between requests.
     std::shared_ptr<std::atomic<bool>> cancelled_ = std::make_shared<std::atomic<bool>>(false);
-    std::mutex threads_mutex_;
-    std::vector<std::thread> threads_;
+    std::thread listing_;
+    PackageDownloads downloads_;
 };
 
 // Requests nothing yet.
