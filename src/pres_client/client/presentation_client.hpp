@@ -3,6 +3,7 @@
 // commands and model choices on a loop task, and uploads the local models once.
 #include "pres_client/client/client_connection.hpp"
 #include "pres_client/common/present_client.hpp"
+#include "pres_client/models/model_download.hpp"
 
 #include <atomic>
 #include <chrono>
@@ -63,6 +64,8 @@ private:
     std::thread upload_thread_;
     mutable std::mutex problem_lock_;
     std::string problem_;
+    // Last, so the downloads end first, after the loop that starts them has stopped.
+    PackageDownloads downloads_;
 };
 
 }  // namespace velmar::pres_client::impl

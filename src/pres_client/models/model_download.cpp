@@ -16,6 +16,7 @@ namespace velmar::pres_client {
 namespace {
 
 void fetch(DownloadJob& job) {
+    if (job.cancelled && *job.cancelled) throw std::runtime_error("Download Cancelled");
     const std::string target = package_target(job.host, job.name);
     network::client::NetworkContext network;
     auto client = network::client::create_http_client(network, job.host.host, job.host.port, job.host.https_, 11,
@@ -27,6 +28,7 @@ void fetch(DownloadJob& job) {
     package->name = job.name;
     const bool complete = client->download(target, [&](const network::client::h_client::ChunckInfo& info,
                                                        std::string_view bytes) {
+        if (job.cancelled && *job.cancelled) throw std::runtime_error("Download Cancelled");
         if (info.total_bytes > max_package_bytes || package->data.size() + bytes.size() > max_package_bytes)
             throw std::runtime_error(fmt::format("Package {} Larger than {} bytes", job.name, max_package_bytes));
         // Without an announced length there is no share to show.
@@ -123,8 +125,31 @@ void download_model_package(std::unique_ptr<DownloadJob> job) {
     }
 }
 
-void start_package_download(std::unique_ptr<DownloadJob> job) {
-    std::thread(download_model_package, std::move(job)).detach();
+PackageDownloads::~PackageDownloads() {
+    *cancelled_ = true;
+    std::vector<Running> running;
+    {
+        std::lock_guard lock(mutex_);
+        running.swap(running_);
+    }
+    for (auto& download : running) download.thread.join();
+}
+
+void PackageDownloads::start(HostInfo host, std::string name, std::shared_ptr<IProgress> progress) {
+    auto job = std::make_unique<DownloadJob>(DownloadJob{std::move(host), std::move(name), std::move(progress), cancelled_});
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    std::lock_guard lock(mutex_);
+    // Finished downloads are joined here, so a long session keeps no ended threads.
+    std::erase_if(running_, [](Running& download) {
+        if (!*download.done) return false;
+        download.thread.join();
+        return true;
+    });
+    std::thread thread([job = std::move(job), done]() mutable {
+        download_model_package(std::move(job));
+        *done = true;
+    });
+    running_.push_back({std::move(thread), std::move(done)});
 }
 
 }  // namespace velmar::pres_client

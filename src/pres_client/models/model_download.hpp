@@ -3,11 +3,15 @@
 #include "pres_client/common/present_client.hpp"
 #include "pres_client/common/remote_types.hpp"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <vector>
 
 namespace velmar::pres_client {
 
@@ -18,6 +22,8 @@ struct DownloadJob {
     HostInfo host;
     std::string name;
     std::shared_ptr<IProgress> progress;
+    // When set and true, the download stops at its next chunk with "Download Cancelled".
+    std::shared_ptr<const std::atomic<bool>> cancelled = {};
 };
 
 // `key` as one path segment of a request: every byte but letters, digits, "-", "_", "." and "~"
@@ -42,7 +48,28 @@ std::optional<HostInfo> catalogue_for_link(const HostInfo& link_host, const Host
 // download without a package and is handed to the receiver's on_failure. Never throws.
 void download_model_package(std::unique_ptr<DownloadJob> job);
 
-// Starts download_model_package on a detached thread; the thread library's error reaches the caller.
-void start_package_download(std::unique_ptr<DownloadJob> job);
+// Package downloads on threads of their own, each ended before its owner goes: the destructor
+// cancels those still running (they stop at their next chunk, or when a read's deadline passes)
+// and joins them.
+class PackageDownloads {
+public:
+    PackageDownloads() = default;
+    ~PackageDownloads();
+    PackageDownloads(const PackageDownloads&) = delete;
+    PackageDownloads& operator=(const PackageDownloads&) = delete;
+
+    // Runs download_model_package on a new thread; the thread library's error reaches the caller.
+    void start(HostInfo host, std::string name, std::shared_ptr<IProgress> progress);
+
+private:
+    struct Running {
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool>> done;
+    };
+
+    std::shared_ptr<std::atomic<bool>> cancelled_ = std::make_shared<std::atomic<bool>>(false);
+    std::mutex mutex_;
+    std::vector<Running> running_;
+};
 
 }  // namespace velmar::pres_client

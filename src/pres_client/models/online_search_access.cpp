@@ -67,8 +67,4 @@ void OnlineSearchAccess::select_download(std::string_view name) {
     if (on_click_) on_click_(name);
 }
 
-void OnlineSearchAccess::download_package(std::string_view name, const std::shared_ptr<IProgress>& progress) {
-    start_package_download(std::make_unique<DownloadJob>(DownloadJob{endpoint_, std::string(name), progress}));
-}
-
 }  // namespace velmar::pres_client

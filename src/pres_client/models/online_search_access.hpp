@@ -1,6 +1,6 @@
 #pragma once
-// The model catalogue endpoint as a search source: its listing, preview images, and package
-// downloads on threads of their own. Every call makes its own connection.
+// The model catalogue endpoint as a search source: its listing and preview images; its package
+// downloads are in model_download.hpp. Every call makes its own connection.
 #include "network/http_client.hpp"
 #include "pres_client/common/present_client.hpp"
 #include "pres_client/common/remote_types.hpp"
@@ -39,8 +39,6 @@ public:
     std::string get_name() override { return "Online Search Controller"; }
 
     void set_download_click_callback(DownloadClick callback) { on_click_ = std::move(callback); }
-    // Starts the download of `name` on a detached thread and returns at once.
-    void download_package(std::string_view name, const std::shared_ptr<IProgress>& progress);
 
     const HostInfo& endpoint() const { return endpoint_; }
 

@@ -64,8 +64,12 @@ std::string IProgress::failure() const {
 
 namespace velmar::ui {
 
-Models3DPopUp::Models3DPopUp(std::unique_ptr<pres_client::IModelsDownloader> downloader, TextureMaker make_texture)
-    : IPopUp("3D Models Download", true), downloader_(std::move(downloader)), make_texture_(std::move(make_texture)) {
+Models3DPopUp::Models3DPopUp(std::unique_ptr<pres_client::IModelsDownloader> downloader, TextureMaker make_texture,
+                             Retire retire)
+    : IPopUp("3D Models Download", true),
+      downloader_(std::move(downloader)),
+      make_texture_(std::move(make_texture)),
+      retire_(std::move(retire)) {
     if (!downloader_) return;
     std::weak_ptr<Received> target = received_;
     // Textures are made on the UI thread; the listing thread only hands the models over.
@@ -82,6 +86,16 @@ Models3DPopUp::Models3DPopUp(std::unique_ptr<pres_client::IModelsDownloader> dow
                 list->failure = reason.empty() ? std::string("unknown reason") : reason;
             }
         });
+}
+
+Models3DPopUp::~Models3DPopUp() {
+    if (!downloader_ || !retire_) return;
+    std::shared_ptr<pres_client::IModelsDownloader> downloader(std::move(downloader_));
+    try {
+        retire_([downloader]() mutable { downloader.reset(); });
+    } catch (const std::exception& e) {
+        utils::app_logger()->error("Models Listing Not Handed Over {}", e.what());
+    }
 }
 
 std::string Models3DPopUp::listing_failure() const {
@@ -185,11 +199,12 @@ void Models3DPopUp::exec_code() {
     if (ImGui::Button("Close")) close_popup();
 }
 
-std::unique_ptr<IPopUp> make_models_3d_popup() {
+std::unique_ptr<IPopUp> make_models_3d_popup(Models3DPopUp::Retire retire) {
     const auto host = pres_client::models_catalogue_host();
     // Without a configured host there is nobody to ask (not ":443").
     auto downloader = host.host.empty() ? nullptr : pres_client::create_models_downloader(host);
-    return std::make_unique<Models3DPopUp>(std::move(downloader), Models3DPopUp::render_backend_texture);
+    return std::make_unique<Models3DPopUp>(std::move(downloader), Models3DPopUp::render_backend_texture,
+                                           std::move(retire));
 }
 
 }  // namespace velmar::ui

@@ -67,9 +67,15 @@ public:
         std::shared_ptr<backend::ITexture2DWrap> texture;
     };
 
+    // Runs a job on a background task the application owns.
+    using Retire = std::function<void(std::function<void()> job)>;
+
     // Starts the listing at once. Without a downloader (no catalogue server configured) the popup
-    // says so and offers only "Close".
-    Models3DPopUp(std::unique_ptr<pres_client::IModelsDownloader> downloader, TextureMaker make_texture);
+    // says so and offers only "Close". The downloader's end, which may wait for a request, is
+    // handed to `retire` when given, so closing the popup never waits on the network.
+    Models3DPopUp(std::unique_ptr<pres_client::IModelsDownloader> downloader, TextureMaker make_texture,
+                  Retire retire = {});
+    ~Models3DPopUp() override;
     void exec_code() override;
 
     // Turns the models received so far into grid entries; UI thread only, as textures are made here.
@@ -100,9 +106,10 @@ private:
     std::vector<ModelEntry> entries_;
     std::shared_ptr<vosk::IProgress> progress_;
     TextureMaker make_texture_;
+    Retire retire_;
 };
 
 // Over the configured model catalogue endpoint.
-std::unique_ptr<IPopUp> make_models_3d_popup();
+std::unique_ptr<IPopUp> make_models_3d_popup(Models3DPopUp::Retire retire = {});
 
 }  // namespace velmar::ui

@@ -150,7 +150,13 @@ void WidgetsMenu::draw_items() {
         toggle_item(layouts, "InfoCard", {"InfoCard Create", "InfoCard Properties"});
         ImGui::EndMenu();
     }
-    if (ImGui::MenuItem("Download 3D Models") && context.popups) context.popups->push_popup(make_models_3d_popup());
+    if (ImGui::MenuItem("Download 3D Models") && context.popups) {
+        // The backend's tasks outlive every popup and are waited for when the editor ends.
+        auto* backend = context.app_service ? &context.app_service->backend() : nullptr;
+        context.popups->push_popup(make_models_3d_popup([backend](std::function<void()> job) {
+            if (backend) backend->background_tasks.add_task("Models Listing End", std::move(job));
+        }));
+    }
     if (ImGui::BeginMenu("Debug")) {
         toggle_item(layouts, "FPS Meter", {"FPS Meter"});
         ImGui::EndMenu();

@@ -288,16 +288,17 @@ TEST(ModelDownload, FailuresReachTheReceiverWithTheirReason) {
     velmar::test::ScriptedServer moved("HTTP/1.1 302 Found\r\nLocation: /x\r\nContent-Length: 0\r\n\r\n");
     std::mutex mutex;
     std::string failure;
-    create_models_downloader(HostInfo{"127.0.0.1", std::to_string(moved.port()), false, "/cat"})
-        ->start([](std::unique_ptr<IModelsDownloader::ModelInfo>&&) { ADD_FAILURE() << "a model listed"; },
-                [&](const std::string& reason) {
-                    std::lock_guard lock(mutex);
-                    failure = reason;
-                });
+    auto refused = create_models_downloader(HostInfo{"127.0.0.1", std::to_string(moved.port()), false, "/cat"});
+    refused->start([](std::unique_ptr<IModelsDownloader::ModelInfo>&&) { ADD_FAILURE() << "a model listed"; },
+                   [&](const std::string& reason) {
+                       std::lock_guard lock(mutex);
+                       failure = reason;
+                   });
     EXPECT_TRUE(eventually([&] {
         std::lock_guard lock(mutex);
         return failure == "Request /cat/get_3d_assets Failed with Status 302";
     }));
+    refused.reset();
 }
 
 TEST(ModelsDownloader, ModelsArriveOneByOneInCatalogueOrder) {
@@ -315,16 +316,30 @@ TEST(ModelsDownloader, ModelsArriveOneByOneInCatalogueOrder) {
         std::vector<IModelsDownloader::ModelInfo> models;
     };
     auto received = std::make_shared<Received>();
-    auto downloader = create_models_downloader(catalogue.host());
-    downloader->start([received](std::unique_ptr<IModelsDownloader::ModelInfo>&& info) {
+    const auto receiver = [&received] {
+        return [received](std::unique_ptr<IModelsDownloader::ModelInfo>&& info) {
+            std::lock_guard lock(received->mutex);
+            received->models.push_back(std::move(*info));
+        };
+    };
+    // A downloader that goes mid-listing ends its thread first: the thread's share of the
+    // receiver is gone once the destructor returns, and nothing is handed over later.
+    auto early = create_models_downloader(catalogue.host());
+    early->start(receiver());
+    early.reset();
+    EXPECT_EQ(received.use_count(), 1);
+    {
         std::lock_guard lock(received->mutex);
-        received->models.push_back(std::move(*info));
-    });
-    downloader.reset();  // the listing goes on without the downloader
+        received->models.clear();
+    }
+
+    auto downloader = create_models_downloader(catalogue.host());
+    downloader->start(receiver());
     ASSERT_TRUE(eventually([&] {
         std::lock_guard lock(received->mutex);
         return received->models.size() == 3;
     }));
+    downloader.reset();
     {
         std::lock_guard lock(received->mutex);
         EXPECT_EQ(received->models[0].name, "r1");
@@ -334,8 +349,10 @@ TEST(ModelsDownloader, ModelsArriveOneByOneInCatalogueOrder) {
         EXPECT_EQ(received->models[2].name, "r4");
     }
     auto progress = std::make_shared<RecordingProgress>();
-    create_models_downloader(catalogue.host())->download("r1", progress);
+    auto fetching = create_models_downloader(catalogue.host());
+    fetching->download("r1", progress);
     ASSERT_TRUE(eventually([&] { return progress->package_count() == 1; }));
+    fetching.reset();
     EXPECT_TRUE(eventually([&] { return net.contains("Context ending"); }));
 
     // An empty catalogue calls nobody.

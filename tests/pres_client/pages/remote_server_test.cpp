@@ -185,7 +185,9 @@ TEST_F(RemoteServerTest, AClientFillingEveryConnectionHoldsBoundedBytes) {
         }
     }
     EXPECT_GT(refused, 0) << "the lists of all connections were kept whole";
+#if !defined(__SANITIZE_THREAD__)  // its shadow memory grows with every byte the requests touch
     EXPECT_LT(resident_bytes() - std::min(start, resident_bytes()), 2 * max_queued_bytes);
+#endif
 
     // The desktop's poll makes room again.
     EXPECT_EQ(json::parse(http_client->post(bases.front() + "/vosk/pop_current_control", std::string_view{})).value("index", 0), 1);

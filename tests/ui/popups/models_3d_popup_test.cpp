@@ -23,10 +23,12 @@ public:
     struct Calls {
         std::vector<std::string> names;
         std::vector<std::shared_ptr<pres_client::IProgress>> receivers;
+        bool destroyed = false;
     };
     // A listing failure, when given, is reported instead of the names.
     FakeDownloader(std::vector<std::string> names, std::shared_ptr<Calls> calls, std::string failure = {})
         : names_(std::move(names)), calls_(std::move(calls)), failure_(std::move(failure)) {}
+    ~FakeDownloader() override { calls_->destroyed = true; }
     void start(const OnModel& on_model, const OnFailure& on_failure) override {
         if (!failure_.empty()) return on_failure(failure_);
         for (const auto& name : names_)
@@ -103,6 +105,25 @@ TEST(Models3DPopUp, GridFromTheListingAndOneDownload) {
     EXPECT_EQ(shown.popups.size(), 0u);
     // The download goes on without the popup and holds its receiver.
     EXPECT_EQ(calls->receivers[0].use_count(), 1);
+}
+
+// A real downloader's end may wait for a request; the popup, closed on the UI thread, hands it
+// to the application's background task instead.
+TEST(Models3DPopUp, ClosingHandsTheDownloaderToABackgroundTask) {
+    auto calls = std::make_shared<FakeDownloader::Calls>();
+    std::vector<std::function<void()>> jobs;
+    auto popup = std::make_unique<Models3DPopUp>(std::make_unique<FakeDownloader>(std::vector<std::string>{"a"}, calls),
+                                                 fake_texture,
+                                                 [&jobs](std::function<void()> job) { jobs.push_back(std::move(job)); });
+    ShownPopup shown(std::move(popup));
+    shown.frame();
+    ASSERT_TRUE(shown.click("Close"));
+    shown.frame();
+    EXPECT_EQ(shown.popups.size(), 0u);
+    EXPECT_FALSE(calls->destroyed);
+    ASSERT_EQ(jobs.size(), 1u);
+    jobs.front()();
+    EXPECT_TRUE(calls->destroyed);
 }
 
 // In the smallest window the editor opens (800 x 600) the popup, with rows enough to scroll, lies
