@@ -148,6 +148,11 @@ void WorkspaceTasks::open_workspace() {
 }
 
 void WorkspaceTasks::save_workspace() {
+    if (backend_ && backend_->current_workspace) return backend_->save_worskpace(backend_->current_workspace->string());
+    save_workspace_as();
+}
+
+void WorkspaceTasks::save_workspace_as() {
     if (!ui_state.lock()) return utils::app_logger()->debug("IMContext Not Lock");
     push_popup<velmar::ui::SaveWorkspacePopup>(ui_state);
 }

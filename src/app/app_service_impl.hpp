@@ -65,13 +65,14 @@ public:
     void start_recording() override;
     void stop_virtual_camera() override;
     void stop_recording() override;
-    bool is_recording() override { return recording_; }
+    // True while a recorder of the editor pipe records or is paused, however it was started or
+    // stopped (menu or recorder panel).
+    bool is_recording() override;
 
     std::weak_ptr<ImContextBase> ui_state;
 
 private:
     AppBackend* backend_;
-    bool recording_ = false;
 };
 
 // The audio switch is the back end's media engine's playback; without one it stays off.
@@ -168,6 +169,7 @@ public:
     explicit WorkspaceTasks(AppBackend* backend) : backend_(backend) {}
     void open_workspace() override;
     void save_workspace() override;
+    void save_workspace_as() override;
     void export_sub_group() override;
     void import_sub_group() override;
     void show_current_workspace() override;

@@ -80,14 +80,12 @@ void PresentationTasks::start_recording() {
         auto streamer = recorder->streamer();
         if (streamer && !streamer->is_running()) {
             streamer->start();
-            recording_ = true;
             return;
         }
     }
     if (auto ui = ui_state.lock())
         ui->popup_queue().push_popup(
             std::make_unique<velmar::ui::CreateStreamerPopUp>(pipe_of(backend_->editor_canvas.pipe_object), true));
-    recording_ = true;
 }
 
 void PresentationTasks::stop_recording() {
@@ -96,11 +94,17 @@ void PresentationTasks::stop_recording() {
         auto streamer = recorder->streamer();
         if (streamer && !streamer->is_stopped()) {
             streamer->stop();
-            recording_ = false;
             return;
         }
     }
-    recording_ = false;
+}
+
+bool PresentationTasks::is_recording() {
+    for (RecordFilter* recorder : editor_recorders(*backend_)) {
+        const auto streamer = recorder->streamer();
+        if (streamer && !streamer->is_stopped()) return true;
+    }
+    return false;
 }
 
 }  // namespace velmar::vosk

@@ -57,7 +57,8 @@ protected:
 TEST_F(PopupTasksTest, EachTaskQueuesItsDialog) {
     const std::vector<std::pair<std::function<void()>, std::string>> cases{
         {[&] { workspace.open_workspace(); }, "Open Workspace"},
-        {[&] { workspace.save_workspace(); }, "Save WorkSpace"},
+        {[&] { workspace.save_workspace(); }, "Save WorkSpace"},  // no workspace open: asks where
+        {[&] { workspace.save_workspace_as(); }, "Save WorkSpace"},
         {[&] { workspace.import_sub_group(); }, "Load SubGroup"},
         {[&] { workspace.export_sub_group(); }, "Export Object SubGroup"},
         {[&] { creation.create_skybox(); }, "SkyBox Create"},

@@ -163,10 +163,13 @@ TEST(FileSink, WritesBeforeStartAreDroppedAndEachStartKeepsTheEarlierFiles) {
     record(*sink, 5, {0, 0, 255, 255}, false, 5);
     sink->set_state(MediaState::paused);
     EXPECT_EQ(probe_video(path), "64,48,10");
+    EXPECT_EQ(sink->written_url(), path);
 
-    // Start, stop, start at one path: the first recording stays, the next ones are numbered.
+    // Start, stop, start at one path: the first recording stays, the next ones are numbered, and
+    // the sink names the file it really writes.
     for (const char* name : {"again_1.mp4", "again_2.mp4"}) {
         ASSERT_TRUE(sink->set_state(MediaState::running));
+        EXPECT_EQ(sink->written_url(), (dir / name).string());
         record(*sink, 3, {0, 255, 0, 255}, false);
         ASSERT_TRUE(sink->set_state(MediaState::stopped));
         EXPECT_EQ(probe_video((dir / name).string()), "64,48,3") << name;

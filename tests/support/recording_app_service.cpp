@@ -22,6 +22,7 @@ struct RecordingAppService::Tasks final : vosk::ui::IWorkspace,
 
     void open_workspace() override { r("workspace.open_workspace"); }
     void save_workspace() override { r("workspace.save_workspace"); }
+    void save_workspace_as() override { r("workspace.save_workspace_as"); }
     void export_sub_group() override { r("workspace.export_sub_group"); }
     void import_sub_group() override { r("workspace.import_sub_group"); }
     void show_current_workspace() override { r("workspace.show_current_workspace"); }
@@ -148,7 +149,7 @@ bool RecordingAppService::set_dx_capture(bool on) {
 }
 bool RecordingAppService::dx_capture() { return dx_capture_state; }
 vosk::ui::IWorkspace* RecordingAppService::workspace() { return tasks_.get(); }
-std::optional<std::filesystem::path> RecordingAppService::workspace_ui_dir() { return std::nullopt; }
+std::optional<std::filesystem::path> RecordingAppService::workspace_ui_dir() { return workspace_ui; }
 vosk::ui::IActionTasks* RecordingAppService::action_tasks() { return tasks_.get(); }
 vosk::ui::IUserProfile* RecordingAppService::user_profile() { return tasks_.get(); }
 vosk::ui::IDisplayService* RecordingAppService::display_service() { return tasks_.get(); }

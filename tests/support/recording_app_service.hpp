@@ -27,6 +27,8 @@ public:
     // Without a chosen path: the dialog reports a cancel (a completion without the ok flag).
     bool dialog_cancelled = false;
     std::filesystem::path default_folder = "/tmp";
+    // The open workspace's "tool_ui" folder; none: no workspace is open.
+    std::optional<std::filesystem::path> workspace_ui;
     bool dx_capture_state = true;
     // Whether set_dx_capture stores the value (false: the write fails).
     bool dx_capture_stored = true;

@@ -3,6 +3,7 @@
 #include "media/streamers/media_streamer.hpp"
 
 #include <stdexcept>
+#include <string>
 
 namespace velmar::test {
 
@@ -32,8 +33,10 @@ public:
     bool is_running() const override { return state == media::MediaState::running; }
     bool is_paused() const override { return state == media::MediaState::paused; }
     bool is_stopped() const override { return state == media::MediaState::stopped; }
+    std::string written_url() const override { return written; }
 
     media::MediaState state = media::MediaState::stopped;
+    std::string written;  // what the sink says it writes
     Sink sink;
 };
 

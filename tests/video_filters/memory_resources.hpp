@@ -20,6 +20,7 @@ public:
         return {true, ""};
     }
     std::vector<std::string> list() override {
+        ++listings;
         std::vector<std::string> names;
         for (auto& file : files) names.push_back(file.first);
         return names;
@@ -36,6 +37,7 @@ public:
         return {true, ""};
     }
     std::string text(std::string_view name) { return load(name).value; }
+    int listings = 0;
 
     std::vector<std::pair<std::string, std::string>> files;
 

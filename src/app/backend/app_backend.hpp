@@ -83,7 +83,8 @@ public:
     // symlink loop, no permission) throws std::filesystem::filesystem_error.
     void load_workspace_(std::string_view path);
     // Writes "<root stem>.wbkt", "workspace/" and "tool_ui/" into the root (made when missing, its
-    // parent must exist). Failures are shown as "Save Failed".
+    // parent must exist); a new root also gets the open workspace's "filter_presets". Failures are
+    // shown as "Save Failed".
     void save_worskpace(std::string_view root);
     // The selected object as "<base>.sub_grp": "Export Success", or "Export Failed" with nothing
     // selected or when the file cannot be written.
@@ -150,6 +151,7 @@ private:
     std::shared_ptr<BackgroundTaskManager::IStatus> menu_check_status_;
     // False, after "Load Failed", when its workspace did not load.
     bool load_pointer_file(const std::filesystem::path& file);
+    void carry_filter_presets(const std::filesystem::path& root);
     void notify(ui::NotificationInfo info);
 };
 

@@ -94,6 +94,20 @@ bool AppBackend::load_pointer_file(const fs::path& file) {
     return true;
 }
 
+// A workspace saved under a new root takes the open one's presets and default preset along;
+// without them every filter chain of the show would be lost on the next open.
+void AppBackend::carry_filter_presets(const fs::path& root) {
+    if (!current_workspace) return;
+    const auto from = *current_workspace / "filter_presets";
+    const auto to = root / "filter_presets";
+    std::error_code error;
+    if (!fs::is_directory(from, error) || fs::equivalent(fs::absolute(*current_workspace), fs::absolute(root), error))
+        return;
+    fs::create_directories(to);
+    fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    utils::app_logger()->info("Copied Filter Presets to {}", to.string());
+}
+
 void AppBackend::save_worskpace(std::string_view root_text) {
     fs::path root(root_text);
     // "/shows/a.final/" names the same root as "/shows/a.final".
@@ -114,6 +128,7 @@ void AppBackend::save_worskpace(std::string_view root_text) {
         if (!result.ok) notify({"Save Failed", result.message, "OK", std::nullopt});
         fs::create_directories(ui);
         ui_service().save_ui_state(ui.string());
+        carry_filter_presets(root);
         current_workspace = file.parent_path();
     } catch (const std::exception& e) {
         log->error("Workspace Save Failed {}", e.what());

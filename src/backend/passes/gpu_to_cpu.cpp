@@ -27,7 +27,7 @@ void GpuToCpu::start_read(const std::shared_ptr<Texture>& texture, std::uint32_t
 }
 
 void GpuToCpu::schedule_transfer(const std::shared_ptr<Texture>& texture, const utils::ImgSize& size,
-                                 std::uint32_t level) {
+                                 std::uint32_t level, TextureCopyPass::Fit fit) {
     if (const auto level_read = std::exchange(pending_level_, std::nullopt)) {
         // The copy pass holds the previous request's scaled image.
         copy_pass_.wait();
@@ -38,7 +38,7 @@ void GpuToCpu::schedule_transfer(const std::shared_ptr<Texture>& texture, const 
         start_read(texture, level);
         return;
     }
-    copy_pass_.copy(texture, size);
+    copy_pass_.copy(texture, size, fit);
     pending_level_ = level;
 }
 

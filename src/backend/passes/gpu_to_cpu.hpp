@@ -28,7 +28,8 @@ public:
     // Starts a read of `level` of `texture` at `size`. A texture of another size is first drawn
     // to that size; its read starts at the next call, so its images arrive one call later.
     // std::out_of_range for a level the texture does not have.
-    void schedule_transfer(const std::shared_ptr<Texture>& texture, const utils::ImgSize& size, std::uint32_t level);
+    void schedule_transfer(const std::shared_ptr<Texture>& texture, const utils::ImgSize& size, std::uint32_t level,
+                           TextureCopyPass::Fit fit = TextureCopyPass::Fit::stretch);
     // The images of the oldest read (waiting for it if it has not finished); empty when nothing
     // is pending. excpt::InvalidFlowError "Texture not Scheduled for CPU Transfer" for an entry
     // without a result.

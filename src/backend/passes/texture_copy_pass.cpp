@@ -33,7 +33,22 @@ using utils::pixel::Layout;
 
 constexpr std::array<float, 16> identity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 
+using Matrix = std::array<float, 16>;
+
 gsl::span<const std::byte> identity_bytes() { return gsl::as_bytes(gsl::span<const float>(identity)); }
+
+// Shrinks the full-target quad along one axis so the source keeps its aspect inside the target.
+Matrix fit_matrix(const utils::ImgSize& source, const utils::ImgSize& target) {
+    Matrix m = identity;
+    if (source.width == 0 || source.height == 0 || target.width == 0 || target.height == 0) return m;
+    const double s = static_cast<double>(source.width) / static_cast<double>(source.height);
+    const double t = static_cast<double>(target.width) / static_cast<double>(target.height);
+    if (s > t)
+        m[5] = static_cast<float>(t / s);
+    else
+        m[0] = static_cast<float>(s / t);
+    return m;
+}
 
 bool is_depth(const Texture& texture) {
     const Layout layout = texture.views.at(0).meta.format.layout;
@@ -78,7 +93,7 @@ public:
     explicit CopyPassScheduler(TextureCopyPass::Impl* owner) : CopyPassScheduler(owner, false) {}
 
     void schedule(const std::shared_ptr<Texture>& source, const std::shared_ptr<Texture>& target,
-                  const std::optional<TextureCopyPass::Blend>& blend);
+                  const std::optional<TextureCopyPass::Blend>& blend, const Matrix& matrix = identity);
 
     TextureCopyPass::Impl* owner;
     bool depth;
@@ -104,12 +119,12 @@ public:
     explicit Impl(Device& device)
         : device(&device), passes(device.create_pass_system()), colour(this), depth(this) {}
 
-    void run(const std::shared_ptr<Texture>& source, const std::optional<Blend>& blend) {
+    void run(const std::shared_ptr<Texture>& source, const std::optional<Blend>& blend, const Matrix& matrix = identity) {
         if (is_depth(*source)) {
             depth.schedule(source, target, blend);
             last_was_depth = true;
         } else {
-            colour.schedule(source, target, blend);
+            colour.schedule(source, target, blend, matrix);
             last_was_depth = false;
         }
     }
@@ -142,7 +157,7 @@ CopyPassScheduler::CopyPassScheduler(TextureCopyPass::Impl* owner, bool depth) :
 }
 
 void CopyPassScheduler::schedule(const std::shared_ptr<Texture>& source, const std::shared_ptr<Texture>& target,
-                             const std::optional<TextureCopyPass::Blend>& blend) {
+                             const std::optional<TextureCopyPass::Blend>& blend, const Matrix& matrix) {
     Device& device = *owner->device;
     const utils::ImgSize size = size_of(*target);
     if (depth && (!colour_attachment || size_of(*colour_attachment) != size))
@@ -176,13 +191,13 @@ void CopyPassScheduler::schedule(const std::shared_ptr<Texture>& source, const s
         targets.colors = {target};
     }
 
-    auto record = [binder = binder, source, quad = quad](IDeviceContext<1>& context) {
+    auto record = [binder = binder, source, quad = quad, matrix](IDeviceContext<1>& context) {
         auto& deferred = dynamic_cast<DeferredContextImpl&>(context);
         const auto recording = deferred.deferred_context();
         binder->vertex->attach_context(&deferred, recording.get());
         binder->pixel->attach_context(&deferred, recording.get());
         binder->pixel->set_texture(0, source, source->id);
-        binder->vertex->set_constant_data(0, identity_bytes());
+        binder->vertex->set_constant_data(0, gsl::as_bytes(gsl::span<const float>(matrix)));
         context.bind_descriptor_set(0, binder->pixel);
         context.bind_descriptor_set(1, binder->vertex);
         context.draw_mesh(static_cast<std::uint32_t>(quad->id));
@@ -207,7 +222,7 @@ void TextureCopyPass::copy_into(const std::shared_ptr<Texture>& source, const st
     impl_->run(source, blend);
 }
 
-void TextureCopyPass::copy(const std::shared_ptr<Texture>& source, const utils::ImgSize& size) {
+void TextureCopyPass::copy(const std::shared_ptr<Texture>& source, const utils::ImgSize& size, Fit fit) {
     if (is_depth(*source)) {
         // The copier's own target is a colour texture, which cannot take depth.
         const char* message = "Texture Copy of Depth Source needs copy_into with a Depth Target";
@@ -216,7 +231,7 @@ void TextureCopyPass::copy(const std::shared_ptr<Texture>& source, const utils::
     }
     auto& target = impl_->target;
     if (!target || size_of(*target) != size) target = colour_texture(*impl_->device, "Texture Copy Target Texture", size);
-    impl_->run(source, std::nullopt);
+    impl_->run(source, std::nullopt, fit == Fit::keep_aspect ? fit_matrix(size_of(*source), size) : identity);
 }
 
 std::shared_ptr<Texture> TextureCopyPass::target() const { return impl_->target; }

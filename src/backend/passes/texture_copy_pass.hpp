@@ -26,6 +26,10 @@ public:
         std::uint32_t dst_alpha = Zero;
     };
 
+    // How a source of another aspect fills the target: stretched over all of it, or whole and
+    // centred with transparent black bars.
+    enum class Fit { stretch, keep_aspect };
+
     explicit TextureCopyPass(Device& device);
     ~TextureCopyPass();
     TextureCopyPass(const TextureCopyPass&) = delete;
@@ -36,7 +40,7 @@ public:
                    const std::optional<Blend>& blend = std::nullopt);
     // Into the copier's own colour target of exactly `size`. A depth source:
     // excpt::InvalidConfigError (logged on "backend"), nothing drawn.
-    void copy(const std::shared_ptr<Texture>& source, const utils::ImgSize& size);
+    void copy(const std::shared_ptr<Texture>& source, const utils::ImgSize& size, Fit fit = Fit::stretch);
     std::shared_ptr<Texture> target() const;
     // Waits on the last copy's pass; at once when none was made.
     void wait();

@@ -109,10 +109,19 @@ bool UrlSink::set_state(const media::MediaState& state) {
     if (wanted == state_) return true;
     slot_->with_writer([&](VideoWriter*) {
         slot_->writer.reset();  // finalizes the file
-        if (wanted == 0) slot_->writer = factory_();
+        if (wanted == 0) {
+            std::string path;
+            slot_->writer = factory_(path);
+            written_ = std::move(path);
+        }
     });
     state_ = wanted;
     return true;
+}
+
+std::string UrlSink::written_url() const {
+    std::lock_guard lock(state_mutex_);
+    return written_;
 }
 
 media::MediaState UrlSink::state() const {
@@ -123,7 +132,7 @@ media::MediaState UrlSink::state() const {
 std::shared_ptr<UrlSink> create_file_sink(std::string_view path, const media::VideoInfo& video,
                                           const std::vector<media::AudioInfo>& audio) {
     std::cout << "Win File Sink\n";
-    UrlSink::WriterFactory factory = [path = std::string(path), video, audio]() {
+    UrlSink::WriterFactory factory = [path = std::string(path), video, audio](std::string& written) {
         media::VideoInfo v = video;
         v.format = utils::pixel::RGBA8;
         std::vector<media::AudioInfo> a = audio;
@@ -131,7 +140,10 @@ std::shared_ptr<UrlSink> create_file_sink(std::string_view path, const media::Vi
             info.format = media::StereoFloatPlanar;
             if (info.bit_rate > 160000) info.bit_rate = 160000;
         }
-        return std::make_unique<VideoWriter>(free_recording_path(path), v, a);
+        const std::string target = free_recording_path(path);
+        auto writer = std::make_unique<VideoWriter>(target, v, a);
+        written = target;
+        return writer;
     };
     return std::make_shared<UrlSink>(std::move(factory), video, audio);
 }

@@ -67,7 +67,8 @@ private:
 
 class UrlSink final : public media::IMediaSink {
 public:
-    using WriterFactory = std::function<std::unique_ptr<VideoWriter>()>;
+    // Opens the next file and names it in `written`.
+    using WriterFactory = std::function<std::unique_ptr<VideoWriter>(std::string& written)>;
 
     // Throws mf::HrError when the media layer cannot start.
     UrlSink(WriterFactory factory, const media::VideoInfo& video, const std::vector<media::AudioInfo>& audio);
@@ -84,6 +85,7 @@ public:
     // exception from opening leaves the state as it was.
     bool set_state(const media::MediaState& state) override;
     media::MediaState state() const override;
+    std::string written_url() const override;
 
 private:
     WriterFactory factory_;
@@ -92,6 +94,7 @@ private:
     std::vector<std::shared_ptr<ASinkStream>> audio_;
     mutable std::mutex state_mutex_;
     int state_ = 1;
+    std::string written_;  // the file of the current or last take; under state_mutex_
 };
 
 // Writes "Win File Sink" to standard output. Each start records RGBA8 video and float stereo

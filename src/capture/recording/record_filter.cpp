@@ -3,7 +3,9 @@
 namespace velmar::vosk {
 
 RecordFilter::RecordFilter(const std::shared_ptr<media::IMediaStreamer>& streamer, RecordingConfig config)
-    : backend::VideoWriteSink(streamer->video_sink(), config.video.dimension),
+    // The camera's picture keeps its aspect in the profile's frame (bars, not a stretch).
+    : backend::VideoWriteSink(streamer->video_sink(), config.video.dimension,
+                              backend::tex_utils::TextureCopyPass::Fit::keep_aspect),
       backend::IPipeFilter(record_filter_name),
       config_(std::move(config)),
       streamer_(streamer) {}

@@ -22,8 +22,8 @@ inline constexpr const char* record_filter_name = "Video Recorder";
 
 class RecordFilter final : public backend::VideoWriteSink, public backend::IPipeFilter {
 public:
-    // Records at the video description's dimension. std::out_of_range for a streamer without a
-    // video sink.
+    // Records at the video description's dimension, the picture fitted inside it with bars.
+    // std::out_of_range for a streamer without a video sink.
     RecordFilter(const std::shared_ptr<media::IMediaStreamer>& streamer, RecordingConfig config);
 
     // Frames go to the streamer's sink only while the streamer lives: its owner may let it go

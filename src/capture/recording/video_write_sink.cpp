@@ -15,12 +15,14 @@ void FrameHandoff::run(const std::shared_ptr<Texture>& texture, IFilterCommon& c
         frame.meta.timestamp = 0;
         consumer->write_frame(std::move(frame));
     }
-    transfer->schedule_transfer(texture, size, 0);
+    transfer->schedule_transfer(texture, size, 0, fit);
 }
 
-VideoWriteSink::VideoWriteSink(media::IVideoSink* consumer, const utils::ImgSize& size) {
+VideoWriteSink::VideoWriteSink(media::IVideoSink* consumer, const utils::ImgSize& size,
+                               tex_utils::TextureCopyPass::Fit fit) {
     handoff_.consumer = consumer;
     handoff_.size = size;
+    handoff_.fit = fit;
 }
 
 void VideoWriteSink::write_texture(const std::shared_ptr<Texture>& texture) {

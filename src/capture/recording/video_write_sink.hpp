@@ -15,6 +15,7 @@ namespace velmar::backend {
 struct FrameHandoff {
     media::IVideoSink* consumer = nullptr;  // not owned
     utils::ImgSize size{};
+    tex_utils::TextureCopyPass::Fit fit = tex_utils::TextureCopyPass::Fit::stretch;
     media::VideoFramePool pool;
     std::unique_ptr<tex_utils::GpuToCpu> transfer;
 
@@ -24,7 +25,8 @@ struct FrameHandoff {
 
 class VideoWriteSink : public IVideoSinkFilter {
 public:
-    VideoWriteSink(media::IVideoSink* consumer, const utils::ImgSize& size);
+    VideoWriteSink(media::IVideoSink* consumer, const utils::ImgSize& size,
+                   tex_utils::TextureCopyPass::Fit fit = tex_utils::TextureCopyPass::Fit::stretch);
 
     // Needs the context the pipe gives; before that, frames are let through and not recorded.
     void write_texture(const std::shared_ptr<Texture>& texture) override;

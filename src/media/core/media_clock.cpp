@@ -28,7 +28,11 @@ void MediaClock::start() {
 }
 
 void MediaClock::pause() {
-    paused_at_ = now_us();
+    const auto now = now_us();
+    if (state_ == MediaState::paused) return;  // the pause began earlier
+    // Paused before it ran: the take that follows still starts at zero.
+    if (state_ == MediaState::stopped) started_at_ = now;
+    paused_at_ = now;
     state_ = MediaState::paused;
 }
 

@@ -3,6 +3,7 @@
 #include "media/core/media_types.hpp"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace velmar::media {
@@ -42,6 +43,8 @@ public:
     virtual std::vector<std::int32_t> kinds() const = 0;
     virtual bool set_state(const MediaState& state) = 0;
     virtual MediaState state() const = 0;
+    // Where the sink writes now, or wrote last; empty when it does not say.
+    virtual std::string written_url() const { return {}; }
 };
 
 }  // namespace velmar::media

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <string>
 
 namespace velmar::media {
 
@@ -50,6 +51,8 @@ public:
     virtual bool is_running() const = 0;
     virtual bool is_paused() const = 0;
     virtual bool is_stopped() const = 0;
+    // Its sink's written_url.
+    virtual std::string written_url() const { return {}; }
 };
 
 }  // namespace velmar::media

@@ -3,6 +3,9 @@
 #include "media/core/media_logger.hpp"
 
 #include <stdexcept>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace velmar::media {
 
@@ -10,11 +13,13 @@ namespace {
 
 constexpr std::uint32_t max_queued_pulls = 4;
 constexpr std::int64_t max_pending_pulls = 2;
+constexpr std::uint32_t video_queue_frames = 3;
+constexpr std::uint32_t audio_queue_frames = 10;
 
 }  // namespace
 
 MediaStreamerImpl::MediaStreamerImpl(std::shared_ptr<IMediaSink> sink, TaskScheduler* scheduler)
-    : frames_(3, 10), scheduler_(scheduler), writer_(&frames_, scheduler), update_tasks_(scheduler, max_queued_pulls) {
+    : frames_(video_queue_frames, audio_queue_frames), scheduler_(scheduler), writer_(&frames_, scheduler), update_tasks_(scheduler, max_queued_pulls) {
     set_media_sink(std::move(sink));
 }
 
@@ -72,8 +77,17 @@ bool MediaStreamerImpl::set_audio_sink_enabled(unsigned index, bool enabled) {
 
 bool MediaStreamerImpl::audio_sink_enabled(unsigned index) const { return audio_at(index).enabled; }
 
+// Frames stamped in an earlier take (a pull or a write that raced its stop) must not open the
+// next one: its file would start at the old take's time.
+void MediaStreamerImpl::drop_queued_frames() {
+    update_tasks_.wait_idle();
+    frames_.reset_video(video_queue_frames);
+    frames_.reset_audio(audio_queue_frames);
+}
+
 void MediaStreamerImpl::start() {
     std::lock_guard lock(control_);
+    if (writer_.clock().is_stopped()) drop_queued_frames();
     writer_.start();
     for (auto& sink : video_sinks_) sink->feeder().clock().start();
     for (auto& sink : audio_sinks_) sink->collector().clock().start();
@@ -81,6 +95,8 @@ void MediaStreamerImpl::start() {
 
 void MediaStreamerImpl::pause() {
     std::lock_guard lock(control_);
+    // Nothing records: a pause would keep the next start from opening a new take.
+    if (writer_.clock().is_stopped()) return;
     writer_.pause();
     for (auto& sink : video_sinks_) sink->feeder().clock().pause();
     for (auto& sink : audio_sinks_) sink->collector().clock().pause();
@@ -91,6 +107,17 @@ void MediaStreamerImpl::stop() {
     writer_.stop();
     for (auto& sink : video_sinks_) sink->feeder().clock().stop();
     for (auto& sink : audio_sinks_) sink->collector().clock().stop();
+    drop_queued_frames();
+#if defined(__GLIBC__)
+    // The encoder's pictures and the queued frames are freed by now: hand the pages back rather
+    // than keep them in the allocator's arenas for the rest of the session.
+    malloc_trim(0);
+#endif
+}
+
+std::string MediaStreamerImpl::written_url() const {
+    const auto sink = writer_.media_sink();
+    return sink ? sink->written_url() : std::string();
 }
 
 void MediaStreamerImpl::update() {

@@ -32,6 +32,7 @@ public:
     bool is_running() const override { return writer_.clock().is_running(); }
     bool is_paused() const override { return writer_.clock().is_paused(); }
     bool is_stopped() const override { return writer_.clock().is_stopped(); }
+    std::string written_url() const override;
 
     void set_media_sink(std::shared_ptr<IMediaSink> sink);
     // The media manager's periodic step.
@@ -39,6 +40,7 @@ public:
 
 private:
     AudioSink_Impl& audio_at(unsigned index) const;
+    void drop_queued_frames();
 
     FramesBuffer frames_;
     TaskScheduler* scheduler_;

@@ -13,6 +13,10 @@ extern "C" {
 
 namespace velmar::mf {
 
+namespace {
+constexpr int max_encoder_threads = 4;
+}  // namespace
+
 HRESULT MemoryBuffer::Lock(BYTE** data, DWORD* max_length, DWORD* current_length) {
     *data = data_.data();
     if (max_length) *max_length = static_cast<DWORD>(data_.size());
@@ -125,6 +129,9 @@ public:
             if (profile) av_opt_set(s->encoder->priv_data, "profile", profile, 0);
             // Recording runs live: the encoder has to keep up with the frames.
             av_opt_set(s->encoder->priv_data, "preset", "veryfast", 0);
+            // Each frame thread holds its own pictures and lookahead: on many cores the default
+            // (1.5 per core) costs hundreds of MB at 1080p for no gain in a live recording.
+            s->encoder->thread_count = max_encoder_threads;
         } else if (output.major_type() == MajorType::MFMediaType_Audio && subtype == Subtype::MFAudioFormat_AAC) {
             const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_AAC);
             if (!codec) return MF_E_INVALIDMEDIATYPE;

@@ -29,7 +29,10 @@ class IWorkspace {
 public:
     virtual ~IWorkspace() = default;
     virtual void open_workspace() = 0;
+    // In place when a workspace is open, otherwise as save_workspace_as.
     virtual void save_workspace() = 0;
+    // Asks for a folder and a new name.
+    virtual void save_workspace_as() = 0;
     virtual void export_sub_group() = 0;
     virtual void import_sub_group() = 0;
     virtual void show_current_workspace() = 0;

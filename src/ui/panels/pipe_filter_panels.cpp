@@ -17,13 +17,16 @@ void recorder_panel(backend::IPipeFilter* filter) {
     auto* recorder = dynamic_cast<vosk::RecordFilter*>(filter);
     if (!recorder) return;
     const vosk::RecordingConfig& config = recorder->config();
+    const auto streamer = recorder->streamer();
+    // The file really written: a taken name gets a number ("clip_1.mp4").
+    std::string url = streamer ? streamer->written_url() : std::string();
+    if (url.empty()) url = config.url;
     // A read-only field still wants a writable buffer.
-    std::string url = config.url;
     ImGui::InputText("Video URL", url.data(), url.size() + 1, ImGuiInputTextFlags_ReadOnly);
     ImGui::LabelText("Video Size", "%ld %ld", static_cast<long>(config.video.dimension.width),
                      static_cast<long>(config.video.dimension.height));
+    ImGui::LabelText("Aspect", "%s", "Kept: the picture is fitted inside the frame with bars");
 
-    const auto streamer = recorder->streamer();
     if (!streamer) return;
     const char* state = streamer->is_running() ? "Recording" : streamer->is_paused() ? "Pause" : "Stop";
     ImGui::LabelText("Status", "%s", state);

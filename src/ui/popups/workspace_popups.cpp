@@ -136,10 +136,19 @@ void LoadWorkspacePopup::run() {
 
 void SaveTargetPopup::exec_code() {
     if (!folder_initialised) {
-        folder = app_service->default_dir().string();
+        folder = initial_folder();
         folder_initialised = true;
     }
     run();
+}
+
+std::string SaveTargetPopup::initial_folder() { return app_service->default_dir().string(); }
+
+std::string SaveWorkspacePopup::initial_folder() {
+    // "<folder>/<root>/tool_ui" while a workspace is open.
+    const auto ui_dir = app_service->workspace_ui_dir();
+    if (ui_dir && ui_dir->parent_path().has_parent_path()) return ui_dir->parent_path().parent_path().string();
+    return SaveTargetPopup::initial_folder();
 }
 
 void SaveWorkspacePopup::run() {

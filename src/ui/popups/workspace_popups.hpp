@@ -28,6 +28,8 @@ class SaveTargetPopup : public IPopUp {
 public:
     void exec_code() final;
     virtual void run() = 0;
+    // Where the folder field starts.
+    virtual std::string initial_folder();
 
 protected:
     using IPopUp::IPopUp;
@@ -49,6 +51,8 @@ class SaveWorkspacePopup final : public SaveTargetPopup {
 public:
     SaveWorkspacePopup() : SaveTargetPopup("Save WorkSpace", true) {}
     void run() override;
+    // Beside the open workspace, so a new name lands next to it.
+    std::string initial_folder() override;
 };
 
 class ImportSubGroupPopUp final : public OpenPathPopup {

@@ -42,6 +42,7 @@ void FileMenu::draw_items() {
     if (ImGui::MenuItem("Open")) service.workspace()->open_workspace();
     if (enabled) {
         if (ImGui::MenuItem("Save")) service.workspace()->save_workspace();
+        if (ImGui::MenuItem("Save As")) service.workspace()->save_workspace_as();
         if (ImGui::MenuItem("Show Current Workspace")) service.workspace()->show_current_workspace();
         if (ImGui::MenuItem("Import SubGroup")) service.workspace()->import_sub_group();
         if (ImGui::MenuItem("Export SubGroup")) service.workspace()->export_sub_group();

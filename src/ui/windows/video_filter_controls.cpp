@@ -124,7 +124,9 @@ LoadPresetUI::LoadPresetUI(PresetsAccess presets) : IPopUp("Load Presets", true)
 
 void LoadPresetUI::exec_code() {
     auto* presets = presets_ ? presets_() : nullptr;
-    if (names_.empty() && presets) {
+    // Once per opening: an empty folder is not listed again every frame.
+    if (!listed_ && presets) {
+        listed_ = true;
         auto list = presets->list_presets();
         names_ = std::move(list.names);
         default_index_ = list.default_index;

@@ -47,6 +47,7 @@ public:
 private:
     PresetsAccess presets_;
     std::vector<std::string> names_;
+    bool listed_ = false;
     std::int32_t default_index_ = 0;
     bool has_default_ = false;
     std::uint32_t selected_ = 0;

@@ -1,4 +1,5 @@
 #include "backend_fixture.hpp"
+#include "app/app_service_impl.hpp"
 #include "app/fuzz/pointer_harness.hpp"
 #include "support/fuzz_corpus.hpp"
 
@@ -339,6 +340,35 @@ TEST_F(WorkspaceCommandTest, AFailedPointerFileLoadKeepsTheOpenWorkspacesNameWin
         EXPECT_EQ(app->current_workspace, root);
         EXPECT_TRUE(ui.loaded_from.empty());
     }
+}
+
+// "Save" of an open workspace writes it where it is; saving it under a new root takes its presets
+// and its default preset along, so reopening the new one brings the filters back.
+TEST_F(WorkspaceCommandTest, SaveKeepsThePlaceAndANewRootCarriesTheFilterPresets) {
+    write_text(root / "filter_presets" / "Warm.json", "[]");
+    write_text(root / "filter_presets" / "Cold.json", "[]");
+    write_text(root / "filter_presets" / "def_val.def__", R"({"id":1})");
+    app->load_workspace_((root / "show.wbkt").string());
+    ASSERT_EQ(app->current_workspace, root);
+    const auto before = app->video_filter_presets.list_presets();
+
+    vosk::WorkspaceTasks tasks(app.get());  // no UI state: a popup could not be shown
+    ui.saved_to.clear();
+    tasks.save_workspace();
+    EXPECT_THAT(ui.saved_to, ElementsAre((root / "tool_ui").string()));
+    EXPECT_EQ(app->current_workspace, root);
+
+    const auto next = tmp / "next.final";
+    app->save_worskpace(next.string());
+    EXPECT_TRUE(ui.shown.empty());
+    app->current_workspace.reset();
+    app->load_workspace_((next / "next.wbkt").string());
+    ASSERT_EQ(app->current_workspace, next);
+    const auto after = app->video_filter_presets.list_presets();
+    EXPECT_EQ(after.names, before.names);
+    ASSERT_TRUE(after.has_default);
+    EXPECT_EQ(after.default_index, 1);
+    EXPECT_EQ(slurp(next / "filter_presets" / "def_val.def__"), R"({"id":1})");
 }
 
 // A default preset cut short or lacking a key is a warning naming it; the workspace opens.

@@ -177,9 +177,10 @@ TEST_F(RecordingTasksTest, StopActsOnTheFirstRecorderNotStoppedAndStartOnTheFirs
     presentation().stop_recording();
     EXPECT_TRUE(media.store[0]->is_stopped());
     EXPECT_TRUE(media.store[1]->is_running());
-    EXPECT_FALSE(presentation().is_recording());
+    EXPECT_TRUE(presentation().is_recording()) << "the second still records";
     presentation().stop_recording();
     EXPECT_TRUE(media.store[1]->is_stopped());
+    EXPECT_FALSE(presentation().is_recording());
 
     media.store[1]->pause();
     presentation().start_recording();
@@ -189,6 +190,24 @@ TEST_F(RecordingTasksTest, StopActsOnTheFirstRecorderNotStoppedAndStartOnTheFirs
     // A recorder whose streamer the store let go is passed over.
     media.store[1].reset();
     presentation().stop_recording();
+    presentation().stop_recording();
+    EXPECT_TRUE(media.store[0]->is_stopped());
+    EXPECT_FALSE(presentation().is_recording());
+}
+
+// The menu's state is the recorders' own: what the recorder panel does (here: its Pause and
+// Stop on the streamer) shows in the menu at once.
+TEST_F(RecordingTasksTest, TheMenuFollowsWhatThePanelDid) {
+    add(false);
+    EXPECT_FALSE(presentation().is_recording());
+    presentation().start_recording();
+    EXPECT_TRUE(presentation().is_recording());
+    media.store[0]->pause();
+    EXPECT_TRUE(presentation().is_recording());
+    media.store[0]->stop();
+    EXPECT_FALSE(presentation().is_recording());
+    media.store[0]->start();
+    EXPECT_TRUE(presentation().is_recording());
     presentation().stop_recording();
     EXPECT_TRUE(media.store[0]->is_stopped());
     EXPECT_FALSE(presentation().is_recording());
@@ -204,9 +223,9 @@ TEST_F(RecordingTasksTest, StartWithEveryRecorderRunningOpensTheStreamerPopup) {
     auto service = std::make_shared<velmar::test::RecordingAppService>();
     auto state = std::make_shared<ImContextBase>(service, nullptr, std::make_unique<NoWidgets>(), tmp.path());
 
-    // Without the UI state nothing is shown, and the flag follows the command all the same.
+    // Without the UI state nothing is shown, and nothing records.
     presentation().start_recording();
-    EXPECT_TRUE(presentation().is_recording());
+    EXPECT_FALSE(presentation().is_recording());
     EXPECT_EQ(state->popup_queue().size(), 0u);
 
     presentation().ui_state = state;

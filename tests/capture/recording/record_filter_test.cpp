@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <thread>
 
@@ -150,6 +151,33 @@ TEST_F(RecordingTest, OtherSizedCameraImageArrivesTwoFramesLateAtTheRecordingSiz
     ASSERT_EQ(streamer->sink.frames.size(), 1u);
     EXPECT_EQ(streamer->sink.frames[0].payload->meta.size, (utils::ImgSize{8, 4}));
     EXPECT_EQ(pixels_unlike(*streamer->sink.frames[0].payload, red), 0u);
+}
+
+// A 4:3 camera picture in a 16:9 recording keeps its shape: it fills the height and is centred
+// between bars, as wide as its aspect makes it.
+TEST_F(RecordingTest, ACameraPictureOfAnotherAspectIsFittedInsideTheFrameWithBars) {
+    auto streamer = std::make_shared<OneSinkStreamer>();
+    auto pass = pipe_with(
+        std::make_unique<vosk::RecordFilter>(streamer, vosk::RecordingConfig{"out.mp4", video_of(64, 36), {}}));
+    for (int i = 0; i < 3; ++i) feed(pass, screen_id, solid(40, 30, red));
+    ASSERT_FALSE(streamer->sink.frames.empty());
+    const utils::Image& image = *streamer->sink.frames[0].payload;
+    ASSERT_EQ(image.meta.size, (utils::ImgSize{64, 36}));
+    auto is_red = [&](std::uint64_t x, std::uint64_t y) {
+        std::uint32_t pixel = 0;
+        std::memcpy(&pixel, image.data.data() + y * image.meta.row_step + x * 4, 4);
+        return pixel == red;
+    };
+    for (const std::uint64_t y : {0u, 18u, 35u}) {
+        std::uint64_t width = 0, first = 64;
+        for (std::uint64_t x = 0; x < 64; ++x)
+            if (is_red(x, y)) {
+                ++width;
+                first = std::min(first, x);
+            }
+        EXPECT_EQ(width, 48u) << "row " << y;  // 36 * 4 / 3
+        EXPECT_EQ(first, 8u) << "row " << y;
+    }
 }
 
 TEST_F(RecordingTest, FramesStopOnceTheStreamerIsGone) {

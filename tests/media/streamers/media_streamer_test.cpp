@@ -125,6 +125,53 @@ TEST(MediaStreamer, PulledAudioGetsBackToBackTimestamps) {
     streamer.stop();
 }
 
+// Each take starts at its own zero: frames stamped in a take before (left queued when it
+// stopped) are not written into the next, and a pause from stopped does not bring back the old
+// take's origin.
+TEST(MediaStreamer, EveryTakeStartsAtItsOwnZero) {
+    TaskScheduler scheduler(2);
+    auto sink = std::make_shared<RecordingSink>(0, 1);
+    MediaStreamerImpl streamer(sink, &scheduler);
+    auto input = std::make_shared<AudioQueue>(10);
+    streamer.audio_sink(0)->set_input(input);
+
+    // Take one, with a pause; its last audio is stamped but not yet written when it stops.
+    streamer.start();
+    streamer.pause();
+    streamer.start();
+    std::this_thread::sleep_for(80ms);
+    streamer.audio_sink(0)->write_frame(working_frame());
+    streamer.audio_sink(0)->pull();
+    streamer.stop();
+    streamer.stop();
+
+    // Take two, as the menu starts it again.
+    streamer.start();
+    streamer.audio_sink(0)->write_frame(working_frame());
+    ASSERT_TRUE(eventually([&] {
+        streamer.update();
+        return !sink->written().empty();
+    }));
+    EXPECT_LT(sink->written().front().timestamp, 40'000u);
+    std::this_thread::sleep_for(80ms);
+    streamer.stop();
+
+    // Take three: "Pause" on a stopped recorder leaves it stopped; "Record" then opens a new take
+    // at zero.
+    const auto before = sink->written().size();
+    streamer.pause();
+    EXPECT_TRUE(streamer.is_stopped());
+    streamer.start();
+    streamer.audio_sink(0)->write_frame(working_frame());
+    ASSERT_TRUE(eventually([&] {
+        streamer.update();
+        return sink->written().size() > before;
+    }));
+    EXPECT_LT(sink->written()[before].timestamp, 40'000u);
+    EXPECT_EQ(sink->states().back(), MediaState::running);
+    streamer.stop();
+}
+
 TEST(SinkWriter, SweepsGiveEveryStreamAFairShare) {
     TaskScheduler scheduler(2);
     FramesBuffer frames(8, 10);

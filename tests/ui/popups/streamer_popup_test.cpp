@@ -76,6 +76,9 @@ TEST_F(StreamerPopupTest, ChosenFolderAndFileNameMakeTheDestination) {
     ASSERT_TRUE(driver.click(popup, "Choose Location", ui()));
     const std::string folder = dir.path().string() + "/";
     EXPECT_EQ(p->folder(), folder) << "a separator is added once";
+    ASSERT_FALSE(service->file_requests().empty());
+    EXPECT_EQ(service->file_requests().back().title, "Choose Destination Directory");
+    EXPECT_FALSE(service->file_requests().back().pick_file);
     service->chosen_path = folder;
     ASSERT_TRUE(driver.click(popup, "Choose Location", ui()));
     EXPECT_EQ(p->folder(), folder);

@@ -49,6 +49,18 @@ TEST(WorkspacePopups, DialogButtonsAskForTheirFilesAndFolders) {
     }
 }
 
+// With a workspace open, "Save" under a new name starts beside it, not in the default folder.
+TEST(WorkspacePopups, SavingStartsInTheFolderOfTheOpenWorkspace) {
+    PopupFrames ui;
+    ui.service->default_folder = "/srv/default";
+    ui.service->workspace_ui = std::filesystem::path("/srv/shows/gala/tool_ui");
+    ui.push(std::make_unique<SaveWorkspacePopup>());
+    ASSERT_TRUE(ui.click("Choose Location"));
+    const auto requests = ui.service->file_requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].initial_folder, std::optional<std::string>("/srv/shows"));
+}
+
 // The opening dialogs refuse an empty path and a wrong (also upper-case) extension, and stay open.
 TEST(WorkspacePopups, OpeningDialogsWarnAndStayOpen) {
     struct Case {

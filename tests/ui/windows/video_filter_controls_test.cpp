@@ -214,9 +214,12 @@ protected:
     }
 };
 
+// The folder is listed when the dialog opens, not again on every frame it stays empty.
 TEST_F(PresetDialogs, AnEmptyFolderSaysSoAndOkCloses) {
     show(std::make_unique<LoadPresetUI>([this] { return &presets; }));
     ASSERT_TRUE(driver.window_active("Load Presets"));
+    for (int i = 0; i < 5; ++i) driver.frame(popup_ui());
+    EXPECT_EQ(files->listings, 1);
     ASSERT_TRUE(driver.click("Load Presets", "OK", popup_ui()));
     driver.frame(popup_ui());
     EXPECT_EQ(popups.size(), 0u);

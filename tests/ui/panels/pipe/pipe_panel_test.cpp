@@ -161,6 +161,7 @@ TEST_F(PipePanelTest, RecorderShowsDestinationSizeAndStateAndItsButtonsDriveTheS
                     "Video Recorder [ Delete Filter ]\n"
                     "{ /rec/take.mp4 } Video URL\n"
                     "1920 1080 Video Size\n"
+                    "Kept: the picture is fitted inside the frame with bars Aspect\n"
                     "Stop Status\n"
                     "[ Record ] [ Pause ] [ Stop ]\n"
                     "[ Add Record Filter ]"))
@@ -182,6 +183,11 @@ TEST_F(PipePanelTest, RecorderShowsDestinationSizeAndStateAndItsButtonsDriveTheS
         text = drawn();
         EXPECT_TRUE(has(text, step.shown)) << text;
     }
+
+    // A taken name: the sink writes beside it, and the panel says where.
+    streamer->written = "/rec/take_1.mp4";
+    text = drawn();
+    EXPECT_TRUE(has(text, "{ /rec/take_1.mp4 } Video URL")) << text;
 }
 
 TEST_F(PipePanelTest, RecorderWhoseStreamerIsGoneShowsOnlyUrlAndSize) {
