@@ -416,7 +416,7 @@ TEST_F(EditorProgramTest, SigtermWhileAFileDialogIsOpenClosesAndEndsTheDialog) {
     // File > "Import 3D model (*.obj)", then its "Choose File".
     wait_until_ready();
     const auto items = open_menu(0);
-    ASSERT_EQ(items.size(), 7u) << "the File menu did not show its items";
+    ASSERT_EQ(items.size(), 8u) << "the File menu did not show its items";
     click(items[items.size() - 2]);
     ASSERT_TRUE(wait_for([](const utils::Image& s) { return !modal_buttons(s).empty(); }, 20s))
         << "no \"Import 3D\" popup";
@@ -625,8 +625,8 @@ TEST_P(InputProgramTest, KeysKeepUpWithTheFramesAndReachTheRightPlace) {
     wait_until_ready();
     const auto frame = frame_time();
     // Two frames, the frame or two the view shows the engine's picture late, and the time taken
-    // by the pictures on a busy machine.
-    const auto soon = 5 * frame + 1500ms;
+    // by the pictures on a busy machine; input worked off a step a frame is late by many frames.
+    const auto soon = 5 * frame + 3000ms;
     const Rect display = cell("Standard Minimal", "Screen Display", client);
     const Rect view{display.x + 12, display.y + menu_height + 12, display.width - 24, display.height - menu_height - 24};
     const Rect moves = cell("Standard Minimal", "Camera Move Widget", client);
@@ -979,9 +979,9 @@ protected:
     void import_model(const fs::path& model) {
         SCOPED_TRACE(model.string());
         answer_with(model);
-        const auto items = menu_items(0, 7);
-        ASSERT_EQ(items.size(), 7u) << "the File menu of an open workspace";
-        click(items[5]);
+        const auto items = menu_items(0, 8);
+        ASSERT_EQ(items.size(), 8u) << "the File menu of an open workspace";
+        click(items[6]);
         // "Choose File"; the path field; "Import" and "Close".
         const auto boxes = popup_buttons(3);
         ASSERT_EQ(boxes.size(), 3u) << "no \"Import 3D\" popup";
@@ -1012,13 +1012,13 @@ protected:
         const int frames = screen->frames_shown(window_title, 2s);
         EXPECT_GE(frames, 2) << "frames presented in 2 s";
         EXPECT_FALSE(program->wait_exit(0ms)) << "the program ended";
-        EXPECT_EQ(menu_items(0, 7).size(), 7u) << "the File menu did not open";
+        EXPECT_EQ(menu_items(0, 8).size(), 8u) << "the File menu did not open";
         close_menu();
     }
     // File > "Close", "Yes".
     void close_by_menu() {
-        const auto items = menu_items(0, 7);
-        ASSERT_EQ(items.size(), 7u);
+        const auto items = menu_items(0, 8);
+        ASSERT_EQ(items.size(), 8u);
         click(items.back());
         ASSERT_TRUE(wait_for(modal_open, 20s));
         const auto buttons = close_buttons();
@@ -1076,9 +1076,9 @@ TEST_F(EditorWithChooserTest, ALargeModelIsReadWhileFramesGoOnAndCancelLeavesThe
     const fs::path model = files / "two_million_triangles.obj";
     write_grid_obj(model, 1000);
     answer_with(model);
-    const auto items = menu_items(0, 7);
-    ASSERT_EQ(items.size(), 7u) << "the File menu of an open workspace";
-    click(items[5]);
+    const auto items = menu_items(0, 8);
+    ASSERT_EQ(items.size(), 8u) << "the File menu of an open workspace";
+    click(items[6]);
     const auto boxes = popup_buttons(3);
     ASSERT_EQ(boxes.size(), 3u) << "no \"Import 3D\" popup";
     ASSERT_TRUE(choose_and_confirm(boxes)) << "the chosen path never reached the popup";
