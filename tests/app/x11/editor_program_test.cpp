@@ -974,18 +974,22 @@ protected:
         close_menu();
         return true;
     }
-    // File > "Import 3D model (*.obj)", "Choose File" answered with `model`, "Import", and the
-    // message that follows answered.
-    void import_model(const fs::path& model) {
-        SCOPED_TRACE(model.string());
+    // File > "Import 3D model (*.obj)", "Choose File" answered with `model`, and "Import";
+    // `boxes` gets the popup's "Choose File", path field and "Import" and "Close".
+    void start_import(const fs::path& model, std::vector<Rect>& boxes) {
         answer_with(model);
         const auto items = menu_items(0, 8);
         ASSERT_EQ(items.size(), 8u) << "the File menu of an open workspace";
         click(items[6]);
-        // "Choose File"; the path field; "Import" and "Close".
-        const auto boxes = popup_buttons(3);
+        boxes = popup_buttons(3);
         ASSERT_EQ(boxes.size(), 3u) << "no \"Import 3D\" popup";
         ASSERT_TRUE(choose_and_confirm(boxes)) << "the chosen path never reached the popup";
+    }
+    // The import, and the message that follows answered.
+    void import_model(const fs::path& model) {
+        SCOPED_TRACE(model.string());
+        std::vector<Rect> boxes;
+        ASSERT_NO_FATAL_FAILURE(start_import(model, boxes));
         ASSERT_TRUE(answer_message(boxes, "app_x11_import_" + model.stem().string()))
             << "no message after the import";
     }
@@ -1075,13 +1079,8 @@ TEST_F(EditorWithChooserTest, ALargeModelIsReadWhileFramesGoOnAndCancelLeavesThe
     ASSERT_TRUE(workspace) << "the sample workspace was not laid out";
     const fs::path model = files / "two_million_triangles.obj";
     write_grid_obj(model, 1000);
-    answer_with(model);
-    const auto items = menu_items(0, 8);
-    ASSERT_EQ(items.size(), 8u) << "the File menu of an open workspace";
-    click(items[6]);
-    const auto boxes = popup_buttons(3);
-    ASSERT_EQ(boxes.size(), 3u) << "no \"Import 3D\" popup";
-    ASSERT_TRUE(choose_and_confirm(boxes)) << "the chosen path never reached the popup";
+    std::vector<Rect> boxes;
+    ASSERT_NO_FATAL_FAILURE(start_import(model, boxes));
     // While the file is read the popup shows the time it takes and a single button, "Cancel".
     std::vector<Rect> cancel;
     ASSERT_TRUE(wait_for(
