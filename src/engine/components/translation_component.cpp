@@ -1,5 +1,6 @@
 #include "engine/components/translation_component.hpp"
 
+#include "engine/components/transform_pass.hpp"
 #include "engine/scene/game_object.hpp"
 #include "engine/core/hierarchy_revision.hpp"
 #include "engine/core/logger.hpp"
@@ -145,8 +146,10 @@ std::shared_ptr<TranslationComponent> TranslationComponent::parent_translation()
     return std::static_pointer_cast<TranslationComponent>(parent->get_component(typeid(TranslationComponent)));
 }
 
-void TranslationComponent::refresh() const {
+void TranslationComponent::refresh(std::uint64_t pass) const {
     WorldCache& cache = cache_;
+    if (pass != 0 && cache.checked_pass == pass) return;
+    cache.checked_pass = pass;
     const std::uint64_t hierarchy = hierarchy_revision();
     // Holds a parent found anew until this refresh ends: a reader's look-up can be its last owner.
     std::shared_ptr<TranslationComponent> found;
@@ -158,7 +161,7 @@ void TranslationComponent::refresh() const {
         cache.hierarchy = hierarchy;
     }
     const TranslationComponent* parent = cache.parent;
-    if (parent) parent->refresh();
+    if (parent) parent->refresh(pass);
     const std::uint64_t parent_stamp = parent ? parent->cache_.stamp : 0;
     if (cache.stamp != 0 && cache.parent_stamp == parent_stamp && same_values(cache.local, translate, rotate, scale))
         return;
@@ -170,20 +173,29 @@ void TranslationComponent::refresh() const {
     cache.decomposed = false;
 }
 
-glm::mat4 TranslationComponent::world_matrix() const {
+template <class Read>
+auto TranslationComponent::read_cache(Read read) const {
+    if (const std::uint64_t pass = current_transform_pass()) {
+        refresh(pass);
+        return read(cache_);
+    }
     const auto lock = hold_hierarchy();
-    refresh();
-    return cache_.world;
+    refresh(0);
+    return read(cache_);
+}
+
+glm::mat4 TranslationComponent::world_matrix() const {
+    return read_cache([](const WorldCache& cache) { return cache.world; });
 }
 
 std::optional<EulerTransform> TranslationComponent::world_transform() const {
-    const auto lock = hold_hierarchy();
-    refresh();
-    if (!cache_.decomposed) {
-        cache_.world_transform = decompose(cache_.world);
-        cache_.decomposed = true;
-    }
-    return cache_.world_transform;
+    return read_cache([](WorldCache& cache) {
+        if (!cache.decomposed) {
+            cache.world_transform = decompose(cache.world);
+            cache.decomposed = true;
+        }
+        return cache.world_transform;
+    });
 }
 
 void TranslationComponent::assign(const EulerTransform& transform) {

@@ -2,7 +2,8 @@
 // An object's transform relative to its parent, and its world transform through the ancestors.
 // The world values are cached: a read recomputes them only when the local values, the parent
 // link or the parent's world values changed since the last one. A read writes the cache under
-// the hierarchy lock, so readers on other threads see whole values.
+// the hierarchy lock, so readers on other threads see whole values; inside a TransformPass each
+// component is checked once per pass and the lock is taken once for the pass.
 #include "engine/core/component.hpp"
 #include "engine/core/euler_transform.hpp"
 
@@ -46,6 +47,7 @@ private:
     // What the cached world values were made from, and a stamp that changes with them. What
     // every read compares comes first, so a check of an unchanged component touches few lines.
     struct WorldCache {
+        std::uint64_t checked_pass = 0;  // the TransformPass that last checked this cache
         std::uint64_t hierarchy = 0;  // hierarchy_revision() when `parent` was found; 0: never
         // The parent's translation component; it lives at least as long as the revision stays.
         const TranslationComponent* parent = nullptr;
@@ -59,8 +61,11 @@ private:
 
     // The parent's translation component, when the chain goes on.
     std::shared_ptr<TranslationComponent> parent_translation() const;
-    // Brings the cached world values up to date, the ancestors' first.
-    void refresh() const;
+    // Brings the cached world values up to date, the ancestors' first; `pass` 0 outside a pass.
+    void refresh(std::uint64_t pass) const;
+    // The cache, brought up to date under the hierarchy lock unless a pass holds it.
+    template <class Read>
+    auto read_cache(Read read) const;
     void assign(const EulerTransform& transform);
 
     mutable WorldCache cache_;

@@ -11,6 +11,7 @@
 #include "engine/components/mesh_component.hpp"
 #include "engine/core/render_backend_holder.hpp"
 #include "engine/components/skeleton_component.hpp"
+#include "engine/components/transform_pass.hpp"
 #include "engine/components/translation_component.hpp"
 
 #include <glm/gtc/quaternion.hpp>
@@ -77,6 +78,15 @@ ObjectRenderSystem::ObjectRenderSystem(std::shared_ptr<scene_::IObjQuery> query,
 
 void ObjectRenderSystem::process() {
     auto& render = render_backend()->render_system();
+    // The pass holds the hierarchy lock, so it covers the reads only, not the render calls.
+    worlds_.resize(list_.size());
+    {
+        const TransformPass pass;
+        for (std::size_t place = 0; place < list_.size(); ++place) {
+            auto translation = component_of<TranslationComponent>(*list_[place]);
+            worlds_[place] = translation ? translation->world_transform() : std::nullopt;
+        }
+    }
     for (std::size_t place = 0; place < list_.size(); ++place) {
         const auto& object = list_[place];
         // A pick of any of the object's meshes answers with the object's place in the list.
@@ -92,7 +102,7 @@ void ObjectRenderSystem::process() {
         const auto& mesh_list = *meshes->meshes;
         const std::size_t bone_count = skeleton ? skeleton->bones.size() : 0;
         const std::size_t steps = std::max({material_list.size(), mesh_list.size(), bone_count});
-        const auto world = translation->world_transform();
+        const auto& world = worlds_[place];
         backend::Instance instance;
         if (world) {
             const Srt srt = to_srt(*world);

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -125,6 +126,9 @@ public:
 
 private:
     bool skeleton_flag_ = false;
+    // Each listed object's world transform, read in one pass before anything is drawn; kept
+    // between ticks so a tick allocates nothing.
+    std::vector<std::optional<EulerTransform>> worlds_;
 };
 
 class CamSyncSystem final : public SubSystem<PackTuple<CameraComponent, TranslationComponent>> {

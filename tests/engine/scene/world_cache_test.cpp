@@ -1,5 +1,7 @@
 // Cached world transforms against a walk up the ancestors that caches nothing: after every edit
-// of a primed hierarchy, every component must give what the walk gives, to the bit.
+// of a primed hierarchy, every component must give what the walk gives, to the bit, whether the
+// reads are single or grouped in a TransformPass (where each component is checked once).
+#include "engine/components/transform_pass.hpp"
 #include "engine/scene/game_object.hpp"
 #include "engine/components/graphics_component.hpp"
 #include "engine/scene/scene.hpp"
@@ -14,12 +16,14 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 using velmar::engine::component_of;
 using velmar::engine::EulerTransform;
 using velmar::engine::IGameObject;
+using velmar::engine::TransformPass;
 using velmar::engine::TranslationComponent;
 
 namespace {
@@ -67,7 +71,9 @@ struct Hierarchy {
     }
 
     // Every translation component, leaves first, so a child is read before its moved parent.
-    void expect_all_match(const std::string& when) {
+    void expect_all_match(const std::string& when, bool in_pass) {
+        std::optional<TransformPass> pass;
+        if (in_pass) pass.emplace();
         for (auto it = translations.rbegin(); it != translations.rend(); ++it) {
             const auto& [name, component] = *it;
             const glm::mat4 expected = reference_world(*component);
@@ -150,16 +156,48 @@ const std::vector<EditCase> edit_cases = {
 
 }  // namespace
 
-TEST(WorldTransformCache, EveryEditOfAPrimedHierarchyShowsInTheSameRead) {
-    for (const auto& edit_case : edit_cases) {
-        SCOPED_TRACE(edit_case.title);
-        Hierarchy hierarchy;
-        hierarchy.expect_all_match("priming");
-        for (const auto& edit : edit_case.edits) {
-            edit.apply(hierarchy);
-            hierarchy.expect_all_match(edit.title);
+TEST(WorldTransformCache, EveryEditOfAPrimedHierarchyShowsInTheNextRead) {
+    for (const bool in_pass : {false, true}) {
+        for (const auto& edit_case : edit_cases) {
+            SCOPED_TRACE(std::string(edit_case.title) + (in_pass ? ", read in passes" : ", read one by one"));
+            Hierarchy hierarchy;
+            hierarchy.expect_all_match("priming", in_pass);
+            for (const auto& edit : edit_case.edits) {
+                edit.apply(hierarchy);
+                hierarchy.expect_all_match(edit.title, in_pass);
+            }
         }
     }
+}
+
+// Reads in passes and single reads mixed: neither leaves the other a stale cache.
+TEST(WorldTransformCache, PassesAndSingleReadsAgree) {
+    Hierarchy hierarchy;
+    auto& leaf = *hierarchy.translations["L"];
+    auto& root = *hierarchy.translations["R"];
+    for (int step = 0; step < 4; ++step) {
+        root.translate.z += 0.5f;
+        if (step % 2 == 0) {
+            const TransformPass pass;
+            EXPECT_EQ(leaf.world_matrix(), reference_world(leaf)) << "step " << step;
+        } else {
+            EXPECT_EQ(leaf.world_matrix(), reference_world(leaf)) << "step " << step;
+        }
+    }
+}
+
+TEST(WorldTransformCache, ANestedPassJoinsTheOuterOne) {
+    EXPECT_EQ(velmar::engine::current_transform_pass(), 0u);
+    {
+        const TransformPass outer;
+        const auto id = velmar::engine::current_transform_pass();
+        EXPECT_NE(id, 0u);
+        { const TransformPass inner; EXPECT_EQ(velmar::engine::current_transform_pass(), id); }
+        EXPECT_EQ(velmar::engine::current_transform_pass(), id);
+    }
+    EXPECT_EQ(velmar::engine::current_transform_pass(), 0u);
+    const TransformPass next;
+    EXPECT_NE(velmar::engine::current_transform_pass(), 0u);
 }
 
 TEST(WorldTransformCache, AnUnreadParentMovedManyTimesStillMovesItsChild) {

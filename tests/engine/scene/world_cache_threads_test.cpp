@@ -1,11 +1,14 @@
 // A read of a world transform writes the component's cache: readers on two threads (the engine's
-// sync systems and a filter drawing the selection) must neither tear it nor see torn values.
+// sync systems and a filter drawing the selection) must neither tear it nor see torn values,
+// whether they read in passes or one by one.
+#include "engine/components/transform_pass.hpp"
 #include "engine/scene/game_object.hpp"
 #include "engine/scene/scene.hpp"
 #include "engine/components/translation_component.hpp"
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -29,17 +32,21 @@ TEST(WorldTransformCacheThreads, TwoReadersOfAChainAgreeWithOneReader) {
     for (const auto& link : chain) expected.push_back(link->world_matrix());
 
     // Every read starts from an empty cache (the hierarchy changes), so both threads recompute.
-    const auto read_all = [&](int rounds, int& wrong) {
+    const auto read_all = [&](int rounds, int& wrong, bool in_passes) {
         for (int round = 0; round < rounds; ++round) {
+            std::optional<velmar::engine::TransformPass> pass;
+            if (in_passes) pass.emplace();
             for (std::size_t i = chain.size(); i-- > 0;)
                 if (chain[i]->world_matrix() != expected[i]) ++wrong;
         }
     };
     int wrong_a = 0, wrong_b = 0;
-    for (int turn = 0; turn < 20; ++turn) {
+    for (int turn = 0; turn < 40; ++turn) {
         objects.front()->set_parent({});  // a change of the hierarchy that moves nothing
-        std::thread other([&] { read_all(20, wrong_b); });
-        read_all(20, wrong_a);
+        // Half the turns, one thread reads in passes while the other reads one by one.
+        const bool passes = turn % 2 == 1;
+        std::thread other([&] { read_all(20, wrong_b, false); });
+        read_all(20, wrong_a, passes);
         other.join();
     }
     EXPECT_EQ(wrong_a, 0);
