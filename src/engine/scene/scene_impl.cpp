@@ -15,6 +15,7 @@ std::vector<std::shared_ptr<IGameObject>> list_objects(const SceneEntries& entri
     std::unordered_map<const IGameObject*, std::size_t> root_slot;
     std::vector<std::size_t> roots;
     for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (!entries[i].object) continue;
         if (auto parent = entries[i].parent.lock()) {
             parents[i] = parent.get();
         } else {
@@ -57,22 +58,23 @@ bool Scene::remove_object(const std::shared_ptr<IGameObject>& object) {
     if (auto listener = lock_listener()) listener->object_removed(object);
     const auto found = position_.find(object.get());
     if (found == position_.end()) return false;
-    // Places after this one are now one too high; look-ups find that out and index again, so
-    // removing many objects in a row does not index the whole list each time.
-    std::size_t at = found->second;
-    if (at >= entries_.size() || entries_[at].object != object) at = place_of(object.get());
+    SceneEntry& entry = entries_[found->second];
     position_.erase(found);
-    entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(at));
+    // Released when this returns, once the list is whole again: its destructor may look at it.
+    const auto released = std::move(entry.object);
+    entry.parent.reset();
+    ++removed_;
+    if (removed_ * 2 > entries_.size()) compact();
     children_stale_ = true;
     // Out of the list, the object has no parent any more.
     hierarchy_changed();
     return true;
 }
 
-std::size_t Scene::place_of(const IGameObject* object) const {
-    std::size_t i = 0;
-    while (entries_[i].object.get() != object) ++i;
-    return i;
+void Scene::compact() {
+    std::erase_if(entries_, [](const SceneEntry& entry) { return !entry.object; });
+    removed_ = 0;
+    index_positions();
 }
 
 void Scene::index_positions() {
@@ -85,7 +87,7 @@ std::vector<std::shared_ptr<IGameObject>> Scene::objects() { return list_objects
 std::vector<std::shared_ptr<IGameObject>> Scene::root_objects() {
     std::vector<std::shared_ptr<IGameObject>> roots;
     for (const auto& entry : entries_) {
-        if (entry.parent.expired()) roots.push_back(entry.object);
+        if (entry.object && entry.parent.expired()) roots.push_back(entry.object);
     }
     return roots;
 }
@@ -93,18 +95,13 @@ std::vector<std::shared_ptr<IGameObject>> Scene::root_objects() {
 IEngineController& Scene::controller() { return controller_; }
 
 SceneEntry* Scene::entry_of(const IGameObject* object) {
-    auto found = position_.find(object);
-    if (found == position_.end()) return nullptr;
-    if (found->second >= entries_.size() || entries_[found->second].object.get() != object) {
-        index_positions();
-        found = position_.find(object);
-    }
-    return &entries_[found->second];
+    const auto found = position_.find(object);
+    return found == position_.end() ? nullptr : &entries_[found->second];
 }
 
 SceneEntry* Scene::entry_of(const IGameObject* object, std::size_t& hint) {
     // An object is listed at most once, so finding it at the hint is finding its entry.
-    if (hint < entries_.size() && entries_[hint].object.get() == object) return &entries_[hint];
+    if (object && hint < entries_.size() && entries_[hint].object.get() == object) return &entries_[hint];
     SceneEntry* entry = entry_of(object);
     if (entry) hint = static_cast<std::size_t>(entry - entries_.data());
     return entry;

@@ -11,6 +11,7 @@
 namespace velmar::engine {
 
 struct SceneEntry {
+    // Empty for a removed object whose place has not been compacted away yet.
     std::shared_ptr<IGameObject> object;
     // Empty or expired for a root.
     std::weak_ptr<IGameObject> parent;
@@ -54,16 +55,18 @@ public:
 
 private:
     void index_positions();
-    // The place of a listed object, found by scanning.
-    std::size_t place_of(const IGameObject* object) const;
+    // Drops the places of removed objects, keeping the order of the rest.
+    void compact();
 
     // Declared before the controller, so every system is gone before the objects are released.
     SceneEntries entries_;
     // Look-ups by object, so parent and child queries do not scan the list: each object's place in
     // entries_, and each parent's children (entry places, in list order), made again lazily.
-    // position_ holds every listed object and no other; a removal leaves the places after it one
-    // too high until a look-up meets one and indexes again.
+    // position_ holds every listed object and no other. A removal empties its entry in place, so
+    // the places of the others stay right and removing one is constant time; the empty entries
+    // are dropped once they are half the list, and every walk over the list skips them.
     std::unordered_map<const IGameObject*, std::size_t> position_;
+    std::size_t removed_ = 0;
     mutable std::unordered_map<const IGameObject*, std::vector<std::size_t>> children_;
     mutable bool children_stale_ = true;
     EngineControllerImpl controller_;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <sstream>
 
@@ -205,5 +206,55 @@ TEST(SceneHierarchy, RemovalsInARowKeepEveryLookUpRight) {
             parent_of[made.get()] = held[order[step]].get();
             check("after a new object");
         }
+    }
+}
+
+TEST(SceneHierarchy, RemovingEveryObjectLeavesNothingListed) {
+    // A tree of 40 (each object under the one made (i - 1) / 3 before it), emptied in each order;
+    // removed objects are released at once, and the scene then works as a new one.
+    struct Order {
+        const char* title;
+        std::function<std::size_t(std::size_t, std::size_t)> pick;  // step, count -> object
+    };
+    const std::vector<Order> orders = {
+        {"first made first", [](std::size_t step, std::size_t) { return step; }},
+        {"last made first", [](std::size_t step, std::size_t count) { return count - 1 - step; }},
+        {"scrambled", [](std::size_t step, std::size_t count) { return (step * 17 + 5) % count; }},
+    };
+    for (const auto& order : orders) {
+        SCOPED_TRACE(order.title);
+        GameScene scene(velmar::engine::create_scene({}));
+        std::vector<std::shared_ptr<IGameObject>> made;
+        for (std::size_t i = 0; i < 40; ++i)
+            made.push_back(scene.create_object("O" + std::to_string(i), i == 0 ? nullptr : made[(i - 1) / 3]));
+        std::vector<std::weak_ptr<IGameObject>> watched(made.begin(), made.end());
+        for (std::size_t step = 0; step < made.size(); ++step) {
+            const std::size_t at = order.pick(step, made.size());
+            EXPECT_TRUE(scene.remove_object(made[at]));
+            EXPECT_FALSE(scene.remove_object(made[at])) << "removed twice";
+            made[at].reset();
+            EXPECT_TRUE(watched[at].expired()) << "O" << at << " still held";
+            // What is left stays whole: every remaining object is listed once, under its parent.
+            std::size_t left = 0;
+            for (const auto& object : made) {
+                if (!object) continue;
+                ++left;
+                EXPECT_EQ(scene.find_object(object->name()), object);
+            }
+            std::size_t listed_below_roots = 0;
+            for (const auto& root : scene.scene().root_objects()) {
+                ASSERT_TRUE(root);
+                listed_below_roots += 1 + scene.children(*root).size();
+            }
+            EXPECT_EQ(scene.scene().objects().size(), listed_below_roots);
+            EXPECT_LE(listed_below_roots, left);
+        }
+        EXPECT_EQ(names(scene.scene().root_objects()), "");
+        EXPECT_EQ(names(scene.scene().objects()), "");
+        EXPECT_FALSE(scene.find_object("O0"));
+        auto fresh = scene.create_object("Fresh", nullptr);
+        auto below = scene.create_object("Below", fresh);
+        EXPECT_EQ(names(scene.scene().objects()), "Fresh Below");
+        EXPECT_EQ(below->parent().lock(), fresh);
     }
 }
