@@ -19,11 +19,15 @@ namespace {
 [[noreturn]] void missing_key() { throw std::out_of_range("invalid map<K, T> key"); }
 
 // The context takes the bytes at once; no staging buffer is made, filled and copied per write.
-bool update_in_place(ID3D11DeviceContext& ctx, ID3D11Buffer* buffer, gsl::span<const std::byte> bytes) {
+bool update_in_place(ID3D11DeviceContext& ctx, ID3D11Buffer* buffer, gsl::span<const std::byte> bytes,
+                     const std::shared_ptr<const void>& owner) {
     D3D11_BUFFER_DESC d{};
     buffer->GetDesc(&d);
     if (d.Usage != D3D11_USAGE_DEFAULT || d.ByteWidth != bytes.size()) return false;
-    ctx.UpdateSubresource(buffer, 0, nullptr, bytes.data(), 0, 0);
+    if (owner)
+        update_buffer_held(ctx, buffer, bytes.data(), owner);
+    else
+        ctx.UpdateSubresource(buffer, 0, nullptr, bytes.data(), 0, 0);
     return true;
 }
 
@@ -80,8 +84,9 @@ ComPtr<ID3D11Buffer> MeshManager::make_upload_buffer(ID3D11DeviceContext& ctx, g
     return stage;
 }
 
-void MeshManager::upload(ID3D11DeviceContext& ctx, ID3D11Buffer* buffer, gsl::span<const std::byte> bytes) {
-    if (update_in_place(ctx, buffer, bytes)) return;
+void MeshManager::upload(ID3D11DeviceContext& ctx, ID3D11Buffer* buffer, gsl::span<const std::byte> bytes,
+                         const std::shared_ptr<const void>& owner) {
+    if (update_in_place(ctx, buffer, bytes, owner)) return;
     auto stage = make_upload_buffer(ctx, bytes);
     ctx.CopyResource(buffer, stage.get());
 }
@@ -96,21 +101,23 @@ bool MeshManager::read_buffer(ID3D11DeviceContext& ctx, ID3D11Buffer* stage, gsl
 }
 
 void MeshManager::write_stream(ID3D11DeviceContext& ctx, MeshData& data, std::uint32_t attribute,
-                               gsl::span<const std::byte> bytes) {
+                               gsl::span<const std::byte> bytes, const std::shared_ptr<const void>& owner) {
     std::lock_guard lock(data.lock);
     const auto found = data.streams.find(attribute);
     if (found == data.streams.end()) missing_key();
-    upload(ctx, found->second.buffer.get(), bytes);
+    upload(ctx, found->second.buffer.get(), bytes, owner);
 }
 
-void MeshManager::write_index_buffer(ID3D11DeviceContext& ctx, MeshData& data, gsl::span<const std::byte> bytes) {
+void MeshManager::write_index_buffer(ID3D11DeviceContext& ctx, MeshData& data, gsl::span<const std::byte> bytes,
+                                     const std::shared_ptr<const void>& owner) {
     std::lock_guard lock(data.lock);
     if (!data.index.buffer) missing_key();
-    upload(ctx, data.index.buffer.get(), bytes);
+    upload(ctx, data.index.buffer.get(), bytes, owner);
 }
 
 void MeshManager::write_vertex_data(ID3D11DeviceContext& ctx, MeshData& data, gsl::span<const std::byte> bytes,
-                                    std::uint32_t element, std::uint32_t components, std::uint32_t attribute) {
+                                    std::uint32_t element, std::uint32_t components, std::uint32_t attribute,
+                                    const std::shared_ptr<const void>& owner) {
     const auto size = static_cast<std::uint32_t>(bytes.size() / element * element);
     {
         // The stream check and re-creation run under the mesh's lock, as the deferred updates do.
@@ -119,33 +126,37 @@ void MeshManager::write_vertex_data(ID3D11DeviceContext& ctx, MeshData& data, gs
         if (found == data.streams.end() || byte_width_of(found->second.buffer.get()) != size)
             set_vertex_stream(device_, data, attribute, size, element, components);
     }
-    write_stream(ctx, data, attribute, bytes.first(size));
+    write_stream(ctx, data, attribute, bytes.first(size), owner);
 }
 
 void MeshManager::write_vertex_data_2(ID3D11DeviceContext& ctx, MeshData& data, gsl::span<const std::byte> bytes,
-                                      std::uint32_t components, std::uint32_t attribute) {
-    write_vertex_data(ctx, data, bytes, 8, components, attribute);
+                                      std::uint32_t components, std::uint32_t attribute,
+                                      const std::shared_ptr<const void>& owner) {
+    write_vertex_data(ctx, data, bytes, 8, components, attribute, owner);
 }
 
 void MeshManager::write_vertex_data_3(ID3D11DeviceContext& ctx, MeshData& data, gsl::span<const std::byte> bytes,
-                                      std::uint32_t components, std::uint32_t attribute) {
-    write_vertex_data(ctx, data, bytes, 12, components, attribute);
+                                      std::uint32_t components, std::uint32_t attribute,
+                                      const std::shared_ptr<const void>& owner) {
+    write_vertex_data(ctx, data, bytes, 12, components, attribute, owner);
 }
 
 void MeshManager::write_vertex_data_4(ID3D11DeviceContext& ctx, MeshData& data, gsl::span<const std::byte> bytes,
-                                      std::uint32_t components, std::uint32_t attribute) {
-    write_vertex_data(ctx, data, bytes, 16, components, attribute);
+                                      std::uint32_t components, std::uint32_t attribute,
+                                      const std::shared_ptr<const void>& owner) {
+    write_vertex_data(ctx, data, bytes, 16, components, attribute, owner);
 }
 
 void MeshManager::write_index_data(ID3D11DeviceContext& ctx, MeshData& data, gsl::span<const std::byte> bytes,
-                                   std::uint32_t element, std::uint32_t components) {
+                                   std::uint32_t element, std::uint32_t components,
+                                   const std::shared_ptr<const void>& owner) {
     const auto size = static_cast<std::uint32_t>(bytes.size() / element * element);
     {
         std::lock_guard lock(data.lock);
         if (!data.index.buffer || byte_width_of(data.index.buffer.get()) != size)
             set_index_buffer(device_, data, size, element, components);
     }
-    write_index_buffer(ctx, data, bytes.first(size));
+    write_index_buffer(ctx, data, bytes.first(size), owner);
 }
 
 template <class T, std::size_t N>

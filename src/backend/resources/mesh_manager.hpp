@@ -32,25 +32,32 @@ public:
     gpu::ComPtr<gpu::ID3D11Buffer> create_stage_buffer(std::uint32_t bytes);
     gpu::ComPtr<gpu::ID3D11Buffer> make_upload_buffer(gpu::ID3D11DeviceContext& ctx, gsl::span<const std::byte> bytes);
     // Writes the whole buffer: in place when it is a default-usage buffer of that size, else through a stage.
-    void upload(gpu::ID3D11DeviceContext& ctx, gpu::ID3D11Buffer* buffer, gsl::span<const std::byte> bytes);
+    // A non-empty `owner` keeps the bytes alive for the GPU side, which then does not copy them.
+    void upload(gpu::ID3D11DeviceContext& ctx, gpu::ID3D11Buffer* buffer, gsl::span<const std::byte> bytes,
+                const std::shared_ptr<const void>& owner = {});
     bool read_buffer(gpu::ID3D11DeviceContext& ctx, gpu::ID3D11Buffer* stage, gsl::span<std::byte> destination);
 
     // Replace the whole contents; the target must exist and have the span's size.
-    void write_index_buffer(gpu::ID3D11DeviceContext& ctx, MeshData& data, gsl::span<const std::byte> bytes);
+    void write_index_buffer(gpu::ID3D11DeviceContext& ctx, MeshData& data, gsl::span<const std::byte> bytes,
+                            const std::shared_ptr<const void>& owner = {});
     void write_stream(gpu::ID3D11DeviceContext& ctx, MeshData& data, std::uint32_t attribute,
-                      gsl::span<const std::byte> bytes);
+                      gsl::span<const std::byte> bytes, const std::shared_ptr<const void>& owner = {});
 
     // Create, resize or overwrite one stream of 8-, 12- or 16-byte elements.
     void write_vertex_data_2(gpu::ID3D11DeviceContext& ctx, MeshData& data, gsl::span<const std::byte> bytes,
-                             std::uint32_t components, std::uint32_t attribute);
+                             std::uint32_t components, std::uint32_t attribute,
+                             const std::shared_ptr<const void>& owner = {});
     void write_vertex_data_3(gpu::ID3D11DeviceContext& ctx, MeshData& data, gsl::span<const std::byte> bytes,
-                             std::uint32_t components, std::uint32_t attribute);
+                             std::uint32_t components, std::uint32_t attribute,
+                             const std::shared_ptr<const void>& owner = {});
     void write_vertex_data_4(gpu::ID3D11DeviceContext& ctx, MeshData& data, gsl::span<const std::byte> bytes,
-                             std::uint32_t components, std::uint32_t attribute);
+                             std::uint32_t components, std::uint32_t attribute,
+                             const std::shared_ptr<const void>& owner = {});
 
     // Creates the index buffer, or re-creates it when the size differs, then writes it.
     void write_index_data(gpu::ID3D11DeviceContext& ctx, MeshData& data, gsl::span<const std::byte> bytes,
-                          std::uint32_t element, std::uint32_t components);
+                          std::uint32_t element, std::uint32_t components,
+                          const std::shared_ptr<const void>& owner = {});
 
     // False, the vector untouched, when there is no index buffer.
     bool read_index_data_u2(gpu::ID3D11DeviceContext& ctx, MeshData& data,
@@ -78,7 +85,8 @@ public:
 
 private:
     void write_vertex_data(gpu::ID3D11DeviceContext& ctx, MeshData& data, gsl::span<const std::byte> bytes,
-                           std::uint32_t element, std::uint32_t components, std::uint32_t attribute);
+                           std::uint32_t element, std::uint32_t components, std::uint32_t attribute,
+                           const std::shared_ptr<const void>& owner);
     template <class T, std::size_t N>
     bool read_vertex_data(gpu::ID3D11DeviceContext& ctx, MeshData& data, std::vector<std::array<T, N>>& out,
                           std::uint32_t attribute);

@@ -1,6 +1,7 @@
 #include "backend/resources/mesh_stream_io.hpp"
 
 #include "backend/core/dev_group.hpp"
+#include "backend/core/stream_values.hpp"
 #include "backend/resources/mesh_manager.hpp"
 
 #include <array>
@@ -14,14 +15,14 @@ namespace {
 template <class T, std::size_t N>
 void write_vertices(MeshManager& meshes, DevGroup& group, std::uint32_t id, const std::any& data,
                     std::uint32_t attribute) {
-    const auto* source = std::any_cast<const std::vector<std::array<T, N>>*>(data);
-    const auto bytes = gsl::as_bytes(gsl::span(*source));
+    const auto bytes = gsl::as_bytes(stream_values<T, N>(data));
     std::lock_guard lock(group.mutex);
     const auto held_entry = meshes.mesh_data(static_cast<std::int32_t>(id));
     MeshData& entry = *held_entry;
-    if constexpr (N == 2) meshes.write_vertex_data_2(*group.immediate, entry, bytes, N, attribute);
-    if constexpr (N == 3) meshes.write_vertex_data_3(*group.immediate, entry, bytes, N, attribute);
-    if constexpr (N == 4) meshes.write_vertex_data_4(*group.immediate, entry, bytes, N, attribute);
+    const auto owner = stream_storage<T, N>(data);
+    if constexpr (N == 2) meshes.write_vertex_data_2(*group.immediate, entry, bytes, N, attribute, owner);
+    if constexpr (N == 3) meshes.write_vertex_data_3(*group.immediate, entry, bytes, N, attribute, owner);
+    if constexpr (N == 4) meshes.write_vertex_data_4(*group.immediate, entry, bytes, N, attribute, owner);
 }
 
 template <class T, std::size_t N>
@@ -45,12 +46,11 @@ void read_vertices(MeshManager& meshes, DevGroup& group, std::uint32_t id, const
 
 template <std::size_t N>
 void write_indices(MeshManager& meshes, DevGroup& group, std::uint32_t id, const std::any& data) {
-    const auto* source = std::any_cast<const std::vector<std::array<std::uint32_t, N>>*>(data);
-    const auto bytes = gsl::as_bytes(gsl::span(*source));
+    const auto bytes = gsl::as_bytes(stream_values<std::uint32_t, N>(data));
     std::lock_guard lock(group.mutex);
     const auto held_entry = meshes.mesh_data(static_cast<std::int32_t>(id));
     MeshData& entry = *held_entry;
-    meshes.write_index_data(*group.immediate, entry, bytes, N * 4, N);
+    meshes.write_index_data(*group.immediate, entry, bytes, N * 4, N, stream_storage<std::uint32_t, N>(data));
 }
 
 template <std::size_t N>

@@ -10,7 +10,7 @@ namespace velmar::backend {
 class MeshManager;
 struct DevGroup;
 
-// `data` holds `const std::vector<std::array<T, N>>*` (writes) or `std::vector<std::array<T, N>>*`
+// `data` holds `const std::vector<std::array<T, N>>*` or a span of such elements (writes), or `std::vector<std::array<T, N>>*`
 // (reads), T float for kind 0 and unsigned for kind 1, N = element_size / component_size. An N
 // other than 2, 3 or 4 or another kind does nothing; another type throws std::bad_any_cast; an
 // unknown mesh id throws std::out_of_range "invalid map<K, T> key".

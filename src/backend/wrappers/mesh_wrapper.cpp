@@ -1,5 +1,6 @@
 #include "backend/wrappers/mesh_wrapper.hpp"
 
+#include "backend/core/stream_values.hpp"
 #include "backend/device/device.hpp"
 #include "backend/resources/mesh_stream_io.hpp"
 
@@ -8,6 +9,14 @@
 namespace velmar::backend {
 
 namespace {
+
+// What the mesh operations take: handed-over values as they are (copying the any copies only
+// the owner), any other form as a span, so no vector is copied.
+template <class T, std::size_t N>
+std::any passed_on(const std::any& data) {
+    if (stream_storage<T, N>(data)) return data;
+    return stream_values<T, N>(data);
+}
 
 template <class T, std::size_t N>
 void set_values(MeshWrapper& mesh, std::vector<std::array<T, N>>&& values, std::uint32_t attribute) {
@@ -29,16 +38,14 @@ MeshWrapperImpl::MeshWrapperImpl(std::shared_ptr<Mesh> mesh, Device* device)
 void MeshWrapperImpl::set_attribute(const std::any& data, const ScalarKind* kind, std::size_t scalar_size,
                                     std::size_t element_size, std::uint32_t attribute) {
     dispatch_stream_type(*kind, component_count(scalar_size, element_size), [&]<class T, std::size_t N>() {
-        const auto& values = std::any_cast<const std::vector<std::array<T, N>>&>(data);
-        write_vertex_data(dx_->meshes, dx_->group, static_cast<std::uint32_t>(mesh_->id), std::any(&values), *kind,
+        write_vertex_data(dx_->meshes, dx_->group, static_cast<std::uint32_t>(mesh_->id), passed_on<T, N>(data), *kind,
                           scalar_size, element_size, static_cast<int>(attribute));
     });
 }
 
 void MeshWrapperImpl::set_indices(const std::any& data, std::size_t scalar_size, std::size_t element_size) {
     dispatch_stream_type(scalar_uint, component_count(scalar_size, element_size), [&]<class T, std::size_t N>() {
-        const auto& values = std::any_cast<const std::vector<std::array<T, N>>&>(data);
-        write_index_data(dx_->meshes, dx_->group, static_cast<std::uint32_t>(mesh_->id), std::any(&values), scalar_size,
+        write_index_data(dx_->meshes, dx_->group, static_cast<std::uint32_t>(mesh_->id), passed_on<T, N>(data), scalar_size,
                          element_size);
     });
 }
@@ -71,6 +78,18 @@ void set_mesh_bitangents(MeshWrapper& mesh, std::vector<Float3> values) {
     set_values(mesh, std::move(values), BiTangents);
 }
 void set_mesh_indices(MeshWrapper& mesh, std::vector<Triangle> values) {
+    mesh.set_indices(std::any(std::move(values)), sizeof(std::uint32_t), sizeof(Triangle));
+}
+
+void set_mesh_values(MeshWrapper& mesh, std::uint32_t attribute, HeldValues<Float3> values) {
+    const ScalarKind kind = scalar_float;
+    mesh.set_attribute(std::any(std::move(values)), &kind, sizeof(float), sizeof(Float3), attribute);
+}
+void set_mesh_values(MeshWrapper& mesh, std::uint32_t attribute, HeldValues<Float2> values) {
+    const ScalarKind kind = scalar_float;
+    mesh.set_attribute(std::any(std::move(values)), &kind, sizeof(float), sizeof(Float2), attribute);
+}
+void set_mesh_index_values(MeshWrapper& mesh, HeldValues<Triangle> values) {
     mesh.set_indices(std::any(std::move(values)), sizeof(std::uint32_t), sizeof(Triangle));
 }
 

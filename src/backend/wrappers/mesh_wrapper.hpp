@@ -2,6 +2,8 @@
 // The mesh handle that application code holds, and typed stream functions over it.
 #include "backend/core/mesh.hpp"
 
+#include "backend/core/stream_values.hpp"
+
 #include <any>
 #include <array>
 #include <cstddef>
@@ -23,7 +25,8 @@ public:
     virtual void clear_dynamic() = 0;
     virtual bool is_dynamic() const = 0;
     virtual Mesh::DrawMode draw_mode() const = 0;
-    // `data` holds std::vector<std::array<T, N>> by value; T float for kind 0, unsigned for 1,
+    // `data` holds std::vector<std::array<T, N>> by value, a gsl::span of such elements that stay
+    // alive until the call returns, or HeldValues of them; T float for kind 0, unsigned for 1,
     // N = element_size / scalar_size. Another type throws std::bad_any_cast; another kind or N
     // does nothing.
     virtual void set_attribute(const std::any& data, const ScalarKind* kind, std::size_t scalar_size,
@@ -74,6 +77,11 @@ void set_mesh_tex_coords(MeshWrapper& mesh, std::vector<Float2> values);
 void set_mesh_tangents(MeshWrapper& mesh, std::vector<Float3> values);
 void set_mesh_bitangents(MeshWrapper& mesh, std::vector<Float3> values);
 void set_mesh_indices(MeshWrapper& mesh, std::vector<Triangle> values);
+// The same from values handed over with their storage, which the GPU side keeps until it has
+// read them instead of copying them; `attribute` is a MeshAttribute.
+void set_mesh_values(MeshWrapper& mesh, std::uint32_t attribute, HeldValues<Float3> values);
+void set_mesh_values(MeshWrapper& mesh, std::uint32_t attribute, HeldValues<Float2> values);
+void set_mesh_index_values(MeshWrapper& mesh, HeldValues<Triangle> values);
 
 void get_mesh_vertices(MeshWrapper& mesh, std::vector<Float3>& values);
 void get_mesh_colors(MeshWrapper& mesh, std::vector<Float3>& values);

@@ -293,6 +293,19 @@ void ContextImpl::CopySubresourceRegion(ID3D11Resource* dst_resource, UINT dst_s
 
 void ContextImpl::UpdateSubresource(ID3D11Resource* resource, UINT sub, const D3D11_BOX* box, const void* data,
                                     UINT row_pitch, UINT depth_pitch) {
+    update_held(resource, sub, box, data, row_pitch, depth_pitch, nullptr);
+}
+
+void update_buffer_held(ID3D11DeviceContext& context, ID3D11Buffer* buffer, const void* data,
+                        std::shared_ptr<const void> owner) {
+    if (auto* ours = dynamic_cast<ContextImpl*>(&context))
+        ours->update_held(buffer, 0, nullptr, data, 0, 0, std::move(owner));
+    else
+        context.UpdateSubresource(buffer, 0, nullptr, data, 0, 0);
+}
+
+void ContextImpl::update_held(ID3D11Resource* resource, UINT sub, const D3D11_BOX* box, const void* data,
+                              UINT row_pitch, UINT depth_pitch, std::shared_ptr<const void> owner) {
     ResourceBase* r = resource_base(resource);
     if (!r || !data || r->usage != D3D11_USAGE_DEFAULT) return;
     std::size_t bytes = 0;
@@ -314,9 +327,13 @@ void ContextImpl::UpdateSubresource(ID3D11Resource* resource, UINT sub, const D3
         if (row_pitch < w * t->storage->bytes) return;
         bytes = std::size_t{row_pitch} * (h - 1) + std::size_t{w} * t->storage->bytes;
     }
-    // The bytes are taken now: the caller may reuse its memory as soon as this returns.
+    // The bytes are taken now, or their owner: the caller may reuse its memory as soon as this returns.
     record([&](Stream& s, std::uint64_t) {
-        const void* copy = s.copy(data, bytes);
+        const void* copy = data;
+        if (owner)
+            s.hold(std::move(owner));
+        else
+            copy = s.copy(data, bytes);
         s.keep(r->object());
         auto* c = s.emit<CmdUpdate>(op_update);
         c->resource = r;

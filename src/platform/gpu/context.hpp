@@ -62,6 +62,9 @@ public:
     HRESULT FinishCommandList(BOOL restore_state, ID3D11CommandList** list) override;
     void ClearState() override;
     void Flush() override;
+    // UpdateSubresource that keeps `owner` (the bytes' storage) instead of copying the bytes.
+    void update_held(ID3D11Resource* dst, UINT subresource, const D3D11_BOX* box, const void* data, UINT row_pitch,
+                     UINT depth_pitch, std::shared_ptr<const void> owner);
     D3D11_DEVICE_CONTEXT_TYPE GetType() override {
         return deferred_ ? D3D11_DEVICE_CONTEXT_DEFERRED : D3D11_DEVICE_CONTEXT_IMMEDIATE;
     }

@@ -4,6 +4,7 @@
 // OpenGL 4.5 behind one GL thread; render code may say `using namespace velmar::gpu;`.
 #include "platform/gpu/d3d11_types.hpp"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -215,6 +216,11 @@ HRESULT D3D11CreateDevice(IDXGIAdapter* adapter, D3D_DRIVER_TYPE driver, HMODULE
 
 // Test hook: factories made afterwards enumerate these descriptions instead of the GL renderer
 // (an empty list enumerates none); `clear_fake_adapters` restores the real enumeration.
+// Not in Direct3D: UpdateSubresource of a whole default-usage buffer from bytes that `owner`
+// keeps alive; the context holds `owner` until the bytes are read instead of copying them first.
+void update_buffer_held(ID3D11DeviceContext& context, ID3D11Buffer* buffer, const void* data,
+                        std::shared_ptr<const void> owner);
+
 void set_fake_adapters(std::vector<DXGI_ADAPTER_DESC> adapters);
 void clear_fake_adapters();
 

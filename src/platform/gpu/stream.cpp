@@ -61,6 +61,7 @@ Stream::~Stream() { clear(); }
 void Stream::swap(Stream& o) noexcept {
     chunks_.swap(o.chunks_);
     refs_.swap(o.refs_);
+    held_.swap(o.held_);
 }
 
 void* Stream::emit_raw(std::uint32_t op, std::size_t payload) {
@@ -97,6 +98,7 @@ void* Stream::data(std::size_t bytes) {
 void Stream::clear() {
     for (const Chunk& c : chunks_) give_chunk(c.mem, c.capacity);
     chunks_.clear();
+    held_.clear();
     // Releasing may destroy objects, which may record into other streams: work on a local list.
     std::vector<IUnknown*> refs;
     refs.swap(refs_);

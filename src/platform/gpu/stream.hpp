@@ -46,6 +46,10 @@ public:
         refs_.push_back(object);
     }
 
+    // Keeps bytes a command points at, which the recorder handed over instead of copying, until
+    // the stream is cleared.
+    void hold(std::shared_ptr<const void> owner) { held_.push_back(std::move(owner)); }
+
     bool empty() const { return chunks_.empty(); }
     // Releases the references and returns the chunks to the pool.
     void clear();
@@ -75,6 +79,7 @@ private:
 
     std::vector<Chunk> chunks_;
     std::vector<IUnknown*> refs_;
+    std::vector<std::shared_ptr<const void>> held_;
 };
 
 }  // namespace velmar::gpu

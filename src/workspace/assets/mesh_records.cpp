@@ -52,8 +52,9 @@ std::optional<std::uint64_t> element_size_of(std::string_view name) {
 
 // Sizes are checked before: the block is read straight into the list.
 template <class E>
-void read_list(utils::reader::IInputStream& in, std::vector<E>& list, std::uint64_t count) {
-    list = read_elements<E>(in, count);
+void read_list(utils::reader::IInputStream& in, backend::HeldValues<E>& list, std::uint64_t count) {
+    list.values = read_elements_for_overwrite<E>(in, count);
+    list.count = count;
 }
 
 void read_block(utils::reader::IInputStream& in, MeshLists& lists, std::string_view name, std::uint64_t count,
@@ -157,8 +158,8 @@ ReadMesh read_mesh_lists(utils::reader::IInputStream& in) {
         if (in.read_line() != ")End") throw std::runtime_error("Error in Reading Points ");
     }
 
-    const auto vertex_count = lists.vertices.size();
-    for (const auto& triangle : lists.indices) {
+    const auto vertex_count = lists.vertices.count;
+    for (const auto& triangle : lists.indices.span()) {
         for (const auto index : triangle) {
             if (index >= vertex_count) throw std::runtime_error("Mesh Index Out of Range");
         }
@@ -178,13 +179,14 @@ MeshHandle make_record_mesh(ReadMesh& record, const MeshFactory& make_mesh) {
 }
 
 void set_mesh_lists(backend::MeshWrapper& mesh, MeshLists&& lists) {
-    if (!lists.vertices.empty()) backend::set_mesh_vertices(mesh, std::move(lists.vertices));
-    if (!lists.colors.empty()) backend::set_mesh_colors(mesh, std::move(lists.colors));
-    if (!lists.normals.empty()) backend::set_mesh_normals(mesh, std::move(lists.normals));
-    if (!lists.tex_coords.empty()) backend::set_mesh_tex_coords(mesh, std::move(lists.tex_coords));
-    if (!lists.tangents.empty()) backend::set_mesh_tangents(mesh, std::move(lists.tangents));
-    if (!lists.bitangents.empty()) backend::set_mesh_bitangents(mesh, std::move(lists.bitangents));
-    if (!lists.indices.empty()) backend::set_mesh_indices(mesh, std::move(lists.indices));
+    using namespace backend;
+    if (!lists.vertices.empty()) set_mesh_values(mesh, Vertices, std::move(lists.vertices));
+    if (!lists.colors.empty()) set_mesh_values(mesh, Colors, std::move(lists.colors));
+    if (!lists.normals.empty()) set_mesh_values(mesh, Normals, std::move(lists.normals));
+    if (!lists.tex_coords.empty()) set_mesh_values(mesh, TexCoords, std::move(lists.tex_coords));
+    if (!lists.tangents.empty()) set_mesh_values(mesh, Tangents, std::move(lists.tangents));
+    if (!lists.bitangents.empty()) set_mesh_values(mesh, BiTangents, std::move(lists.bitangents));
+    if (!lists.indices.empty()) set_mesh_index_values(mesh, std::move(lists.indices));
 }
 
 MeshHandle read_mesh_record(utils::reader::IInputStream& in, const MeshFactory& make_mesh) {

@@ -29,11 +29,13 @@ void write_mesh_record(const MeshHandle& mesh, std::uint32_t index, utils::write
 // every triangle index against the vertex count ("Mesh Index Out of Range").
 MeshHandle read_mesh_record(utils::reader::IInputStream& in, const MeshFactory& make_mesh);
 
-// read_mesh_record in its three steps, for a reader that hands the lists over elsewhere.
+// read_mesh_record in its three steps, for a reader that hands the lists over elsewhere. Each
+// list is read straight from the stream into storage that is not zero-filled first, and handed
+// to the mesh's GPU side as it is.
 struct MeshLists {
-    std::vector<backend::Float3> vertices, colors, normals, tangents, bitangents;
-    std::vector<backend::Float2> tex_coords;
-    std::vector<backend::Triangle> indices;
+    backend::HeldValues<backend::Float3> vertices, colors, normals, tangents, bitangents;
+    backend::HeldValues<backend::Float2> tex_coords;
+    backend::HeldValues<backend::Triangle> indices;
 };
 struct ReadMesh {
     bool has_header = false;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -47,6 +48,26 @@ std::vector<E> read_elements(utils::reader::IInputStream& in, std::uint64_t coun
         }
     }
     return out;
+}
+// The same into storage that is not zero-filled first. Blocks up to 64 MiB are read at once;
+// a longer one is made only after its first 64 MiB arrived, so a forged length still cannot
+// make a large allocation.
+template <class E>
+std::unique_ptr<E[]> read_elements_for_overwrite(utils::reader::IInputStream& in, std::uint64_t count) {
+    constexpr std::uint64_t at_once = std::max<std::uint64_t>(1, (std::uint64_t{64} << 20) / sizeof(E));
+    if (count > at_once) {
+        auto head = read_elements<E>(in, at_once);
+        auto values = std::make_unique_for_overwrite<E[]>(count);
+        std::copy(head.begin(), head.end(), values.get());
+        head = {};
+        if (!in.read(gsl::as_writable_bytes(gsl::span<E>(values.get() + at_once, count - at_once))))
+            throw std::runtime_error("Unexpected End of Data");
+        return values;
+    }
+    auto values = std::make_unique_for_overwrite<E[]>(count);
+    if (!in.read(gsl::as_writable_bytes(gsl::span<E>(values.get(), count))))
+        throw std::runtime_error("Unexpected End of Data");
+    return values;
 }
 // read_elements of bytes.
 std::vector<std::uint8_t> read_exact(utils::reader::IInputStream& in, std::uint64_t count);

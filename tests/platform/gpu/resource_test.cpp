@@ -3,8 +3,11 @@
 
 #include "backend/embedded/embedded_shaders.hpp"
 
+#include <array>
 #include <cstring>
+#include <memory>
 #include <numeric>
+#include <utility>
 
 namespace velmar::gpu::test {
 namespace {
@@ -246,6 +249,40 @@ TEST_F(ResourceTest, InputLayoutsMustFeedEverySignatureInput) {
                   c.expected)
             << c.elements.size() << " elements";
     }
+}
+
+}  // namespace
+}  // namespace velmar::gpu::test
+
+namespace velmar::gpu::test {
+namespace {
+
+// Bytes handed over with their storage: the buffer gets them though the caller lets go at
+// once, and the storage is released once they were read. Other buffers are left alone.
+TEST_F(ResourceTest, HeldUpdatesWriteTheBufferAndReleaseTheirStorage) {
+    const std::uint32_t zeros[4] = {};
+    auto target = buffer(D3D11_BIND_VERTEX_BUFFER, zeros, 16);
+    auto untouched = buffer(D3D11_BIND_VERTEX_BUFFER, zeros, 16);
+    std::weak_ptr<const void> watched;
+    {
+        auto bytes = std::make_shared<const std::array<std::uint32_t, 4>>(std::array<std::uint32_t, 4>{5, 6, 7, 8});
+        watched = bytes;
+        const void* data = bytes->data();
+        update_buffer_held(*context, target.get(), data, std::move(bytes));
+    }
+    const D3D11_BUFFER_DESC sd{16, D3D11_USAGE_STAGING, 0, D3D11_CPU_ACCESS_READ, 0, 0};
+    ComPtr<ID3D11Buffer> stage;
+    ASSERT_EQ(device->CreateBuffer(&sd, nullptr, stage.put()), S_OK);
+    for (const auto& [source, expected] :
+         {std::pair{target.get(), std::array<std::uint32_t, 4>{5, 6, 7, 8}}, std::pair{untouched.get(), std::array<std::uint32_t, 4>{}}}) {
+        context->CopyResource(stage.get(), source);
+        D3D11_MAPPED_SUBRESOURCE m{};
+        ASSERT_EQ(context->Map(stage.get(), 0, D3D11_MAP_READ, 0, &m), S_OK);
+        EXPECT_EQ(std::memcmp(m.pData, expected.data(), 16), 0);
+        context->Unmap(stage.get(), 0);
+    }
+    // A read has run everything recorded before it.
+    EXPECT_TRUE(watched.expired());
 }
 
 }  // namespace

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstring>
 #include <sstream>
+#include <string>
 #include <stdexcept>
 
 namespace velmar::workspace {
@@ -60,6 +63,35 @@ TEST(RecordFields, ReadExactFailsOnShortDataWithoutHugeAllocation) {
     EXPECT_TRUE(read_exact(*in, 0).empty());
     // A forged length far beyond the data fails as soon as the bytes run out.
     EXPECT_THROW(read_exact(*in, std::uint64_t{1} << 60), std::runtime_error);
+}
+
+// Elements of 1 MiB, so a block longer than what is read at once (64 MiB) stays small to test.
+TEST(RecordFields, BlocksReadForOverwriteHoldTheBytesOrFailWithoutHugeAllocation) {
+    using Element = std::array<std::uint8_t, std::size_t{1} << 20>;
+    std::string bytes(3 * sizeof(Element), '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7 % 251);
+    const struct {
+        const char* title;
+        std::uint64_t count;
+        bool read;
+    } cases[] = {
+        {"all the bytes", 3, true},
+        {"fewer than there are", 2, true},
+        {"more than there are", 4, false},
+        {"longer than a read at once", 65, false},
+        {"forged", std::uint64_t{1} << 60, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        std::istringstream text(bytes);
+        auto in = utils::reader::make_input_stream(text);
+        if (!c.read) {
+            EXPECT_THROW(read_elements_for_overwrite<Element>(*in, c.count), std::runtime_error);
+            continue;
+        }
+        const auto values = read_elements_for_overwrite<Element>(*in, c.count);
+        EXPECT_EQ(std::memcmp(values.get(), bytes.data(), c.count * sizeof(Element)), 0);
+    }
 }
 
 }  // namespace
