@@ -2,7 +2,8 @@
 // vertices. Each round, interleaved, at each size:
 //   load    the workspace load into the running scene (it clears the scene first)
 //   floor   what any loader of this format must do: read every file of the folder into fresh
-//           memory, parse the JSON files with nlohmann, and copy each binary block of "bin_data" once
+//           memory, parse its JSON with nlohmann (the JSON files and the JSON tables of
+//           "bin_data"), and copy each binary block of "bin_data" once
 //   save    the workspace save, beside writing and syncing the same "bin_data" bytes raw
 // After the first load of each size, the loaded scene is checked: its object count, and a few
 // meshes' vertices and indices against those saved; a difference fails the bench.
@@ -148,8 +149,11 @@ std::unique_ptr<char[]> read_fresh(const std::filesystem::path& path, std::size_
     return bytes;
 }
 
-// Each "Data=...;Count=...;Element_Size=...;" line's block copied once into fresh memory.
-std::size_t copy_blocks(std::string_view stream, std::vector<std::unique_ptr<char[]>>& blocks) {
+// The tables of "bin_data": each JSON table ("Size=N" and N bytes of JSON) parsed with nlohmann,
+// each binary block ("Data=...;Count=...;Element_Size=..." and "Begin(") copied once into fresh
+// memory. What was made is kept until the floor ends, as a load keeps it until it is applied.
+std::size_t read_tables(std::string_view stream, std::vector<std::unique_ptr<char[]>>& blocks,
+                        std::vector<nlohmann::json>& documents) {
     const auto field = [](std::string_view line, std::string_view key) {
         const auto at = line.find(key);
         return at == std::string_view::npos ? 0 : std::strtoull(line.data() + at + key.size(), nullptr, 10);
@@ -159,6 +163,13 @@ std::size_t copy_blocks(std::string_view stream, std::vector<std::unique_ptr<cha
         const auto end = std::min(stream.find('\n', at), stream.size());
         const auto line = stream.substr(at, end - at);
         at = end + 1;
+        if (line.starts_with("Size=")) {
+            const std::size_t bytes = field(line, "Size=");
+            documents.push_back(nlohmann::json::parse(stream.data() + at, stream.data() + at + bytes));
+            copied += documents.back().size();
+            at += bytes;
+            continue;
+        }
         if (!line.starts_with("Data") || stream.compare(at, 6, "Begin(") != 0) continue;
         const std::size_t bytes = field(line, "Count=") * field(line, "Element_Size=");
         at += 6;
@@ -172,17 +183,20 @@ std::size_t copy_blocks(std::string_view stream, std::vector<std::unique_ptr<cha
 
 double floor_load(const std::filesystem::path& folder, std::size_t& copied) {
     const auto start = clock_type::now();
-    std::vector<std::unique_ptr<char[]>> blocks;
-    copied = 0;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
-        if (!entry.is_regular_file() || entry.path().filename() == "raw_copy") continue;
-        std::size_t size = 0;
-        auto bytes = read_fresh(entry.path(), size);
-        if (entry.path().extension() == ".json") {
-            const auto json = nlohmann::json::parse(bytes.get(), bytes.get() + size);
-            copied += json.size();
-        } else if (entry.path().filename() == "bin_data") {
-            copied += copy_blocks({bytes.get(), size}, blocks);
+    {
+        std::vector<std::unique_ptr<char[]>> blocks;
+        std::vector<nlohmann::json> documents;
+        copied = 0;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+            if (!entry.is_regular_file() || entry.path().filename() == "raw_copy") continue;
+            std::size_t size = 0;
+            auto bytes = read_fresh(entry.path(), size);
+            if (entry.path().extension() == ".json") {
+                documents.push_back(nlohmann::json::parse(bytes.get(), bytes.get() + size));
+                copied += documents.back().size();
+            } else if (entry.path().filename() == "bin_data") {
+                copied += read_tables({bytes.get(), size}, blocks, documents);
+            }
         }
     }
     return ms_since(start);
