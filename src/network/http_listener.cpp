@@ -82,8 +82,11 @@ void HttpListener::on_accept(error_code ec, asio::ip::tcp::socket socket) {
     if (ec) return accept_failed(ec);
     accept_backoff_ = std::chrono::milliseconds(0);
     ++*open_sessions_;
-    std::make_shared<HttpSession>(std::move(socket), handler_, options_, open_sessions_)->run();
+    auto session = std::make_shared<HttpSession>(std::move(socket), handler_, options_, open_sessions_);
+    // The next accept first: a session answers what has arrived at once, on this thread when its
+    // strand is free, and a handler may wait; the other threads go on accepting meanwhile.
     do_accept();
+    session->run();
 }
 
 void HttpListener::accept_ready(error_code ec) {

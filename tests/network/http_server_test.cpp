@@ -15,7 +15,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <fstream>
+#include <future>
 
 using namespace velmar::network;
 using velmar::test::raw_exchange;
@@ -291,6 +293,28 @@ TEST(HttpServer, ConnectionsWaitingBeforeRunAreAllAnswered) {
         server.stop();
         runner.join();
     }
+}
+
+// With several threads a handler that waits holds one thread, not the accepting.
+TEST(HttpServer, AWaitingHandlerHoldsUpNoOtherConnection) {
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::atomic<bool> waiting{false};
+    auto routes = std::make_shared<TestRoutes>();
+    routes->register_get_path("/wait", [&](const HttpRequest&, HttpResponse& res) {
+        waiting = true;
+        released.wait();
+        res.body() = "done";
+    });
+    RunningServer server(routes, with_threads(3));
+    std::thread waiter([&] { EXPECT_TRUE(raw_exchange(server.port(), "GET /wait HTTP/1.1\r\n\r\n").ends_with("done")); });
+    for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+         !waiting && std::chrono::steady_clock::now() < until;)
+        std::this_thread::sleep_for(milliseconds(1));
+    EXPECT_TRUE(waiting);
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(raw_exchange(server.port(), "GET /hello HTTP/1.1\r\n\r\n").ends_with("hello"));
+    release.set_value();
+    waiter.join();
 }
 
 TEST(HttpServer, BindFailureSurfacesFromTheConstructor) {
