@@ -18,6 +18,7 @@
 #include <time.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -216,8 +217,16 @@ public:
         immediate->CopyResource(full_stage.get(), colour.get());
         D3D11_MAPPED_SUBRESOURCE m{};
         immediate->Map(full_stage.get(), 0, D3D11_MAP_READ, 0, &m);
+        if (m.pData) {
+            for (UINT y = 0; y < height; ++y)
+                std::memcpy(full_pixels.data() + std::size_t{y} * width * 4,
+                            static_cast<const std::uint8_t*>(m.pData) + std::size_t{y} * m.RowPitch, width * 4);
+        }
         immediate->Unmap(full_stage.get(), 0);
     }
+
+    // The frame as the last read_full saw it, top row first.
+    std::vector<std::uint8_t> full_pixels = std::vector<std::uint8_t>(std::size_t{width} * height * 4);
 
     void frame() {
         const auto start = Clock::now();
@@ -348,6 +357,9 @@ public:
         glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, full_pixels.data());
     }
 
+    // The frame as the last read_full saw it, bottom row first (GL's order).
+    const std::vector<std::uint8_t>& pixels() const { return full_pixels; }
+
     void frame() {
         glBindFramebuffer(GL_FRAMEBUFFER, fbo);
         glViewport(0, 0, width, height);
@@ -380,6 +392,29 @@ private:
     std::vector<std::uint8_t> full_pixels = std::vector<std::uint8_t>(std::size_t{width} * height * 4);
 };
 
+// Pixels of the layer's frame (top row first) that differ from the raw frame (bottom row first).
+struct Unlike {
+    std::size_t pixels = 0;
+    std::size_t lit = 0;  // pixels of the layer's frame that are not the clear colour
+    int largest = 0;
+};
+
+Unlike compare_frames(const std::vector<std::uint8_t>& layer, const std::vector<std::uint8_t>& raw) {
+    Unlike u;
+    for (UINT y = 0; y < height; ++y) {
+        const std::uint8_t* a = layer.data() + std::size_t{y} * width * 4;
+        const std::uint8_t* b = raw.data() + std::size_t{height - 1 - y} * width * 4;
+        for (UINT x = 0; x < width * 4; x += 4) {
+            int worst = 0;
+            for (int c = 0; c < 4; ++c) worst = std::max(worst, std::abs(int(a[x + c]) - int(b[x + c])));
+            if (worst > 0) ++u.pixels;
+            if (a[x] || a[x + 1] || a[x + 2]) ++u.lit;
+            u.largest = std::max(u.largest, worst);
+        }
+    }
+    return u;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -397,6 +432,7 @@ int main(int argc, char** argv) {
 
     std::vector<double> raw_wall, layer_wall, raw_cpu, layer_cpu, wall_ratio, cpu_ratio, submitted;
     std::vector<double> raw_pixel, layer_pixel, raw_full, layer_full;
+    Unlike unlike;
     for (int r = 0; r < rounds; ++r) {
         LayerSide layer;
         RawSide raw;
@@ -433,6 +469,10 @@ int main(int argc, char** argv) {
             layer_full.push_back(time_frame([&] { layer.read_full(); }).wall_ms);
             raw_full.push_back(time_frame([&] { raw.read_full(); }).wall_ms);
         }
+        const Unlike u = compare_frames(layer.full_pixels, raw.pixels());
+        unlike.pixels = std::max(unlike.pixels, u.pixels);
+        unlike.largest = std::max(unlike.largest, u.largest);
+        unlike.lit = r == 0 ? u.lit : std::min(unlike.lit, u.lit);
     }
 
     const auto quartiles = [](std::vector<double> v) {
@@ -455,5 +495,13 @@ int main(int argc, char** argv) {
     std::printf("neighbouring frames, layer / raw: wall %.2f (quartiles %.2f-%.2f), CPU %.2f (quartiles %.2f-%.2f)\n",
                 wall, wall_lo, wall_hi, cpu, cpu_lo, cpu_hi);
     std::printf("goal (at most 1.1 times raw GL, wall and CPU): %s\n", wall <= 1.1 && cpu <= 1.1 ? "met" : "NOT met");
+    std::printf("read-back of the last frame, layer against raw GL: %zu of %u pixels unlike (largest difference %d), "
+                "%zu pixels drawn\n",
+                unlike.pixels, width * height, unlike.largest, unlike.lit);
+    // A layer that skips draws, or draws them wrong, may be fast; it must also make the same picture.
+    if (unlike.pixels > 0 || unlike.lit < std::size_t{width} * height / 10) {
+        std::fprintf(stderr, "FAIL: the layer's frame is not the raw program's\n");
+        return 1;
+    }
     return 0;
 }

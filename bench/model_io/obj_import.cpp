@@ -35,6 +35,10 @@ public:
         streams_[attribute] = data;
     }
     void set_indices(const std::any& data, std::size_t, std::size_t) override { indices_ = data; }
+    std::size_t triangles() const {
+        const auto* list = std::any_cast<std::vector<backend::Triangle>>(&indices_);
+        return list ? list->size() : 0;
+    }
     void get_attribute(const std::any&, const backend::ScalarKind*, std::size_t, std::size_t, std::uint32_t) override {}
     void get_indices(const std::any&, std::size_t, std::size_t) override {}
 
@@ -46,7 +50,15 @@ private:
 
 class HeldMeshCreate final : public modelIO::IMeshCreate {
 public:
-    std::shared_ptr<backend::MeshWrapper> create_mesh() override { return std::make_shared<HeldMesh>(); }
+    std::shared_ptr<backend::MeshWrapper> create_mesh() override { return made_.emplace_back(std::make_shared<HeldMesh>()); }
+    std::size_t triangles() const {
+        std::size_t n = 0;
+        for (const auto& mesh : made_) n += mesh->triangles();
+        return n;
+    }
+
+private:
+    std::vector<std::shared_ptr<HeldMesh>> made_;
 };
 
 // A grid of n × n quads, each two triangles, with texture coordinates.
@@ -66,14 +78,10 @@ void write_grid(const std::filesystem::path& path, int n) {
 }
 
 template <class F>
-double best_ms(int runs, F&& f) {
-    double best = 1e300;
-    for (int i = 0; i < runs; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        f();
-        best = std::min(best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-    }
-    return best;
+double time_ms(F&& f) {
+    const auto start = std::chrono::steady_clock::now();
+    f();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
 }  // namespace
@@ -83,26 +91,40 @@ int main() {
     spdlog::drop("importer");
     modelIO::setup_logger({})->set_level(spdlog::level::warn);
     const auto path = std::filesystem::temp_directory_path() / "velmar_bench_grid.obj";
-    write_grid(path, 317);  // 2 × 317² = 200,978 triangles
+    constexpr std::size_t side = 317;
+    constexpr std::size_t expected = 2 * side * side;  // 200,978 triangles
+    write_grid(path, side);
     const int runs = 5;
 
-    const double read_only = best_ms(runs, [&] {
+    const auto read_alone = [&] {
         Assimp::Importer reader;
         const aiScene* scene = reader.ReadFile(path.string(), modelIO::import_flags);
         if (!scene) std::abort();
-    });
+    };
     std::size_t objects = 0;
-    const double bridge = best_ms(runs, [&] {
+    std::size_t triangles = 0;
+    const auto import = [&] {
         auto scene = engine::create_scene({});
         backend::MaterialManager materials;
         HeldMeshCreate meshes;
         auto root = modelIO::SceneImporter::importer(path.string(), scene.get(), &meshes, {}, materials, {});
         if (!root) std::abort();
         objects = scene->objects().size();
-    });
+        triangles = meshes.triangles();
+    };
+    // Interleaved rounds; the best of each side is what survives other load.
+    double read_only = 1e300, bridge = 1e300;
+    for (int r = 0; r < runs; ++r) {
+        read_only = std::min(read_only, time_ms(read_alone));
+        bridge = std::min(bridge, time_ms(import));
+    }
     std::filesystem::remove(path);
-    std::printf("OBJ of 200978 triangles, best of %d: ReadFile alone %.1f ms, import bridge %.1f ms "
-                "(bridge's own share %.1f ms, %zu objects)\n",
-                runs, read_only, bridge, bridge - read_only, objects);
+    std::printf("OBJ of %zu triangles, best of %d: subject (import bridge) %.1f ms, anchor (ReadFile alone) %.1f ms, "
+                "ratio %.2f (goal: at most 1.5); bridge's own share %.1f ms, %zu objects, %zu triangles imported\n",
+                expected, runs, bridge, read_only, bridge / read_only, bridge - read_only, objects, triangles);
+    if (triangles != expected) {
+        std::fprintf(stderr, "FAIL: %zu triangles imported, %zu in the file\n", triangles, expected);
+        return 1;
+    }
     return 0;
 }

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Requests per second of the HTTP server for GET /ping against nginx answering the same "pong",
 # one request per connection on both sides (wrk -H "Connection: close", 1 thread, 4 connections),
-# in interleaved rounds on 127.0.0.1; prints every round and the ratio server / nginx of the sums.
-# nginx runs with its own configuration and prefix in a temporary folder, one worker process.
+# in interleaved rounds on 127.0.0.1; prints every round and the ratio server / nginx of the sums
+# (goal: at least 1.0). Both are checked to answer "pong" first, and a round with errors or
+# non-2xx answers fails the bench. nginx runs with its own configuration and prefix in a temporary
+# folder, one worker process.
 # Usage: bench/network/wrk_server.sh [path/to/bench_network] [rounds] [seconds per round]
 set -euo pipefail
 bin=${1:-build/bench/network/bench_network}
@@ -24,15 +26,12 @@ trap cleanup EXIT
 
 free_port() { python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'; }
 
-"$bin" serve $((rounds * seconds * 2 + 20)) >"$work/server.out" &
+# The server's first line names its port; reading it from a pipe waits for the whole line.
+exec {server_out}< <(exec "$bin" serve $((rounds * seconds * 2 + 20)))
 server_pid=$!
-port=""
-for _ in $(seq 50); do
-  port=$(sed -n 's/^PORT //p' "$work/server.out")
-  [ -n "$port" ] && break
-  sleep 0.1
-done
-[ -n "$port" ] || { echo "server did not start" >&2; exit 1; }
+tag="" port=""
+read -r -t 60 -u "$server_out" tag port || true
+[ "$tag" = PORT ] && [ -n "$port" ] || { echo "server did not start" >&2; exit 1; }
 
 nginx_port=$(free_port)
 mkdir -p "$work/nginx/logs"
@@ -52,16 +51,23 @@ http {
 CONF
 "$nginx_bin" -p "$work/nginx" -c "$work/nginx/nginx.conf" -e "$work/nginx/logs/error.log" &
 nginx_pid=$!
-for _ in $(seq 50); do
+for _ in $(seq 200); do
   curl -s --noproxy '*' -o /dev/null "http://127.0.0.1:$nginx_port/ping" && break
   sleep 0.1
+done
+for p in "$port" "$nginx_port"; do
+  body=$(curl -s --noproxy '*' --max-time 10 "http://127.0.0.1:$p/ping" || true)
+  [ "$body" = pong ] || { echo "FAIL: port $p answered '$body', not 'pong'" >&2; exit 1; }
 done
 
 # One round: requests per second, and any errors wrk reports.
 round() {
   local out
   out=$(wrk -t1 -c4 -d"${seconds}s" -H "Connection: close" "http://127.0.0.1:$1/ping")
-  grep -E "Socket errors|Non-2xx" <<<"$out" >&2 || true
+  if grep -E "Socket errors|Non-2xx" <<<"$out" >&2; then
+    echo "FAIL: errors in a round on port $1" >&2
+    exit 1
+  fi
   awk '/^Requests\/sec:/ { print $2 }' <<<"$out"
 }
 
@@ -75,4 +81,4 @@ for r in $(seq "$rounds"); do
   nginx_sum=$(awk -v a="$nginx_sum" -v b="$n" 'BEGIN { print a + b }')
 done
 awk -v s="$server_sum" -v n="$nginx_sum" -v r="$rounds" \
-  'BEGIN { printf "server %.0f req/s, nginx %.0f req/s, ratio %.2f\n", s / r, n / r, s / n }'
+  'BEGIN { printf "subject (server) %.0f req/s, anchor (nginx) %.0f req/s, ratio %.2f (goal: at least 1.0)\n", s / r, n / r, s / n }'

@@ -1,7 +1,9 @@
 // Milliseconds per 1920 x 1080 RGBA8 frame for each filter plug-in, loaded as the host loads them.
-// The chroma key is timed against two anchors in the same run, interleaved frame by frame: an
-// OpenCV keying pass (inRange, bitwise_not, mixChannels into alpha) and a memcpy of the frame, on
-// a green-screen frame and on a frame of random colours.
+// The chroma key is timed against two anchors in the same run, interleaved frame by frame: OpenCV
+// computing the plug-in's own rule (the city-block distance of the colour bytes to the key, kept
+// when a third of it is over the tolerance, else all four bytes cleared) and a memcpy of the
+// frame, on a green-screen frame and on a frame of random colours. The two outputs must match
+// byte for byte. Goal: chroma / OpenCV at most 1.0.
 // Usage: bench_plugins_filters [frames]
 #include <algorithm>
 #include <chrono>
@@ -100,12 +102,39 @@ double median(std::vector<double> ms) {
     return ms[ms.size() / 2];
 }
 
+struct Key {
+    int r, g, b;
+    unsigned tolerance;
+};
+
+// The keep rule with OpenCV's whole-image operations: d = |b0 - k0| + |b1 - k1| + |b2 - k2|; a pixel
+// is kept when d / 3 > tolerance, that is d > 3 x tolerance + 2; otherwise its four bytes become 0.
+class OpenCvKey {
+public:
+    explicit OpenCvKey(const Key& key) : key_(key.r, key.g, key.b, 0), most_cleared_(3.0 * key.tolerance + 2.0) {}
+    void apply(cv::Mat& image) {
+        cv::absdiff(image, key_, diff_);
+        diff_.convertTo(wide_, CV_16UC4);
+        cv::transform(wide_, distance_, cv::Matx14f(1.0f, 1.0f, 1.0f, 0.0f));
+        cv::compare(distance_, most_cleared_, cleared_, cv::CMP_LE);
+        image.setTo(cv::Scalar::all(0), cleared_);
+    }
+
+private:
+    cv::Scalar key_;
+    double most_cleared_;
+    cv::Mat diff_, wide_, distance_, cleared_;
+};
+
 // The chroma key, OpenCV's pass and a memcpy, each frame restored before each (untimed).
-void compare_chroma(const char* what, v_filter::ImageFilter& filter, const utils::Image& source, int frames) {
+// False when the two keyed frames differ.
+bool compare_chroma(const char* what, v_filter::ImageFilter& filter, const Key& key, const utils::Image& source,
+                    int frames) {
     utils::Image frame = source;
     std::vector<std::uint8_t> copy(source.data.size());
-    cv::Mat mask;
-    const cv::Scalar low(0, 0, 0, 0), high(20, 37, 20, 255);  // the box of tolerance 20 around (0, 17, 0)
+    std::vector<std::uint8_t> anchor_out(source.data.size());
+    OpenCvKey anchor(key);
+    bool same = true;
     std::vector<double> chroma, opencv, memcpy_ms;
     const auto time = [](auto&& work) {
         const auto start = Clock::now();
@@ -113,21 +142,27 @@ void compare_chroma(const char* what, v_filter::ImageFilter& filter, const utils
         return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     };
     for (int i = 0; i < frames; ++i) {
+        std::memcpy(anchor_out.data(), source.data.data(), anchor_out.size());
+        opencv.push_back(time([&] {
+            cv::Mat image(1080, 1920, CV_8UC4, anchor_out.data());
+            anchor.apply(image);
+        }));
         frame.data.assign(source.data.begin(), source.data.end());
         chroma.push_back(time([&] { filter.apply(frame); }));
-        frame.data.assign(source.data.begin(), source.data.end());
-        opencv.push_back(time([&] {
-            cv::Mat image(1080, 1920, CV_8UC4, frame.data.data());
-            cv::inRange(image, low, high, mask);
-            cv::bitwise_not(mask, mask);
-            const int from_to[] = {0, 3};
-            cv::mixChannels(&mask, 1, &image, 1, from_to, 1);
-        }));
         memcpy_ms.push_back(time([&] { std::memcpy(copy.data(), source.data.data(), copy.size()); }));
+        if (same && frame.data != anchor_out) {
+            std::size_t at = 0;
+            while (frame.data[at] == anchor_out[at]) ++at;
+            std::fprintf(stderr, "FAIL: %s, frame %d: plug-in and OpenCV differ first at byte %zu (%u against %u)\n",
+                         what, i, at, unsigned(frame.data[at]), unsigned(anchor_out[at]));
+            same = false;
+        }
     }
     const double c = median(chroma), o = median(opencv), m = median(memcpy_ms);
-    std::printf("%-44s chroma %7.3f ms  OpenCV %7.3f ms  memcpy %7.3f ms  chroma/OpenCV %.2f  chroma/memcpy %.2f\n",
-                what, c, o, m, c / o, c / m);
+    std::printf("%-40s subject (chroma) %7.3f ms, anchor (OpenCV, same rule) %7.3f ms, ratio %.2f (goal: at most 1.0); "
+                "memcpy %7.3f ms, chroma/memcpy %.2f\n",
+                what, c, o, c / o, m, c / m);
+    return same;
 }
 
 }  // namespace
@@ -147,9 +182,10 @@ int main(int argc, char** argv) {
     measure("Kadrel_2 crop to 4:3 (240, 0, 1440, 1080)", *crop2, source, frames);
 
     Loaded vantis = load("Vantis_3.so");
-    const nlohmann::json key{{"lower_color", {{"R", 0}, {"G", 17}, {"B", 0}}}, {"tolerance", 20}};
-    auto chroma = from_json(vantis.flt(), key);
-    compare_chroma("Vantis_3 chroma key, green screen", *chroma, source, frames);
-    compare_chroma("Vantis_3 chroma key, random colours", *chroma, random_frame(), frames);
-    return 0;
+    const Key key{0, 17, 0, 20};
+    const nlohmann::json settings{{"lower_color", {{"R", key.r}, {"G", key.g}, {"B", key.b}}}, {"tolerance", key.tolerance}};
+    auto chroma = from_json(vantis.flt(), settings);
+    const bool green = compare_chroma("Vantis_3 chroma key, green screen", *chroma, key, source, frames);
+    const bool random = compare_chroma("Vantis_3 chroma key, random colours", *chroma, key, random_frame(), frames);
+    return green && random ? 0 : 1;
 }

@@ -1,8 +1,10 @@
-// Ticks per second of the whole render road: 50 boxes, one shadowed directional light, a camera
+// Ticks per second of the whole render road: 50 boxes before a wide flat box that takes their
+// shadows, one shadowed directional light at a slant, a camera
 // drawn through its pipe into an 800 x 600 window screen; the single buffer of recording on the
 // calling thread vs double and triple buffering on the recording pool. Each mode is timed in
 // rounds interleaved with the anchor, the bench's own raw GL drawing of the same scene with the
-// same programs (raw_scene.hpp); the pictures of both are compared.
+// same programs (raw_scene.hpp); the pictures of both are compared, and more than one pixel in a
+// thousand unlike fails the bench.
 //   bench_render_frames [seconds per mode] [png prefix]
 // Run from the build folder (it reads "resources/materials.json"); without a display,
 // SDL_VIDEODRIVER=offscreen.
@@ -119,7 +121,15 @@ Result run(utils::FrameBufferStyle style, bool pooled, double seconds, const std
             t->translate = {-9.0f + 2.0f * (i % 10), -4.0f + 2.0f * (i / 10), 0.0f};
             t->scale = glm::vec3(0.6f);
         }
-        factory.create_dir_light();
+        // A wide flat box behind the boxes, as seen from the camera: the light falls on it at a
+        // slant, so the compared picture holds the boxes' shadows and a subject without its shadow
+        // pass differs from the raw program.
+        auto floor = factory.create_cube();
+        auto floor_place = first<engine::TranslationComponent>(floor);
+        floor_place->translate = {0.0f, 0.0f, 3.0f};
+        floor_place->scale = {12.0f, 6.0f, 0.2f};
+        auto light = factory.create_dir_light();
+        if (auto place = first<engine::TranslationComponent>(light)) place->rotate = {0.45f, 0.35f, 0.0f};
         auto camera_object = scene.create_object("Camera", nullptr);
         auto camera = std::make_shared<engine::CameraComponent>(800, 600);
         auto camera_place = std::make_shared<engine::TranslationComponent>();
@@ -191,10 +201,18 @@ int main(int argc, char** argv) {
                           {"triple, pooled", utils::FrameBufferStyle::Triple, true}};
     std::printf("%-24s %9s %9s %12s %7s %14s\n", "mode", "ticks/s", "ms/tick", "raw ms/frame", "ratio",
                 "pixels unlike");
+    int status = 0;
     for (const auto& m : modes) {
         const Result r = run(m.style, m.pooled, seconds, png.empty() ? png : png + "_" + std::to_string(&m - modes));
         std::printf("%-24s %9.1f %9.2f %12.2f %7.2f %8zu (max %d)\n", m.name, r.ticks_per_second, r.mean_ms, r.raw_ms,
                     r.mean_ms / r.raw_ms, r.pixels_unlike, r.largest_difference);
+        // A subject that skips its shadow pass differs in thousands of pixels; a shadow edge may
+        // differ in a pixel or two.
+        if (r.pixels_unlike > 800 * 600 / 1000) {
+            std::fprintf(stderr, "FAIL: %s: the picture is not the raw program's\n", m.name);
+            status = 1;
+        }
     }
-    return 0;
+    std::printf("subject: ms per tick, anchor: the raw program's ms per frame, ratio per mode above (goal: at most 1.5)\n");
+    return status;
 }

@@ -8,6 +8,9 @@
 #include <boost/beast/core/bind_handler.hpp>
 
 #include <sys/resource.h>
+#include <sys/socket.h>
+
+#include <cerrno>
 
 #include <algorithm>
 
@@ -62,31 +65,70 @@ HttpListener::HttpListener(asio::io_context& ioc, std::uint16_t port, std::share
 
 void HttpListener::do_accept() {
     if (*open_sessions_ >= max_sessions_) return retry_after(kFullWait);
-    auto done = boost::beast::bind_front_handler(&HttpListener::on_accept, shared_from_this());
-    // On one thread a session's steps never run at once: its socket needs no strand of its own.
-    if (options_.threads <= 1) acceptor_.async_accept(ioc_, std::move(done));
-    else acceptor_.async_accept(asio::make_strand(ioc_), std::move(done));
+    if (options_.threads <= 1) {
+        acceptor_.async_wait(asio::socket_base::wait_read,
+                             boost::beast::bind_front_handler(&HttpListener::accept_ready, shared_from_this()));
+        return;
+    }
+    // Several threads: an edge that another thread takes between our last accept and a new wait
+    // would be lost, so the reactor's own accept is used; each session gets a strand.
+    acceptor_.async_accept(asio::make_strand(ioc_),
+                           boost::beast::bind_front_handler(&HttpListener::on_accept, shared_from_this()));
 }
 
 void HttpListener::on_accept(error_code ec, asio::ip::tcp::socket socket) {
     get_net_logger()->debug("Async Connect Handle");
     if (ec == asio::error::operation_aborted) return;
-    if (ec) {
-        // Out of descriptors or buffers: accepting again at once would only spin.
-        if (accept_backoff_.count() == 0) get_net_logger()->warn("Accept Failed {}", ec.message());
-        accept_backoff_ = std::clamp(accept_backoff_ * 2, kFirstAcceptBackoff, kLastAcceptBackoff);
-        return retry_after(accept_backoff_);
-    }
+    if (ec) return accept_failed(ec);
     accept_backoff_ = std::chrono::milliseconds(0);
     ++*open_sessions_;
-    std::make_shared<HttpSession>(std::move(socket), handler_, options_, open_sessions_)->run();
+    auto session = std::make_shared<HttpSession>(std::move(socket), handler_, options_, open_sessions_);
+    // The next accept first: a session answers what has arrived at once, on this thread when its
+    // strand is free, and a handler may wait; the other threads go on accepting meanwhile.
     do_accept();
+    session->run();
+}
+
+void HttpListener::accept_ready(error_code ec) {
+    if (ec == asio::error::operation_aborted) return;
+    while (!ec) {
+        if (*open_sessions_ >= max_sessions_) return retry_after(kFullWait);
+        const int fd = ::accept4(acceptor_.native_handle(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (fd < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+        get_net_logger()->debug("Async Connect Handle");
+        if (fd < 0) {
+            if (errno == EINTR || errno == ECONNABORTED || errno == EPROTO) continue;
+            ec.assign(errno, boost::system::system_category());
+            break;
+        }
+        accept_backoff_ = std::chrono::milliseconds(0);
+        ++*open_sessions_;
+        // The session runs inline (on one thread nothing else could run meanwhile); whatever it
+        // throws must not end the accepting.
+        try {
+            std::make_shared<HttpSession>(ioc_.get_executor(), fd, handler_, options_, open_sessions_)->run();
+        } catch (const std::exception& e) {
+            get_net_logger()->error("IOC Run error {} observed", e.what());
+        }
+    }
+    if (ec) return accept_failed(ec);
+    do_accept();
+}
+
+void HttpListener::accept_failed(error_code ec) {
+    // Out of descriptors or buffers: accepting again at once would only spin.
+    if (accept_backoff_.count() == 0) get_net_logger()->warn("Accept Failed {}", ec.message());
+    accept_backoff_ = std::clamp(accept_backoff_ * 2, kFirstAcceptBackoff, kLastAcceptBackoff);
+    retry_after(accept_backoff_);
 }
 
 void HttpListener::retry_after(std::chrono::milliseconds wait) {
     retry_timer_.expires_after(wait);
     retry_timer_.async_wait([self = shared_from_this()](error_code ec) {
-        if (!ec) self->do_accept();
+        if (ec) return;
+        // Connections that came meanwhile raised no new edge: accept them before waiting again.
+        if (self->options_.threads <= 1) self->accept_ready({});
+        else self->do_accept();
     });
 }
 

@@ -33,6 +33,10 @@ public:
 
 private:
     void on_accept(boost::system::error_code ec, boost::asio::ip::tcp::socket socket);
+    // One thread: waits for the listening socket to be readable and accepts with accept4 until
+    // the backlog is empty (the reactor reports edges, so what is left would wait for the next).
+    void accept_ready(boost::system::error_code ec);
+    void accept_failed(boost::system::error_code ec);
     void retry_after(std::chrono::milliseconds wait);
 
     boost::asio::io_context& ioc_;

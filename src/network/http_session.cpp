@@ -2,6 +2,7 @@
 
 #include "network/http_error.hpp"
 #include "network/net_logger.hpp"
+#include "network/socket_writer.hpp"
 
 #include <boost/asio/dispatch.hpp>
 #include <boost/beast/core/bind_handler.hpp>
@@ -9,6 +10,11 @@
 #include <boost/beast/http/error.hpp>
 #include <boost/beast/http/read.hpp>
 #include <boost/beast/http/write.hpp>
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 namespace velmar::network {
 
@@ -23,6 +29,8 @@ namespace {
 constexpr std::chrono::milliseconds kDrainTime{2000};
 constexpr std::uint64_t kDrainBytes = 16u * 1024 * 1024;
 constexpr std::size_t kDrainChunk = 16 * 1024;
+// Bytes asked of the socket per read while a request comes in.
+constexpr std::size_t kReadChunk = 16 * 1024;
 
 bool is_http_parse_error(const beast::error_code& ec) {
     return ec.category() == http::make_error_code(http::error::bad_target).category() &&
@@ -42,9 +50,32 @@ HttpSession::HttpSession(asio::ip::tcp::socket&& socket, std::shared_ptr<IHttpRe
     get_net_logger()->debug("Http Session Construct {}", static_cast<const void*>(this));
 }
 
+HttpSession::HttpSession(const asio::any_io_executor& executor, int fd, std::shared_ptr<IHttpRequestHandler> handler,
+                         const ServerOptions& options, std::shared_ptr<std::atomic<std::size_t>> open_count)
+    : stream_(executor),
+      handler_(std::move(handler)),
+      header_limit_(options.header_limit),
+      body_limit_(options.body_limit),
+      idle_timeout_(options.idle_timeout),
+      fd_(fd),
+      open_count_(std::move(open_count)) {
+    get_net_logger()->debug("Http Session Construct {}", static_cast<const void*>(this));
+}
+
 HttpSession::~HttpSession() {
     get_net_logger()->debug("Http Session Destruct {}", static_cast<const void*>(this));
+    // Counted out before the socket closes, so a peer that sees the close sees the count too.
     if (open_count_) --*open_count_;
+    if (fd_ >= 0) ::close(fd_);
+}
+
+bool HttpSession::adopt_descriptor() {
+    if (fd_ < 0) return stream_.socket().is_open();
+    beast::error_code ec;
+    stream_.socket().assign(asio::ip::tcp::v4(), fd_, ec);
+    if (ec) return false;  // the destructor closes it
+    fd_ = -1;
+    return true;
 }
 
 void HttpSession::run() {
@@ -55,9 +86,50 @@ void HttpSession::read_request() {
     parser_.emplace();
     parser_->header_limit(header_limit_);
     parser_->body_limit(body_limit_);
+    parser_->eager(true);
+    if (read_available() || !adopt_descriptor()) return;
     stream_.expires_after(idle_timeout_);
     http::async_read(stream_, buffer_, *parser_,
                      beast::bind_front_handler(&HttpSession::on_read, shared_from_this()));
+}
+
+bool HttpSession::read_available() {
+    for (;;) {
+        const auto space = buffer_.prepare(kReadChunk);
+        const ssize_t got = ::recv(descriptor(), space.data(), space.size(), MSG_DONTWAIT);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            if (errno == EAGAIN || errno == EWOULDBLOCK) return false;
+            on_read(beast::error_code(errno, boost::system::system_category()), 0);
+            return true;
+        }
+        beast::error_code ec;
+        if (got == 0) {
+            if (parser_->got_some()) parser_->put_eof(ec);
+            else ec = http::error::end_of_stream;
+            on_read(ec ? ec : beast::error_code(http::error::partial_message), 0);
+            return true;
+        }
+        buffer_.commit(static_cast<std::size_t>(got));
+        while (buffer_.size() > 0 && !parser_->is_done()) {
+            const std::size_t used = parser_->put(buffer_.data(), ec);
+            buffer_.consume(used);
+            if (ec == http::error::need_more) {
+                ec = {};
+                break;
+            }
+            if (ec) {
+                on_read(ec, 0);
+                return true;
+            }
+        }
+        if (parser_->is_done()) {
+            on_read({}, 0);
+            return true;
+        }
+        // A short read took all there was: wait for the rest instead of asking again.
+        if (static_cast<std::size_t>(got) < space.size()) return false;
+    }
 }
 
 void HttpSession::on_read(beast::error_code ec, std::size_t /*bytes*/) {
@@ -76,8 +148,14 @@ void HttpSession::on_read(beast::error_code ec, std::size_t /*bytes*/) {
 
 void HttpSession::write_response() {
     process_request();
+    serializer_.emplace(response_);
+    SocketWriter writer(descriptor());
+    beast::error_code ec;
+    while (!ec && !serializer_->is_done()) http::write_some(writer, *serializer_, ec);
+    // Sent whole, or the peer is gone: the session ends and closes the socket.
+    if (ec != asio::error::would_block || !adopt_descriptor()) return;
     stream_.expires_after(idle_timeout_);
-    http::async_write(stream_, response_, beast::bind_front_handler(&HttpSession::on_write, shared_from_this()));
+    http::async_write(stream_, *serializer_, beast::bind_front_handler(&HttpSession::on_write, shared_from_this()));
 }
 
 void HttpSession::process_request() {
@@ -116,14 +194,14 @@ void HttpSession::fresh_response(http::status status) {
     response_.set(http::field::server, "Velmar");
 }
 
-void HttpSession::on_write(beast::error_code ec, std::size_t /*bytes*/) {
-    if (ec) return;
-    stream_.socket().shutdown(asio::ip::tcp::socket::shutdown_send, ec);
-    if (ec && ec != boost::system::errc::not_connected) throw boost::system::system_error(ec, "shutdown");
+void HttpSession::on_write(beast::error_code /*ec*/, std::size_t /*bytes*/) {
+    // Nothing more is read: the session ends here and its socket is closed, which also ends the
+    // sending side, so no separate shutdown is needed.
 }
 
 void HttpSession::reply_error(http::status status) {
     parser_.reset();
+    if (!adopt_descriptor()) return;
     response_ = HttpResponse{status, 11};
     response_.set(http::field::server, "Velmar");
     response_.keep_alive(false);

@@ -7,6 +7,7 @@
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/core/tcp_stream.hpp>
 #include <boost/beast/http/parser.hpp>
+#include <boost/beast/http/serializer.hpp>
 
 #include <atomic>
 #include <memory>
@@ -14,10 +15,16 @@
 
 namespace velmar::network {
 
+// What has arrived is read and answered at once, without the reactor; only a request or a reply
+// that has to wait for the peer goes through asynchronous operations, with their deadline.
 class HttpSession : public std::enable_shared_from_this<HttpSession> {
 public:
     // `open_count`, when given, was raised for this session by the listener and is lowered when it ends.
     HttpSession(boost::asio::ip::tcp::socket&& socket, std::shared_ptr<IHttpRequestHandler> handler,
+                const ServerOptions& options, std::shared_ptr<std::atomic<std::size_t>> open_count = nullptr);
+    // Takes a non-blocking descriptor that the reactor does not know yet; it is registered only
+    // if the session has to wait.
+    HttpSession(const boost::asio::any_io_executor& executor, int fd, std::shared_ptr<IHttpRequestHandler> handler,
                 const ServerOptions& options, std::shared_ptr<std::atomic<std::size_t>> open_count = nullptr);
     ~HttpSession();
 
@@ -25,6 +32,11 @@ public:
 
 private:
     void read_request();
+    // Reads and parses what the socket holds now; false when the request is not complete yet.
+    bool read_available();
+    // Hands a descriptor of our own to the stream, for asynchronous operations; false if that fails.
+    bool adopt_descriptor();
+    int descriptor() { return fd_ >= 0 ? fd_ : stream_.socket().native_handle(); }
     void on_read(boost::beast::error_code ec, std::size_t bytes);
     void write_response();
     // The handler's response; a handler that throws HttpError gets its status, any other
@@ -44,6 +56,8 @@ private:
     HttpRequest request_;
     HttpResponse response_;
     std::optional<boost::beast::http::request_parser<boost::beast::http::string_body>> parser_;
+    std::optional<boost::beast::http::response_serializer<boost::beast::http::string_body>> serializer_;
+    int fd_ = -1;  // owned until adopt_descriptor()
     std::uint32_t header_limit_;
     std::uint64_t body_limit_;
     std::chrono::milliseconds idle_timeout_;

@@ -10,7 +10,14 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <fstream>
+#include <future>
 
 using namespace velmar::network;
 using velmar::test::raw_exchange;
@@ -20,6 +27,16 @@ namespace http = boost::beast::http;
 using std::chrono::milliseconds;
 
 namespace {
+
+// More than a loopback socket's send and receive buffers hold together: the reply cannot go out in one write.
+const std::string& big_body() {
+    static const std::string body = [] {
+        std::string b(16 * 1024 * 1024, 'b');
+        b.back() = 'e';
+        return b;
+    }();
+    return body;
+}
 
 class TestRoutes : public HttpPathRouteHandler {
 public:
@@ -40,6 +57,7 @@ public:
             res.body() = "not allowed";
         });
         register_get_path("/throw", [](const HttpRequest&, HttpResponse&) { throw std::runtime_error("boom"); });
+        register_get_path("/big", [](const HttpRequest&, HttpResponse& res) { res.body() = big_body(); });
         register_get_path("/refuse", [](const HttpRequest&, HttpResponse& res) {
             res.body() = "half made";
             throw HttpError(http::status::too_many_requests, "Queue Full");
@@ -47,19 +65,51 @@ public:
     }
 };
 
-class HttpServerTest : public ::testing::Test {
+ServerOptions with_threads(unsigned threads) {
+    ServerOptions options = velmar::test::loopback_options();
+    options.threads = threads;
+    return options;
+}
+
+// One thread, as the benches serve, and several, as the phone remote does: the two accept differently.
+class HttpServerTest : public ::testing::TestWithParam<unsigned> {
 protected:
     // Made before the server and released after it: the server thread logs until it is joined.
     velmar::test::ScopedCapture cap{"VelmarNet"};
-    RunningServer server{std::make_shared<TestRoutes>()};
+    RunningServer server{std::make_shared<TestRoutes>(), with_threads(GetParam())};
     std::string port = std::to_string(server.port());
 };
+
+int connect_to(std::uint16_t port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(port);
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0)
+        throw std::runtime_error("cannot connect");
+    timeval limit{10, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    return fd;
+}
+
+void send_text(int fd, std::string_view bytes) {
+    ASSERT_EQ(::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL), static_cast<ssize_t>(bytes.size()));
+}
+
+std::string read_to_close(int fd) {
+    std::string reply;
+    char buf[16384];
+    for (ssize_t n; (n = ::recv(fd, buf, sizeof buf, 0)) > 0;) reply.append(buf, static_cast<std::size_t>(n));
+    ::close(fd);
+    return reply;
+}
 
 std::string status_line(const std::string& reply) { return reply.substr(0, reply.find("\r\n")); }
 
 }  // namespace
 
-TEST_F(HttpServerTest, CurlRoutesByPathAndMethod) {
+TEST_P(HttpServerTest, CurlRoutesByPathAndMethod) {
     velmar::test::TempDir dir;
     std::ofstream(dir / "big") << std::string(2 * 1024 * 1024, 'b');
     struct Case {
@@ -86,7 +136,7 @@ TEST_F(HttpServerTest, CurlRoutesByPathAndMethod) {
     }
 }
 
-TEST_F(HttpServerTest, ClientSeesBodiesAndStatuses) {
+TEST_P(HttpServerTest, ClientSeesBodiesAndStatuses) {
     client::NetworkContext context;
     auto c = client::create_http_client(context, "127.0.0.1", port, false, 11, std::nullopt);
     ASSERT_TRUE(c);
@@ -103,7 +153,7 @@ TEST_F(HttpServerTest, ClientSeesBodiesAndStatuses) {
     EXPECT_EQ(c->last_status(), 413u);
 }
 
-TEST_F(HttpServerTest, MalformedOrOversizedRequestsAreRefused) {
+TEST_P(HttpServerTest, MalformedOrOversizedRequestsAreRefused) {
     const std::string big_header = "GET /hello HTTP/1.1\r\nX-Fill: " + std::string(9000, 'x') + "\r\n\r\n";
     struct Case {
         std::string bytes;
@@ -128,7 +178,7 @@ TEST_F(HttpServerTest, MalformedOrOversizedRequestsAreRefused) {
 }
 
 // The server closes after every response and says so, whatever the request asked.
-TEST_F(HttpServerTest, OneResponsePerConnectionThatSaysItCloses) {
+TEST_P(HttpServerTest, OneResponsePerConnectionThatSaysItCloses) {
     struct Case {
         std::string bytes;
         std::string status;
@@ -151,7 +201,7 @@ TEST_F(HttpServerTest, OneResponsePerConnectionThatSaysItCloses) {
     EXPECT_NE(unanswered.find("Content-Length: 0\r\n"), std::string::npos);
 }
 
-TEST_F(HttpServerTest, IdleAndHalfSentRequestsAreClosedAtTheTimeout) {
+TEST_P(HttpServerTest, IdleAndHalfSentRequestsAreClosedAtTheTimeout) {
     for (const std::string bytes : {"", "GET /hello HTTP/1.1\r\nHost: a\r\n"}) {
         const auto begin = std::chrono::steady_clock::now();
         EXPECT_EQ(raw_exchange(server.port(), bytes, milliseconds(5000)), "");
@@ -161,7 +211,7 @@ TEST_F(HttpServerTest, IdleAndHalfSentRequestsAreClosedAtTheTimeout) {
     }
 }
 
-TEST_F(HttpServerTest, FailingHandlersAreAnsweredAndServingGoesOn) {
+TEST_P(HttpServerTest, FailingHandlersAreAnsweredAndServingGoesOn) {
     // A refusal keeps its status and text; any other failure is a 500; neither leaves the client
     // with a closed socket.
     struct Case {
@@ -186,7 +236,7 @@ TEST_F(HttpServerTest, FailingHandlersAreAnsweredAndServingGoesOn) {
     EXPECT_TRUE(cap.contains("Request URL /items/5?q=1", spdlog::level::debug));
 }
 
-TEST_F(HttpServerTest, HeadGetsTheFieldsOfGetWithoutTheBody) {
+TEST_P(HttpServerTest, HeadGetsTheFieldsOfGetWithoutTheBody) {
     const std::string reply = raw_exchange(server.port(), "HEAD /hello HTTP/1.1\r\n\r\n");
     EXPECT_EQ(status_line(reply), "HTTP/1.1 200 OK");
     EXPECT_NE(reply.find("Content-Length: 5\r\n"), std::string::npos) << reply;
@@ -195,6 +245,76 @@ TEST_F(HttpServerTest, HeadGetsTheFieldsOfGetWithoutTheBody) {
     const auto curl = run_curl(server.url("/hello"), {"--head"});
     EXPECT_EQ(curl.exit_code, 0);
     EXPECT_EQ(curl.status, 200);
+}
+
+TEST_P(HttpServerTest, RequestsInPiecesAreAnsweredOnceWhole) {
+    const int fd = connect_to(server.port());
+    send_text(fd, "POST /echo HTTP/1.1\r\nHo");
+    // Let the session take the first piece before the rest comes (it answers the same either way).
+    for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20); server.open_sessions() == 0;) {
+        ASSERT_LT(std::chrono::steady_clock::now(), until);
+        std::this_thread::sleep_for(milliseconds(1));
+    }
+    send_text(fd, "st: a\r\nContent-Length: 5\r\n\r\nab");
+    send_text(fd, "cde");
+    const std::string reply = read_to_close(fd);
+    EXPECT_EQ(status_line(reply), "HTTP/1.1 200 OK");
+    EXPECT_TRUE(reply.ends_with("\r\n\r\nabcde")) << reply;
+}
+
+TEST_P(HttpServerTest, RepliesLargerThanTheSocketBuffersArriveWhole) {
+    const std::string reply = raw_exchange(server.port(), "GET /big HTTP/1.1\r\n\r\n", milliseconds(10000));
+    const auto end = reply.find("\r\n\r\n");
+    ASSERT_NE(end, std::string::npos);
+    EXPECT_EQ(status_line(reply), "HTTP/1.1 200 OK");
+    EXPECT_EQ(reply.size() - end - 4, big_body().size());
+    EXPECT_EQ(reply.back(), 'e');
+    EXPECT_EQ(server.open_sessions(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Threads, HttpServerTest, ::testing::Values(1u, 3u),
+                         [](const auto& info) { return std::to_string(info.param); });
+
+// Connections that come before run() wait in the backlog; they are all served once it runs.
+TEST(HttpServer, ConnectionsWaitingBeforeRunAreAllAnswered) {
+    for (const unsigned threads : {1u, 3u}) {
+        HttpServer server(0, std::make_shared<TestRoutes>(), with_threads(threads));
+        std::vector<int> clients;
+        for (int i = 0; i < 4; ++i) {
+            clients.push_back(connect_to(server.port()));
+            send_text(clients.back(), "GET /hello HTTP/1.1\r\nConnection: close\r\n\r\n");
+        }
+        std::thread runner([&server] { server.run(); });
+        for (const int fd : clients) {
+            const std::string reply = read_to_close(fd);
+            EXPECT_EQ(status_line(reply), "HTTP/1.1 200 OK") << threads;
+            EXPECT_TRUE(reply.ends_with("\r\n\r\nhello")) << reply;
+        }
+        server.stop();
+        runner.join();
+    }
+}
+
+// With several threads a handler that waits holds one thread, not the accepting.
+TEST(HttpServer, AWaitingHandlerHoldsUpNoOtherConnection) {
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::atomic<bool> waiting{false};
+    auto routes = std::make_shared<TestRoutes>();
+    routes->register_get_path("/wait", [&](const HttpRequest&, HttpResponse& res) {
+        waiting = true;
+        released.wait();
+        res.body() = "done";
+    });
+    RunningServer server(routes, with_threads(3));
+    std::thread waiter([&] { EXPECT_TRUE(raw_exchange(server.port(), "GET /wait HTTP/1.1\r\n\r\n").ends_with("done")); });
+    for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+         !waiting && std::chrono::steady_clock::now() < until;)
+        std::this_thread::sleep_for(milliseconds(1));
+    EXPECT_TRUE(waiting);
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(raw_exchange(server.port(), "GET /hello HTTP/1.1\r\n\r\n").ends_with("hello"));
+    release.set_value();
+    waiter.join();
 }
 
 TEST(HttpServer, BindFailureSurfacesFromTheConstructor) {

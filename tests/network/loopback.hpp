@@ -25,6 +25,7 @@ public:
     ~RunningServer();
     std::uint16_t port() const { return server_.port(); }
     std::string url(const std::string& target) const;
+    std::size_t open_sessions() const { return server_.open_sessions(); }
 
 private:
     network::HttpServer server_;

@@ -3,6 +3,7 @@
 #include "model_io/import/scene_check.hpp"
 #include "model_io/import/scene_importer.hpp"
 #include "utils/memory/allocations.hpp"
+#include "utils/process/heap_settings.hpp"
 
 #include <fmt/format.h>
 
@@ -45,6 +46,14 @@ std::unique_ptr<ModelRead> ModelRead::from_memory(gsl::span<const std::uint8_t> 
     }
     read->check(bounds, refused);
     return read;
+}
+
+ModelRead::~ModelRead() {
+    reader_.FreeScene();
+    model_ = nullptr;
+    // By now the objects made from the model hold their own copies on the device; what the
+    // library and the import made along the way is free.
+    utils::release_freed_memory();
 }
 
 void ModelRead::check(const ModelBounds& bounds, std::size_t refused_allocation) {

@@ -28,6 +28,10 @@ public:
     static std::unique_ptr<ModelRead> from_memory(gsl::span<const std::uint8_t> data, const std::string& hint,
                                                   const ModelBounds& bounds = {});
 
+    // Frees the model and hands the heap's free pages back: reading a large model leaves hundreds
+    // of MiB freed that the process's heap settings would otherwise keep resident.
+    ~ModelRead();
+
     // Null when refused.
     const aiScene* model() const { return model_; }
     // Why the model was refused; empty when it was read.

@@ -10,4 +10,10 @@ bool keep_freed_memory() {
     return mallopt(M_MMAP_THRESHOLD, static_cast<int>(heap_mmap_threshold)) == 1 && trim && pad;
 }
 
+void release_freed_memory() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
 }  // namespace velmar::utils

@@ -12,6 +12,10 @@ namespace velmar::utils {
 // such heap keeps them. True when malloc took all three settings.
 bool keep_freed_memory();
 
+// Hands the heap's free pages back to the system at once, whatever the trim threshold: for the end
+// of a rare large job (an import, a recording) whose memory would otherwise stay resident.
+void release_freed_memory();
+
 inline constexpr unsigned long heap_trim_threshold = 1UL << 30;
 // glibc's own ceiling for its dynamic threshold on 64-bit: a 2400 x 1800 RGBA frame fits below it.
 inline constexpr unsigned long heap_mmap_threshold = 32UL << 20;

@@ -2,11 +2,16 @@
 // broke it, and a file that would have the library ask for more memory than the machine has is
 // refused at once instead of read for good.
 #include "model_io/import/model_read.hpp"
+#include "utils/process/heap_settings.hpp"
+
+#include <assimp/scene.h>
+#include <unistd.h>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace velmar::modelIO::test {
@@ -51,6 +56,52 @@ TEST(ModelRead, AHeaderAskingForBillionsOfVerticesIsRefusedAtOnce) {
     EXPECT_FALSE(refused->model());
     EXPECT_EQ(refused->refusal(),
               "Model Too Large: Asks For 16175005032 Bytes At Once, Over The Bound Of 1073741824 Bytes");
+}
+
+}  // namespace
+}  // namespace velmar::modelIO::test
+
+namespace velmar::modelIO::test {
+namespace {
+
+std::size_t resident_bytes() {
+    std::ifstream statm("/proc/self/statm");
+    std::size_t pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return resident * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+}
+
+// With the editor's heap settings, which keep freed memory, a large model read and dropped must not
+// leave the library's working memory resident.
+TEST(ModelRead, ADroppedModelLeavesNoResidentMemoryBehind) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizer's allocator replaces glibc's";
+#endif
+    ASSERT_TRUE(utils::keep_freed_memory());
+    // 500 x 500 squares: 500,000 triangles, 1,500,000 vertices once every corner is its own.
+    std::string text;
+    constexpr int side = 500;
+    for (int y = 0; y <= side; ++y)
+        for (int x = 0; x <= side; ++x) text += "v " + std::to_string(x) + " " + std::to_string(y) + " 0\n";
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            const int a = y * (side + 1) + x + 1, b = a + 1, c = a + side + 1, d = c + 1;
+            text += "f " + std::to_string(a) + " " + std::to_string(b) + " " + std::to_string(d) + "\n";
+            text += "f " + std::to_string(a) + " " + std::to_string(d) + " " + std::to_string(c) + "\n";
+        }
+    const gsl::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+    const std::size_t before = resident_bytes();
+    std::size_t while_held = 0;
+    {
+        const auto read = ModelRead::from_memory(bytes, "obj");
+        ASSERT_TRUE(read->model()) << read->refusal();
+        ASSERT_EQ(read->model()->mMeshes[0]->mNumFaces, 500'000u);
+        while_held = resident_bytes();
+    }
+    const std::size_t after = resident_bytes();
+    ASSERT_GT(while_held, before + (64u << 20)) << "the model took less memory than this test is about";
+    // Room for the allocator's own bookkeeping and pages other threads touch meanwhile.
+    EXPECT_LT(after - std::min(before, after), 16u << 20);
 }
 
 }  // namespace
