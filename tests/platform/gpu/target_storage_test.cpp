@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 
 namespace velmar::gpu::test {
@@ -44,9 +45,18 @@ TEST_F(TargetStorageTest, TheFirstUseSeesWhatATargetMadeAtOnceHolds) {
         const char* use;
         const std::vector<Rgba>* expected;
     };
-    const Case cases[] = {{"read back", &zeros}, {"cleared", &blues}, {"copied from", &zeros},
-                          {"copied into", &blues}, {"drawn to", &blues}};
+    // "sampled": what a screen shows of a camera whose passes have not run yet.
+    const Case cases[] = {{"read back", &zeros},   {"cleared", &blues},  {"copied from", &zeros},
+                          {"copied into", &blues}, {"drawn to", &blues}, {"sampled", &zeros}};
     const UINT bind = D3D11_BIND_RENDER_TARGET | D3D11_BIND_SHADER_RESOURCE;
+    const auto vs_code = assemble(passthrough_vs);
+    const auto draw_over = [&](ID3D11RenderTargetView* view, const char* pixel_program) {
+        bind_target(context.get(), view, nullptr, w, h);
+        bind_vertices(context.get(), vs_code, quad(-1, -1, 1, 1));
+        context->VSSetShader(vs(vs_code).get(), nullptr, 0);
+        context->PSSetShader(ps(assemble(pixel_program)).get(), nullptr, 0);
+        context->Draw(6, 0);
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.use);
         auto fresh = texture(w, h, DXGI_FORMAT_R8G8B8A8_UNORM, bind);
@@ -61,17 +71,23 @@ TEST_F(TargetStorageTest, TheFirstUseSeesWhatATargetMadeAtOnceHolds) {
         } else if (use == "copied into") {
             auto from = texture(w, h, DXGI_FORMAT_R8G8B8A8_UNORM, D3D11_BIND_SHADER_RESOURCE, blues.data(), w * 4);
             context->CopyResource(fresh.get(), from.get());
+        } else if (use == "sampled") {
+            shown = texture(w, h, DXGI_FORMAT_R8G8B8A8_UNORM, D3D11_BIND_RENDER_TARGET);
+            auto view = rtv(shown.get());
+            context->ClearRenderTargetView(view.get(), blue);
+            auto read = srv(fresh.get());
+            auto point = sampler(D3D11_FILTER_MIN_MAG_MIP_POINT);
+            ID3D11ShaderResourceView* texture_view = read.get();
+            ID3D11SamplerState* sampler_state = point.get();
+            context->PSSetShaderResources(0, 1, &texture_view);
+            context->PSSetSamplers(0, 1, &sampler_state);
+            draw_over(view.get(), sample_ps);
         } else if (use == "drawn to") {
-            const auto vs_code = assemble(passthrough_vs);
             auto view = rtv(fresh.get());
             auto cb = constants(blue, sizeof blue);
             ID3D11Buffer* colour = cb.get();
-            bind_target(context.get(), view.get(), nullptr, w, h);
-            bind_vertices(context.get(), vs_code, quad(-1, -1, 1, 1));
-            context->VSSetShader(vs(vs_code).get(), nullptr, 0);
-            context->PSSetShader(ps(assemble(flat_ps)).get(), nullptr, 0);
             context->PSSetConstantBuffers(0, 1, &colour);
-            context->Draw(6, 0);
+            draw_over(view.get(), flat_ps);
         }
         EXPECT_EQ(read_rgba(shown.get()), *c.expected);
     }
