@@ -3,12 +3,17 @@
 // from clicking "Yes" in the "Application Close" popup to the process's exit.
 // Each round is followed by the anchor: raw_start, which opens a window of the editor's size,
 // makes a GL context, links the GLSL of the editor's 22 programs (translated here before the
-// rounds) and presents once. The ratio compares the medians of the two first frames.
+// rounds), uploads the editor's font atlas, draws one Dear ImGui frame with the seven menu titles
+// and presents it. Both count as shown when the seven titles are on the screen. The ratio compares
+// the medians of the two first frames, once with a cold Mesa shader cache (a fresh folder for
+// every start) and once with a warm one (a folder both have filled before the rounds).
 //
 //   bench_app_start [rounds] [workspace.wbkt]
 //
-// Uses $DISPLAY when set, else an Xvfb of its own. Without a workspace argument the sample
-// workspace beside the program is opened when the build laid one out, else the default scene.
+// Uses $DISPLAY when set, else an Xvfb of its own; one X connection stays open throughout, so an
+// Xvfb that resets when its last client leaves keeps its windows' state between rounds. Without a
+// workspace argument the sample workspace beside the program is opened when the build laid one
+// out, else the default scene.
 #include "platform/gpu/shader_translator.hpp"
 #include "support/child_process.hpp"
 #include "support/program_driver.hpp"
@@ -107,12 +112,20 @@ std::vector<std::string> translate_programs(const fs::path& into) {
 }
 
 constexpr const char* raw_title = "Raw Start";
+constexpr std::size_t menu_count = 7;
+constexpr double goal = 1.5;
 
-// The anchor's start to its first presented frame (its clear colour in the menu bar's place).
-double run_raw_round(const std::vector<std::string>& programs, const Rect& size, const fs::path& out) {
-    XScreen screen;
+// The first frame both programs are timed to: the seven menu titles drawn in the bar.
+bool menus_shown(XScreen& screen, const Rect& client) {
+    return menu_titles(screen.grab({client.x, client.y, client.width, menu_height})).size() == menu_count;
+}
+
+// The anchor's start to its first presented frame.
+double run_raw_round(XScreen& screen, const std::vector<std::string>& programs, const Rect& size,
+                     const fs::path& out) {
     std::vector<std::string> argv{(fs::path(VELMAR_BINARY_DIR) / "bench" / "app" / "raw_start").string(), raw_title,
-                                  std::to_string(size.width), std::to_string(size.height)};
+                                  std::to_string(size.width), std::to_string(size.height),
+                                  (fs::path(VELMAR_BINARY_DIR) / "fonts" / "JBMR.ttf").string()};
     argv.insert(argv.end(), programs.begin(), programs.end());
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e)
@@ -124,14 +137,7 @@ double run_raw_round(const std::vector<std::string>& programs, const Rect& size,
     Rect client;
     const bool shown =
         wait_until([&] { return !(client = screen.window_rect(raw_title)).empty(); }, std::chrono::seconds(30)) &&
-        wait_until(
-            [&] {
-                const auto bar = screen.grab({client.x, client.y, client.width, menu_height});
-                for (std::size_t i = 0; i + 3 < bar.data.size(); i += 4)
-                    if (bar.data[i] != 255 || bar.data[i + 1] != 0 || bar.data[i + 2] != 255) return false;
-                return !bar.data.empty();
-            },
-            std::chrono::seconds(30));
+        wait_until([&] { return menus_shown(screen, client); }, std::chrono::seconds(30));
     const double ms = ms_since(start);
     if (shown) screen.request_close(raw_title);
     else kill(pid, SIGKILL);
@@ -142,20 +148,18 @@ double run_raw_round(const std::vector<std::string>& programs, const Rect& size,
     return ms;
 }
 
-Round run_round(const std::optional<fs::path>& workspace, int index, Rect& client) {
-    XScreen screen;
+Round run_round(XScreen& screen, const std::optional<fs::path>& workspace, const std::string& name, Rect& client) {
     Round round;
     const auto start = clock_type::now();
     EditorProgram program(VELMAR_BINARY_DIR, fs::path(VELMAR_BINARY_DIR) / "test-output" / "bench_app_start" /
-                                                 ("round" + std::to_string(index)),
+                                                 name,
                           workspace);
     if (!wait_until([&] { return !(client = screen.window_rect(window_title)).empty(); }, std::chrono::seconds(30)))
         throw std::runtime_error("no window");
     round.window_ms = ms_since(start);
     // The menu bar alone is read: a small picture keeps the polling fine-grained.
-    const Rect bar{client.x, client.y, client.width, menu_height};
-    if (!wait_until([&] { return menu_titles(screen.grab(bar)).size() >= 2; }, std::chrono::seconds(30)))
-        throw std::runtime_error("no frame presented");
+    if (!wait_until([&] { return menus_shown(screen, client); }, std::chrono::seconds(30)))
+        throw std::runtime_error("no frame with the seven menu titles presented");
     round.first_frame_ms = ms_since(start);
 
     // The window's close button opens "Application Close".
@@ -175,7 +179,7 @@ Round run_round(const std::optional<fs::path>& workspace, int index, Rect& clien
     const auto status = program.wait_exit(std::chrono::seconds(30));
     if (!status) throw std::runtime_error("the program did not end after \"Yes\"");
     round.exit_ms = ms_since(yes);
-    if (*status != 0) std::fprintf(stderr, "round %d: exit status %d\n", index, *status);
+    if (*status != 0) std::fprintf(stderr, "%s: exit status %d\n", name.c_str(), *status);
     return round;
 }
 
@@ -193,24 +197,48 @@ int main(int argc, char** argv) {
         std::optional<fs::path> workspace = argc > 2 ? std::optional<fs::path>(fs::absolute(argv[2]))
                                                      : EditorProgram::sample_workspace(VELMAR_BINARY_DIR, out / "sample");
         OwnXvfb xvfb;
+        XScreen screen;
         const auto programs = translate_programs(out / "raw_programs");
         std::printf("workspace: %s\n", workspace ? workspace->c_str() : "(default scene)");
-        std::printf("anchor: raw_start, %zu programs\n", programs.size());
-        std::printf("%-6s %12s %18s %16s %16s\n", "round", "window ms", "first frame ms", "yes->exit ms", "anchor ms");
-        std::vector<double> window, frame, exit, raw;
-        for (int i = 0; i < rounds; ++i) {
-            Rect client;
-            const Round r = run_round(workspace, i, client);
-            const double anchor = run_raw_round(programs, client, out);
-            std::printf("%-6d %12.0f %18.0f %16.0f %16.0f\n", i + 1, r.window_ms, r.first_frame_ms, r.exit_ms, anchor);
-            window.push_back(r.window_ms);
-            frame.push_back(r.first_frame_ms);
-            exit.push_back(r.exit_ms);
-            raw.push_back(anchor);
+        std::printf("anchor: raw_start, %zu programs, font atlas, one menu-bar frame\n", programs.size());
+
+        const fs::path caches = out / "shader_caches";
+        fs::remove_all(caches);
+        const auto use_cache = [](const fs::path& dir) {
+            fs::create_directories(dir);
+            setenv("MESA_SHADER_CACHE_DIR", dir.c_str(), 1);
+        };
+        // Both programs fill the warm folder once, untimed.
+        Rect client;
+        use_cache(caches / "warm");
+        run_round(screen, workspace, "warm_up", client);
+        run_raw_round(screen, programs, client, out);
+
+        for (const bool cold : {true, false}) {
+            std::printf("\n%s Mesa shader cache\n", cold ? "cold" : "warm");
+            std::printf("%-6s %12s %18s %16s %16s\n", "round", "window ms", "first frame ms", "yes->exit ms",
+                        "anchor ms");
+            std::vector<double> window, frame, exit, raw;
+            for (int i = 0; i < rounds; ++i) {
+                const std::string name = (cold ? "cold" : "warm") + std::to_string(i);
+                if (cold) use_cache(caches / (name + "_subject"));
+                const Round r = run_round(screen, workspace, name, client);
+                if (cold) use_cache(caches / (name + "_anchor"));
+                const double anchor = run_raw_round(screen, programs, client, out);
+                std::printf("%-6d %12.0f %18.0f %16.0f %16.0f\n", i + 1, r.window_ms, r.first_frame_ms, r.exit_ms,
+                            anchor);
+                window.push_back(r.window_ms);
+                frame.push_back(r.first_frame_ms);
+                exit.push_back(r.exit_ms);
+                raw.push_back(anchor);
+            }
+            std::printf("%-6s %12.0f %18.0f %16.0f %16.0f\n", "median", median(window), median(frame), median(exit),
+                        median(raw));
+            const double ratio = median(frame) / median(raw);
+            std::printf("%s cache: subject %.0f ms, anchor %.0f ms, ratio %.2f, goal %.1f: %s\n", cold ? "cold" : "warm",
+                        median(frame), median(raw), ratio, goal, ratio <= goal ? "met" : "not met");
+            if (cold) use_cache(caches / "warm");
         }
-        std::printf("%-6s %12.0f %18.0f %16.0f %16.0f\n", "median", median(window), median(frame), median(exit),
-                    median(raw));
-        std::printf("first frame / anchor: %.2f\n", median(frame) / median(raw));
         return 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench_app_start: %s\n", e.what());

@@ -397,9 +397,9 @@ void Executor::apply_targets() {
             draw_buffers[i] = GL_NONE;
             if (RtvImpl* v = state_.rtvs[i]) {
                 if (v->texture->desc.ArraySize > 1)
-                    glNamedFramebufferTextureLayer(fbo, GL_COLOR_ATTACHMENT0 + i, v->texture->name, v->level, v->layer);
+                    glNamedFramebufferTextureLayer(fbo, GL_COLOR_ATTACHMENT0 + i, v->texture->gl(), v->level, v->layer);
                 else
-                    glNamedFramebufferTexture(fbo, GL_COLOR_ATTACHMENT0 + i, v->texture->name, v->level);
+                    glNamedFramebufferTexture(fbo, GL_COLOR_ATTACHMENT0 + i, v->texture->gl(), v->level);
                 draw_buffers[i] = GL_COLOR_ATTACHMENT0 + i;
             }
         }
@@ -407,9 +407,9 @@ void Executor::apply_targets() {
         if (DsvImpl* d = state_.dsv) {
             const GLenum at = d->texture->storage->stencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT;
             if (d->texture->desc.ArraySize > 1)
-                glNamedFramebufferTextureLayer(fbo, at, d->texture->name, d->level, d->layer);
+                glNamedFramebufferTextureLayer(fbo, at, d->texture->gl(), d->level, d->layer);
             else
-                glNamedFramebufferTexture(fbo, at, d->texture->name, d->level);
+                glNamedFramebufferTexture(fbo, at, d->texture->gl(), d->level);
         }
         it->second = fbo;
     }

@@ -13,18 +13,36 @@ void Executor::create_buffer(BufferImpl& b, const void* initial) {
     glNamedBufferStorage(b.name, b.desc.ByteWidth, initial, GL_DYNAMIC_STORAGE_BIT);
 }
 
-void Executor::create_texture(TextureImpl& t, const D3D11_SUBRESOURCE_DATA* initial) {
+namespace {
+
+void make_storage(TextureImpl& t) {
     const D3D11_TEXTURE2D_DESC& d = t.desc;
-    const bool ms = d.SampleDesc.Count > 1;
-    t.target = ms ? GL_TEXTURE_2D_MULTISAMPLE : t.cube ? GL_TEXTURE_CUBE_MAP : d.ArraySize > 1 ? GL_TEXTURE_2D_ARRAY : GL_TEXTURE_2D;
     glCreateTextures(t.target, 1, &t.name);
-    if (ms)
+    if (t.target == GL_TEXTURE_2D_MULTISAMPLE)
         glTextureStorage2DMultisample(t.name, d.SampleDesc.Count, t.storage->internal, d.Width, d.Height, GL_TRUE);
     else if (t.target == GL_TEXTURE_2D_ARRAY)
         glTextureStorage3D(t.name, d.MipLevels, t.storage->internal, d.Width, d.Height, d.ArraySize);
     else
         glTextureStorage2D(t.name, d.MipLevels, t.storage->internal, d.Width, d.Height);
-    if (t.storage->depth && !ms) glTextureParameteri(t.name, GL_DEPTH_STENCIL_TEXTURE_MODE, GL_DEPTH_COMPONENT);
+    if (t.storage->depth && t.target != GL_TEXTURE_2D_MULTISAMPLE)
+        glTextureParameteri(t.name, GL_DEPTH_STENCIL_TEXTURE_MODE, GL_DEPTH_COMPONENT);
+}
+
+}  // namespace
+
+GLuint TextureImpl::gl() {
+    if (!name) make_storage(*this);
+    return name;
+}
+
+void Executor::create_texture(TextureImpl& t, const D3D11_SUBRESOURCE_DATA* initial) {
+    const D3D11_TEXTURE2D_DESC& d = t.desc;
+    const bool ms = d.SampleDesc.Count > 1;
+    t.target = ms ? GL_TEXTURE_2D_MULTISAMPLE : t.cube ? GL_TEXTURE_CUBE_MAP : d.ArraySize > 1 ? GL_TEXTURE_2D_ARRAY : GL_TEXTURE_2D;
+    // llvmpipe zero-fills new storage at once: a target without data gets it when first drawn to,
+    // cleared, copied or sampled, which reads the same zeros then.
+    if (!initial && (d.BindFlags & (D3D11_BIND_RENDER_TARGET | D3D11_BIND_DEPTH_STENCIL))) return;
+    make_storage(t);
     if (!initial) return;
     for (UINT s = 0; s < t.subresources(); ++s) {
         CmdUpdate u{};
@@ -36,7 +54,7 @@ void Executor::create_texture(TextureImpl& t, const D3D11_SUBRESOURCE_DATA* init
     }
 }
 
-GLuint SrvImpl::gl_texture() const { return whole ? texture->name : view; }
+GLuint SrvImpl::gl_texture() const { return whole ? texture->gl() : view; }
 
 void Executor::create_srv(SrvImpl& v) {
     TextureImpl& t = *v.texture;
@@ -70,7 +88,7 @@ void Executor::create_srv(SrvImpl& v) {
               layers == t.desc.ArraySize;
     if (v.whole) return;
     glGenTextures(1, &v.view);
-    glTextureView(v.view, target, t.name, t.storage->internal, first_level, levels, first_layer, layers);
+    glTextureView(v.view, target, t.gl(), t.storage->internal, first_level, levels, first_layer, layers);
     if (t.storage->depth) glTextureParameteri(v.view, GL_DEPTH_STENCIL_TEXTURE_MODE, GL_DEPTH_COMPONENT);
 }
 

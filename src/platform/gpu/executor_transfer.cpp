@@ -62,9 +62,9 @@ void Executor::update(const CmdUpdate& c) {
     }
     set_pack_rows(GL_UNPACK_ROW_LENGTH, row_pitch, f->bytes);
     if (t.target == GL_TEXTURE_2D)
-        glTextureSubImage2D(t.name, level, x, y, w, h, f->pixel_format, f->pixel_type, pixels);
+        glTextureSubImage2D(t.gl(), level, x, y, w, h, f->pixel_format, f->pixel_type, pixels);
     else
-        glTextureSubImage3D(t.name, level, x, y, layer, w, h, 1, f->pixel_format, f->pixel_type, pixels);
+        glTextureSubImage3D(t.gl(), level, x, y, layer, w, h, 1, f->pixel_format, f->pixel_type, pixels);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
 }
 
@@ -106,7 +106,7 @@ void Executor::copy_subresource(TextureImpl& dst, UINT dst_sub, UINT x, UINT y, 
         std::uint8_t* at = dst.cpu.get() + dst.offset(dst_sub) + std::size_t{y} * pitch + std::size_t{x} * bytes;
         set_pack_rows(GL_PACK_ROW_LENGTH, pitch, bytes);
         const std::size_t room = std::size_t{pitch} * (h - 1) + std::size_t{w} * bytes;
-        glGetTextureSubImage(src.name, src_level, sx, sy, src_layer, w, h, 1, src.storage->pixel_format,
+        glGetTextureSubImage(src.gl(), src_level, sx, sy, src_layer, w, h, 1, src.storage->pixel_format,
                              src.storage->pixel_type, static_cast<GLsizei>(room), at);
         glPixelStorei(GL_PACK_ROW_LENGTH, 0);
         if (d24)
@@ -125,7 +125,7 @@ void Executor::copy_subresource(TextureImpl& dst, UINT dst_sub, UINT x, UINT y, 
         return;
     }
     if (src.storage->internal == dst.storage->internal) {
-        glCopyImageSubData(src.name, src.target, src_level, sx, sy, src_layer, dst.name, dst.target, dst_level, x, y,
+        glCopyImageSubData(src.gl(), src.target, src_level, sx, sy, src_layer, dst.gl(), dst.target, dst_level, x, y,
                            dst_layer, w, h, 1);
         return;
     }
@@ -136,14 +136,14 @@ void Executor::copy_subresource(TextureImpl& dst, UINT dst_sub, UINT x, UINT y, 
         copy_pbo_bytes_ = need;
     }
     glBindBuffer(GL_PIXEL_PACK_BUFFER, copy_pbo_);
-    glGetTextureSubImage(src.name, src_level, sx, sy, src_layer, w, h, 1, src.storage->pixel_format,
+    glGetTextureSubImage(src.gl(), src_level, sx, sy, src_layer, w, h, 1, src.storage->pixel_format,
                          src.storage->pixel_type, static_cast<GLsizei>(need), nullptr);
     glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
     glBindBuffer(GL_PIXEL_UNPACK_BUFFER, copy_pbo_);
     if (dst.target == GL_TEXTURE_2D)
-        glTextureSubImage2D(dst.name, dst_level, x, y, w, h, dst.storage->pixel_format, dst.storage->pixel_type, nullptr);
+        glTextureSubImage2D(dst.gl(), dst_level, x, y, w, h, dst.storage->pixel_format, dst.storage->pixel_type, nullptr);
     else
-        glTextureSubImage3D(dst.name, dst_level, x, y, dst_layer, w, h, 1, dst.storage->pixel_format,
+        glTextureSubImage3D(dst.gl(), dst_level, x, y, dst_layer, w, h, 1, dst.storage->pixel_format,
                             dst.storage->pixel_type, nullptr);
     glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
 }
@@ -176,9 +176,9 @@ GLuint Executor::clear_target(const void* view, GLuint& own_fbo, GLenum attachme
     if (!own_fbo) {
         glCreateFramebuffers(1, &own_fbo);
         if (texture.desc.ArraySize > 1)
-            glNamedFramebufferTextureLayer(own_fbo, attachment, texture.name, level, layer);
+            glNamedFramebufferTextureLayer(own_fbo, attachment, texture.gl(), level, layer);
         else
-            glNamedFramebufferTexture(own_fbo, attachment, texture.name, level);
+            glNamedFramebufferTexture(own_fbo, attachment, texture.gl(), level);
         if (attachment == GL_COLOR_ATTACHMENT0) glNamedFramebufferDrawBuffer(own_fbo, GL_COLOR_ATTACHMENT0);
     }
     *draw_buffer = 0;
@@ -240,7 +240,7 @@ bool Executor::present(TextureImpl& back, void* window) {
     if (drawing_dropped()) return true;
     int width = 0, height = 0;
     if (!context_.bind_window(window) || !context_.window_size(window, &width, &height)) return false;
-    glNamedFramebufferTexture(present_fbo_, GL_COLOR_ATTACHMENT0, back.name, 0);
+    glNamedFramebufferTexture(present_fbo_, GL_COLOR_ATTACHMENT0, back.gl(), 0);
     glNamedFramebufferReadBuffer(present_fbo_, GL_COLOR_ATTACHMENT0);
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_FRAMEBUFFER_SRGB);

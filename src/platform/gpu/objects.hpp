@@ -93,6 +93,8 @@ public:
     const FormatInfo* storage;
     bool cube = false;
     GLenum target = 0;  // GL thread
+    // GL thread: the texture, its storage made now when it was left for its first use.
+    GLuint gl();
     std::vector<std::size_t> offsets;
     std::vector<UINT> pitches;
     std::size_t staging_bytes = 0;

@@ -371,14 +371,18 @@ TEST_F(EditorProgramTest, StartsWithoutMappingTheCaptureDeviceLibrary) {
     EXPECT_EQ(program->wait_exit(10s), 0);
 }
 
-// FFmpeg's libraries and their hundred-odd dependencies wait for the first media use.
-TEST_F(EditorProgramTest, StartsWithoutMappingTheMediaLibraries) {
+// FFmpeg's libraries and their hundred-odd dependencies wait for the first media use, OpenCV and
+// the BLAS, LAPACK and TBB it brings for a camera's first frame, Assimp for a model read and
+// OpenSSL for the first TLS call.
+TEST_F(EditorProgramTest, StartsWithoutMappingTheLibrariesOfLaterWork) {
     wait_until_ready();
     std::ifstream maps("/proc/" + std::to_string(program->pid()) + "/maps");
     ASSERT_TRUE(maps) << "the program's maps";
     std::string mapped;
     for (std::string line; std::getline(maps, line);)
-        for (const char* name : {"/libavformat.so", "/libavcodec.so", "/libavutil.so", "/libswscale.so", "/libswresample.so"})
+        for (const char* name : {"/libavformat.so", "/libavcodec.so", "/libavutil.so", "/libswscale.so",
+                                 "/libswresample.so", "/libopencv_core.so", "/libopencv_imgproc.so", "/libtbb.so",
+                                 "/libblas.so", "/liblapack.so", "/libassimp.so", "/libssl.so", "/libcrypto.so"})
             if (line.find(name) != std::string::npos && mapped.find(name) == std::string::npos) mapped += name;
     EXPECT_EQ(mapped, "") << "mapped at start";
     program->send_signal(SIGTERM);

@@ -45,6 +45,19 @@ mov o0.xyzw, cb0[0].xyzw
 ret
 )";
 
+const char* const sample_ps = R"(
+ps_4_0
+.input SV_POSITION 0 xyzw 0 POS float
+.input TEXCOORD 0 xy 1 NONE float
+.output SV_Target 0 xyzw 0 TARGET float
+dcl_sampler s0, mode_default
+dcl_resource_texture2d (float,float,float,float) t0
+dcl_input_ps linear v1.xy
+dcl_output o0.xyzw
+sample o0.xyzw, v1.xyxx, t0.xyzw, s0
+ret
+)";
+
 void wait_idle(ID3D11Device* device, ID3D11DeviceContext* context) {
     // A staging map waits for the copy before it, and so for all work queued earlier.
     D3D11_TEXTURE2D_DESC d{1, 1, 1, 1, DXGI_FORMAT_R8G8B8A8_UNORM, {1, 0}, D3D11_USAGE_DEFAULT, 0, 0, 0};

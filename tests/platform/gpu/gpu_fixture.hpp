@@ -27,6 +27,8 @@ std::vector<std::uint8_t> assemble(std::string_view listing);
 extern const char* const passthrough_vs;
 // A pixel program writing cb0[0] as its colour.
 extern const char* const flat_ps;
+// A pixel program writing t0 sampled through s0 at TEXCOORD0.
+extern const char* const sample_ps;
 
 struct Vertex {
     float x, y, z;

@@ -8,20 +8,6 @@
 namespace velmar::gpu::test {
 namespace {
 
-// SV_Target = t0 sampled through s0 at TEXCOORD0.
-const char* const sample_ps = R"(
-ps_4_0
-.input SV_POSITION 0 xyzw 0 POS float
-.input TEXCOORD 0 xy 1 NONE float
-.output SV_Target 0 xyzw 0 TARGET float
-dcl_sampler s0, mode_default
-dcl_resource_texture2d (float,float,float,float) t0
-dcl_input_ps linear v1.xy
-dcl_output o0.xyzw
-sample o0.xyzw, v1.xyxx, t0.xyzw, s0
-ret
-)";
-
 // t0 through s1 and t1 through s0, added.
 const char* const two_pairs_ps = R"(
 ps_4_0
