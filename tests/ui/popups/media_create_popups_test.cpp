@@ -13,6 +13,8 @@
 #include <imgui_internal.h>
 
 #include <future>
+#include <fstream>
+#include <filesystem>
 
 namespace velmar::ui {
 namespace {
@@ -240,6 +242,37 @@ TEST_F(MediaPopupTest, AClosedListIsACancelAndARealFailureIsReportedByName) {
             ASSERT_TRUE(click("Cannot Create Source", "OK"));
         }
     }
+}
+
+// The video file chooser closed with "Close" is a cancel too; a file that cannot be read is still
+// reported.
+TEST_F(MediaPopupTest, AClosedFileChooserIsACancelAndAnUnreadableFileIsReported) {
+    source_creators.push_back(std::make_unique<vosk::FileSourceCreator>());
+    test::ScopedCapture log("");
+    const auto text_file = std::filesystem::temp_directory_path() / "velmar_not_a_video.mp4";
+    std::ofstream(text_file) << "not a video\n";
+    for (const bool close : {true, false}) {
+        SCOPED_TRACE(close ? "closed" : "chosen");
+        popups.push_popup(std::make_unique<SourcesSelect>(popups, nullptr, access()));
+        driver.frame(ui());
+        driver.frame(ui());
+        ASSERT_TRUE(click(top_popup_window(), "File Source##0"));
+        ASSERT_TRUE(showing("File Selection PopUp"));
+        if (close) {
+            ASSERT_TRUE(click("File Selection PopUp", "Close"));
+            ASSERT_TRUE(frames_until([&] { return log.contains("Src Event Cancelled"); }));
+            for (int i = 0; i < 5; ++i) driver.frame(ui());
+            EXPECT_EQ(popups.size(), 0u) << "no message for a cancel";
+        } else {
+            service->chosen_path = text_file.string();
+            ASSERT_TRUE(click("File Selection PopUp", "Choose File"));
+            ASSERT_TRUE(click("File Selection PopUp", "Import"));
+            ASSERT_TRUE(showing("Cannot Create Source"));
+            ASSERT_TRUE(click("Cannot Create Source", "OK"));
+        }
+    }
+    std::filesystem::remove(text_file);
+    EXPECT_TRUE(sources.entries("File Source").empty());
 }
 
 TEST_F(MediaPopupTest, OneListStartsOneCreation) {
