@@ -1,9 +1,10 @@
 // Playback speed: 6 s H.264 files at 1080p and 4K, 30 frames a second, with a tone, each played
 // through the media engine's player as a surface plays it: the player runs on the engine's
 // workers and a consumer takes the due frame every 15 ms (the engine loop's tick). Subject: the
-// frames shown per second; anchor: the file's own rate, as ffprobe reads it in the same run;
-// ratio and goal. Also the time the player took to reach the file's end against its length.
-// Rounds interleave the two sizes; frames must come in order.
+// frames shown per second, from play to the end; anchor: the file's own rate, as ffprobe reads it
+// in the same run; ratio and goal. Beside it, what the machine allows: the ffmpeg command playing
+// the same file at its rate (-re) to RGBA, from its start to its end (its start-up included).
+// Rounds interleave the sizes and the two players; frames must come in order.
 // Usage: bench_media_playback [rounds]
 #include "bench_clips.hpp"
 #include "media/assets/media_engine.hpp"
@@ -13,6 +14,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <thread>
@@ -90,7 +92,8 @@ Played play(vosk::MediaEngine& engine, const fs::path& clip) {
         previous = timestamp;
         ++shown;
     }
-    const double to_end = std::chrono::duration<double>(Clock::now() - started).count();
+    const auto ended = Clock::now();
+    const double to_end = std::chrono::duration<double>(ended - started).count();
     if (out_of_order != 0) fail(std::to_string(out_of_order) + " frames of " + clip.string() + " came out of order");
     if (shown < 2) fail("no frames shown of " + clip.string());
     // A frame dropped or missed is not shown, and a late start or end counts: a file played at
@@ -98,19 +101,43 @@ Played play(vosk::MediaEngine& engine, const fs::path& clip) {
     return {shown / to_end, to_end, shown};
 }
 
+// The ffmpeg command playing the file at its rate to RGBA: frames per second from its start to its
+// end, the frame count read from its progress lines.
+double play_with_ffmpeg(const fs::path& clip) {
+    const std::string command = "ffmpeg -hide_banner -loglevel error -nostdin -re -threads 0 -i '" + clip.string() +
+                                "' -pix_fmt rgba -f null - -progress pipe:1 -stats_period 0.01";
+    const auto started = Clock::now();
+    FILE* out = popen(command.c_str(), "r");
+    if (out == nullptr) fail("cannot start ffmpeg");
+    Clock::time_point end{};
+    int frames = 0;
+    char line[256];
+    while (std::fgets(line, sizeof line, out) != nullptr) {
+        const auto now = Clock::now();
+        if (std::strncmp(line, "frame=", 6) == 0) {
+            frames = std::atoi(line + 6);
+        } else if (std::strncmp(line, "progress=end", 12) == 0) {
+            end = now;
+        }
+    }
+    if (pclose(out) != 0 || frames == 0 || end <= started) fail("ffmpeg could not play " + clip.string());
+    return frames / std::chrono::duration<double>(end - started).count();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
     struct Size {
-        const char* name;
-        const char* dimension;
+        const char* name = "";
+        const char* dimension = "";
         fs::path clip;
         FileRate rate;
-        std::vector<double> fps, ends;
-        std::vector<int> shown;
+        std::vector<double> fps, ends, cli;
     };
-    std::vector<Size> sizes{{"1080p", "1920x1080", {}, {}, {}, {}, {}}, {"4K", "3840x2160", {}, {}, {}, {}, {}}};
+    std::vector<Size> sizes(2);
+    sizes[0].name = "1080p", sizes[0].dimension = "1920x1080";
+    sizes[1].name = "4K", sizes[1].dimension = "3840x2160";
     for (auto& size : sizes) {
         size.clip = bench::make_clip(size.dimension, seconds_in_file, true);
         size.rate = probe(size.clip);
@@ -119,12 +146,16 @@ int main(int argc, char** argv) {
     for (int r = 0; r < rounds; ++r) {
         for (std::size_t k = 0; k < sizes.size(); ++k) {
             Size& size = sizes[r % 2 == 0 ? k : sizes.size() - 1 - k];
+            const bool cli_first = (r + k) % 2 == 1;
+            if (cli_first) size.cli.push_back(play_with_ffmpeg(size.clip));
             const Played p = play(engine, size.clip);
+            if (!cli_first) size.cli.push_back(play_with_ffmpeg(size.clip));
             size.fps.push_back(p.shown_fps);
             size.ends.push_back(p.to_end);
-            size.shown.push_back(p.shown);
-            std::printf("round %d %s: %d of %d frames shown, %.1f per second; end after %.2f s of a %d s file\n", r + 1,
-                        size.name, p.shown, size.rate.frames, p.shown_fps, p.to_end, seconds_in_file);
+            std::printf("round %d %s: %d of %d frames shown, %.1f per second; end after %.2f s of a %d s file; "
+                        "ffmpeg -re %.1f per second\n",
+                        r + 1, size.name, p.shown, size.rate.frames, p.shown_fps, p.to_end, seconds_in_file,
+                        size.cli.back());
         }
     }
     std::printf("playback of H.264 with AAC through the player, a frame taken every 15 ms, median of %d rounds:\n",
@@ -132,9 +163,11 @@ int main(int argc, char** argv) {
     for (const auto& size : sizes) {
         const double s = bench::median(size.fps);
         std::printf("  %s: subject: frames shown %.1f per second; anchor: the file's rate %.2f (ffprobe); ratio %.2f; "
-                    "goal at least %.2f%s; end after %.2f s of %d s\n",
+                    "goal at least %.2f%s; end after %.2f s of %d s; the machine: ffmpeg -re %.1f per second "
+                    "(subject / ffmpeg %.2f)\n",
                     size.name, s, size.rate.fps, s / size.rate.fps, goal, s / size.rate.fps >= goal ? "" : " (NOT MET)",
-                    bench::median(size.ends), seconds_in_file);
+                    bench::median(size.ends), seconds_in_file, bench::median(size.cli),
+                    s / bench::median(size.cli));
     }
     return 0;
 }
