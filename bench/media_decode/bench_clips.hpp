@@ -1,7 +1,10 @@
 #pragma once
 // The media benches' inputs and figures: clips made by the ffmpeg command, commands run, medians.
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <optional>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -29,6 +32,39 @@ inline std::filesystem::path make_clip(const std::string& size, int seconds, boo
     }
     std::filesystem::rename(partial, clip);
     return clip;
+}
+
+// What an ffmpeg command run with "-progress pipe:1 -stats_period 0.01" reported, timed as its
+// lines came: its start, its first frame, its end ("progress=end") and its frame counts.
+struct ProgressRun {
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point started, first, end;
+    int first_frames = 0, frames = 0;
+    bool ok = false;  // it ran to its end, with frames
+};
+
+inline ProgressRun run_with_progress(const std::string& command) {
+    ProgressRun run;
+    run.started = ProgressRun::Clock::now();
+    FILE* out = popen((command + " -progress pipe:1 -stats_period 0.01").c_str(), "r");
+    if (out == nullptr) return run;
+    std::optional<ProgressRun::Clock::time_point> first, end;
+    char line[256];
+    while (std::fgets(line, sizeof line, out) != nullptr) {
+        const auto now = ProgressRun::Clock::now();
+        if (std::strncmp(line, "frame=", 6) == 0) {
+            run.frames = std::atoi(line + 6);
+            if (!first && run.frames > 0) {
+                first = now;
+                run.first_frames = run.frames;
+            }
+        } else if (std::strncmp(line, "progress=end", 12) == 0) {
+            end = now;
+        }
+    }
+    run.ok = pclose(out) == 0 && first && end && *end > *first;
+    if (run.ok) run.first = *first, run.end = *end;
+    return run;
 }
 
 inline double median(std::vector<double> values) {

@@ -90,35 +90,13 @@ Side ours(const fs::path& clip, std::vector<std::uint8_t>& kept, int* frames) {
             std::chrono::duration<double>(*first - opened).count()};
 }
 
-// The command's frames per second from its first frame to its end, read from its progress lines
-// (written every 10 ms).
+// The command's frames per second from its first frame to its end, read from its progress lines.
 Side theirs(const fs::path& clip) {
-    const std::string command = "ffmpeg -hide_banner -loglevel error -nostdin -threads 0 -i '" + clip.string() +
-                                "' -pix_fmt rgba -f null - -progress pipe:1 -stats_period 0.01";
-    const auto started = Clock::now();
-    FILE* out = popen(command.c_str(), "r");
-    if (out == nullptr) fail("cannot start ffmpeg");
-    std::optional<Clock::time_point> first;
-    int first_count = 0, last_count = 0;
-    Clock::time_point end{};
-    char line[256];
-    while (std::fgets(line, sizeof line, out) != nullptr) {
-        const auto now = Clock::now();
-        if (std::strncmp(line, "frame=", 6) == 0) {
-            last_count = std::atoi(line + 6);
-            if (!first && last_count > 0) {
-                first = now;
-                first_count = last_count;
-            }
-        } else if (std::strncmp(line, "progress=end", 12) == 0) {
-            end = now;
-        }
-    }
-    if (pclose(out) != 0) fail("ffmpeg failed");
-    if (!first || last_count != frames_in_file || end <= *first)
-        fail("ffmpeg reported " + std::to_string(last_count) + " frames");
-    return {(last_count - first_count) / std::chrono::duration<double>(end - *first).count(),
-            std::chrono::duration<double>(*first - started).count()};
+    const auto run = bench::run_with_progress("ffmpeg -hide_banner -loglevel error -nostdin -threads 0 -i '" +
+                                              clip.string() + "' -pix_fmt rgba -f null -");
+    if (!run.ok || run.frames != frames_in_file) fail("ffmpeg reported " + std::to_string(run.frames) + " frames");
+    return {(run.frames - run.first_frames) / std::chrono::duration<double>(run.end - run.first).count(),
+            std::chrono::duration<double>(run.first - run.started).count()};
 }
 
 // Fails unless every checked picture is within the tolerances of ffmpeg's; the largest difference

@@ -14,7 +14,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <thread>
@@ -104,24 +103,10 @@ Played play(vosk::MediaEngine& engine, const fs::path& clip) {
 // The ffmpeg command playing the file at its rate to RGBA: frames per second from its start to its
 // end, the frame count read from its progress lines.
 double play_with_ffmpeg(const fs::path& clip) {
-    const std::string command = "ffmpeg -hide_banner -loglevel error -nostdin -re -threads 0 -i '" + clip.string() +
-                                "' -pix_fmt rgba -f null - -progress pipe:1 -stats_period 0.01";
-    const auto started = Clock::now();
-    FILE* out = popen(command.c_str(), "r");
-    if (out == nullptr) fail("cannot start ffmpeg");
-    Clock::time_point end{};
-    int frames = 0;
-    char line[256];
-    while (std::fgets(line, sizeof line, out) != nullptr) {
-        const auto now = Clock::now();
-        if (std::strncmp(line, "frame=", 6) == 0) {
-            frames = std::atoi(line + 6);
-        } else if (std::strncmp(line, "progress=end", 12) == 0) {
-            end = now;
-        }
-    }
-    if (pclose(out) != 0 || frames == 0 || end <= started) fail("ffmpeg could not play " + clip.string());
-    return frames / std::chrono::duration<double>(end - started).count();
+    const auto run = bench::run_with_progress("ffmpeg -hide_banner -loglevel error -nostdin -re -threads 0 -i '" +
+                                              clip.string() + "' -pix_fmt rgba -f null -");
+    if (!run.ok) fail("ffmpeg could not play " + clip.string());
+    return run.frames / std::chrono::duration<double>(run.end - run.started).count();
 }
 
 }  // namespace
