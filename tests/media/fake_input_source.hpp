@@ -1,5 +1,6 @@
 #pragma once
-// A media source that takes input: it keeps the keys it was sent and its response time.
+// A media source that takes input: it keeps the keys it was sent and its response time, and is
+// closed when the test says so.
 #include "media/core/media_input.hpp"
 
 #include <chrono>
@@ -33,7 +34,9 @@ public:
     std::shared_ptr<media::IAudioStream> audio_stream(std::uint32_t) override { return nullptr; }
     std::optional<m_inter::Iinput*> input() override { return &input_; }
     std::optional<const m_inter::Iinput*> input() const override { return &input_; }
+    bool closed() const override { return gone; }
     Input input_;
+    bool gone = false;
 };
 
 }  // namespace velmar::test

@@ -127,15 +127,18 @@ media::VideoFrameResult VideoSourceStream::next_frame() {
     return {media::FrameStatus::ready, std::move(frame)};
 }
 
-WinSource::WinSource(const Monitor& monitor, std::uint32_t frame_skip) { init(open_monitor_screen(monitor), frame_skip); }
-
-WinSource::WinSource(const Window_pms& window, bool dx_capture, std::uint32_t frame_skip) {
-    init(open_window_screen(window.title, dx_capture), frame_skip);
+WinSource::WinSource(const Monitor& monitor, std::uint32_t frame_skip) {
+    init(open_monitor_screen(monitor), monitor.name, frame_skip);
 }
 
-void WinSource::init(std::unique_ptr<IScreen> screen, std::uint32_t frame_skip) {
+WinSource::WinSource(const Window_pms& window, bool dx_capture, std::uint32_t frame_skip) {
+    init(open_window_screen(window.title, dx_capture), window.title, frame_skip);
+}
+
+void WinSource::init(std::unique_ptr<IScreen> screen, std::string name, std::uint32_t frame_skip) {
     if (!screen) throw std::runtime_error("Screen Window Not Present");
     screen_ = std::move(screen);
+    name_ = std::move(name);
     input_ = std::make_unique<Iinput>(screen_.get());
     std::weak_ptr<IScreen> weak = screen_;
     stream_ = std::make_shared<VideoSourceStream>(
@@ -161,6 +164,8 @@ void WinSource::on_close() {
         state_ = media::MediaState::stopped;
         stream_->set_capture(nullptr);
         capturing_ = false;
+        // Its surface keeps the last picture: the log and the source's tile say why.
+        screen_logger()->warn("Captured Window Closed {}", name_);
     }
     closed_ = true;
 }

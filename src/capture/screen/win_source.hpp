@@ -105,12 +105,14 @@ public:
     std::shared_ptr<media::IAudioStream> audio_stream(std::uint32_t) override { return nullptr; }
     std::optional<m_inter::Iinput*> input() override;
     std::optional<const m_inter::Iinput*> input() const override;
+    bool closed() const override { return closed_; }
 
 private:
-    void init(std::unique_ptr<IScreen> screen, std::uint32_t frame_skip);
+    void init(std::unique_ptr<IScreen> screen, std::string name, std::uint32_t frame_skip);
     void on_close();
 
     std::shared_ptr<IScreen> screen_;  // the source's alone; the stream only looks at it
+    std::string name_;                 // the window's title or the monitor's name
     std::unique_ptr<Iinput> input_;
     std::shared_ptr<VideoSourceStream> stream_;
     std::mutex state_mutex_;

@@ -23,6 +23,8 @@ public:
     // Owned by the source and valid as long as it is.
     virtual std::optional<Iinput*> input() { return std::nullopt; }
     virtual std::optional<const Iinput*> input() const { return std::nullopt; }
+    // True once what the source captures has gone for good (a closed window): it plays no more.
+    virtual bool closed() const { return false; }
 };
 
 }  // namespace velmar::m_inter

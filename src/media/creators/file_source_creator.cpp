@@ -22,7 +22,7 @@ MSourceType file_record(const std::string& path, std::string name, PropertyMap p
 
 SourceResult FileSourceCreator::query_create(const std::shared_ptr<source_creator::IQuery>& query) {
     const auto path = query->ask_file();
-    if (!path) return Result::fail("Cannot Import Video File");
+    if (!path) return Result::cancel();  // the chooser closed without a file
     PropertyMap properties{{"File", property::FilePath{std::filesystem::path(*path)}}};
     return succeed(file_record(*path, *path, std::move(properties)));
 }

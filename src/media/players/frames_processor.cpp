@@ -55,12 +55,36 @@ VideoFrame FramesProcessor::take_video_frame(unsigned index) {
     return last.deep_copy();
 }
 
+void FramesProcessor::restart_order() {
+    std::lock_guard lock(order_mutex_);
+    ++generation_;
+    sent_.clear();
+}
+
+std::uint64_t FramesProcessor::order_generation() {
+    std::lock_guard lock(order_mutex_);
+    return generation_;
+}
+
+// A frame older than one already sent on would show the picture going back: it is dropped, as a
+// frame that comes too late is. The last frame sent again (same timestamp) goes on.
+void FramesProcessor::push_in_order(VideoFrame frame, unsigned index, std::uint64_t generation) {
+    std::lock_guard lock(order_mutex_);
+    if (generation != generation_) return;
+    if (index >= sent_.size()) sent_.resize(index + 1);
+    auto& sent = sent_[index];
+    if (sent && frame.meta.timestamp < *sent) return;
+    sent = frame.meta.timestamp;
+    output_buffer_->push_video(std::move(frame), index);
+}
+
 void FramesProcessor::process_video_frame(unsigned index) {
+    const std::uint64_t generation = order_generation();
     VideoFrame frame = take_video_frame(index);
     if (!frame.payload) return;  // nothing has arrived yet
     chain_.apply(frame.payload.get());
     if (flip_frames_) flip_frame_vertically(frame);
-    output_buffer_->push_video(std::move(frame), index);
+    push_in_order(std::move(frame), index, generation);
 }
 
 }  // namespace velmar::media

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace velmar::media {
@@ -27,17 +28,25 @@ public:
     const FilterChain& chain() const { return chain_; }
     // Waits until no processing run is queued or running.
     void wait_idle();
+    // Timestamps start again (a stop, a new source): runs still under way from before are dropped.
+    void restart_order();
 
 private:
     void on_fetch_push(bool is_video, unsigned index);
     VideoFrame take_video_frame(unsigned index);
     void process_video_frame(unsigned index);
+    std::uint64_t order_generation();
+    void push_in_order(VideoFrame frame, unsigned index, std::uint64_t generation);
 
     FramesBuffer* fetch_buffer_;
     FramesBuffer* output_buffer_;
     // The last frame of each video stream, re-sent while its fetch queue is empty.
     std::vector<VideoFrame> last_frames_;
     std::mutex last_mutex_;
+    // Runs overlap on the pool: per stream, the timestamp of the last frame sent on. Under order_mutex_.
+    std::vector<std::optional<std::uint64_t>> sent_;
+    std::uint64_t generation_ = 0;
+    std::mutex order_mutex_;
     FilterChain chain_;
     std::atomic<bool> flip_frames_{false};
     std::atomic<std::uint32_t> next_queue_{0};

@@ -58,6 +58,7 @@ void MediaPlayerImpl::set_media_source(std::shared_ptr<IMediaSource> source) {
         }
     }
     output_buffer_.set_on_push({});
+    processor_.restart_order();
     video_sources_.clear();
     audio_sources_.clear();
     fetcher_.set_source(source);
@@ -111,6 +112,7 @@ void MediaPlayerImpl::pause() {
 void MediaPlayerImpl::stop() {
     std::lock_guard lock(control_);
     fetcher_.stop();
+    processor_.restart_order();
     {
         // The pass that reported the end has finished; an end left over must not stop the
         // next play.

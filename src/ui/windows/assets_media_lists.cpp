@@ -1,6 +1,7 @@
 // The tile lists of the assets window that run four to a row: meshes, media sources and sinks.
 #include "backend/core/mesh.hpp"
 #include "backend/wrappers/mesh_wrapper.hpp"
+#include "media/core/media_input.hpp"
 #include "ui/windows/assets_tiles.hpp"
 #include "ui/windows/assets_ui.hpp"
 #include "ui/popups/popup.hpp"
@@ -42,6 +43,11 @@ MediaSourceEntry table_entry(vosk::SourceTable& table, const std::shared_ptr<med
             [&table, source](const vosk::MSourceType& record) { table.update(source, record); }};
 }
 
+bool capture_closed(const std::shared_ptr<media::IMediaSource>& source) {
+    const auto* capture = dynamic_cast<const m_inter::IMediaSource*>(source.get());
+    return capture != nullptr && capture->closed();
+}
+
 }  // namespace
 
 void AssetsUI::list_meshes() {
@@ -74,8 +80,13 @@ void AssetsUI::list_sources() {
             // Sources of one folder share the start of their paths: the tile shows the file name.
             const std::string shown = std::filesystem::path(entry.name).filename().string();
             const bool shortened = !shown.empty() && shown != entry.name;
-            tile_button(shortened ? shown.c_str() : entry.name.c_str(), asset_tile);
-            if (shortened && ImGui::IsItemHovered()) ImGui::SetTooltip("%s", entry.name.c_str());
+            std::string label = shortened ? shown : entry.name;
+            // A capture whose window has gone plays no more; its surface keeps the last picture.
+            const bool closed = capture_closed(entry.source);
+            if (closed) label += "\nWindow Closed";
+            tile_button(label.c_str(), asset_tile);
+            if ((shortened || closed) && ImGui::IsItemHovered())
+                ImGui::SetTooltip("%s%s", entry.name.c_str(), closed ? "\nThe captured window was closed" : "");
             if (ImGui::BeginPopupContextItem()) {
                 ImGui::Spacing();
                 if (ImGui::Button("Edit", action_button)) {

@@ -30,6 +30,7 @@ std::optional<media::VideoFrame> wait_frame(media::IVideoStream& stream) {
 }  // namespace
 
 TEST(WindowSource, PlaysPausesStopsAndEndsWithItsWindow) {
+    velmar::test::ScopedCapture log("screen");
     auto window = std::make_unique<TestWindow>("Source Window", 48, 32);
     EXPECT_FALSE(create_window_source({"Not Listed", {}}, true, 0));
     auto source = create_window_source({"Source Window", {}}, true, 0);
@@ -68,8 +69,12 @@ TEST(WindowSource, PlaysPausesStopsAndEndsWithItsWindow) {
     ASSERT_TRUE(press);
     EXPECT_EQ(press->xbutton.button, 3u);
 
+    EXPECT_FALSE(source->closed());
     window->destroy();
     ASSERT_TRUE(eventually([&] { return source->state() == MediaState::stopped; }));
+    // The surface keeps its last picture: the log and the source say why.
+    ASSERT_TRUE(eventually([&] { return log.contains("Captured Window Closed Source Window", spdlog::level::warn); }));
+    EXPECT_TRUE(source->closed());
     EXPECT_FALSE(source->set_state(MediaState::running));
     EXPECT_FALSE(source->input());
     EXPECT_EQ(stream->next_frame().status, FrameStatus::unavailable);

@@ -80,10 +80,12 @@ TEST(FileSourceCreator, RefusesWrongHeadersAndMissingFiles) {
     EXPECT_TRUE(creator.owns_config("File Media Source\nx"));
     EXPECT_FALSE(creator.owns_config("File Media"));
 
+    // The chooser closed without a file: a cancel, not an error.
     auto query = std::make_shared<ScriptedQuery>();
     const auto cancelled = creator.query_create(query);
     EXPECT_FALSE(cancelled.value);
-    EXPECT_EQ(cancelled.error, "Cannot Import Video File");
+    EXPECT_TRUE(cancelled.cancelled);
+    EXPECT_EQ(cancelled.error, "");
 }
 
 TEST(FileSourceCreator, MakesAFileSourceAgainFromItsConfiguration) {

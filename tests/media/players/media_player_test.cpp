@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 using namespace velmar;
 using namespace velmar::media;
 using namespace std::chrono_literals;
@@ -40,6 +42,17 @@ public:
 
 private:
     std::atomic<int>* runs_;
+};
+
+// Holds up every fourth run, as a 4K picture holds up its run while the next one is processed.
+class SlowRunsFilter final : public IVideoSource::IFilter {
+public:
+    void apply(utils::Image*) override {
+        if (runs_++ % 4 == 0) std::this_thread::sleep_for(30ms);
+    }
+
+private:
+    std::atomic<int> runs_{0};
 };
 
 struct Fixture {
@@ -119,6 +132,26 @@ TEST(MediaPlayer, FramesAreHandedOutWhenDueAndOnce) {
     }));
     EXPECT_EQ(second->meta.timestamp, 30'000u);
     EXPECT_GE(std::chrono::steady_clock::now() - started, 30ms);  // not before it was due
+}
+
+// Frames are processed on several queues at once: a slow one must not come out after the frames
+// that followed it (the picture would jump back).
+TEST(MediaPlayer, FramesComeOutInOrderWhenOneTakesLonger) {
+    Fixture f;
+    auto source = video_source({0}, stamps(5'000, 40), true);
+    MediaPlayerImpl player(source, &f.scheduler);
+    IVideoSource* video = player.video_source(0);
+    video->add_filter(std::make_unique<SlowRunsFilter>());
+    player.play();
+    std::vector<std::uint64_t> seen;
+    ASSERT_TRUE(eventually([&] {
+        player.update();
+        while (auto frame = video->current_frame())
+            if (!player.is_stopped()) seen.push_back(frame->meta.timestamp);
+        return player.is_stopped();
+    }));
+    ASSERT_GT(seen.size(), 5u);
+    for (std::size_t i = 1; i < seen.size(); ++i) EXPECT_LE(seen[i - 1], seen[i]) << "frame " << i;
 }
 
 TEST(MediaPlayer, PauseResendsTheLastFrameFilteredAnew) {

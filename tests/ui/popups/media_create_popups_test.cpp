@@ -12,7 +12,10 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <functional>
 #include <future>
+#include <fstream>
+#include <filesystem>
 
 namespace velmar::ui {
 namespace {
@@ -208,7 +211,7 @@ TEST_F(MediaPopupTest, SinksListFilesNewSinksAndReportsEveryFailure) {
     EXPECT_EQ(sinks.entries("Fake Sink")[0].name, "out.mp4");
 }
 
-// A creator whose list the user closes (the window or camera list): a cancel, no message.
+// A creator whose list the user closes (the window or camera list).
 class ListCreator final : public vosk::SourceCreator {
 public:
     std::string name() override { return "Windows"; }
@@ -220,26 +223,51 @@ public:
     bool owns_config(std::string_view) override { return false; }
 };
 
-TEST_F(MediaPopupTest, AClosedListIsACancelAndARealFailureIsReportedByName) {
+// Closing a creator's question (the window list, the video file chooser) is a cancel, with no
+// message; a real failure is still reported.
+TEST_F(MediaPopupTest, AClosedQuestionIsACancelAndARealFailureIsReported) {
     source_creators.push_back(std::make_unique<ListCreator>());
+    source_creators.push_back(std::make_unique<vosk::FileSourceCreator>());
     test::ScopedCapture log("");
-    for (const bool close : {true, false}) {
-        SCOPED_TRACE(close ? "closed" : "chosen");
-        popups.push_popup(std::make_unique<SourcesSelect>(popups, nullptr, access()));
-        driver.frame(ui());
-        driver.frame(ui());
-        ASSERT_TRUE(click(top_popup_window(), "Windows##0"));
-        ASSERT_TRUE(showing("Selection PopUp"));
-        ASSERT_TRUE(click("Selection PopUp", close ? "Close" : "Browser##1"));
-        if (close) {
-            ASSERT_TRUE(frames_until([&] { return log.contains("Src Event Cancelled"); }));
-            for (int i = 0; i < 5; ++i) driver.frame(ui());
-            EXPECT_EQ(popups.size(), 0u) << "no message for a cancel";
-        } else {
-            ASSERT_TRUE(showing("Cannot Create Source"));
-            ASSERT_TRUE(click("Cannot Create Source", "OK"));
+    const auto text_file = std::filesystem::temp_directory_path() / "velmar_not_a_video.mp4";
+    std::ofstream(text_file) << "not a video\n";
+    struct Case {
+        const char* creator;
+        const char* question;
+        std::function<void()> answer;  // an answer the creator fails on
+    };
+    const Case cases[] = {
+        {"Windows##0", "Selection PopUp", [&] { ASSERT_TRUE(click("Selection PopUp", "Browser##1")); }},
+        {"File Source##1", "File Selection PopUp",
+         [&] {
+             service->chosen_path = text_file.string();
+             ASSERT_TRUE(click("File Selection PopUp", "Choose File"));
+             ASSERT_TRUE(click("File Selection PopUp", "Import"));
+         }},
+    };
+    for (const Case& c : cases) {
+        for (const bool close : {true, false}) {
+            SCOPED_TRACE(std::string(c.creator) + (close ? " closed" : " answered"));
+            popups.push_popup(std::make_unique<SourcesSelect>(popups, nullptr, access()));
+            driver.frame(ui());
+            driver.frame(ui());
+            ASSERT_TRUE(click(top_popup_window(), c.creator));
+            ASSERT_TRUE(showing(c.question));
+            if (close) {
+                log.sink().clear();
+                ASSERT_TRUE(click(c.question, "Close"));
+                ASSERT_TRUE(frames_until([&] { return log.contains("Src Event Cancelled"); }));
+                for (int i = 0; i < 5; ++i) driver.frame(ui());
+                EXPECT_EQ(popups.size(), 0u) << "no message for a cancel";
+            } else {
+                ASSERT_NO_FATAL_FAILURE(c.answer());
+                ASSERT_TRUE(showing("Cannot Create Source"));
+                ASSERT_TRUE(click("Cannot Create Source", "OK"));
+            }
         }
     }
+    std::filesystem::remove(text_file);
+    EXPECT_TRUE(sources.entries("File Source").empty());
 }
 
 TEST_F(MediaPopupTest, OneListStartsOneCreation) {

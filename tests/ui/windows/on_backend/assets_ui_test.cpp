@@ -4,6 +4,7 @@
 #include "backend/system/render_backend.hpp"
 #include "backend/core/texture_handles.hpp"
 #include "media/core/creator.hpp"
+#include "media/fake_input_source.hpp"
 #include "media/fake_media.hpp"
 #include "ui/panels/on_backend/panel_fixture.hpp"
 #include "sub_modules/surface_2d_template/template_sources.hpp"
@@ -461,6 +462,22 @@ TEST_F(AssetsUITest, FileSourcesShowTheirFileNames) {
     activate(in(menu, "Delete"), ui());
     ASSERT_EQ(sources.entries("Files").size(), 1u);
     EXPECT_EQ(sources.entries("Files")[0].name, "/media/talks/2026/intro.mp4");
+}
+
+// A captured window that closes leaves its surface on the last picture: its tile says so.
+TEST_F(AssetsUITest, ACaptureWhoseWindowClosedSaysSoOnItsTile) {
+    auto capture = std::make_shared<InputSource>();
+    sources.add("Cams", MSourceType{capture, "Slides", "ok", true, {}});
+    add_source("Files", "/media/intro.mp4");
+    show("Media Sources");
+    EXPECT_EQ(text().find("Window Closed"), std::string::npos) << text();
+    capture->gone = true;
+    settle();
+    const std::string listed = text();
+    const auto closed = listed.find("Window Closed");
+    ASSERT_NE(closed, std::string::npos) << listed;
+    EXPECT_LT(listed.find("Slides"), closed);
+    EXPECT_EQ(listed.find("Window Closed", closed + 1), std::string::npos) << "only the closed capture says it";
 }
 
 TEST_F(AssetsUITest, ASourceDeletedWhileEditedClosesItsEditor) {
