@@ -1,11 +1,9 @@
 #include "media/streamers/media_streamer_impl.hpp"
 
 #include "media/core/media_logger.hpp"
+#include "utils/process/heap_settings.hpp"
 
 #include <stdexcept>
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 namespace velmar::media {
 
@@ -104,15 +102,14 @@ void MediaStreamerImpl::pause() {
 
 void MediaStreamerImpl::stop() {
     std::lock_guard lock(control_);
-    writer_.stop();
-    for (auto& sink : video_sinks_) sink->feeder().clock().stop();
-    for (auto& sink : audio_sinks_) sink->collector().clock().stop();
-    drop_queued_frames();
-#if defined(__GLIBC__)
-    // The encoder's pictures and the queued frames are freed by now: hand the pages back rather
-    // than keep them in the allocator's arenas for the rest of the session.
-    malloc_trim(0);
-#endif
+    // The stop frees the encoder's pictures and the queued frames: their pages go back to the
+    // system rather than stay in the allocator's arenas for the rest of the session.
+    utils::return_freed_memory([this] {
+        writer_.stop();
+        for (auto& sink : video_sinks_) sink->feeder().clock().stop();
+        for (auto& sink : audio_sinks_) sink->collector().clock().stop();
+        drop_queued_frames();
+    });
 }
 
 std::string MediaStreamerImpl::written_url() const {
