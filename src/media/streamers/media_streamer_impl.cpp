@@ -85,7 +85,10 @@ void MediaStreamerImpl::drop_queued_frames() {
 
 void MediaStreamerImpl::start() {
     std::lock_guard lock(control_);
-    if (writer_.clock().is_stopped()) drop_queued_frames();
+    if (writer_.clock().is_stopped()) {
+        drop_queued_frames();
+        for (auto& sink : video_sinks_) sink->feeder().begin_take();
+    }
     writer_.start();
     for (auto& sink : video_sinks_) sink->feeder().clock().start();
     for (auto& sink : audio_sinks_) sink->collector().clock().start();
