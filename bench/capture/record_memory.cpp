@@ -1,10 +1,11 @@
 // Resident memory of a live 1080p recording: before the stream is made, while it records (every
 // 10 s) and after it stops and is let go. Frames go at 30 a second through the streamer into the
-// file sink, as the editor's recorder sends them.
+// file sink, as the editor's recorder sends them, with the editor's heap settings.
 // Usage: bench_capture_record_memory [seconds]   (60 when not given)
 #include "capture/file_sink/url_sink.hpp"
 #include "media/core/frame_pools.hpp"
 #include "media/manager/media_manager.hpp"
+#include "utils/process/heap_settings.hpp"
 
 #include <unistd.h>
 
@@ -38,6 +39,8 @@ void report(const char* when) { std::printf("%-28s %8.1f MB resident\n", when, r
 
 int main(int argc, char** argv) {
     const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 60;
+    // The heap as the editor sets it: freed memory is kept for reuse unless given back.
+    utils::keep_freed_memory();
     const auto file = std::filesystem::temp_directory_path() / ("bench_rss_" + std::to_string(getpid()) + ".mp4");
     media::VideoInfo info;
     info.bit_rate = 10'000'000;
@@ -51,8 +54,9 @@ int main(int argc, char** argv) {
     media::MediaManager manager;
     report("before the stream");
     const double before = resident_mb();
+    double after_stop = 0;
     {
-        media::VideoFramePool pool;  // the recorder's frames, let go with it
+        media::VideoFramePool pool;  // the recorder's frames: it stays in the pipe after the stop
         auto streamer = manager.create_streamer(vosk::win::make_file_sink(file.string(), info, {}));
         report("stream made");
         streamer->start();
@@ -66,7 +70,7 @@ int main(int argc, char** argv) {
             frame.meta.format = utils::pixel::RGBA8;
             // A moving bar: work for the encoder.
             std::memset(frame.payload->data.data(), 40, frame.payload->data.size());
-            const std::uint64_t bar = (n * 16) % width;
+            const std::uint64_t bar = (n * 16) % (width - 64);  // the whole bar inside the row
             for (std::uint64_t y = 0; y < height; ++y)
                 std::memset(frame.payload->data.data() + y * frame.payload->meta.row_step + bar * 4, 220, 64 * 4);
             streamer->video_sink()->write_frame(std::move(frame));
@@ -80,12 +84,16 @@ int main(int argc, char** argv) {
             std::this_thread::sleep_until(next);
         }
         streamer->stop();
+        // As the recorder does once it sees its streamer stopped.
+        pool.release();
         report("after the stop");
+        after_stop = resident_mb();
     }
     report("stream let go");
     const double after = resident_mb();
     std::filesystem::remove(file);
-    std::printf("recorded %d s at 1920x1080: %.1f MB resident after against %.1f MB before (goal: within 50 MB)\n",
-                seconds, after, before);
+    std::printf("recorded %d s at 1920x1080: %.1f MB resident after the stop, %.1f MB once let go, against %.1f MB "
+                "before (goal: within 50 MB after the stop): %+.1f MB\n",
+                seconds, after_stop, after, before, after_stop - before);
     return 0;
 }

@@ -211,7 +211,8 @@ void AppServiceImpl::select_file(const ui::FileSelectCreateInfo& request,
     file_explorer_->set_filters(request.filters);
     file_explorer_->set_pick_file(request.pick_file);
     file_explorer_->set_file_kind(request.kind);
-    if (request.initial_folder) file_explorer_->set_initial_folder(*request.initial_folder);
+    // A request without a folder must not open where the previous one did.
+    file_explorer_->set_initial_folder(request.initial_folder.value_or(std::string()));
     auto done = std::make_shared<std::atomic<bool>>(false);
     file_explorer_->set_on_result([on_choice, done](const std::optional<std::string>& path) {
         if (path) on_choice(ui::FileRetInfo{true, "OK", *path});

@@ -11,6 +11,7 @@ struct FileDialogRequest {
     bool pick_file = false;  // false: a folder chooser
     std::uint32_t file_type_index = 1;  // 1-based into file_dialog_types(), shown first
     std::string title;  // the dialog's title; empty: the chooser's own
+    std::string initial_folder;  // where the chooser opens; empty: the chooser's own choice
 };
 
 class IFileDialog {

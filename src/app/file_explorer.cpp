@@ -36,7 +36,7 @@ bool FileExplorer::open_file_explorer() {
         return false;
     }
     running_ = true;
-    const FileDialogRequest request{pick_file_, file_type_index_, title_};
+    const FileDialogRequest request{pick_file_, file_type_index_, title_, initial_folder_};
     pending_ = std::async(std::launch::async, [dialog = dialog_.get(), request] { return dialog->run(request); });
     return true;
 }

@@ -31,7 +31,8 @@ public:
     void set_pick_file(bool pick_file) { pick_file_ = pick_file; }
     // 1 to 10; any other value keeps the previous type.
     void set_file_kind(std::int32_t kind);
-    void set_initial_folder(const std::string&) {}
+    // Empty: the chooser opens where it likes.
+    void set_initial_folder(const std::string& folder) { initial_folder_ = folder; }
     void set_on_result(ResultHandler handler) { on_result_ = std::move(handler); }
 
     // False (nothing started) while an earlier dialog is still open.
@@ -50,6 +51,7 @@ private:
     ResultHandler on_result_ = [](const std::optional<std::string>&) {};
     bool pick_file_ = false;
     std::string title_;
+    std::string initial_folder_;
     std::mutex mutex_;  // the pending result: opened on the main thread, polled on another
     std::future<std::optional<std::string>> pending_;
     std::atomic<bool> running_{false};

@@ -2,6 +2,7 @@
 #include "app/file_dialog.hpp"
 
 #include "platform/shell/programs.hpp"
+#include "utils/files/path_names.hpp"
 #include "utils/logging/app_logger.hpp"
 
 #include <chrono>
@@ -46,6 +47,8 @@ public:
     std::optional<std::string> run(const FileDialogRequest& request) override {
         std::vector<std::string> argv{"zenity", "--file-selection"};
         if (!request.title.empty()) argv.push_back("--title=" + request.title);
+        // zenity opens in a folder given with a trailing slash (without, it preselects a file).
+        if (!request.initial_folder.empty()) argv.push_back("--filename=" + utils::with_separator(request.initial_folder));
         if (request.pick_file) {
             const auto& types = file_dialog_types();
             const std::uint32_t first = request.file_type_index - 1;

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <csignal>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <fstream>
@@ -95,6 +96,7 @@ TEST_F(FileSelectTest, AChoiceReachesTheCallerOnAnotherThread) {
     EXPECT_TRUE(dialog->requests(1)[0].pick_file);
     EXPECT_EQ(dialog->requests(1)[0].file_type_index, 7u);
     EXPECT_EQ(dialog->requests(1)[0].title, "Open Workspace");
+    EXPECT_EQ(dialog->requests(1)[0].initial_folder, "/nowhere");
 
     dialog->answer("/home/u/Bilder/größe 1.png");
     ASSERT_EQ(choice.wait_for(5s), std::future_status::ready);
@@ -122,9 +124,25 @@ TEST_F(FileSelectTest, ACancelCallsNothingAndFreesTheExplorer) {
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_FALSE(requests[0].pick_file);
     EXPECT_EQ(requests[0].file_type_index, 1u);
+    EXPECT_EQ(requests[0].initial_folder, "");
     EXPECT_EQ(requests[1].file_type_index, 1u);
     EXPECT_EQ(cancelled.wait_for(0s), std::future_status::timeout);
     EXPECT_TRUE(log.sink().contains("File Explorer Close"));
+}
+
+TEST_F(FileSelectTest, ARequestWithoutAFolderDoesNotOpenWhereThePreviousOneDid) {
+    auto first = select({"Save Destination Directory", false, "/shows/", {}, 6});
+    dialog->requests(1);
+    dialog->answer(std::nullopt);
+    for (auto until = std::chrono::steady_clock::now() + 5s;
+         dialog->requests(1).size() < 2 && std::chrono::steady_clock::now() < until;) {
+        select({"Open Workspace", true, std::nullopt, {}, 6});
+        if (dialog->requests(1).size() < 2) std::this_thread::sleep_for(10ms);
+    }
+    const auto requests = dialog->requests(2);
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].initial_folder, "/shows/");
+    EXPECT_EQ(requests[1].initial_folder, "");
 }
 
 TEST_F(FileSelectTest, ASecondRequestWhileADialogIsOpenIsRefused) {
@@ -194,6 +212,28 @@ TEST_F(ZenityTest, AFileChooserListsEveryTypeStartingWithTheRequestedOne) {
     EXPECT_EQ(a[7], "--file-filter=3D Model (*.obj; *.stl; *.dae; *fbx; *.3ds) | *.obj *.stl *.dae *.fbx *.3ds");
     EXPECT_EQ(a[9], "--file-filter=Videos (*.mp4; *.avi; *.mkv; *.flv) | *.mp4 *.avi *.mkv *.flv");
     EXPECT_EQ(a[11], "--file-filter=All Documents (*.*) | *.*");
+}
+
+// zenity opens in the folder of --filename only when it ends in a slash.
+TEST_F(ZenityTest, AChooserOpensInTheRequestedFolder) {
+    struct Case {
+        bool pick_file;
+        const char* folder;
+        const char* argument;
+    } const cases[] = {
+        {false, "/data/shows", "--filename=/data/shows/"},
+        {false, "/data/shows/", "--filename=/data/shows/"},
+        {true, "/data/my shows", "--filename=/data/my shows/"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        fake_zenity("/data/shows/a", 0);
+        ASSERT_EQ(dialog->run({c.pick_file, 6, "Save Destination Directory", c.folder}), "/data/shows/a");
+        const auto a = args();
+        ASSERT_GE(a.size(), 3u);
+        EXPECT_EQ(a[2], c.argument);
+        EXPECT_EQ(std::count_if(a.begin(), a.end(), [](const std::string& s) { return s.rfind("--filename", 0) == 0; }), 1);
+    }
 }
 
 TEST_F(ZenityTest, AFolderChooserCancelAndAMissingZenity) {

@@ -12,7 +12,10 @@ RecordFilter::RecordFilter(const std::shared_ptr<media::IMediaStreamer>& streame
 
 void RecordFilter::write_texture(const std::shared_ptr<backend::Texture>& texture) {
     // Held for the hand-off, so the sink cannot go while a frame is pushed into it.
-    if (const auto alive = streamer_.lock()) backend::VideoWriteSink::write_texture(texture);
+    const auto alive = streamer_.lock();
+    if (!alive) return;
+    if (alive->is_stopped()) return handoff_.release();
+    backend::VideoWriteSink::write_texture(texture);
 }
 
 }  // namespace velmar::vosk

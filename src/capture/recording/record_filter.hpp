@@ -27,8 +27,11 @@ public:
     RecordFilter(const std::shared_ptr<media::IMediaStreamer>& streamer, RecordingConfig config);
 
     // Frames go to the streamer's sink only while the streamer lives: its owner may let it go
-    // while the filter stays in the pipe.
+    // while the filter stays in the pipe. While it is stopped nothing is read back, and the
+    // frames' memory is given back until the next start.
     void write_texture(const std::shared_ptr<backend::Texture>& texture) override;
+    // For checks: whether it holds read-back textures and pooled images.
+    bool holds_frames() const { return handoff_.transfer != nullptr; }
 
     const RecordingConfig& config() const { return config_; }
     // None once the streamer's owner has let it go.

@@ -18,6 +18,12 @@ void FrameHandoff::run(const std::shared_ptr<Texture>& texture, IFilterCommon& c
     transfer->schedule_transfer(texture, size, 0, fit);
 }
 
+void FrameHandoff::release() {
+    if (!transfer) return;
+    transfer.reset();
+    pool.release();
+}
+
 VideoWriteSink::VideoWriteSink(media::IVideoSink* consumer, const utils::ImgSize& size,
                                tex_utils::TextureCopyPass::Fit fit) {
     handoff_.consumer = consumer;

@@ -21,6 +21,9 @@ struct FrameHandoff {
 
     // Pushes the image of an earlier frame (if one is ready) and schedules `texture`.
     void run(const std::shared_ptr<Texture>& texture, IFilterCommon& common);
+    // Drops the read in flight and frees the pooled images and the read-back's textures; the next
+    // run makes them again.
+    void release();
 };
 
 class VideoWriteSink : public IVideoSinkFilter {
@@ -31,7 +34,7 @@ public:
     // Needs the context the pipe gives; before that, frames are let through and not recorded.
     void write_texture(const std::shared_ptr<Texture>& texture) override;
 
-private:
+protected:
     FrameHandoff handoff_;
 };
 

@@ -80,6 +80,16 @@ public:
         }
     }
 
+    // Frees every idle buffer and forgets the shapes; buffers still out are freed when they come
+    // back. The next get_frame allocates afresh.
+    void clear() {
+        std::vector<Entry> gone;
+        {
+            std::lock_guard lock(mutex_);
+            gone.swap(entries_);
+        }
+    }
+
     // For checks: shapes known, and the idle buffers of the shape matching `meta`.
     std::size_t entry_count() const {
         std::lock_guard lock(mutex_);

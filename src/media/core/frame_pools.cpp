@@ -1,5 +1,7 @@
 #include "media/core/frame_pools.hpp"
 
+#include "utils/process/heap_settings.hpp"
+
 namespace velmar::media {
 
 bool same_pool_key(const utils::ImageMetaData& a, const utils::ImageMetaData& b) {
@@ -35,6 +37,10 @@ VideoFramePool::VideoFramePool() : impl_(VideoBufferManager::create(video_functi
 
 ResourcePtr<utils::Image> VideoFramePool::get_frame(const utils::ImageMetaData& meta) {
     return impl_->get_frame(meta);
+}
+
+void VideoFramePool::release() {
+    utils::return_freed_memory([this] { impl_->clear(); });
 }
 
 AudioFramePool::AudioFramePool() : impl_(AudioBufferManager::create(audio_functions())) {}

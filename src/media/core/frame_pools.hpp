@@ -17,6 +17,9 @@ public:
     // A zero-filled new image or a reused one (with its old contents) of the request's size and
     // format, always with the default row steps.
     ResourcePtr<utils::Image> get_frame(const utils::ImageMetaData& meta);
+    // Frees the idle images and hands the freed pages back to the system (frames still out are
+    // freed when they come back).
+    void release();
     VideoBufferManager& manager() { return *impl_; }
 
 private:

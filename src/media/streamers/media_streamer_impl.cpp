@@ -1,11 +1,9 @@
 #include "media/streamers/media_streamer_impl.hpp"
 
 #include "media/core/media_logger.hpp"
+#include "utils/process/heap_settings.hpp"
 
 #include <stdexcept>
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 namespace velmar::media {
 
@@ -87,7 +85,10 @@ void MediaStreamerImpl::drop_queued_frames() {
 
 void MediaStreamerImpl::start() {
     std::lock_guard lock(control_);
-    if (writer_.clock().is_stopped()) drop_queued_frames();
+    if (writer_.clock().is_stopped()) {
+        drop_queued_frames();
+        for (auto& sink : video_sinks_) sink->feeder().begin_take();
+    }
     writer_.start();
     for (auto& sink : video_sinks_) sink->feeder().clock().start();
     for (auto& sink : audio_sinks_) sink->collector().clock().start();
@@ -104,15 +105,14 @@ void MediaStreamerImpl::pause() {
 
 void MediaStreamerImpl::stop() {
     std::lock_guard lock(control_);
-    writer_.stop();
-    for (auto& sink : video_sinks_) sink->feeder().clock().stop();
-    for (auto& sink : audio_sinks_) sink->collector().clock().stop();
-    drop_queued_frames();
-#if defined(__GLIBC__)
-    // The encoder's pictures and the queued frames are freed by now: hand the pages back rather
-    // than keep them in the allocator's arenas for the rest of the session.
-    malloc_trim(0);
-#endif
+    // The stop frees the encoder's pictures and the queued frames: their pages go back to the
+    // system rather than stay in the allocator's arenas for the rest of the session.
+    utils::return_freed_memory([this] {
+        writer_.stop();
+        for (auto& sink : video_sinks_) sink->feeder().clock().stop();
+        for (auto& sink : audio_sinks_) sink->collector().clock().stop();
+        drop_queued_frames();
+    });
 }
 
 std::string MediaStreamerImpl::written_url() const {

@@ -4,7 +4,8 @@ namespace velmar::media {
 
 void VideoSinkFeeder::write(VideoFrame frame) {
     if (!clock_.is_running()) return;
-    frame.meta.timestamp = clock_.elapsed();  // the producer's own timestamps are never used
+    // The producer's own timestamps are never used.
+    frame.meta.timestamp = take_opening_.exchange(false) ? 0 : clock_.elapsed();
     frames_->push_video(std::move(frame), index_);
 }
 

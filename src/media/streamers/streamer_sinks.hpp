@@ -15,9 +15,13 @@ public:
     VideoSinkFeeder(FramesBuffer* frames, std::uint32_t index) : frames_(frames), index_(index) {}
     void write(VideoFrame frame);
     MediaClock& clock() { return clock_; }
+    // A new take: its first picture is the one on show when it started, so it is stamped 0
+    // however late the producer delivers it (a slow render sends its first frame a frame late).
+    void begin_take() { take_opening_ = true; }
 
 private:
     MediaClock clock_;
+    std::atomic<bool> take_opening_{false};
     FramesBuffer* frames_;
     std::uint32_t index_;
 };

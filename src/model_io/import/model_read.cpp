@@ -53,7 +53,7 @@ ModelRead::~ModelRead() {
     model_ = nullptr;
     // By now the objects made from the model hold their own copies on the device; what the
     // library and the import made along the way is free.
-    utils::release_freed_memory();
+    utils::return_freed_memory();
 }
 
 void ModelRead::check(const ModelBounds& bounds, std::size_t refused_allocation) {

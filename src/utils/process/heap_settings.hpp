@@ -1,5 +1,6 @@
 #pragma once
 // The process's malloc settings for a renderer that frees and remakes large frames every tick.
+#include <functional>
 
 namespace velmar::utils {
 
@@ -12,9 +13,11 @@ namespace velmar::utils {
 // such heap keeps them. True when malloc took all three settings.
 bool keep_freed_memory();
 
-// Hands the heap's free pages back to the system at once, whatever the trim threshold: for the end
-// of a rare large job (an import, a recording) whose memory would otherwise stay resident.
-void release_freed_memory();
+// For the end of something large (a recording's encoder and frames): runs `release` with the heap
+// set to hand freed memory back at once, then hands back what is free anywhere and keeps freed
+// memory again if it did before. Under keep_freed_memory a thread arena keeps a top pad's worth of
+// what its thread freed, and malloc_trim leaves such tops alone.
+void return_freed_memory(const std::function<void()>& release = {});
 
 inline constexpr unsigned long heap_trim_threshold = 1UL << 30;
 // glibc's own ceiling for its dynamic threshold on 64-bit: a 2400 x 1800 RGBA frame fits below it.

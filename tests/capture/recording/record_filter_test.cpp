@@ -46,13 +46,14 @@ public:
     media::AudioInfo audio_stream_info(unsigned) const override { return {}; }
     bool set_audio_sink_enabled(unsigned, bool) override { return false; }
     bool audio_sink_enabled(unsigned) const override { return false; }
-    void start() override {}
+    void start() override { stopped = false; }
     void pause() override {}
-    void stop() override {}
-    bool is_running() const override { return true; }
+    void stop() override { stopped = true; }
+    bool is_running() const override { return !stopped; }
     bool is_paused() const override { return false; }
-    bool is_stopped() const override { return false; }
+    bool is_stopped() const override { return stopped; }
 
+    bool stopped = false;
     FrameLog sink;
     FrameLog* target = &sink;
 };
@@ -198,6 +199,33 @@ TEST_F(RecordingTest, FramesStopOnceTheStreamerIsGone) {
     EXPECT_EQ(pixels_unlike(read(pass->output().first), blue), 0u) << "the image still passes on";
 }
 
+// The recorder stays in the pipe between takes: while its streamer is stopped it reads nothing
+// back and keeps no frames, and the next start records again.
+TEST_F(RecordingTest, AStoppedStreamerGetsNoFramesAndTheRecorderLetsItsFramesGo) {
+    auto streamer = std::make_shared<OneSinkStreamer>();
+    auto filter = std::make_unique<vosk::RecordFilter>(streamer, vosk::RecordingConfig{"out.mp4", video_of(8, 4), {}});
+    vosk::RecordFilter* recorder = filter.get();
+    auto pass = pipe_with(std::move(filter));
+    for (int i = 0; i < 3; ++i) feed(pass, screen_id, solid(8, 4, red));
+    ASSERT_EQ(streamer->sink.frames.size(), 2u);
+    EXPECT_TRUE(recorder->holds_frames());
+
+    streamer->stop();
+    streamer->sink.frames.clear();  // the frames come back to the recorder's pool
+    for (int i = 0; i < 3; ++i) feed(pass, screen_id, solid(8, 4, blue));
+    EXPECT_TRUE(streamer->sink.frames.empty());
+    EXPECT_FALSE(recorder->holds_frames());
+    EXPECT_EQ(pixels_unlike(read(pass->output().first), blue), 0u) << "the image still passes on";
+
+    streamer->start();
+    const std::vector<std::uint32_t> take = {red, blue, tick_colour(3)};
+    for (const auto colour : take) feed(pass, screen_id, solid(8, 4, colour));
+    ASSERT_EQ(streamer->sink.frames.size(), 2u);
+    // The new take begins with what was drawn after its start.
+    EXPECT_EQ(pixels_unlike(*streamer->sink.frames[0].payload, red), 0u);
+    EXPECT_EQ(pixels_unlike(*streamer->sink.frames[1].payload, blue), 0u);
+}
+
 TEST_F(RecordingTest, EachTakeAtOnePathIsAFileOfTheRenderedFramesWhateverTheSize) {
     struct Case {
         utils::ImgSize size;
@@ -219,7 +247,7 @@ TEST_F(RecordingTest, EachTakeAtOnePathIsAFileOfTheRenderedFramesWhateverTheSize
 
         // Start, stop, start again: the second take goes beside the first.
         for (int take = 0; take < 2; ++take) {
-            // The editor renders on while nothing records; the picture read back last goes first.
+            // The editor renders on while nothing records.
             if (take > 0) feed(pass, screen_id, frame);
             streamer->start();
             // Rendered at about 30 frames a second; the last image is drawn once and never pushed.

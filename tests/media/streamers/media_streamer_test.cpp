@@ -172,6 +172,35 @@ TEST(MediaStreamer, EveryTakeStartsAtItsOwnZero) {
     streamer.stop();
 }
 
+// A slow render delivers a take's first picture a frame or more after the start; that picture was
+// on show at the start, so it opens the take at zero. A resumed take keeps its clock.
+TEST(MediaStreamer, ATakesFirstPictureOpensItAtZeroHoweverLateItComes) {
+    TaskScheduler scheduler(2);
+    auto sink = std::make_shared<RecordingSink>(1, 0);
+    MediaStreamerImpl streamer(sink, &scheduler);
+    IVideoSink* video = streamer.video_sink();
+    const auto write_after = [&](std::chrono::milliseconds late) {
+        std::this_thread::sleep_for(late);
+        const auto before = sink->written().size();
+        video->write_frame(producer_frame(5));
+        EXPECT_TRUE(eventually([&] {
+            streamer.update();
+            return sink->written().size() > before;
+        }, 30'000ms));
+        return sink->written().back().timestamp;
+    };
+    for (int take = 0; take < 2; ++take) {
+        SCOPED_TRACE(take);
+        streamer.start();
+        EXPECT_EQ(write_after(300ms), 0u);
+        EXPECT_GE(write_after(40ms), 340'000u);
+        streamer.pause();
+        streamer.start();
+        EXPECT_GE(write_after(0ms), 340'000u) << "a resumed take starts again";
+        streamer.stop();
+    }
+}
+
 TEST(SinkWriter, SweepsGiveEveryStreamAFairShare) {
     TaskScheduler scheduler(2);
     FramesBuffer frames(8, 10);
