@@ -153,6 +153,8 @@ void main() { colour = vec4(vec3(0.1, 0.2, 0.9) * max(dot(normalize(n), vec3(0.0
             lists_.push_back(copy);
         }
         data_ = *data;
+        commands_ = 0;
+        for (const ImDrawList* list : lists_) commands_ += list->CmdBuffer.Size;
         data_.CmdLists = lists_.Data;
         data_.CmdListsCount = lists_.Size;
     }
@@ -185,6 +187,10 @@ void main() { colour = vec4(vec3(0.1, 0.2, 0.9) * max(dot(normalize(n), vec3(0.0
         glFinish();
         SDL_GL_MakeCurrent(nullptr, nullptr);
     }
+
+    // What the renderer draws each frame: triangles and draw commands.
+    int triangles() const { return data_.TotalIdxCount / 3; }
+    int commands() const { return commands_; }
 
     // The next frame's picture, read before its present: RGBA rows bottom to top.
     void read_next() { read_next_ = true; }
@@ -274,6 +280,7 @@ private:
     ImGuiContext* ui_context_ = nullptr;
     ImVector<ImDrawList*> lists_;
     ImDrawData data_;
+    int commands_ = 0;
     bool read_next_ = false;
     std::vector<unsigned char> picture_;
 };
@@ -422,10 +429,11 @@ int main(int argc, char** argv) {
     };
     const Measured without = run(false);
     const Measured with = run(true);
+    const int triangles = anchor.triangles(), commands = anchor.commands();
 
     std::printf("%d x %d, %d timed frames each in runs of 5 (the first of each run not timed), %d text items, each "
-                "frame waits for its present\n",
-                width, height, frames, items);
+                "frame waits for its present; the UI: %d triangles in %d draw commands\n",
+                width, height, frames, items, triangles, commands);
     std::printf("%-26s %9s %9s %9s %14s %14s %14s\n", "", "mean ms", "p50 ms", "p95 ms", "allocs/frame",
                 "main thread", "Dear ImGui");
     const auto row = [](const char* name, const Figures& f) {
