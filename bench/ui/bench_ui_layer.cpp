@@ -3,8 +3,10 @@
 // without the layer (the editor camera's pipe without a filter: its image is presented). Each
 // frame is one tick of the engine's render system and waits for its present. Counts heap allocations per frame
 // (operator new and Dear ImGui's allocator), on all threads and on the main thread alone.
-// The anchor, timed frame for frame between the harness's frames: raw GL in a window of the same
-// size, cleared, one quad textured with a 1920 x 1080 picture, presented and waited for.
+// Each side has its anchor, timed frame for frame between the harness's frames: raw GL drawing
+// the same cube for both cameras and blitting the shown image; with the layer, Dear ImGui's own
+// OpenGL 3 renderer also draws the draw data the subject's frame made. The last frame's pictures
+// of subject and anchor are compared; the bench fails when they differ. Goal: at most 1.2 x.
 //
 //   bench_ui_layer [--frames N] [--items N]     (SDL offscreen driver unless SDL_VIDEODRIVER is set)
 #include "platform/win32/windows.hpp"
@@ -17,14 +19,18 @@
 #include <GL/glext.h>
 #include <SDL.h>
 #include <imgui.h>
+#include <imgui_impl_opengl3.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -55,71 +61,228 @@ struct Figures {
 
 constexpr int width = 1920, height = 1080;
 
-// Clear, one textured quad over the window, present, wait: the least a frame of this size costs.
-class RawFrame {
+// The subject's work in raw GL in a hidden window of the same size: the cube seen by both cameras
+// (a 320 x 240 target and a 1920 x 1080 one), then, with the UI, the subject's own draw data
+// drawn by Dear ImGui's OpenGL 3 renderer into a target of its own; the last target blitted to
+// the window, presented and waited for.
+class AnchorFrame {
 public:
     bool ok() const { return context_ != nullptr; }
 
-    RawFrame() {
+    AnchorFrame() {
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 4);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 5);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-        window_ = SDL_CreateWindow("Raw Frame", 0, 0, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        window_ = SDL_CreateWindow("Anchor Frame", 0, 0, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
         if (!window_) return;
         context_ = SDL_GL_CreateContext(window_);
         if (!context_) return;
         SDL_GL_SetSwapInterval(0);
         static const char* vs = R"(#version 450 core
 out gl_PerVertex { vec4 gl_Position; };
-layout(location = 0) out vec2 uv;
+layout(location = 0) in vec3 position;
+layout(location = 1) in vec3 normal;
+layout(location = 0) uniform mat4 view_projection;
+layout(location = 0) out vec3 n;
 void main() {
-    uv = vec2(gl_VertexID & 1, gl_VertexID >> 1);
-    gl_Position = vec4(uv * 2.0 - 1.0, 0.0, 1.0);
+    n = normal;
+    gl_Position = view_projection * vec4(position + vec3(0.0, 0.0, 4.0), 1.0);
 })";
+        // Diffuse only under a white light along the view.
         static const char* fs = R"(#version 450 core
-layout(binding = 0) uniform sampler2D picture;
-layout(location = 0) in vec2 uv;
+layout(location = 0) in vec3 n;
 layout(location = 0) out vec4 colour;
-void main() { colour = texture(picture, uv); })";
+void main() { colour = vec4(vec3(0.1, 0.2, 0.9) * max(dot(normalize(n), vec3(0.0, 0.0, -1.0)), 0.0), 1.0); })";
         glCreateProgramPipelines(1, &pipeline_);
-        glUseProgramStages(pipeline_, GL_VERTEX_SHADER_BIT, glCreateShaderProgramv(GL_VERTEX_SHADER, 1, &vs));
+        vertex_program_ = glCreateShaderProgramv(GL_VERTEX_SHADER, 1, &vs);
+        glUseProgramStages(pipeline_, GL_VERTEX_SHADER_BIT, vertex_program_);
         glUseProgramStages(pipeline_, GL_FRAGMENT_SHADER_BIT, glCreateShaderProgramv(GL_FRAGMENT_SHADER, 1, &fs));
-        std::vector<unsigned char> pixels(std::size_t(width) * height * 4);
-        for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<unsigned char>(i * 7 / 5);
-        glCreateTextures(GL_TEXTURE_2D, 1, &texture_);
-        glTextureStorage2D(texture_, 1, GL_RGBA8, width, height);
-        glTextureSubImage2D(texture_, 0, 0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-        glCreateSamplers(1, &sampler_);
-        glSamplerParameteri(sampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glSamplerParameteri(sampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glCreateVertexArrays(1, &vao_);
+        make_cube();
+        display_ = make_target(320, 240);
+        editor_ = make_target(width, height);
+        ui_ = make_target(width, height);
+
+        // Its own context, current only while the renderer runs: the subject's stays current.
+        ImGuiContext* previous = ImGui::GetCurrentContext();
+        ui_context_ = ImGui::CreateContext();
+        ImGui::SetCurrentContext(ui_context_);
+        ImGui_ImplOpenGL3_Init("#version 450");
+        ImGui_ImplOpenGL3_NewFrame();  // makes its programs and buffers
+        ImGui::SetCurrentContext(previous);
         SDL_GL_MakeCurrent(nullptr, nullptr);
     }
-    ~RawFrame() {
+    ~AnchorFrame() {
+        if (ui_context_) {
+            SDL_GL_MakeCurrent(window_, context_);
+            ImGuiContext* previous = ImGui::GetCurrentContext();
+            ImGui::SetCurrentContext(ui_context_);
+            ImGui_ImplOpenGL3_Shutdown();
+            ImGui::DestroyContext(ui_context_);
+            ImGui::SetCurrentContext(previous == ui_context_ ? nullptr : previous);
+        }
+        for (auto& list : lists_) IM_DELETE(list);
         if (context_) SDL_GL_DeleteContext(context_);
         if (window_) SDL_DestroyWindow(window_);
     }
 
-    void frame() {
+    // A copy of the current context's last draw data, its font atlas bound to a copy of the
+    // subject's atlas and every other texture to the anchor's display target.
+    void take_draw_data() {
+        const ImDrawData* data = ImGui::GetDrawData();
+        if (!data) return;
+        const ImTextureID font = ImGui::GetIO().Fonts->TexID;
         SDL_GL_MakeCurrent(window_, context_);
-        glViewport(0, 0, width, height);
-        glClearColor(0.1f, 0.2f, 0.3f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
-        glBindProgramPipeline(pipeline_);
-        glBindVertexArray(vao_);
-        glBindTextureUnit(0, texture_);
-        glBindSampler(0, sampler_);
-        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        if (!font_) {
+            unsigned char* pixels = nullptr;
+            int w = 0, h = 0;
+            ImGui::GetIO().Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
+            glCreateTextures(GL_TEXTURE_2D, 1, &font_);
+            glTextureStorage2D(font_, 1, GL_RGBA8, w, h);
+            glTextureSubImage2D(font_, 0, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+            glTextureParameteri(font_, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+            glTextureParameteri(font_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        }
+        SDL_GL_MakeCurrent(nullptr, nullptr);
+        for (auto& list : lists_) IM_DELETE(list);
+        lists_.clear();
+        for (int i = 0; i < data->CmdListsCount; ++i) {
+            ImDrawList* copy = data->CmdLists[i]->CloneOutput();
+            for (ImDrawCmd& cmd : copy->CmdBuffer)
+                cmd.TextureId = texture_ref(cmd.TextureId == font ? font_ : display_.colour);
+            lists_.push_back(copy);
+        }
+        data_ = *data;
+        commands_ = 0;
+        for (const ImDrawList* list : lists_) commands_ += list->CmdBuffer.Size;
+        data_.CmdLists = lists_.Data;
+        data_.CmdListsCount = lists_.Size;
+    }
+
+    void frame(bool ui) {
+        SDL_GL_MakeCurrent(window_, context_);
+        draw_cube(display_);
+        draw_cube(editor_);
+        const Target* shown = &editor_;
+        if (ui) {
+            glBindFramebuffer(GL_FRAMEBUFFER, ui_.framebuffer);
+            glViewport(0, 0, width, height);
+            glClearColor(0, 0, 0, 0);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            ImGuiContext* previous = ImGui::GetCurrentContext();
+            ImGui::SetCurrentContext(ui_context_);
+            ImGui_ImplOpenGL3_RenderDrawData(&data_);
+            ImGui::SetCurrentContext(previous);
+            shown = &ui_;
+        }
+        glBlitNamedFramebuffer(shown->framebuffer, 0, 0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
+                               GL_NEAREST);
+        if (read_next_) {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+            picture_.assign(std::size_t(width) * height * 4, 0);
+            glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, picture_.data());
+            read_next_ = false;
+        }
         SDL_GL_SwapWindow(window_);
         glFinish();
         SDL_GL_MakeCurrent(nullptr, nullptr);
     }
 
+    // What the renderer draws each frame: triangles and draw commands.
+    int triangles() const { return data_.TotalIdxCount / 3; }
+    int commands() const { return commands_; }
+
+    // The next frame's picture, read before its present: RGBA rows bottom to top.
+    void read_next() { read_next_ = true; }
+    const std::vector<unsigned char>& picture() const { return picture_; }
+
 private:
+    struct Target {
+        GLuint framebuffer = 0, colour = 0, depth = 0;
+        int width = 0, height = 0;
+    };
+
+    static ImTextureID texture_ref(GLuint texture) {
+        return reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(texture));
+    }
+
+    Target make_target(int w, int h) {
+        Target t{0, 0, 0, w, h};
+        glCreateTextures(GL_TEXTURE_2D, 1, &t.colour);
+        glTextureStorage2D(t.colour, 1, GL_RGBA8, w, h);
+        glTextureParameteri(t.colour, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTextureParameteri(t.colour, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glCreateRenderbuffers(1, &t.depth);
+        glNamedRenderbufferStorage(t.depth, GL_DEPTH24_STENCIL8, w, h);
+        glCreateFramebuffers(1, &t.framebuffer);
+        glNamedFramebufferTexture(t.framebuffer, GL_COLOR_ATTACHMENT0, t.colour, 0);
+        glNamedFramebufferRenderbuffer(t.framebuffer, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, t.depth);
+        return t;
+    }
+
+    // The harness's OBJ cube, one face normal per corner: 36 vertices.
+    void make_cube() {
+        std::vector<float> vertices;
+        const auto face = [&](int axis, float sign) {
+            const int u = (axis + 1) % 3, v = (axis + 2) % 3;
+            const float corners[6][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, -1}, {1, 1}, {-1, 1}};
+            for (const auto& c : corners) {
+                float p[3], n[3] = {0, 0, 0};
+                p[axis] = sign;
+                p[u] = c[0];
+                p[v] = c[1];
+                n[axis] = sign;
+                vertices.insert(vertices.end(), {p[0], p[1], p[2], n[0], n[1], n[2]});
+            }
+        };
+        for (int axis = 0; axis < 3; ++axis) {
+            face(axis, 1.0f);
+            face(axis, -1.0f);
+        }
+        glCreateBuffers(1, &cube_buffer_);
+        glNamedBufferStorage(cube_buffer_, GLsizeiptr(vertices.size() * sizeof(float)), vertices.data(), 0);
+        glCreateVertexArrays(1, &cube_vao_);
+        glVertexArrayVertexBuffer(cube_vao_, 0, cube_buffer_, 0, 6 * sizeof(float));
+        for (GLuint a = 0; a < 2; ++a) {
+            glEnableVertexArrayAttrib(cube_vao_, a);
+            glVertexArrayAttribFormat(cube_vao_, a, 3, GL_FLOAT, GL_FALSE, a * 3 * sizeof(float));
+            glVertexArrayAttribBinding(cube_vao_, a, 0);
+        }
+    }
+
+    // Seen from the origin along +z with the camera's field of view, 45, which the render system
+    // takes as radians; near 0.1, far 200.
+    void draw_cube(const Target& t) {
+        glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
+        glViewport(0, 0, t.width, t.height);
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glEnable(GL_DEPTH_TEST);
+        glDisable(GL_BLEND);
+        glDisable(GL_SCISSOR_TEST);
+        glDisable(GL_CULL_FACE);
+        const float f = 1.0f / std::tan(0.5f * 45.0f), a = float(t.width) / float(t.height);
+        const float n = 0.1f, far = 200.0f;
+        // Column-major; x mirrored so that +z is forward (a left-handed view).
+        const float m[16] = {f / a, 0, 0, 0, 0, f, 0, 0, 0, 0, (far + n) / (far - n), 1, 0, 0, -2 * far * n / (far - n), 0};
+        glProgramUniformMatrix4fv(vertex_program_, 0, 1, GL_FALSE, m);
+        glBindProgramPipeline(pipeline_);
+        glBindVertexArray(cube_vao_);
+        glDrawArrays(GL_TRIANGLES, 0, 36);
+        glBindProgramPipeline(0);
+        glDisable(GL_DEPTH_TEST);
+    }
+
     SDL_Window* window_ = nullptr;
     SDL_GLContext context_ = nullptr;
-    GLuint pipeline_ = 0, texture_ = 0, sampler_ = 0, vao_ = 0;
+    GLuint pipeline_ = 0, vertex_program_ = 0, cube_buffer_ = 0, cube_vao_ = 0, font_ = 0;
+    Target display_, editor_, ui_;
+    ImGuiContext* ui_context_ = nullptr;
+    ImVector<ImDrawList*> lists_;
+    ImDrawData data_;
+    int commands_ = 0;
+    bool read_next_ = false;
+    std::vector<unsigned char> picture_;
 };
 
 double ms_since(std::chrono::steady_clock::time_point t0) {
@@ -135,29 +298,89 @@ Figures figures_of(std::vector<double> times, long all, long main, long imgui) {
             double(main) / frames, double(imgui) / frames};
 }
 
-// The harness's frames with an anchor frame before each; the anchor's allocations are not counted.
-std::pair<Figures, Figures> measure(velmar::test::EditorHarness& harness, RawFrame& raw, int frames) {
-    harness.run_frames(20);  // warm-up: targets, meshes and pipelines made
-    for (int i = 0; i < 5; ++i) raw.frame();
-    std::vector<double> times, raw_times;
-    times.reserve(static_cast<std::size_t>(frames));
-    raw_times.reserve(static_cast<std::size_t>(frames));
-    long all = 0, main = 0, imgui = 0;
-    for (int i = 0; i < frames; ++i) {
-        const auto r0 = std::chrono::steady_clock::now();
-        raw.frame();
-        raw_times.push_back(ms_since(r0));
-        const long all0 = all_allocations.load();
-        const long main0 = main_allocations;
-        const long imgui0 = imgui_allocations.load();
-        const auto t0 = std::chrono::steady_clock::now();
-        harness.frame();
-        times.push_back(ms_since(t0));
-        all += all_allocations.load() - all0;
-        main += main_allocations - main0;
-        imgui += imgui_allocations.load() - imgui0;
+// Pixels whose colour differs by more than a few steps between the subject's picture (rows top
+// to bottom) and the anchor's (bottom to top).
+long differing_pixels(const velmar::utils::Image& subject, const std::vector<unsigned char>& anchor) {
+    if (subject.meta.size.width != std::uint64_t(width) || subject.meta.size.height != std::uint64_t(height) ||
+        subject.data.size() < anchor.size() || anchor.size() != std::size_t(width) * height * 4)
+        return long(width) * height;
+    long differing = 0;
+    for (int y = 0; y < height; ++y) {
+        const unsigned char* s = &subject.data[std::size_t(y) * width * 4];
+        const unsigned char* a = &anchor[std::size_t(height - 1 - y) * width * 4];
+        for (int x = 0; x < width; ++x)
+            for (int k = 0; k < 3; ++k)
+                if (std::abs(int(s[x * 4 + k]) - int(a[x * 4 + k])) > 8) {
+                    ++differing;
+                    break;
+                }
     }
-    return {figures_of(std::move(times), all, main, imgui), figures_of(std::move(raw_times), 0, 0, 0)};
+    return differing;
+}
+
+// The anchor's and the subject's pictures of one more frame each; the share of pixels that differ.
+double picture_difference(velmar::test::EditorHarness& harness, AnchorFrame& anchor, bool ui) {
+    harness.frame();
+    if (ui) anchor.take_draw_data();
+    anchor.read_next();
+    anchor.frame(ui);
+    return double(differing_pixels(harness.window_picture(), anchor.picture())) / (double(width) * height);
+}
+
+struct Measured {
+    Figures subject, anchor;
+    double difference;
+};
+
+// Interleaved rounds, each a run of anchor frames and a run of subject frames, the side that
+// goes first alternating. A frame's end does not wait for all its GPU work (a camera image that
+// is not shown may still be drawing), so the first frame of each run, which meets the other
+// side's leftover, is not timed; the others carry their own side's. With the UI the anchor takes
+// the draw data of the subject's latest frame. The anchor's allocations are not counted.
+Measured measure(velmar::test::EditorHarness& harness, AnchorFrame& anchor, bool ui, int frames) {
+    constexpr int run = 5;
+    harness.run_frames(20);  // warm-up: targets, meshes and pipelines made
+    if (ui) anchor.take_draw_data();
+    for (int i = 0; i < 5; ++i) anchor.frame(ui);
+    std::vector<double> times, anchor_times;
+    times.reserve(static_cast<std::size_t>(frames));
+    anchor_times.reserve(static_cast<std::size_t>(frames));
+    long all = 0, main = 0, imgui = 0;
+    const auto anchor_run = [&] {
+        for (int i = 0; i < run; ++i) {
+            const auto t0 = std::chrono::steady_clock::now();
+            anchor.frame(ui);
+            if (i > 0) anchor_times.push_back(ms_since(t0));
+        }
+    };
+    const auto subject_run = [&] {
+        for (int i = 0; i < run; ++i) {
+            const long all0 = all_allocations.load();
+            const long main0 = main_allocations;
+            const long imgui0 = imgui_allocations.load();
+            const auto t0 = std::chrono::steady_clock::now();
+            harness.frame();
+            const double ms = ms_since(t0);
+            if (i > 0) {
+                times.push_back(ms);
+                all += all_allocations.load() - all0;
+                main += main_allocations - main0;
+                imgui += imgui_allocations.load() - imgui0;
+            }
+        }
+        if (ui) anchor.take_draw_data();
+    };
+    for (int round = 0; int(times.size()) < frames; ++round) {
+        if (round % 2 == 0) {
+            anchor_run();
+            subject_run();
+        } else {
+            subject_run();
+            anchor_run();
+        }
+    }
+    const double difference = picture_difference(harness, anchor, ui);
+    return {figures_of(std::move(times), all, main, imgui), figures_of(std::move(anchor_times), 0, 0, 0), difference};
 }
 
 }  // namespace
@@ -176,8 +399,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "no video\n");
         return 1;
     }
-    RawFrame raw;
-    if (!raw.ok()) {
+    AnchorFrame anchor;
+    if (!anchor.ok()) {
         std::fprintf(stderr, "no GL context for the anchor: %s\n", SDL_GetError());
         return 1;
     }
@@ -202,27 +425,47 @@ int main(int argc, char** argv) {
         velmar::test::EditorHarness harness(width, height, {layer});
         ImGui::SetAllocatorFunctions(counted_imgui_alloc, counted_imgui_free, nullptr);
         harness.set_extra_ui(text_grid);
-        return measure(harness, raw, frames);
+        return measure(harness, anchor, layer, frames);
     };
-    const auto [without, raw_without] = run(false);
-    const auto [with, raw_with] = run(true);
+    const Measured without = run(false);
+    const Measured with = run(true);
+    const int triangles = anchor.triangles(), commands = anchor.commands();
 
-    std::printf("%d x %d, %d frames each, %d text items, each frame waits for its present\n", width, height,
-                frames, items);
-    std::printf("%-22s %9s %9s %9s %14s %14s %14s\n", "", "mean ms", "p50 ms", "p95 ms", "allocs/frame", "main thread",
-                "Dear ImGui");
+    std::printf("%d x %d, %d timed frames each in runs of 5 (the first of each run not timed), %d text items, each "
+                "frame waits for its present; the UI: %d triangles in %d draw commands\n",
+                width, height, frames, items, triangles, commands);
+    std::printf("%-26s %9s %9s %9s %14s %14s %14s\n", "", "mean ms", "p50 ms", "p95 ms", "allocs/frame",
+                "main thread", "Dear ImGui");
     const auto row = [](const char* name, const Figures& f) {
-        std::printf("%-22s %9.2f %9.2f %9.2f %14.1f %14.1f %14.1f\n", name, f.mean_ms, f.p50_ms, f.p95_ms,
+        std::printf("%-26s %9.2f %9.2f %9.2f %14.1f %14.1f %14.1f\n", name, f.mean_ms, f.p50_ms, f.p95_ms,
                     f.all_per_frame, f.main_per_frame, f.imgui_per_frame);
     };
-    row("anchor (beside without)", raw_without);
-    row("without the layer", without);
-    row("anchor (beside with)", raw_with);
-    row("with the layer", with);
-    std::printf("layer cost: %.2f ms per frame\n", with.mean_ms - without.mean_ms);
-    std::printf("without the layer / anchor: %.2f (p50 %.2f)\n", without.mean_ms / raw_without.mean_ms,
-                without.p50_ms / raw_without.p50_ms);
-    std::printf("with the layer / anchor: %.2f (p50 %.2f)\n", with.mean_ms / raw_with.mean_ms,
-                with.p50_ms / raw_with.p50_ms);
+    row("without the layer", without.subject);
+    row("anchor: raw cube + blit", without.anchor);
+    row("with the layer", with.subject);
+    row("anchor: + ImGui GL3 draw", with.anchor);
+    std::printf("layer cost: %.2f ms per frame (anchor's UI: %.2f ms)\n", with.subject.mean_ms - without.subject.mean_ms,
+                with.anchor.mean_ms - without.anchor.mean_ms);
+    constexpr double goal = 1.2;
+    const auto ratio = [&](const char* name, const Measured& m) {
+        const double r = m.subject.mean_ms / m.anchor.mean_ms;
+        std::printf("%s: subject %.2f ms, anchor %.2f ms, ratio %.2f (p50 %.2f), goal at most %.1f: %s\n", name,
+                    m.subject.mean_ms, m.anchor.mean_ms, r, m.subject.p50_ms / m.anchor.p50_ms, goal,
+                    r <= goal ? "met" : "NOT MET");
+    };
+    ratio("without the layer", without);
+    ratio("with the layer", with);
+    // Both sides draw the same triangles with the same rules: only rounding may differ.
+    constexpr double most_differing = 0.001;
+    bool right = true;
+    for (const auto& [name, m] : {std::pair{"without the layer", &without}, std::pair{"with the layer", &with}}) {
+        std::printf("%s: %.3f %% of pixels differ from the anchor's picture (at most %.2f %%)\n", name,
+                    100.0 * m->difference, 100.0 * most_differing);
+        if (!(m->difference <= most_differing)) {
+            std::fprintf(stderr, "FAILED: the subject's picture %s is not the anchor's\n", name);
+            right = false;
+        }
+    }
+    if (!right) return 2;
     return 0;
 }

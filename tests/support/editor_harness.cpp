@@ -338,6 +338,15 @@ void EditorHarness::finish_gpu() {
                                                                                             1, 1);
 }
 
+utils::Image EditorHarness::window_picture() {
+    finish_gpu();
+    const auto renderer = impl_->window_renderer();
+    const auto shown = renderer ? renderer->shown() : nullptr;
+    if (!shown) return {};
+    auto images = engine::require_render_backend().device->create_immediate_context()->read_image_view(shown->views.at(0));
+    return images.empty() || !images.front() ? utils::Image{} : std::move(*images.front());
+}
+
 void EditorHarness::settle() {
     win32::MSG m;
     for (int i = 0; i < 1000 && win32::PeekMessageA(&m, nullptr, 0, 0, win32::PM_NOREMOVE); ++i) frame();

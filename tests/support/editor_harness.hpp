@@ -10,6 +10,7 @@
 #include "support/recording_app_service.hpp"
 #include "ui/windows/layout_manager.hpp"
 #include "ui/popups/popup.hpp"
+#include "utils/images/image.hpp"
 
 #include <array>
 #include <chrono>
@@ -49,6 +50,8 @@ public:
     void settle();
     // Returns once the GPU has run everything queued so far (presents included).
     void finish_gpu();
+    // The image the window's last present showed, RGBA rows top to bottom; empty when none.
+    utils::Image window_picture();
     // Frames until `done` holds or the time is up; returns `done`.
     bool run_until(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(5));
 
