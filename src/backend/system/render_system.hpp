@@ -75,6 +75,9 @@ public:
     // Advances a pending pick, then submits the described frame; the per-material lists are cleared afterwards, also when a
     // frame step throws.
     void render();
+    // Ticks that drew and ticks that kept the last picture, since the start.
+    std::uint64_t ticks_drawn() const;
+    std::uint64_t ticks_rested() const;
     // The merged list of the last frame submitted (empty before the first).
     std::shared_ptr<const CommandList> last_frame_commands() const;
 

@@ -1,5 +1,6 @@
 #include "backend/wrappers/mesh_wrapper.hpp"
 
+#include "backend/core/frame_wake.hpp"
 #include "backend/device/device.hpp"
 #include "backend/resources/mesh_stream_io.hpp"
 
@@ -33,6 +34,7 @@ void MeshWrapperImpl::set_attribute(const std::any& data, const ScalarKind* kind
         write_vertex_data(dx_->meshes, dx_->group, static_cast<std::uint32_t>(mesh_->id), std::any(&values), *kind,
                           scalar_size, element_size, static_cast<int>(attribute));
     });
+    wake_frame();
 }
 
 void MeshWrapperImpl::set_indices(const std::any& data, std::size_t scalar_size, std::size_t element_size) {
@@ -41,6 +43,7 @@ void MeshWrapperImpl::set_indices(const std::any& data, std::size_t scalar_size,
         write_index_data(dx_->meshes, dx_->group, static_cast<std::uint32_t>(mesh_->id), std::any(&values), scalar_size,
                          element_size);
     });
+    wake_frame();
 }
 
 void MeshWrapperImpl::get_attribute(const std::any& destination, const ScalarKind* kind, std::size_t scalar_size,
