@@ -1,7 +1,8 @@
 // The editor's CPU time over a span (20 s unless given) on llvmpipe under an X server: idle on
 // the sample workspace, and with one 1080p H.264 clip playing on a template surface. Each case
 // runs the editor as it is (the subject) and, in the same run, the same editor set to draw every
-// tick (VELMAR_TEST_DRAW_EVERY_TICK=1, the anchor); the ratio is subject over anchor.
+// tick (VELMAR_TEST_DRAW_EVERY_TICK=1, the anchor), twice each in the order subject, anchor,
+// anchor, subject; the figures are the means, the ratio is subject over anchor.
 //
 //   bench_editor_idle [seconds]        (needs $DISPLAY: run it under xvfb-run)
 //
@@ -13,6 +14,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -96,6 +98,9 @@ int main(int argc, char** argv) {
                          "-pix_fmt", "yuv420p", clip.string()}) != 0)
             throw std::runtime_error("ffmpeg could not write the clip");
         const fs::path video_root = dir / "video";
+        // A settings folder of its own: a message the user's settings bring (a failed update's) is
+        // no failure of the save.
+        setenv("XDG_CONFIG_HOME", (dir / "tool_config").c_str(), 1);
         if (run_program({(fs::path(VELMAR_BINARY_DIR) / "bench" / "app" / "video_workspace").string(),
                          video_root.string(), clip.string()}) != 0)
             throw std::runtime_error("the playing workspace was not written");
@@ -108,20 +113,33 @@ int main(int argc, char** argv) {
             double goal_ratio;  // 0: the goal is the absolute 5 %
         };
         for (const Case& c : {Case{"idle", *sample, 0.0}, Case{"1080p playing", video, 1.05}}) {
-            const Measure subject = run_editor(dir / (std::string(c.name) + "_subject"), c.workspace, false, span);
-            const Measure anchor = run_editor(dir / (std::string(c.name) + "_anchor"), c.workspace, true, span);
-            const double ratio = anchor.core_percent > 0 ? subject.core_percent / anchor.core_percent : 0;
-            std::printf("%-14s subject %6.1f %% of a core (%d frames in 2 s)   anchor, drawing every tick %6.1f %% "
-                        "(%d frames)   ratio %.3f   goal %s\n",
-                        c.name, subject.core_percent, subject.frames, anchor.core_percent, anchor.frames, ratio,
+            // Subject, anchor, anchor, subject: a machine whose load drifts favours neither.
+            double subject = 0, anchor = 0;
+            int subject_fewest = 1 << 30, subject_most = 0, anchor_most = 0;
+            for (const bool every_tick : {false, true, true, false}) {
+                const std::string name = std::string(c.name) + (every_tick ? "_anchor" : "_subject");
+                const Measure m = run_editor(dir / name, c.workspace, every_tick, span);
+                if (every_tick) {
+                    anchor += m.core_percent / 2;
+                    anchor_most = std::max(anchor_most, m.frames);
+                } else {
+                    subject += m.core_percent / 2;
+                    subject_fewest = std::min(subject_fewest, m.frames);
+                    subject_most = std::max(subject_most, m.frames);
+                }
+            }
+            const double ratio = anchor > 0 ? subject / anchor : 0;
+            std::printf("%-14s subject %6.1f %% of a core (%d-%d frames in 2 s)   anchor, drawing every tick %6.1f %% "
+                        "(up to %d frames)   ratio %.3f   goal %s\n",
+                        c.name, subject, subject_fewest, subject_most, anchor, anchor_most, ratio,
                         c.goal_ratio == 0 ? "under 5 %" : "ratio at most 1.05");
-            if (c.goal_ratio == 0 && subject.frames != 0) {
+            if (c.goal_ratio == 0 && subject_most != 0) {
                 std::printf("  WRONG: the idle editor presented frames\n");
                 wrong = true;
             }
             // Every tick of a loaded machine may have a new picture: the playing subject presents
             // about as often as the anchor.
-            if (c.goal_ratio != 0 && (subject.frames < 2 || 2 * subject.frames < anchor.frames)) {
+            if (c.goal_ratio != 0 && (subject_fewest < 2 || 2 * subject_fewest < anchor_most)) {
                 std::printf("  WRONG: the clip did not play (fewer frames than half the anchor's)\n");
                 wrong = true;
             }

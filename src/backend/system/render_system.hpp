@@ -72,8 +72,9 @@ public:
     const PickRequest& pick_request() const;
     PickupSystem& pickup_system();
 
-    // Advances a pending pick, then submits the described frame; the per-material lists are cleared afterwards, also when a
-    // frame step throws.
+    // Advances a pending pick, then submits the described frame, or keeps the last picture when the
+    // frame would show nothing new (see FrameRest); the per-material lists are cleared afterwards,
+    // also when a frame step throws.
     void render();
     // Ticks that drew and ticks that kept the last picture, since the start.
     std::uint64_t ticks_drawn() const;
