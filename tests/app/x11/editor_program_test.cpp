@@ -150,6 +150,20 @@ protected:
 
     // The window's picture.
     utils::Image shot() { return screen->grab(client); }
+    // Runs `during` while the pointer goes to and fro over the bottom dock window's ground: every
+    // tick then draws, as an idle editor's do not.
+    void while_pointer_moves(const std::function<void()>& during) {
+        std::atomic<bool> done{false};
+        std::thread pointer([&] {
+            for (int step = 0; !done; ++step) {
+                move_pointer(client.x + 100 + (step % 2) * 40, client.y + client.height - 40);
+                std::this_thread::sleep_for(30ms);
+            }
+        });
+        during();
+        done = true;
+        pointer.join();
+    }
     // Photographs until `done` holds or the time is up; `last` gets the last picture.
     bool wait_for(const std::function<bool(const utils::Image&)>& done, std::chrono::milliseconds limit,
                   utils::Image* last = nullptr) {
@@ -648,16 +662,8 @@ protected:
     // The time between two frames, as the window shows them while the pointer moves over it (an
     // idle editor presents nothing).
     std::chrono::milliseconds frame_time() {
-        std::atomic<bool> done{false};
-        std::thread pointer([&] {
-            for (int step = 0; !done; ++step) {
-                move_pointer(client.x + 100 + (step % 2) * 40, client.y + client.height - 40);
-                std::this_thread::sleep_for(30ms);
-            }
-        });
-        const int frames = screen->frames_shown(window_title, 3s);
-        done = true;
-        pointer.join();
+        int frames = 0;
+        while_pointer_moves([&] { frames = screen->frames_shown(window_title, 3s); });
         settle();
         return frames > 0 ? 3000ms / frames : 3000ms;
     }
@@ -1353,9 +1359,14 @@ TEST_F(BrokenLightProgramTest, TheViewIsLitByTheOtherLightsAndTheFailureLoggedOn
     write_test_png("app_x11_broken_light_program", image);
     EXPECT_TRUE(shown) << "the view does not show the lit sample";
 
-    // Past the repeat interval of the error log, then the log is read.
+    // Frames drawn past the repeat interval of the error log (the moving pointer draws every
+    // tick), until a repeat is counted; then the log is read.
     const auto first_frames = std::chrono::steady_clock::now();
-    std::this_thread::sleep_for(6500ms);
+    while_pointer_moves([&] {
+        const auto end = first_frames + 60s;
+        while (log().find("times more)") == std::string::npos && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(100ms);
+    });
     ASSERT_FALSE(program->wait_exit(0ms)) << "the program ended";
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - first_frames).count() + 20.0;
