@@ -111,6 +111,12 @@ int XScreen::frames_shown(const std::string& title, std::chrono::milliseconds sp
     // One report per damage after each subtract: a frame drawn into a clean window.
     const Damage damage = XDamageCreate(display_, window, XDamageReportNonEmpty);
     XSync(display_, False);
+    // A new damage object reports the whole window once: that is no frame.
+    while (XPending(display_)) {
+        XEvent event;
+        XNextEvent(display_, &event);
+        if (event.type == event_base + XDamageNotify) XDamageSubtract(display_, damage, None, None);
+    }
     int frames = 0;
     const auto end = std::chrono::steady_clock::now() + span;
     while (std::chrono::steady_clock::now() < end) {

@@ -1,9 +1,13 @@
 #include "sample_scene.hpp"
 
+#include "backend/system/render_backend.hpp"
 #include "engine/components/material_component.hpp"
 #include "engine/core/render_backend_holder.hpp"
 #include "engine/components/translation_component.hpp"
 
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -31,7 +35,38 @@ void give_material(engine::IGameObject& object, const std::string& name, const b
     required_component<engine::MaterialComponent>(object)->materials = {made};
 }
 
+// Save reports through notifications; the tools print them and fail on any.
+struct ConsoleUIService final : ui::IService {
+    bool failed = false;
+    void show_input_box(const ui::InputBoxInfo&, std::function<void(std::vector<std::string>)>) override {}
+    void disable_editor() override {}
+    void enable_editor() override {}
+    void show_notification(const ui::NotificationInfo& info, std::function<void(bool)>) override {
+        std::fprintf(stderr, "%s: %s\n", info.title.c_str(), info.message.c_str());
+        failed = true;
+    }
+    void select_file(const ui::FileSelectCreateInfo&) override {}
+    void save_ui_state(std::string_view folder) override { std::filesystem::create_directories(folder); }
+    void load_ui_state(std::string_view) override {}
+};
+
 }  // namespace
+
+bool save_built_workspace(const std::filesystem::path& root, const std::function<void(AppBackend&)>& build) {
+    ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    auto made = backend::create_render_backend({});
+    engine::install_render_backend(made);
+    ConsoleUIService ui;
+    {
+        std::optional<engine_system::EngineController> controller(std::in_place);
+        AppBackend app(&*controller, nullptr);
+        app.set_ui_service([&ui]() -> ui::IService& { return ui; });
+        build(app);
+        app.save_worskpace(root.string());
+    }
+    engine::release_render_backend();
+    return !ui.failed;
+}
 
 void build_sample_scene(AppBackend& app) {
     auto factory = app.make_primitive_factory();

@@ -21,6 +21,8 @@ struct Camera {
     std::array<float, 4> rotation{0.0f, 0.0f, 0.0f, 1.0f};  // x, y, z, w
     bool enabled = true;
     std::uint32_t id = 0;
+
+    bool operator==(const Camera&) const = default;
 };
 
 struct Light {
@@ -41,6 +43,8 @@ struct Light {
     bool light_on = true;
     bool shadow_enabled = true;
     std::uint32_t id = 0;
+
+    bool operator==(const Light&) const = default;
 };
 
 struct EnvBox {

@@ -32,6 +32,35 @@ void CommandList::append(const CommandList& other) {
     payloads_.insert(payloads_.end(), other.payloads_.begin(), other.payloads_.end());
 }
 
+namespace {
+
+template <class T>
+bool same_payload(const std::any& a, const std::any& b) {
+    const T* x = std::any_cast<T>(&a);
+    const T* y = std::any_cast<T>(&b);
+    return x && y && *x == *y;
+}
+
+}  // namespace
+
+bool CommandList::same_commands(const CommandList& other) const {
+    if (kinds_ != other.kinds_ || payloads_.size() != other.payloads_.size()) return false;
+    for (std::size_t i = 0; i < payloads_.size(); ++i) {
+        const std::any& a = payloads_[i];
+        const std::any& b = other.payloads_[i];
+        bool same = false;
+        switch (kinds_[i]) {
+        case cmd_list::StaticMesh:
+        case cmd_list::DynamicMesh: same = same_payload<cmd_list::Mesh>(a, b); break;
+        case cmd_list::MaterialKind: same = same_payload<cmd_list::Material>(a, b); break;
+        case cmd_list::InstanceKind: same = same_payload<Instance>(a, b); break;
+        default: break;  // a kind this list cannot read is never the same
+        }
+        if (!same) return false;
+    }
+    return true;
+}
+
 CommandCursor CommandList::cursor() const { return CommandCursor(*this); }
 
 void CommandList::reset() {

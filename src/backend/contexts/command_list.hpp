@@ -23,6 +23,8 @@ struct Instance {
     std::array<float, 3> position{0.0f, 0.0f, 0.0f};
     std::array<float, 3> scale{1.0f, 1.0f, 1.0f};
     std::array<float, 4> rotation{0.0f, 0.0f, 0.0f, 1.0f};
+
+    bool operator==(const Instance&) const = default;
 };
 
 namespace cmd_list {
@@ -32,6 +34,8 @@ enum Kind : std::int32_t { StaticMesh = 0, DynamicMesh = 1, MaterialKind = 3, In
 struct Mesh {
     std::shared_ptr<backend::Mesh> mesh;
     bool dynamic = false;
+
+    bool operator==(const Mesh&) const = default;
 };
 
 struct Material {
@@ -47,6 +51,8 @@ struct Material {
     std::shared_ptr<Sampler> diffuse_sampler;
     std::shared_ptr<Sampler> specular_sampler;
     std::shared_ptr<Sampler> unused_sampler;
+
+    bool operator==(const Material&) const = default;
 };
 
 }  // namespace cmd_list
@@ -67,6 +73,8 @@ public:
     const std::vector<std::int32_t>& kinds() const { return kinds_; }
     // Empties the list and keeps its storage.
     void reset();
+    // The same commands with equal payloads: a frame of this list draws what one of `other` drew.
+    bool same_commands(const CommandList& other) const;
 
 private:
     friend class CommandCursor;

@@ -1,5 +1,6 @@
 #include "backend/device/win32_window.hpp"
 
+#include "backend/core/frame_wake.hpp"
 #include "backend/core/device_logger.hpp"
 #include "platform/win32/gdi.hpp"
 #include "platform/win32/windows.hpp"
@@ -279,11 +280,14 @@ int pump_window_messages() {
     // Everything pending: the UI's input feed splits across frames what one frame cannot show.
     int result = 0;
     MSG msg{};
-    for (int handled = 0; handled < max_messages_per_pump; ++handled) {
+    int handled = 0;
+    for (; handled < max_messages_per_pump; ++handled) {
         if (!PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) break;
         TranslateMessage(&msg);
         result = static_cast<int>(DispatchMessageA(&msg));
     }
+    // Input, a resize or an uncovered window: the frame that sees it is drawn.
+    if (handled > 0) wake_frame();
     return result;
 }
 

@@ -51,6 +51,10 @@ public:
     // False for a filter whose `process` ignores the target it is given: as a pipe's first
     // filter it runs whether or not the camera has drawn, and the camera is not drawn for it.
     virtual bool reads_input() const { return true; }
+    // On a tick that may keep the last picture, in place of `process`: runs what must run every
+    // tick and says whether the picture would differ from the one drawn last; when it would,
+    // `process` follows in the same tick. The base cannot tell and says it would.
+    virtual bool prepare(const Camera& camera, const Screen& screen);
 };
 
 }  // namespace velmar::backend

@@ -6,6 +6,8 @@
 #include "backend/core/device_context.hpp"
 #include "backend/system/transform_pipe.hpp"
 
+#include <algorithm>
+
 namespace velmar::backend {
 
 namespace {
@@ -52,6 +54,7 @@ void PipeFilterPass::render(const ContainerFinder& find_container, const Screen&
         return;
     }
     const auto filters = pipe_->filters();
+    drawn_filters_.assign(filters.begin(), filters.end());
     reads_camera_ = filters.empty() || filters.front()->reads_input();
     if (!reads_camera_) {
         // The camera's frame is neither waited for nor collected: nobody would see it.
@@ -59,6 +62,16 @@ void PipeFilterPass::render(const ContainerFinder& find_container, const Screen&
         return;
     }
     filter_frame(filters, container->camera(), container->material_pass().output(), screen);
+}
+
+bool PipeFilterPass::wants_frame(const ContainerFinder& find_container, const Screen& screen) {
+    CamRenderContainer* container = find_container(pipe_->camera_id());
+    if (!container) return false;
+    const auto filters = pipe_->filters();
+    bool wants = !std::equal(filters.begin(), filters.end(), drawn_filters_.begin(), drawn_filters_.end());
+    // Every filter prepares, also after one that wants the frame: each has its per-tick work.
+    for (Filter* filter : filters) wants = filter->prepare(container->camera(), screen) || wants;
+    return wants;
 }
 
 void PipeFilterPass::filter_frame(const Camera& camera, const Output& camera_output, const Screen& screen) {

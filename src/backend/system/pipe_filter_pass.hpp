@@ -32,6 +32,9 @@ public:
     // One tick: the pipe's camera container by the finder, then `filter_frame`; a pipe whose
     // first filter ignores its input runs its filters without asking the camera for a frame.
     void render(const ContainerFinder& find_container, const Screen& screen);
+    // A tick that may keep the last picture: every filter's preparation; true when one of them
+    // would draw something else, or the chain is not the one drawn last.
+    bool wants_frame(const ContainerFinder& find_container, const Screen& screen);
     // The camera's record and its latest output: made inputs at the camera's size on the first
     // call with an output, copies into them and runs the filters (without filters and at the
     // inputs' size, the output is the camera's own).
@@ -62,6 +65,7 @@ private:
     std::unique_ptr<tex_utils::TextureCopyPass> colour_copy;
     std::unique_ptr<tex_utils::TextureCopyPass> depth_copy;
     bool reads_camera_ = true;
+    std::vector<const Filter*> drawn_filters_;
 };
 
 }  // namespace velmar::backend

@@ -12,35 +12,57 @@ std::shared_ptr<Texture> environment_texture(const std::optional<EnvBox>& box) {
 
 }  // namespace
 
-void RenderSystemImpl::submit_render() {
+void RenderSystemImpl::submit_render(bool pick_pending) {
+    auto merged = command_lists.merge();
+    inputs_now.capture(*this);
+    const bool same = inputs_now == inputs_before && last_frame && merged->same_commands(*last_frame);
+    std::swap(inputs_now, inputs_before);
+    last_frame = merged;
+    FrameRest& frame = frame_rest;
+    frame.begin(!same || pick_pending);
+
     // 1. Video players; a source or an upload that throws skips that player this tick.
     // No structured binding: clang 14 (the fuzz build) cannot capture one in a lambda.
     for (auto& entry : players.items)
-        run_step(step_failures, "Player", entry.first, [&] { upload_next_image(entry.second); });
+        run_step(step_failures, "Player", entry.first, [&] {
+            if (upload_next_image(entry.second)) frame.mark_changed();
+        });
 
-    // 2. Screens, in creation order, each with the first pipe that shows on it.
+    // 2. Screens, in creation order, each with the first pipe that shows on it; a resting tick
+    // only pumps the window's messages. What they bring is drawn from the pipes on.
     for (const auto& renderer : screen_renderers) {
         const std::uint32_t id = renderer->screen().id();
-        run_step(step_failures, "Screen", id, [&] { renderer->render([this, id] { return find_pipe_pass(id); }); });
+        run_step(step_failures, "Screen", id, [&] {
+            renderer->render([this, id] { return find_pipe_pass(id); }, frame.drawing());
+        });
     }
+    frame.poll_wakes();
 
-    // 3. Pipes, in creation order; a pipe whose screen is not in the table waits.
+    // 3. Pipes, in creation order; a pipe whose screen is not in the table waits. While the tick
+    // rests, a pipe whose filters would draw what they drew last is left as it is.
+    const auto find = [this](std::uint32_t camera_id) { return find_container(camera_id); };
     for (const auto& pass : pipe_passes) {
         const auto screen = screens.items.find(pass->pipe().screen_id());
         if (screen == screens.items.end()) continue;
         run_step(step_failures, "Pipe", pass->pipe().id(), [&] {
-            pass->render([this](std::uint32_t camera_id) { return find_container(camera_id); }, *screen->second);
+            if (!frame.drawing()) {
+                if (!pass->wants_frame(find, *screen->second)) return;
+                frame.mark_changed();
+            }
+            pass->render(find, *screen->second);
         });
     }
 
-    // 4. The frame's command list, then every camera's passes from it.
-    auto merged = command_lists.merge();
-    last_frame = merged;
-    const auto environment = environment_texture(env_box);
-    for (const auto& container : camera_containers) {
-        if (!camera_is_read(container->camera_id())) continue;
-        run_step(step_failures, "Camera", container->camera_id(), [&] { container->record(merged, environment); });
+    // 4. Every camera's passes from the frame's command list.
+    if (frame.drawing()) {
+        const auto environment = environment_texture(env_box);
+        for (const auto& container : camera_containers) {
+            if (!camera_is_read(container->camera_id())) continue;
+            run_step(step_failures, "Camera", container->camera_id(),
+                     [&] { container->record(merged, environment); });
+        }
     }
+    frame.end();
 }
 
 bool RenderSystemImpl::camera_is_read(std::uint32_t camera_id) const {

@@ -368,8 +368,11 @@ void RenderSystem::render() {
             throw;
         }
     });
-    impl_->core.submit_render();
+    impl_->core.submit_render(impl_->pick.pending);
 }
+
+std::uint64_t RenderSystem::ticks_drawn() const { return impl_->core.frame_rest.ticks_drawn(); }
+std::uint64_t RenderSystem::ticks_rested() const { return impl_->core.frame_rest.ticks_rested(); }
 
 std::shared_ptr<const CommandList> RenderSystem::last_frame_commands() const { return impl_->core.last_frame; }
 

@@ -72,9 +72,13 @@ public:
     const PickRequest& pick_request() const;
     PickupSystem& pickup_system();
 
-    // Advances a pending pick, then submits the described frame; the per-material lists are cleared afterwards, also when a
-    // frame step throws.
+    // Advances a pending pick, then submits the described frame, or keeps the last picture when the
+    // frame would show nothing new (see FrameRest); the per-material lists are cleared afterwards,
+    // also when a frame step throws.
     void render();
+    // Ticks that drew and ticks that kept the last picture, since the start.
+    std::uint64_t ticks_drawn() const;
+    std::uint64_t ticks_rested() const;
     // The merged list of the last frame submitted (empty before the first).
     std::shared_ptr<const CommandList> last_frame_commands() const;
 

@@ -1,5 +1,6 @@
 #pragma once
 // What the render system holds: the object tables, the light list and the frame's command lists.
+#include "backend/system/frame_rest.hpp"
 #include "backend/system/pipe_filter_pass.hpp"
 #include "backend/binders/pipeline_lookup.hpp"
 #include "backend/system/render_system.hpp"
@@ -57,11 +58,16 @@ struct RenderSystemImpl {
     // Companions of pipes and screens, in creation order; destroyed before the tables too.
     std::vector<std::shared_ptr<PipeFilterPass>> pipe_passes;
     std::vector<std::shared_ptr<ScreenRenderer>> screen_renderers;
+    FrameRest frame_rest{draw_every_tick_setting()};
+    // What the tick before read, and this tick's, compared.
+    FrameInputs inputs_before;
+    FrameInputs inputs_now;
 
     // One frame: player uploads, screens, pipes, then every camera's passes from the merged
     // command list. A failing screen, pipe or camera is logged and the frame goes on. The caller
-    // clears the command lists.
-    void submit_render();
+    // clears the command lists. A tick that changes nothing (a pending pick is a change) only
+    // pumps the window messages and runs the pipes' filters' preparations.
+    void submit_render(bool pick_pending = false);
     // The first container of that camera, or null.
     CamRenderContainer* find_container(std::uint32_t camera_id) const;
     bool camera_is_read(std::uint32_t camera_id) const;

@@ -91,13 +91,14 @@ bool ScreenRenderer::ensure_surface() {
     return true;
 }
 
-void ScreenRenderer::render(const PipeFinder& find_pipe) {
+void ScreenRenderer::render(const PipeFinder& find_pipe, bool draw) {
     if (!alive) return;
     std::lock_guard lock(*mutex);
     if (screen_->mode == Screen::WindowOutput) {
-        render_window(find_pipe);
+        render_window(find_pipe, draw);
         return;
     }
+    if (!draw) return;
     if (screen_->mode != Screen::TextureOutput && screen_->mode != mode_warned) {
         // Only mode 1 makes a window.
         backend_logger()->warn("Screen {} Mode {} Unknown: Shown as Texture", screen_->id(), screen_->mode);
@@ -106,8 +107,12 @@ void ScreenRenderer::render(const PipeFinder& find_pipe) {
     render_texture(find_pipe);
 }
 
-void ScreenRenderer::render_window(const PipeFinder& find_pipe) {
+void ScreenRenderer::render_window(const PipeFinder& find_pipe, bool draw) {
     if (!ensure_surface()) return;
+    if (!draw) {
+        if (pump_messages) pump_window_messages();
+        return;
+    }
     const auto pipe = find_pipe ? find_pipe() : nullptr;
     copier->present(pipe, *swap_chain_);
     if (pump_messages) pump_window_messages();

@@ -28,7 +28,8 @@ public:
     ScreenRenderer(const ScreenRenderer&) = delete;
     ScreenRenderer& operator=(const ScreenRenderer&) = delete;
 
-    void render(const PipeFinder& find_pipe);
+    // `draw` false: the last picture stays; a window only has its messages pumped.
+    void render(const PipeFinder& find_pipe, bool draw = true);
     // Waits for the copies in flight: a stretch for the window, or into the output texture.
     void wait_copies();
     // The image the window's last present showed; null when the last tick presented nothing.
@@ -42,7 +43,7 @@ public:
 private:
     // False when the window cannot be made yet (a zero size).
     bool ensure_surface();
-    void render_window(const PipeFinder& find_pipe);
+    void render_window(const PipeFinder& find_pipe, bool draw);
     void render_texture(const PipeFinder& find_pipe);
     // Waits for the last copy into the output texture.
     void wait_texture_copy();

@@ -1,5 +1,6 @@
 #include "backend/wrappers/mesh_wrapper.hpp"
 
+#include "backend/core/frame_wake.hpp"
 #include "backend/core/stream_values.hpp"
 #include "backend/device/device.hpp"
 #include "backend/resources/mesh_stream_io.hpp"
@@ -41,6 +42,7 @@ void MeshWrapperImpl::set_attribute(const std::any& data, const ScalarKind* kind
         write_vertex_data(dx_->meshes, dx_->group, static_cast<std::uint32_t>(mesh_->id), passed_on<T, N>(data), *kind,
                           scalar_size, element_size, static_cast<int>(attribute));
     });
+    wake_frame();
 }
 
 void MeshWrapperImpl::set_indices(const std::any& data, std::size_t scalar_size, std::size_t element_size) {
@@ -48,6 +50,7 @@ void MeshWrapperImpl::set_indices(const std::any& data, std::size_t scalar_size,
         write_index_data(dx_->meshes, dx_->group, static_cast<std::uint32_t>(mesh_->id), passed_on<T, N>(data), scalar_size,
                          element_size);
     });
+    wake_frame();
 }
 
 void MeshWrapperImpl::get_attribute(const std::any& destination, const ScalarKind* kind, std::size_t scalar_size,

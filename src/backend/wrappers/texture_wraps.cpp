@@ -1,6 +1,7 @@
 #include "backend/wrappers/texture_wraps.hpp"
 
 #include "backend/core/device_context.hpp"
+#include "backend/core/frame_wake.hpp"
 
 namespace velmar::backend {
 
@@ -21,10 +22,12 @@ template class TextureWrapBase<ITextureCubeMapWrap>;
 
 void Texture2DWrapImpl::update(const utils::Image& image) {
     device->create_immediate_context()->update_texture(texture, image);
+    wake_frame();
 }
 
 void TextureCubeWrapImpl::update(const std::array<utils::Image, 6>& faces) {
     device->create_immediate_context()->update_texture(texture, CubeFaces{faces.data()});
+    wake_frame();
 }
 
 }  // namespace impl

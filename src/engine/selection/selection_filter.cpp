@@ -32,6 +32,8 @@ public:
     SelectionInput input;
     OnSelect on_select;
     std::optional<std::uint32_t> callback_camera;
+    // Compared only, never followed.
+    const IGameObject* drawn_selection = nullptr;
 };
 
 void SelectionFilter::Impl::select_object(const std::shared_ptr<IGameObject>& object) {
@@ -51,6 +53,7 @@ backend::Filter::PassTarget SelectionFilter::Impl::process(const backend::Camera
     const auto height = static_cast<std::uint32_t>(screen.height);
     const utils::ImgSize size{width, height};
     overlay->draw(camera, size);
+    drawn_selection = overlay->selected.lock().get();
 
     if (!callback_camera || *callback_camera != camera.id) {
         // Held weakly: the render system keeps the callback after the filter is gone.
@@ -84,6 +87,11 @@ void SelectionFilter::init(std::unique_ptr<backend::IFilterCommon>&& common) {
 backend::Filter::PassTarget SelectionFilter::process(const backend::Camera& camera, const backend::Screen& screen,
                                                      const PassTarget& target) {
     return impl_->process(camera, screen, target, impl_);
+}
+
+bool SelectionFilter::prepare(const backend::Camera&, const backend::Screen&) {
+    if (!impl_->overlay) return true;
+    return impl_->overlay->selected.lock().get() != impl_->drawn_selection;
 }
 
 void SelectionFilter::set_callbacks(const SelectionInput& input) {

@@ -29,6 +29,9 @@ public:
     // Draws into the incoming image and returns it unchanged. An image without a colour texture:
     // std::out_of_range. Before init: excpt::InvalidFlowError.
     PassTarget process(const backend::Camera& camera, const backend::Screen& screen, const PassTarget& target) override;
+    // True when the selection is not the one drawn last; what else the overlay shows moves with
+    // the scene, the camera or the input, which wake the frame themselves.
+    bool prepare(const backend::Camera& camera, const backend::Screen& screen) override;
 
     // Also given to the gizmo. Before init: excpt::InvalidFlowError "Selection Filter Not Initialised".
     void set_callbacks(const SelectionInput& input);

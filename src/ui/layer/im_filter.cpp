@@ -7,6 +7,7 @@
 #include "backend/graph/render_pass_system.hpp"
 #include "backend/system/screen.hpp"
 #include "ui/layer/context_wrap.hpp"
+#include "ui/layer/draw_data_hash.hpp"
 #include "ui/layer/filter_exec.hpp"
 #include "ui/layer/imui_logger.hpp"
 #include "ui/layer/layout_settings_file.hpp"
@@ -15,7 +16,9 @@
 
 #include <imgui.h>
 
+#include <optional>
 #include <stdexcept>
+#include <utility>
 
 namespace velmar::imgui {
 
@@ -53,6 +56,10 @@ public:
 
     PassTarget targets_for(std::uint64_t width, std::uint64_t height);
     void record_pass(const PassTarget& targets);
+    // Below one pixel (0 included) there is nothing to draw into, and no UI frame.
+    static bool drawable(const backend::Screen& screen) { return screen.width >= 1.0f && screen.height >= 1.0f; }
+    // One Dear ImGui frame with the UI function; its draw data's fingerprint.
+    std::uint64_t run_frame(const backend::Screen& screen);
 
     std::shared_ptr<ContextWrap> context;
     PlatformState platform;
@@ -62,7 +69,20 @@ public:
     std::function<void()> draw_callback;
     std::unique_ptr<backend::IFilterCommon> filter_common;
     std::shared_ptr<backend::IRenderPassSystem> pass_system;
+    // The frame a prepare ran, not yet drawn; and what the frame drawn last drew.
+    std::optional<std::uint64_t> prepared;
+    std::optional<std::uint64_t> drawn;
 };
+
+std::uint64_t ImFilter::Impl::run_frame(const backend::Screen& screen) {
+    platform_new_frame(platform, screen.width, screen.height);
+    load_automatic_layout();
+    ImGui::NewFrame();
+    run_guarded(draw_callback);
+    ImGui::Render();
+    const ImDrawData* data = ImGui::GetDrawData();
+    return data ? draw_data_hash(*data) : 0;
+}
 
 ImFilter::PassTarget ImFilter::Impl::targets_for(std::uint64_t width, std::uint64_t height) {
     const utils::ImgSize size{width, height};
@@ -139,17 +159,28 @@ void ImFilter::init(std::unique_ptr<backend::IFilterCommon>&& common) {
     impl_->exec = std::make_unique<FilterExec>(pipeline_for_size, device);
 }
 
+bool ImFilter::prepare(const backend::Camera&, const backend::Screen& screen) {
+    impl_->wait_for_pass();
+    impl_->prepared.reset();
+    // The 100 x 100 targets of an empty screen stay as they are.
+    if (!Impl::drawable(screen)) return impl_->drawn.has_value();
+    if (!impl_->exec) return true;
+    const std::uint64_t frame = impl_->run_frame(screen);
+    if (frame == impl_->drawn) return false;
+    impl_->prepared = frame;
+    return true;
+}
+
 ImFilter::PassTarget ImFilter::process(const backend::Camera&, const backend::Screen& screen, const PassTarget&) {
     impl_->wait_for_pass();
-    // Below one pixel (0 included) there is nothing to draw into.
-    if (!(screen.width >= 1.0f) || !(screen.height >= 1.0f)) return impl_->targets_for(100, 100);
+    const auto prepared = std::exchange(impl_->prepared, std::nullopt);
+    if (!Impl::drawable(screen)) {
+        impl_->drawn.reset();
+        return impl_->targets_for(100, 100);
+    }
     if (!impl_->exec) throw std::runtime_error("ImFilter Not Initialised");
 
-    platform_new_frame(impl_->platform, screen.width, screen.height);
-    load_automatic_layout();
-    ImGui::NewFrame();
-    run_guarded(impl_->draw_callback);
-    ImGui::Render();
+    impl_->drawn = prepared ? *prepared : impl_->run_frame(screen);
 
     PassTarget targets =
         impl_->targets_for(static_cast<std::uint64_t>(screen.width), static_cast<std::uint64_t>(screen.height));

@@ -25,6 +25,9 @@ public:
                        const PassTarget& target) override;
     // The UI is drawn over nothing of the camera's.
     bool reads_input() const override { return false; }
+    // Runs the UI frame (the UI function included) without drawing it; true when its draw data
+    // differs from that of the frame drawn last. A `process` in the same tick draws this frame.
+    bool prepare(const backend::Camera& camera, const backend::Screen& screen) override;
 
     // Must not outlive the filter.
     backend::SurfaceInputcallbacks get_surface_callback();

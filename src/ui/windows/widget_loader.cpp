@@ -1,6 +1,8 @@
 #include "ui/windows/widget_loader.hpp"
 
 #include "app/backend/app_backend.hpp"
+#include "backend/system/render_backend.hpp"
+#include "engine/core/render_backend_holder.hpp"
 #include "ui/layer/app_service.hpp"
 #include "ui/windows/assets_ui.hpp"
 #include "ui/camera_move/camera_move_widget.hpp"
@@ -43,7 +45,12 @@ public:
         register_widget<SkyboxUI>(layouts, popups, service, "Skybox", "")->set_open(false);
         auto player = register_widget<TemplatePlayerUI>(layouts, popups, service, "Video Player", "", flt_creator);
         player->set_scene_source([raw]() -> engine::IScene* { return raw->backend().editor_canvas.scene; });
-        register_widget<FPSMeter>(layouts, popups, service, "FPS Meter", "Debug")->set_open(false);
+        const auto drawn = []() -> std::uint64_t {
+            auto* render = engine::render_backend();
+            return render ? render->render_system().ticks_drawn() : 0;
+        };
+        register_widget<FPSMeter>(layouts, popups, service, "FPS Meter", "Debug", FPSMeter::Clock{}, drawn)
+            ->set_open(false);
     }
 };
 

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -117,6 +118,20 @@ protected:
 
     // The window's picture.
     utils::Image shot() { return screen->grab(client); }
+    // Runs `during` while the pointer goes to and fro over the bottom dock window's ground: every
+    // tick then draws, as an idle editor's do not.
+    void while_pointer_moves(const std::function<void()>& during) {
+        std::atomic<bool> done{false};
+        std::thread pointer([&] {
+            for (int step = 0; !done; ++step) {
+                move_pointer(client.x + 100 + (step % 2) * 40, client.y + client.height - 40);
+                std::this_thread::sleep_for(30ms);
+            }
+        });
+        during();
+        done = true;
+        pointer.join();
+    }
     // Photographs until `done` holds or the time is up; `last` gets the last picture.
     bool wait_for(const std::function<bool(const utils::Image&)>& done, std::chrono::milliseconds limit,
                   utils::Image* last = nullptr) {
@@ -405,11 +420,8 @@ protected:
         click(40, client.height - 40);  // the empty ground of the bottom dock window
         settle();
     }
-    // The editor still runs: frames keep coming and the File menu opens on a click.
+    // The editor still runs: the File menu opens on a click (an idle editor presents no frames).
     void expect_editor_answers() {
-        // Frames come at the engine's pace, a few a second on a loaded machine; none when frozen.
-        const int frames = screen->frames_shown(window_title, 2s);
-        EXPECT_GE(frames, 2) << "frames presented in 2 s";
         EXPECT_FALSE(program->wait_exit(0ms)) << "the program ended";
         EXPECT_EQ(menu_items(0, 8).size(), 8u) << "the File menu did not open";
         close_menu();

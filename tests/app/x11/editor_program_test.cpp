@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include <csignal>
@@ -134,6 +135,62 @@ TEST_F(EditorProgramTest, TheViewMenuAppliesTheCreatorLayout) {
 
     close_with_yes();
     EXPECT_NE(program->log().find("Applying Layout Creator"), std::string::npos);
+}
+
+// An idle editor keeps its last picture and presents nothing. A change is drawn as it is when
+// every tick draws: the same steps in an editor set to draw every tick leave the same picture.
+class RestingEditorTest : public EditorProgramTest {
+protected:
+    // From the start: the Creator layout chosen, the pointer left where the click was.
+    utils::Image after_a_change() {
+        wait_until_ready();
+        choose_creator_layout();
+        settle();
+        return shot();
+    }
+    // The few ticks drawn after the last change have passed (slow ones on a loaded machine): a
+    // second without a presented frame.
+    bool comes_to_rest() {
+        const auto end = std::chrono::steady_clock::now() + 30s;
+        while (std::chrono::steady_clock::now() < end)
+            if (screen->frames_shown(window_title, 1s) == 0) return true;
+        return false;
+    }
+    void restart_drawing_every_tick() {
+        program->send_signal(SIGTERM);
+        ASSERT_TRUE(program->wait_exit(10s)) << "the first editor did not close";
+        ScopedEnv every_tick("VELMAR_TEST_DRAW_EVERY_TICK", "1");
+        const fs::path folder = fs::path(VELMAR_BINARY_DIR) / "test-output" / "app_x11" / (test_name() + "_every_tick");
+        workspace = make_workspace(folder.string() + "_workspace");
+        program = std::make_unique<EditorProgram>(VELMAR_BINARY_DIR, folder, workspace);
+        const auto end = std::chrono::steady_clock::now() + 20s;
+        while ((client = screen->window_rect(window_title)).empty()) {
+            ASSERT_FALSE(program->wait_exit(0ms)) << "the second editor ended at start-up:\n" << log();
+            ASSERT_LT(std::chrono::steady_clock::now(), end) << "no second window";
+            std::this_thread::sleep_for(20ms);
+        }
+    }
+};
+
+TEST_F(RestingEditorTest, RestsWhileIdleAndDrawsAChangeAsEveryTickWould) {
+    wait_until_ready();
+    ASSERT_TRUE(comes_to_rest()) << "the idle editor goes on presenting frames";
+    EXPECT_EQ(screen->frames_shown(window_title, 2s), 0) << "frames presented while nothing changed";
+    const utils::Image resting = after_a_change();
+    write_test_png("app_x11_resting_after_change", resting);
+    EXPECT_TRUE(comes_to_rest()) << "it went on presenting frames after the change";
+    expect_window_at(resting, "Creator", "Screen Display");
+
+    restart_drawing_every_tick();
+    if (HasFatalFailure()) return;
+    wait_until_ready();
+    EXPECT_GE(screen->frames_shown(window_title, 2s), 2) << "the set editor does not draw every tick";
+    const utils::Image every_tick = after_a_change();
+    write_test_png("app_x11_every_tick_after_change", every_tick);
+    ASSERT_EQ(resting.meta.size, every_tick.meta.size);
+    const Rect differs = changed_area(resting, every_tick, {0, 0, client.width, client.height});
+    EXPECT_TRUE(differs.empty()) << "the pictures differ in " << differs.width << " x " << differs.height << " at ("
+                                 << differs.x << ", " << differs.y << ")";
 }
 
 TEST_F(EditorProgramTest, SigtermClosesItAsAConfirmedCloseDoes) { expect_signal_closes(SIGTERM); }
@@ -327,9 +384,12 @@ protected:
         EditorProgramTest::SetUp();
         unsetenv("VELMAR_TEST_FRAME_DELAY_MS");
     }
-    // The time between two frames, as the window shows them.
+    // The time between two frames, as the window shows them while the pointer moves over it (an
+    // idle editor presents nothing).
     std::chrono::milliseconds frame_time() {
-        const int frames = screen->frames_shown(window_title, 3s);
+        int frames = 0;
+        while_pointer_moves([&] { frames = screen->frames_shown(window_title, 3s); });
+        settle();
         return frames > 0 ? 3000ms / frames : 3000ms;
     }
     // Photographs until `area` has stood still for `still`; when it last changed.
@@ -634,15 +694,18 @@ TEST_F(SilentUpdateServerTest, CheckForUpdatesLeavesTheEditorPresenting) {
     utils::Image image;
     ASSERT_TRUE(wait_for(modal_open, 20s, &image)) << "nothing says that it checks";
     write_test_png("app_x11_checking_for_updates", screen->grab_root());
-    EXPECT_GE(screen->frames_shown(window_title, 2s), 2) << "frames presented in 2 s while the check waits";
     EXPECT_FALSE(program->wait_exit(0ms));
     EXPECT_NE(log().find("Check for Updates Clicked"), std::string::npos);
-    // The message's one button closes it while the check still waits.
+    // The message is static, so an idle editor presents nothing; it still answers: its one
+    // button lights up under the pointer, and closes it while the check still waits.
     std::vector<Rect> buttons;
-    ASSERT_TRUE(wait_for([&](const utils::Image& s) { return (buttons = modal_buttons(s)).size() == 1; }, 10s));
+    ASSERT_TRUE(wait_for([&](const utils::Image& s) { return (buttons = modal_buttons(s)).size() == 1; }, 10s, &image));
+    move_pointer(client.x + buttons[0].centre_x(), client.y + buttons[0].centre_y());
+    EXPECT_TRUE(wait_for([&](const utils::Image& s) { return !changed_area(image, s, buttons[0]).empty(); }, 10s))
+        << "the button did not light up under the pointer";
     click(buttons[0]);
     EXPECT_TRUE(wait_for([](const utils::Image& s) { return !modal_open(s); }, 10s)) << "the message stayed";
-    EXPECT_GE(screen->frames_shown(window_title, 2s), 2);
+    EXPECT_EQ(open_menu(0, 8).size(), 8u) << "the File menu did not open while the check waits";
 }
 
 
@@ -699,9 +762,12 @@ TEST_F(EditorWithChooserTest, ALargeModelIsReadWhileFramesGoOnAndCancelLeavesThe
         },
         20s))
         << "no running import with its Cancel";
-    const int frames = screen->frames_shown(window_title, 1s);
     write_test_png("app_x11_import_running", screen->grab_root());
-    EXPECT_GE(frames, 2) << "frames presented in 1 s of the import";
+    // The popup answers while the read runs: Cancel lights up under the pointer.
+    const utils::Image before_hover = shot();
+    move_pointer(client.x + cancel[0].centre_x(), client.y + cancel[0].centre_y());
+    EXPECT_TRUE(wait_for([&](const utils::Image& s) { return !changed_area(before_hover, s, cancel[0]).empty(); }, 20s))
+        << "Cancel did not light up under the pointer during the import";
     ASSERT_EQ(log().find("3D Object Read From"), std::string::npos)
         << "the read ended before Cancel could be clicked";
     click(cancel[0]);
@@ -891,9 +957,14 @@ TEST_F(BrokenLightProgramTest, TheViewIsLitByTheOtherLightsAndTheFailureLoggedOn
     write_test_png("app_x11_broken_light_program", image);
     EXPECT_TRUE(shown) << "the view does not show the lit sample";
 
-    // Past the repeat interval of the error log, then the log is read.
+    // Frames drawn past the repeat interval of the error log (the moving pointer draws every
+    // tick), until a repeat is counted; then the log is read.
     const auto first_frames = std::chrono::steady_clock::now();
-    std::this_thread::sleep_for(6500ms);
+    while_pointer_moves([&] {
+        const auto end = first_frames + 60s;
+        while (log().find("times more)") == std::string::npos && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(100ms);
+    });
     ASSERT_FALSE(program->wait_exit(0ms)) << "the program ended";
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - first_frames).count() + 20.0;

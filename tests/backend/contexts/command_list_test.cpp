@@ -1,4 +1,5 @@
 #include "backend/contexts/command_list.hpp"
+#include "backend/core/texture_types.hpp"
 #include "backend/wrappers/material.hpp"
 #include "backend/passes/material_manager.hpp"
 #include "backend/wrappers/mesh_wrapper.hpp"
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <any>
+#include <functional>
 
 namespace velmar::backend {
 namespace {
@@ -165,6 +167,48 @@ TEST(MaterialCommandListsLog, SkeletonAddsNothingAndLogsOncePerMesh) {
     }
     EXPECT_EQ(lines, 2u);
     EXPECT_TRUE(lists.lists().empty());
+}
+
+// A frame of the same commands draws what the last one drew; any payload that differs is a change.
+TEST(CommandList, SameCommandsComparesKindsAndEveryPayload) {
+    auto mesh = std::make_shared<Mesh>();
+    const auto build = [&](const std::function<void(cmd_list::Material&, Instance&, cmd_list::Mesh&)>& change) {
+        cmd_list::Material material;
+        material.diffuse = {1, 0, 0, 1};
+        Instance instance;
+        instance.position = {1, 2, 3};
+        cmd_list::Mesh drawn{mesh, false};
+        change(material, instance, drawn);
+        CommandList list;
+        list.add_material(material);
+        list.add_instance(instance);
+        list.add_mesh(drawn);
+        return list;
+    };
+    const CommandList base = build([](auto&, auto&, auto&) {});
+    EXPECT_TRUE(base.same_commands(build([](auto&, auto&, auto&) {})));
+
+    struct Case {
+        const char* what;
+        std::function<void(cmd_list::Material&, Instance&, cmd_list::Mesh&)> change;
+    };
+    const Case cases[] = {
+        {"moved", [](auto&, Instance& i, auto&) { i.position[2] = 3.5f; }},
+        {"turned", [](auto&, Instance& i, auto&) { i.rotation = {0, 1, 0, 0}; }},
+        {"colour", [](cmd_list::Material& m, auto&, auto&) { m.diffuse[1] = 0.5f; }},
+        {"texture", [](cmd_list::Material& m, auto&, auto&) { m.diffuse_tex = std::make_shared<Texture>(); }},
+        {"mesh", [](auto&, auto&, cmd_list::Mesh& d) { d.mesh = std::make_shared<Mesh>(); }},
+        {"dynamic", [](auto&, auto&, cmd_list::Mesh& d) { d.dynamic = true; }},
+    };
+    for (const Case& c : cases) EXPECT_FALSE(base.same_commands(build(c.change))) << c.what;
+
+    CommandList longer = build([](auto&, auto&, auto&) {});
+    longer.add_instance(Instance{});
+    EXPECT_FALSE(base.same_commands(longer)) << "one more instance";
+    EXPECT_FALSE(longer.same_commands(base));
+    CommandList empty;
+    EXPECT_TRUE(empty.same_commands(CommandList{}));
+    EXPECT_FALSE(empty.same_commands(base));
 }
 
 }  // namespace

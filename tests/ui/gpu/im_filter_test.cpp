@@ -9,6 +9,7 @@
 #include "support/temp_dir.hpp"
 #include "ui/layer/context_wrap.hpp"
 #include "ui/layer/im_filter.hpp"
+#include "ui/layer/platform_state.hpp"
 #include "utils/images/image_codec.hpp"
 
 #include <gtest/gtest.h>
@@ -206,6 +207,70 @@ TEST_F(ImFilterTest, DrawListsThatChangeSizeKeepTheirBuffersUntilTheyOutgrowThem
     for (std::size_t i = 0; i < grown.size(); ++i) EXPECT_NE(grown[i], first[i]) << i;
     EXPECT_EQ(fill(290), id);
     EXPECT_EQ(buffers(id), grown);
+}
+
+// A tick that may rest runs the UI frame and draws it only when its draw data differs from the
+// frame drawn last: a changed text, a hover, a blinking text cursor. The frame it ran is the one
+// drawn, without running the UI function again.
+TEST_F(ImFilterTest, PrepareRunsTheUiAndTellsWhetherItsPictureChanged) {
+    init();
+    std::int64_t now = 1'000'000'000;
+    filter_->platform().clock = [&] { return now; };
+    std::string label = "first";
+    bool typing = false;
+    int calls = 0;
+    filter_->set_draw_callback([&] {
+        ++calls;
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::SetNextWindowSize(ImVec2(300, 200));
+        ImGui::Begin("W");
+        ImGui::TextUnformatted(label.c_str());
+        ImGui::Button("Button", ImVec2(100, 40));
+        static char text[32] = "abc";
+        if (typing) {
+            if (!ImGui::IsAnyItemActive()) ImGui::SetKeyboardFocusHere();
+            ImGui::InputText("Field", text, sizeof text);
+        }
+        ImGui::End();
+    });
+    const auto tick = [&] {
+        now += 15'000'000;
+        return filter_->prepare(camera_, test::SizedScreen(400, 300));
+    };
+    // Windows settle over their first frames.
+    for (int i = 0; i < 4; ++i) frame(400, 300);
+    const int before = calls;
+    EXPECT_FALSE(tick()) << "nothing changed";
+    EXPECT_FALSE(tick());
+    EXPECT_EQ(calls, before + 2) << "the UI function runs on every tick";
+
+    label = "second";
+    EXPECT_TRUE(tick()) << "a changed text";
+    frame(400, 300);
+    EXPECT_EQ(calls, before + 3) << "the drawn frame is the prepared one";
+    EXPECT_FALSE(tick()) << "the new text is the picture drawn last";
+
+    auto input = filter_->get_surface_callback();
+    input.on_cursor(40.0, 60.0);  // over the button
+    bool hovered = tick();
+    if (hovered) frame(400, 300);
+    hovered = hovered || tick();
+    EXPECT_TRUE(hovered) << "the hovered button lights up";
+    frame(400, 300);
+    EXPECT_FALSE(tick());
+
+    typing = true;
+    ASSERT_TRUE(tick()) << "the text field appears";
+    frame(400, 300);
+    int blinks = 0;
+    for (int i = 0; i < 200; ++i)
+        if (tick()) {
+            ++blinks;
+            frame(400, 300);
+        }
+    // 3 s of ticks: the cursor shows for 0.8 s of every 1.2 s.
+    EXPECT_GE(blinks, 4) << "the cursor's blinking was not drawn";
+    EXPECT_LE(blinks, 8) << "more changes than the cursor's blinking";
 }
 
 }  // namespace

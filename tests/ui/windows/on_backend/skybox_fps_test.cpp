@@ -157,7 +157,7 @@ TEST_F(SkyboxTest, TypedPathsAreUsedUncheckedAndAnUnreadableFaceMakesNoSkybox) {
 
 class FPSMeterTest : public ::testing::Test {
 protected:
-    std::string shown() {
+    std::string shown(ui::FPSMeter& meter) {
         std::string text;
         driver.frame([&] {
             ImGui::Begin("T");
@@ -171,20 +171,32 @@ protected:
     }
 
     std::int64_t now = 0;
+    std::uint64_t drawn = 0;
     UiDriver driver;
-    ui::FPSMeter meter{"FPS Meter", [this] { return now; }};
 };
 
 TEST_F(FPSMeterTest, MeasuresEveryFifthFrameOverTheTimeSinceTheLast) {
+    ui::FPSMeter meter{"FPS Meter", [this] { return now; }};
     now = 50'000'000;  // the window opened 50 ms after the meter was made
-    EXPECT_EQ(shown(), "FPS 100.000000");
+    EXPECT_EQ(shown(meter), "FPS 100.000000\nTick 10.00 ms");
     for (int frame = 1; frame <= 4; ++frame) {
         now += 1'000'000;
-        EXPECT_EQ(shown(), "FPS 100.000000") << frame;
+        EXPECT_EQ(shown(meter), "FPS 100.000000\nTick 10.00 ms") << frame;
     }
     now += 1'000'000;  // 5 ms over five frames
-    EXPECT_EQ(shown(), "FPS 1000.000000");
+    EXPECT_EQ(shown(meter), "FPS 1000.000000\nTick 1.00 ms");
     EXPECT_FLOAT_EQ(meter.frame_time_ms(), 1.0f);
+}
+
+// A resting editor ticks without drawing: the rate is of the frames drawn, the time of the ticks.
+TEST_F(FPSMeterTest, CountsTheFramesDrawnNotTheTicks) {
+    ui::FPSMeter meter{"FPS Meter", [this] { return now; }, [this] { return drawn; }};
+    now = 75'000'000;
+    drawn = 3;  // three of the five ticks drew
+    EXPECT_EQ(shown(meter), "FPS 40.000000\nTick 15.00 ms");
+    for (int frame = 1; frame <= 5; ++frame) now += 15'000'000, shown(meter);
+    EXPECT_FLOAT_EQ(meter.frames_per_second(), 0.0f) << "nothing drawn over the next five ticks";
+    EXPECT_FLOAT_EQ(meter.frame_time_ms(), 15.0f);
 }
 
 }  // namespace
