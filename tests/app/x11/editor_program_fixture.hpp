@@ -171,6 +171,21 @@ protected:
     void click(int x, int y) { click_at(client.x + x, client.y + y); }
     void click(const Rect& r) { click(r.centre_x(), r.centre_y()); }
 
+    // Photographs until `area` has stood still for `still` (or `limit` has passed); when it last
+    // changed.
+    std::chrono::steady_clock::time_point last_change(const Rect& area, std::chrono::milliseconds still,
+                                                      std::chrono::milliseconds limit = 120s) {
+        utils::Image last = shot();
+        auto changed = std::chrono::steady_clock::now();
+        wait_for(
+            [&](const utils::Image& s) {
+                const auto now = std::chrono::steady_clock::now();
+                if (!changed_area(last, s, area).empty()) last = s, changed = now;
+                return now - changed >= still;
+            },
+            limit);
+        return changed;
+    }
     // Photographs until the picture has stood still for a while (an animation such as a modal's
     // fading dimmer has ended).
     void settle() {
@@ -385,18 +400,20 @@ protected:
         click(below);
         return true;
     }
+    // The buttons in the popup area of `s` that are not where one of `old` was.
+    std::vector<Rect> fresh_boxes(const utils::Image& s, const std::vector<Rect>& old) const {
+        std::vector<Rect> found;
+        for (const Rect& b : blue_boxes(s, popup_area())) {
+            bool seen = false;
+            for (const Rect& r : old) seen = seen || (std::abs(b.x - r.x) <= 2 && std::abs(b.y - r.y) <= 2);
+            if (!seen) found.push_back(b);
+        }
+        return found;
+    }
     // Waits for the message popup (its single "OK") that replaces the popup whose buttons were
     // `replaced` in `before`, and answers it; its picture goes to `name`.
     bool answer_message(const std::vector<Rect>& replaced, const std::string& name) {
-        const auto fresh = [&](const utils::Image& s) {
-            std::vector<Rect> found;
-            for (const Rect& b : blue_boxes(s, popup_area())) {
-                bool old = false;
-                for (const Rect& r : replaced) old = old || (std::abs(b.x - r.x) <= 2 && std::abs(b.y - r.y) <= 2);
-                if (!old) found.push_back(b);
-            }
-            return found;
-        };
+        const auto fresh = [&](const utils::Image& s) { return fresh_boxes(s, replaced); };
         if (!wait_for([&](const utils::Image& s) { return modal_open(s) && fresh(s).size() == 1; }, 30s)) return false;
         settle();
         const auto ok = fresh(shot());

@@ -266,19 +266,6 @@ protected:
         const int frames = screen->frames_shown(window_title, 3s);
         return frames > 0 ? 3000ms / frames : 3000ms;
     }
-    // Photographs until `area` has stood still for `still`; when it last changed.
-    std::chrono::steady_clock::time_point last_change(const Rect& area, std::chrono::milliseconds still) {
-        utils::Image last = shot();
-        auto changed = std::chrono::steady_clock::now();
-        wait_for(
-            [&](const utils::Image& s) {
-                const auto now = std::chrono::steady_clock::now();
-                if (!changed_area(last, s, area).empty()) last = s, changed = now;
-                return now - changed >= still;
-            },
-            120s);
-        return changed;
-    }
     // The width of the text inside `area`, 0 for none.
     static int text_width(const utils::Image& s, const Rect& area) {
         const auto words = text_words(s, area);
