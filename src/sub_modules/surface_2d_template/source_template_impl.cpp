@@ -39,10 +39,11 @@ void PlayerSync::sync(const std::shared_ptr<media::IMediaSource>& source) {
     if (player) state = player->is_playing() ? 0 : player->is_paused() ? 1 : 2;
     auto log = utils::app_logger();
     log->debug("Deleting M Player in Player Sync");
-    // Stopped before the placeholder takes the new source: the media tick can hold the old player
-    // past this reset, and its own stop at its end would reach the new source.
     if (player) player->stop();
     player.reset();
+    // The media tick can hold the old player past this reset, and its fetcher tells its source
+    // "stopped" when it goes: the new source gets a placeholder of its own, out of that one's reach.
+    placeholder = std::make_shared<impl::HolderSourceTemplate>();
     if (source) {
         placeholder->set_source(source);
         log->info("New Source Add");

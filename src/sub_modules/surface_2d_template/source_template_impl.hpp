@@ -18,8 +18,8 @@ namespace velmar::interf_2D {
 using PlayerMaker = std::function<std::shared_ptr<media::IMediaPlayer>(
     const std::string& name, const std::shared_ptr<media::IMediaSource>& source)>;
 
-// The player part: replaces the player whenever the placeholder's source changes, so that no
-// player reads through the placeholder while its source is swapped.
+// The player part: a new player over a new placeholder whenever the source changes, so that no
+// player reads through a placeholder while its source is swapped.
 class PlayerSync {
 public:
     PlayerSync(PlayerMaker engine, std::string name);

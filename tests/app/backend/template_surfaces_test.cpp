@@ -3,6 +3,7 @@
 #include "sub_modules/surface_2d_template/template_media_source.hpp"
 #include "sub_modules/surface_2d_template/template_objects.hpp"
 #include "support/capture_sink.hpp"
+#include "support/saved_templates.hpp"
 #include "utils/logging/app_logger.hpp"
 #include "utils/files/file_io.hpp"
 
@@ -150,16 +151,6 @@ TEST_F(TemplateSourceWorkspace, TheNextClipOnASurfacePlaysAfterTheFirstHasEnded)
     EXPECT_EQ(board->play_state(), interf_2D::PlayState::Playing);
     EXPECT_TRUE(frame_of_width(*board, 24)) << "no frame of the second clip";
     EXPECT_TRUE(ended()) << "the second clip never reached its end";
-}
-
-// The template records of the saved "bin_data" in "show".
-std::uint32_t saved_template_count(const fs::path& root) {
-    const auto data = utils::read_file((root / "workspace" / "bin_data").c_str());
-    const auto at = data.find("version=0.1\n");
-    if (at == std::string::npos || data.size() < at + 16) return ~0u;
-    std::uint32_t count = 0;
-    for (int i = 3; i >= 0; --i) count = (count << 8) | static_cast<std::uint8_t>(data[at + 12 + i]);
-    return count;
 }
 
 // Import, delete, import again: a deleted surface takes its template and player with it, and the

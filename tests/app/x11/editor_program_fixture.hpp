@@ -1,43 +1,81 @@
 #pragma once
-// The editor program on the X server of the "xvfb" fixture, as the X11 tests drive it: started
-// from a fresh program folder (on the sample workspace when the build laid one out), photographed,
-// and worked with the mouse through xdotool; and with a stand-in for the file choosers.
+// The fixtures of the editor program's X11 tests: the program started from a fresh folder (on the
+// sample workspace when the build laid one out), its window photographed and worked with xdotool,
+// and a scripted file chooser.
 #include "support/child_process.hpp"
 #include "support/program_driver.hpp"
+#include "support/temp_dir.hpp"
 #include "support/test_output.hpp"
+#include "support/undrawable_models.hpp"
 #include "support/xvfb_server.hpp"
+#include "test_pki.hpp"
+#include "tls_test_server.hpp"
 #include "ui/windows/dock_placement.hpp"
+#include "utils/images/png_file.hpp"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
+
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iostream>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <sstream>
 #include <thread>
 #include <vector>
 
 namespace velmar::test {
+namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 // The workspace named by VELMAR_TEST_WORKSPACE, else a copy of the sample one beside the program
 // when the build laid it out, else none (the default scene).
-inline std::optional<fs::path> start_workspace(const fs::path& folder) {
+std::optional<fs::path> start_workspace(const fs::path& folder) {
     if (const char* given = std::getenv("VELMAR_TEST_WORKSPACE"); given && *given) return fs::path(given);
     return EditorProgram::sample_workspace(VELMAR_BINARY_DIR, folder / "sample");
 }
 
-inline Rect cell(const char* layout, const char* window, const Rect& client) {
+// The children of `parent` whose command name is `name`.
+std::vector<pid_t> child_processes(pid_t parent, const std::string& name) {
+    std::vector<pid_t> found;
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        const std::string id = entry.path().filename().string();
+        if (id.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::string text;
+        try {
+            std::ifstream stat(entry.path() / "stat");
+            text.assign(std::istreambuf_iterator<char>(stat), std::istreambuf_iterator<char>());
+        } catch (const std::exception&) {
+            continue;  // ended while being read
+        }
+        // "pid (comm) state ppid ...": the name may hold blanks, so it ends at the last ')'.
+        const auto open = text.find('('), close = text.rfind(')');
+        if (open == std::string::npos || close == std::string::npos) continue;
+        std::istringstream rest(text.substr(close + 1));
+        char state = 0;
+        pid_t ppid = 0;
+        rest >> state >> ppid;
+        if (ppid == parent && text.substr(open + 1, close - open - 1) == name) found.push_back(std::stoi(id));
+    }
+    return found;
+}
+
+// Running or a zombie nobody reaped: either way still there.
+bool process_alive(pid_t pid) { return ::kill(pid, 0) == 0; }
+
+Rect cell(const char* layout, const char* window, const Rect& client) {
     const auto place = ui::dock_placement(layout, window, float(client.width), float(client.height), menu_height);
     if (!place) return {};
     return {int(place->x), int(place->y), int(place->width), int(place->height)};
@@ -56,9 +94,15 @@ protected:
             fs::create_directories(*started_in);
             if (workspace) argument = fs::relative(*workspace, *started_in);
         }
+        screen = std::make_unique<XScreen>();
+        start_program(folder, argument, started_in);
+    }
+
+    // Starts the program from `folder` on `argument` and waits for its first frame.
+    void start_program(const fs::path& folder, const std::optional<fs::path>& argument,
+                       const std::optional<fs::path>& started_in = std::nullopt) {
         program = std::make_unique<EditorProgram>(VELMAR_BINARY_DIR, folder, argument, binary(), unset_env(),
                                                   replaced_files(), started_in);
-        screen = std::make_unique<XScreen>();
         const auto end = std::chrono::steady_clock::now() + 20s;
         while ((client = screen->window_rect(window_title)).empty()) {
             ASSERT_FALSE(program->wait_exit(0ms)) << "the program ended at start-up:\n" << log();
@@ -147,6 +191,35 @@ protected:
     void click(int x, int y) { click_at(client.x + x, client.y + y); }
     void click(const Rect& r) { click(r.centre_x(), r.centre_y()); }
 
+    // The window moved to the root's corner (grown where it was opened, centred, it would leave
+    // the root) and resized; returns once the editor has drawn at the new size.
+    void resize(int width, int height) {
+        xdotool({"search", "--sync", "--name", window_title, "windowmove", "%@", "0", "0", "windowsize", "%@",
+                 std::to_string(width), std::to_string(height)});
+        const auto end = std::chrono::steady_clock::now() + 10s;
+        while ((client = screen->window_rect(window_title)).width != width || client.height != height) {
+            ASSERT_LT(std::chrono::steady_clock::now(), end) << "the window kept its size";
+            std::this_thread::sleep_for(20ms);
+        }
+        ASSERT_TRUE(wait_for([](const utils::Image& s) { return menu_titles(s).size() >= 2; }, 20s));
+        settle();
+    }
+
+    // Photographs until `area` has stood still for `still` (or `limit` has passed); when it last
+    // changed.
+    std::chrono::steady_clock::time_point last_change(const Rect& area, std::chrono::milliseconds still,
+                                                      std::chrono::milliseconds limit = 120s) {
+        utils::Image last = shot();
+        auto changed = std::chrono::steady_clock::now();
+        wait_for(
+            [&](const utils::Image& s) {
+                const auto now = std::chrono::steady_clock::now();
+                if (!changed_area(last, s, area).empty()) last = s, changed = now;
+                return now - changed >= still;
+            },
+            limit);
+        return changed;
+    }
     // Photographs until the picture has stood still for a while (an animation such as a modal's
     // fading dimmer has ended).
     void settle() {
@@ -264,20 +337,6 @@ protected:
         settle();
     }
 
-    // The window moved to the root's corner (grown where it was opened, centred, it would leave
-    // the root) and resized; returns once the editor has drawn at the new size.
-    void resize(int width, int height) {
-        xdotool({"search", "--sync", "--name", window_title, "windowmove", "%@", "0", "0", "windowsize", "%@",
-                 std::to_string(width), std::to_string(height)});
-        const auto end = std::chrono::steady_clock::now() + 10s;
-        while ((client = screen->window_rect(window_title)).width != width || client.height != height) {
-            ASSERT_LT(std::chrono::steady_clock::now(), end) << "the window kept its size";
-            std::this_thread::sleep_for(20ms);
-        }
-        ASSERT_TRUE(wait_for([](const utils::Image& s) { return menu_titles(s).size() >= 2; }, 20s));
-        settle();
-    }
-
     // Clicks File > "Close"; true once the "Application Close" popup shows.
     bool ask_to_close() {
         const auto lines = open_menu(0);
@@ -315,6 +374,20 @@ protected:
     std::unique_ptr<XScreen> screen;
     Rect client;
 };
+
+// The bounding box of the pixels inside `area` that `wanted` takes (at least 20 of them).
+Rect coloured(const utils::Image& image, const Rect& area, const std::function<bool(const Rgb&)>& wanted) {
+    int x0 = area.right(), y0 = area.bottom(), x1 = -1, y1 = -1, count = 0;
+    for (int y = area.y; y < area.bottom(); ++y)
+        for (int x = area.x; x < area.right(); ++x) {
+            if (wanted(pixel_at(image, x, y))) {
+                x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+                ++count;
+            }
+        }
+    if (count < 20) return {};
+    return {x0, y0, x1 + 1 - x0, y1 + 1 - y0};
+}
 
 // The file and folder choosers answer with what the test wrote into "answer": zenity is a script
 // found first on the program's PATH.
@@ -361,18 +434,20 @@ protected:
         click(below);
         return true;
     }
+    // The buttons in the popup area of `s` that are not where one of `old` was.
+    std::vector<Rect> fresh_boxes(const utils::Image& s, const std::vector<Rect>& old) const {
+        std::vector<Rect> found;
+        for (const Rect& b : blue_boxes(s, popup_area())) {
+            bool seen = false;
+            for (const Rect& r : old) seen = seen || (std::abs(b.x - r.x) <= 2 && std::abs(b.y - r.y) <= 2);
+            if (!seen) found.push_back(b);
+        }
+        return found;
+    }
     // Waits for the message popup (its single "OK") that replaces the popup whose buttons were
     // `replaced` in `before`, and answers it; its picture goes to `name`.
     bool answer_message(const std::vector<Rect>& replaced, const std::string& name) {
-        const auto fresh = [&](const utils::Image& s) {
-            std::vector<Rect> found;
-            for (const Rect& b : blue_boxes(s, popup_area())) {
-                bool old = false;
-                for (const Rect& r : replaced) old = old || (std::abs(b.x - r.x) <= 2 && std::abs(b.y - r.y) <= 2);
-                if (!old) found.push_back(b);
-            }
-            return found;
-        };
+        const auto fresh = [&](const utils::Image& s) { return fresh_boxes(s, replaced); };
         if (!wait_for([&](const utils::Image& s) { return modal_open(s) && fresh(s).size() == 1; }, 30s)) return false;
         settle();
         const auto ok = fresh(shot());
@@ -444,4 +519,5 @@ protected:
     std::string old_path;
 };
 
+}  // namespace
 }  // namespace velmar::test

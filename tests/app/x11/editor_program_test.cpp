@@ -1,59 +1,10 @@
-// The editor program as a user meets it: start, close, menus, layouts, input, choosers.
+// The editor program as a user meets it, on the X server of the "xvfb" fixture: started from a
+// fresh program folder (on the sample workspace when the build laid one out), photographed, and
+// worked with the mouse through xdotool.
 #include "editor_program_fixture.hpp"
-#include "support/temp_dir.hpp"
-#include "support/undrawable_models.hpp"
-#include "test_pki.hpp"
-#include "tls_test_server.hpp"
-#include "utils/images/png_file.hpp"
-
-#include <gtest/gtest.h>
-
-#include <algorithm>
-#include <atomic>
-#include <cmath>
-
-#include <csignal>
-#include <cstdlib>
-#include <fstream>
-#include <functional>
-#include <initializer_list>
-#include <map>
-#include <string>
-#include <sstream>
-#include <thread>
 
 namespace velmar::test {
 namespace {
-
-// The children of `parent` whose command name is `name`.
-std::vector<pid_t> child_processes(pid_t parent, const std::string& name) {
-    std::vector<pid_t> found;
-    for (const auto& entry : fs::directory_iterator("/proc")) {
-        const std::string id = entry.path().filename().string();
-        if (id.find_first_not_of("0123456789") != std::string::npos) continue;
-        std::string text;
-        try {
-            std::ifstream stat(entry.path() / "stat");
-            text.assign(std::istreambuf_iterator<char>(stat), std::istreambuf_iterator<char>());
-        } catch (const std::exception&) {
-            continue;  // ended while being read
-        }
-        // "pid (comm) state ppid ...": the name may hold blanks, so it ends at the last ')'.
-        const auto open = text.find('('), close = text.rfind(')');
-        if (open == std::string::npos || close == std::string::npos) continue;
-        std::istringstream rest(text.substr(close + 1));
-        char state = 0;
-        pid_t ppid = 0;
-        rest >> state >> ppid;
-        if (ppid == parent && text.substr(open + 1, close - open - 1) == name) found.push_back(std::stoi(id));
-    }
-    return found;
-}
-
-// Running or a zombie nobody reaped: either way still there.
-bool process_alive(pid_t pid) { return ::kill(pid, 0) == 0; }
-
-
 
 TEST_F(EditorProgramTest, StartsWithTheEditorShownAndClosesOnlyWhenTheUserSaysYes) {
     utils::Image image;
@@ -287,20 +238,6 @@ TEST_F(EditorProgramTest, TwoSignalsEndItWithItsLastInfoLinesInTheLog) {
     EXPECT_NE(log().find("Applying Layout Creator"), std::string::npos) << "the last info lines are lost";
 }
 
-// The bounding box of the pixels inside `area` that `wanted` takes (at least 20 of them).
-Rect coloured(const utils::Image& image, const Rect& area, const std::function<bool(const Rgb&)>& wanted) {
-    int x0 = area.right(), y0 = area.bottom(), x1 = -1, y1 = -1, count = 0;
-    for (int y = area.y; y < area.bottom(); ++y)
-        for (int x = area.x; x < area.right(); ++x) {
-            if (wanted(pixel_at(image, x, y))) {
-                x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
-                ++count;
-            }
-        }
-    if (count < 20) return {};
-    return {x0, y0, x1 + 1 - x0, y1 + 1 - y0};
-}
-
 // A point on the gizmo's x handle (drawn pure green; the selected object's tint is darker) where
 // it is thickest, in the arrow's head. None without one.
 std::optional<std::pair<int, int>> x_handle(const utils::Image& image, const Rect& area) {
@@ -391,19 +328,6 @@ protected:
         while_pointer_moves([&] { frames = screen->frames_shown(window_title, 3s); });
         settle();
         return frames > 0 ? 3000ms / frames : 3000ms;
-    }
-    // Photographs until `area` has stood still for `still`; when it last changed.
-    std::chrono::steady_clock::time_point last_change(const Rect& area, std::chrono::milliseconds still) {
-        utils::Image last = shot();
-        auto changed = std::chrono::steady_clock::now();
-        wait_for(
-            [&](const utils::Image& s) {
-                const auto now = std::chrono::steady_clock::now();
-                if (!changed_area(last, s, area).empty()) last = s, changed = now;
-                return now - changed >= still;
-            },
-            120s);
-        return changed;
     }
     // The width of the text inside `area`, 0 for none.
     static int text_width(const utils::Image& s, const Rect& area) {

@@ -3,6 +3,7 @@
 #include "media/assets/media_engine.hpp"
 #include "media/fake_media.hpp"
 #include "media/players/file_media_source.hpp"
+#include "support/disk_sound.hpp"
 #include "support/temp_dir.hpp"
 
 #include <gtest/gtest.h>
@@ -20,48 +21,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr int rate = 48000;  // the mix's rate: what the device plays
-
-struct Heard {
-    double seconds = 0;          // from the first sounding sample to the last
-    double silent_seconds = 0;   // silence inside that stretch, in gaps of a millisecond or more
-    int gaps = 0;
-    std::string where;           // the gaps' places in the tone
-};
-
-// Stereo float samples as the device wrote them.
-Heard listen(const std::filesystem::path& raw) {
-    const std::string bytes = slurp(raw);
-    std::vector<float> samples(bytes.size() / 4);
-    std::memcpy(samples.data(), bytes.data(), samples.size() * 4);
-    const std::size_t frames = samples.size() / 2;
-    const auto sounding = [&](std::size_t i) { return samples[2 * i] != 0.0F || samples[2 * i + 1] != 0.0F; };
-    std::size_t first = 0, last = 0;
-    bool any = false;
-    for (std::size_t i = 0; i < frames; ++i) {
-        if (!sounding(i)) continue;
-        if (!any) first = i;
-        any = true;
-        last = i;
-    }
-    Heard heard;
-    if (!any) return heard;
-    heard.seconds = double(last - first + 1) / rate;
-    std::size_t run = 0;
-    for (std::size_t i = first; i <= last; ++i) {
-        if (!sounding(i)) {
-            ++run;
-            continue;
-        }
-        if (run >= rate / 1000) {
-            ++heard.gaps;
-            heard.silent_seconds += double(run) / rate;
-            heard.where += " " + std::to_string(double(i - run - first) / rate) + " s (" + std::to_string(run) + ")";
-        }
-        run = 0;
-    }
-    return heard;
-}
+constexpr int rate = disk_sound_rate;
 
 // The driver's own pace (no SDL_DISKAUDIODELAY): a callback every device buffer, as a card has it.
 TEST(PlayerSound, AToneFileIsHeardWholeAndWithoutGaps) {

@@ -16,10 +16,9 @@ namespace velmar::interf_2D::test {
 class StepPlayer final : public media::IMediaPlayer {
 public:
     explicit StepPlayer(std::shared_ptr<media::IMediaSource> source) : source_(std::move(source)), video_(*this) {}
-    // As the engine's players do, whoever releases it last.
-    ~StepPlayer() override {
-        if (!is_stopped()) stop();
-    }
+    // As the engine's players do, whoever releases it last: their fetcher tells the source it
+    // stopped when it goes, stopped before or not.
+    ~StepPlayer() override { source_->set_state(media::MediaState::stopped); }
 
     std::weak_ptr<media::IMediaSource> media_source() const override { return source_; }
     std::size_t video_source_count() const override { return source_->video_stream_count() ? 1 : 0; }
