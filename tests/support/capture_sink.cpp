@@ -9,11 +9,21 @@ std::vector<CapturedLine> CaptureSink::lines() const {
     return lines_;
 }
 
-bool CaptureSink::contains(const std::string& text, spdlog::level::level_enum level) const {
-    std::lock_guard lock(lines_mutex_);
+bool CaptureSink::holds(const std::string& text, spdlog::level::level_enum level) const {
     return std::any_of(lines_.begin(), lines_.end(), [&](const CapturedLine& l) {
         return l.message.find(text) != std::string::npos && (level == spdlog::level::off || l.level == level);
     });
+}
+
+bool CaptureSink::contains(const std::string& text, spdlog::level::level_enum level) const {
+    std::lock_guard lock(lines_mutex_);
+    return holds(text, level);
+}
+
+bool CaptureSink::wait_for(const std::string& text, spdlog::level::level_enum level,
+                           std::chrono::milliseconds limit) const {
+    std::unique_lock lock(lines_mutex_);
+    return line_added_.wait_for(lock, limit, [&] { return holds(text, level); });
 }
 
 void CaptureSink::clear() {
@@ -24,8 +34,11 @@ void CaptureSink::clear() {
 void CaptureSink::sink_it_(const spdlog::details::log_msg& msg) {
     CapturedLine line{std::string(msg.logger_name.begin(), msg.logger_name.end()), msg.level,
                       std::string(msg.payload.begin(), msg.payload.end())};
-    std::lock_guard lock(lines_mutex_);
-    lines_.push_back(std::move(line));
+    {
+        std::lock_guard lock(lines_mutex_);
+        lines_.push_back(std::move(line));
+    }
+    line_added_.notify_all();
 }
 
 ScopedCapture::ScopedCapture(const std::string& logger_name) : sink_(std::make_shared<CaptureSink>()) {

@@ -3,6 +3,8 @@
 #include <spdlog/sinks/base_sink.h>
 #include <spdlog/spdlog.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -21,6 +23,8 @@ public:
     std::vector<CapturedLine> lines() const;
     // True when some captured message contains `text` (at `level`, unless level is off).
     bool contains(const std::string& text, spdlog::level::level_enum level = spdlog::level::off) const;
+    // The same once such a message has come, for a line logged on another thread: waits up to `limit`.
+    bool wait_for(const std::string& text, spdlog::level::level_enum level, std::chrono::milliseconds limit) const;
     void clear();
 
 protected:
@@ -28,7 +32,10 @@ protected:
     void flush_() override {}
 
 private:
+    bool holds(const std::string& text, spdlog::level::level_enum level) const;
+
     mutable std::mutex lines_mutex_;
+    mutable std::condition_variable line_added_;
     std::vector<CapturedLine> lines_;
 };
 
@@ -44,6 +51,9 @@ public:
     CaptureSink& sink() { return *sink_; }
     bool contains(const std::string& text, spdlog::level::level_enum level = spdlog::level::off) const {
         return sink_->contains(text, level);
+    }
+    bool wait_for(const std::string& text, spdlog::level::level_enum level, std::chrono::milliseconds limit) const {
+        return sink_->wait_for(text, level, limit);
     }
 
 private:

@@ -1,4 +1,4 @@
-// Starts `Xvfb -displayfd` (it picks a free display number itself) before the first test and
+// Starts Xvfb through xvfb_fixture.sh (it picks a free display number itself) before the first test and
 // ends when this process ends; DISPLAY points at it for this process and its children. Under a
 // ctest fixture that already runs one (VELMAR_TEST_XVFB_DIR names its folder, see
 // xvfb_fixture.sh), that server is used instead.
@@ -44,7 +44,6 @@ public:
             setenv("SDL_VIDEODRIVER", "x11", 1);
             return;
         }
-        const std::string screen = std::to_string(xvfb_width) + "x" + std::to_string(xvfb_height) + "x24";
         int fds[2];
         ASSERT_EQ(pipe2(fds, O_CLOEXEC), 0);
         server = fork();
@@ -56,8 +55,8 @@ public:
             dup2(fds[1], 3);
             const int null = open("/dev/null", O_WRONLY);
             dup2(null, 2);
-            execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", screen.c_str(), "-nolisten", "tcp",
-                  static_cast<char*>(nullptr));
+            // The fixture script knows how the tests' servers are started; it becomes Xvfb.
+            execl("/bin/sh", "sh", VELMAR_XVFB_FIXTURE, "exec", static_cast<char*>(nullptr));
             _exit(127);
         }
         close(fds[1]);

@@ -256,7 +256,8 @@ TEST_F(TemplateSurfaceWorkspace, WithoutASoundCardOrWithADamagedSettingFileTheMe
         ASSERT_TRUE(app->media) << "no media engine";
         EXPECT_FALSE(app_log.contains("Media Engine Not Available"));
         if (c.surely_silent) {
-            EXPECT_TRUE(media_log.contains("No Audio Playback Device", spdlog::level::warn));
+            // The play device opens on a thread of its own.
+            EXPECT_TRUE(media_log.wait_for("No Audio Playback Device", spdlog::level::warn, std::chrono::seconds(60)));
         }
         EXPECT_EQ(utils::read_file(settings.c_str()), R"({"dx_capture":true})");
 

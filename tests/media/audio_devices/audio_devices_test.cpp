@@ -184,12 +184,18 @@ TEST(AudioRecordDevice, CapturesPlanarChunksAndKeepsTheNewestTen) {
         ASSERT_EQ(chunk[1024 + k], -(first + static_cast<float>(k)));
     }
 
-    // Chunks that are not pulled in time: only the newest ten are kept.
-    while (take_oldest(*output)) {
+    // Chunks that are not pulled in time: only the newest ten are kept. At 1 ms per chunk SDL
+    // delivers dozens in 80 ms, fewer on a busy machine: longer until more than ten have come.
+    std::size_t held = 0;
+    for (auto unpulled = 80ms; held < 10 && unpulled <= 10s; unpulled *= 2) {
+        while (take_oldest(*output)) {
+        }
+        std::this_thread::sleep_for(unpulled);
+        device.pull();
+        held = frames_held(*output);
+        EXPECT_LE(held, 10u);
     }
-    std::this_thread::sleep_for(80ms);  // at 1 ms per chunk SDL delivers dozens
-    device.pull();
-    EXPECT_EQ(frames_held(*output), 10u);
+    EXPECT_EQ(held, 10u);
 
     device.pause();
     EXPECT_TRUE(device.is_paused());
