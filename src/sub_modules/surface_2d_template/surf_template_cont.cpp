@@ -1,5 +1,6 @@
 #include "sub_modules/surface_2d_template/surf_template_cont.hpp"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace velmar::vosk {
@@ -21,7 +22,8 @@ interf_2D::PlayerMaker engine_players(MediaEngine& engine) {
 
 SurfTemplateCont::SurfTemplateCont(MediaAssets* media, const SourceCreators* creators,
                                    std::shared_ptr<IMCreatorQuery> query)
-    : engine_(media ? engine_players(media->engine) : interf_2D::PlayerMaker{}),
+    : media_(media),
+      engine_(media ? engine_players(media->engine) : interf_2D::PlayerMaker{}),
       own_creators_(creators ? list_source_creators(*creators) : SourceCreatorList{}),
       creators_(&own_creators_),
       query_(std::move(query)) {
@@ -40,6 +42,7 @@ void SurfTemplateCont::build_bundle() {
 }
 
 SurfTemplateCont::~SurfTemplateCont() {
+    life_.reset();
     bundle_.manager.reset();
     bundle_.wrap_creator.reset();
     query_.reset();
@@ -63,8 +66,50 @@ I2DSourceTemplate* SurfTemplateCont::create_template(std::string_view name) {
 std::shared_ptr<TemplateSurfaceComponent> SurfTemplateCont::create_template_surface(std::string_view name) {
     auto* source = create_template(name);
     auto surface = std::make_shared<TemplateSurfaceComponent>(source);
-    surface->set_template_hold(bundle_.manager->hold(source));
+    surface->set_template_hold(releasing_source(bundle_.manager->hold(source), source));
     return surface;
+}
+
+namespace {
+
+// Whether the table lists another source just like `source` (the same name and configuration):
+// dropping `source` then takes nothing from what the user can choose.
+bool listed_again(const SourceTable& table, const std::shared_ptr<media::IMediaSource>& source) {
+    for (const auto& group : table.group_names()) {
+        const auto entries = table.entries(group);
+        const auto own = std::find_if(entries.begin(), entries.end(), [&](const auto& e) { return e.source == source; });
+        if (own == entries.end()) continue;
+        return std::any_of(entries.begin(), entries.end(), [&](const auto& e) {
+            return e.source != source && e.name == own->name && e.config == own->config;
+        });
+    }
+    return false;
+}
+
+}  // namespace
+
+// A table entry keeps its file open and is saved with the workspace: each import lists a new
+// source, so a deleted template's source leaves the table when no template plays it and the same
+// file stays listed.
+std::shared_ptr<void> SurfTemplateCont::releasing_source(std::shared_ptr<void> hold, I2DSourceTemplate* source) {
+    if (!media_) return hold;
+    void* held = hold.get();
+    return {held, [hold = std::move(hold), source, life = std::weak_ptr(life_)](void*) mutable {
+                std::shared_ptr<media::IMediaSource> played;
+                if (const auto alive = life.lock()) {
+                    // A manager reset may have destroyed the template already.
+                    const auto known = (*alive)->templates();
+                    if (std::find(known.begin(), known.end(), source) != known.end())
+                        if (auto* wrap = source->source_wrap()) played = wrap->source();
+                }
+                hold.reset();  // the template, its player and its chain go, unless shared
+                const auto alive = life.lock();
+                if (!played || !alive) return;
+                SurfTemplateCont& cont = **alive;
+                for (auto* other : cont.templates())
+                    if (auto* wrap = other->source_wrap(); wrap && wrap->source() == played) return;
+                if (listed_again(cont.media_->sources, played)) cont.media_->sources.remove(played);
+            }};
 }
 
 }  // namespace velmar::vosk

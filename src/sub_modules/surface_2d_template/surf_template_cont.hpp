@@ -58,7 +58,13 @@ public:
 
 private:
     void build_bundle();
+    // `hold` wrapped so that letting go of it also drops the template's source from the
+    // workspace's table once no template plays it.
+    std::shared_ptr<void> releasing_source(std::shared_ptr<void> hold, I2DSourceTemplate* source);
 
+    MediaAssets* media_ = nullptr;
+    // Expires with the container: a hold that outlives it touches neither table nor manager.
+    std::shared_ptr<SurfTemplateCont*> life_ = std::make_shared<SurfTemplateCont*>(this);
     interf_2D::PlayerMaker engine_;
     SourceCreatorList own_creators_;
     const SourceCreatorList* creators_;

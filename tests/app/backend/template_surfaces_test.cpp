@@ -178,6 +178,43 @@ TEST_F(TemplateSourceWorkspace, DeletingATemplateSurfaceDeletesItsTemplateFromTh
     EXPECT_TRUE(app->surf_templates.templates().empty());
 }
 
+// Each import lists a new source of the file: a deleted surface's one leaves the table (and closes
+// its file) while the same file stays listed and no other surface plays it.
+TEST_F(TemplateSourceWorkspace, ADeletedSurfacesSourceLeavesTheTableOnlyWhileTheFileStaysListed) {
+    const auto listed = [&] { return app->media->sources.entries(files->name()).size(); };
+    const auto import = [&] {
+        auto made = files->create(intro.config, intro.name, {});
+        EXPECT_TRUE(made.value) << made.error;
+        const auto source = std::get<0>(*made.value);
+        app->media->sources.add(files->name(), source);
+        return source;
+    };
+    auto board = controller->scene().create_object("Board", nullptr);
+    std::weak_ptr<media::IMediaSource> first_import;
+    for (int round = 0; round < 10; ++round) {
+        const auto source = import();
+        if (round == 0) first_import = source.source;
+        vosk::apply_media_source(app->surf_templates, *board, source);
+        if (round < 9) board->remove_component(vosk::template_surface_of(*board));
+    }
+    EXPECT_EQ(listed(), 2u) << "the fixture's listing and the surface's own source";
+    EXPECT_TRUE(first_import.expired()) << "a deleted surface's source still open";
+
+    // The last listing of a file stays, and a source two surfaces play stays while one plays it.
+    board->remove_component(vosk::template_surface_of(*board));
+    EXPECT_EQ(listed(), 1u);
+    EXPECT_TRUE(app->media->sources.holds(intro.source));
+    auto wall = controller->scene().create_object("Wall", nullptr);
+    const auto shared = import();
+    vosk::apply_media_source(app->surf_templates, *board, shared);
+    vosk::apply_media_source(app->surf_templates, *wall, shared);
+    board->remove_component(vosk::template_surface_of(*board));
+    EXPECT_TRUE(app->media->sources.holds(shared.source)) << "dropped while the wall plays it";
+    wall->remove_component(vosk::template_surface_of(*wall));
+    EXPECT_FALSE(app->media->sources.holds(shared.source));
+    EXPECT_EQ(listed(), 1u);
+}
+
 // Saves made before kept the templates of deleted surfaces; opening one plays none of them.
 TEST_F(TemplateSurfaceWorkspace, TemplatesNoSurfaceShowsAreDroppedWhenAWorkspaceOpens) {
     auto object = controller->scene().create_object("Board", nullptr);

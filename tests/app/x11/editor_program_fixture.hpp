@@ -72,6 +72,18 @@ std::vector<pid_t> child_processes(pid_t parent, const std::string& name) {
     return found;
 }
 
+// How many of `pid`'s open file descriptors name a file called `name`.
+std::size_t open_descriptors(pid_t pid, const std::string& name) {
+    std::size_t found = 0;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(fs::path("/proc") / std::to_string(pid) / "fd", error)) {
+        std::error_code gone;  // closed while being read
+        const fs::path target = fs::read_symlink(entry.path(), gone);
+        if (!gone && target.filename() == name) ++found;
+    }
+    return found;
+}
+
 // Running or a zombie nobody reaped: either way still there.
 bool process_alive(pid_t pid) { return ::kill(pid, 0) == 0; }
 

@@ -341,6 +341,10 @@ TEST_F(EditorMediaTest, TenImportDeleteRoundsSaveOneTemplateAndReopenWithIt) {
         if (round == 0) write_test_png("app_x11_properties_with_template", screen->grab_root());
         if (round < 9) ASSERT_NO_FATAL_FAILURE(delete_template_component());
     }
+    // The deleted surfaces' sources are closed: the file stays listed once in the workspace's
+    // sources, and the surface left plays a source of its own.
+    EXPECT_TRUE(eventually([&] { return open_descriptors(program->pid(), "clip.mp4") <= 2; }, 10s))
+        << open_descriptors(program->pid(), "clip.mp4") << " descriptors of clip.mp4 open";
 
     const auto bin_data = workspace->parent_path() / "workspace" / "bin_data";
     const auto saved_before = fs::last_write_time(bin_data);
@@ -358,6 +362,13 @@ TEST_F(EditorMediaTest, TenImportDeleteRoundsSaveOneTemplateAndReopenWithIt) {
     wait_until_ready();
     EXPECT_TRUE(logged("New Source Add", 1, 30s)) << "the saved surface got no source";
     EXPECT_EQ(occurrences(log(), "Loading Media Source in 2D Src Temp"), 1u) << "templates of deleted surfaces came back";
+    // The file is read by the workspace's two listed sources and by the template's own source
+    // made from its record, also once it has played to its end and started over.
+    while_pointer_moves([&] {
+        EXPECT_TRUE(logged("Source Fetcher EOF", 1, 30s)) << "the saved surface's video never ended";
+    });
+    EXPECT_TRUE(eventually([&] { return open_descriptors(program->pid(), "clip.mp4") <= 3; }, 10s))
+        << open_descriptors(program->pid(), "clip.mp4") << " descriptors of clip.mp4 open";
     close_by_menu();
 }
 
