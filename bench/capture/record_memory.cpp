@@ -3,6 +3,7 @@
 // file sink, as the editor's recorder sends them, with the editor's heap settings.
 // Usage: bench_capture_record_memory [seconds]   (60 when not given)
 #include "capture/file_sink/url_sink.hpp"
+#include "utils/process/resident_memory.hpp"
 #include "media/core/frame_pools.hpp"
 #include "media/manager/media_manager.hpp"
 #include "utils/process/heap_settings.hpp"
@@ -25,13 +26,8 @@ using Clock = std::chrono::steady_clock;
 
 constexpr std::uint64_t width = 1920, height = 1080;
 
-// VmRSS of this process, in MB.
-double resident_mb() {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmRSS:", 0) == 0) return std::strtod(line.c_str() + 6, nullptr) / 1024.0;
-    return -1;
-}
+// Resident memory of this process, in MB.
+double resident_mb() { return double(velmar::utils::resident_bytes().value_or(0)) / (1024.0 * 1024.0); }
 
 void report(const char* when) { std::printf("%-28s %8.1f MB resident\n", when, resident_mb()); }
 

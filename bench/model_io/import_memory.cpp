@@ -3,6 +3,7 @@
 // own vertex and index bytes. Goal: growth at most 2 x those bytes.
 // Usage: SDL_VIDEODRIVER=offscreen bench_model_io_import_memory [side]   (default 1000: 2 x side² triangles)
 #include "backend/system/render_backend.hpp"
+#include "utils/process/resident_memory.hpp"
 #include "engine/components/mesh_component.hpp"
 #include "engine/core/render_backend_holder.hpp"
 #include "engine/scene/game_scene.hpp"
@@ -38,20 +39,8 @@ void write_grid(const std::filesystem::path& path, int side) {
         }
 }
 
-std::size_t resident_bytes() {
-    std::ifstream statm("/proc/self/statm");
-    std::size_t pages = 0, resident = 0;
-    statm >> pages >> resident;
-    return resident * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-}
-
-// The process's peak resident size so far (VmHWM).
-std::size_t peak_bytes() {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmHWM:", 0) == 0) return std::stoull(line.substr(6)) * 1024;
-    return 0;
-}
+// Resident bytes of this process.
+std::size_t resident_bytes() { return velmar::utils::resident_bytes().value_or(0); }
 
 struct Counted {
     std::size_t meshes = 0;
@@ -112,7 +101,7 @@ int main(int argc, char** argv) {
         for (const auto& root : scene.scene().root_objects()) count(root, warm);
 
         const std::size_t before = resident_bytes();
-        const std::size_t peak_before = peak_bytes();
+        const std::size_t peak_before = velmar::utils::peak_resident_bytes();
         std::shared_ptr<engine::IGameObject> root;
         {
             // Read and brought into the scene, then the read model dropped, as the editor does.
@@ -122,7 +111,7 @@ int main(int argc, char** argv) {
         // Reading the small model back waits for every upload before it on the device's thread.
         count(scene.scene().root_objects().front(), warm);
         const std::size_t after = resident_bytes();
-        const std::size_t peak = peak_bytes();
+        const std::size_t peak = velmar::utils::peak_resident_bytes();
         Counted imported;
         if (root) count(root, imported);
         const std::size_t expected = 2u * static_cast<std::size_t>(side) * static_cast<std::size_t>(side);

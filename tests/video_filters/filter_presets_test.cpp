@@ -1,5 +1,6 @@
 // Filter presets over an in-memory preset folder and a scene of template surfaces.
 #include "engine/scene/game_scene.hpp"
+#include "utils/process/resident_memory.hpp"
 #include "sub_modules/surface_2d_template/surf_template_cont.hpp"
 #include "sub_modules/surface_2d_template/template_objects.hpp"
 #include "support/capture_sink.hpp"
@@ -261,13 +262,8 @@ TEST_F(Presets, RemovingDeletesThePresetFileAndReportsWhatCouldNotBeRemoved) {
 namespace velmar::test {
 namespace {
 
-// Resident memory of this process, in bytes.
-std::uint64_t resident_bytes() {
-    std::ifstream statm("/proc/self/statm");
-    std::uint64_t size = 0, resident = 0;
-    statm >> size >> resident;
-    return resident * static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
-}
+// Resident bytes of this process.
+std::uint64_t resident_bytes() { return utils::resident_bytes().value_or(0); }
 
 TEST_F(Presets, APresetOfManyChromaKeysCostsNoMemoryToSpeakOf) {
     // Forty "Color Filter" entries on one surface (found by fuzzing): once 64 MiB of table each.

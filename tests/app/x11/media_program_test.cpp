@@ -220,6 +220,14 @@ Rect picture_in(const utils::Image& s, const Rect& area) {
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
+// The first pictures may come while the selection's tint is still on, or while the clip before
+// still shows: a whole one has its red and cyan bars a third of the surface apart (either way
+// round, or the orientation check fails).
+bool whole_picture(const utils::Image& s, const Rect& surface) {
+    const Rect red = coloured(s, surface, is_red), cyan = coloured(s, surface, is_cyan);
+    return !red.empty() && !cyan.empty() && std::abs(red.centre_x() - cyan.centre_x()) > surface.width / 3;
+}
+
 // The picture as ffmpeg shows it: red bars left of cyan ones (not mirrored), and the time code's
 // dark box over the red bar's top, not its bottom (not upside down): the red stops short of the
 // picture's top, where the cyan bar reaches.
@@ -242,14 +250,7 @@ void EditorMediaTest::play_on(const Rect& surface, const fs::path& file, utils::
     deselect();
     ASSERT_TRUE(wait_for([&](const utils::Image& s) { return !picture_in(s, surface).empty(); }, 30s, &shown))
         << file.filename() << " never showed on the surface";
-    // The first pictures may come while the selection's tint is still on: a whole one has its
-    // red and cyan bars a third of the surface apart (either way round, or the check fails).
-    wait_for(
-        [&](const utils::Image& s) {
-            const Rect red = coloured(s, surface, is_red), cyan = coloured(s, surface, is_cyan);
-            return !red.empty() && !cyan.empty() && std::abs(red.centre_x() - cyan.centre_x()) > surface.width / 3;
-        },
-        10s, &shown);
+    wait_for([&](const utils::Image& s) { return whole_picture(s, surface); }, 10s, &shown);
 }
 
 // Once the editor is ready, `file` onto the sample's cube (`cube` gets where it is): it shows
@@ -319,6 +320,7 @@ TEST_F(EditorMediaTest, APhoneVideoShowsUprightAndATenBitHevcFilePlaysOrIsRefuse
         deselect();
         ASSERT_TRUE(wait_for([&](const utils::Image& s) { return !picture_in(s, cube).empty(); }, 30s, &image))
             << "the 10-bit file never showed";
+        wait_for([&](const utils::Image& s) { return whole_picture(s, cube); }, 10s, &image);
         write_test_png("app_x11_ten_bit_video_on_cube", screen->grab_root());
         expect_upright(image, cube);
     }

@@ -2,6 +2,7 @@
 // in the "Streamer PopUp", Presentation > "Stop Recording"; the files are read with ffprobe and
 // ffmpeg. Sound goes through SDL's disk driver, as on a machine without a sound card.
 #include "editor_program_fixture.hpp"
+#include "utils/process/resident_memory.hpp"
 #include "support/temp_dir.hpp"
 
 #include <cmath>
@@ -13,10 +14,8 @@ namespace {
 
 // The program's resident memory in MB; -1 once it is gone.
 double resident_mb(pid_t pid) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmRSS:", 0) == 0) return std::strtod(line.c_str() + 6, nullptr) / 1024.0;
-    return -1;
+    const auto bytes = utils::resident_bytes(pid);
+    return bytes ? double(*bytes) / (1024.0 * 1024.0) : -1;
 }
 
 // The time of the first packet of `file`'s first stream of `kind` ("v" or "a"), as ffprobe reads it.

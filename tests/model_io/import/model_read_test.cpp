@@ -2,6 +2,7 @@
 // broke it, and a file that would have the library ask for more memory than the machine has is
 // refused at once instead of read for good.
 #include "model_io/import/model_read.hpp"
+#include "utils/process/resident_memory.hpp"
 #include "utils/process/heap_settings.hpp"
 
 #include <assimp/scene.h>
@@ -64,12 +65,8 @@ TEST(ModelRead, AHeaderAskingForBillionsOfVerticesIsRefusedAtOnce) {
 namespace velmar::modelIO::test {
 namespace {
 
-std::size_t resident_bytes() {
-    std::ifstream statm("/proc/self/statm");
-    std::size_t pages = 0, resident = 0;
-    statm >> pages >> resident;
-    return resident * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-}
+// Resident bytes of this process.
+std::size_t resident_bytes() { return utils::resident_bytes().value_or(0); }
 
 // With the editor's heap settings, which keep freed memory, a large model read and dropped must not
 // leave the library's working memory resident.

@@ -1,6 +1,7 @@
 // Render targets get their memory when first used: a target nothing touches costs nothing, and
 // whatever touches it first sees what a target made at once would have held.
 #include "gpu_fixture.hpp"
+#include "utils/process/resident_memory.hpp"
 
 #include <unistd.h>
 
@@ -10,12 +11,8 @@
 namespace velmar::gpu::test {
 namespace {
 
-std::size_t resident_bytes() {
-    std::ifstream statm("/proc/self/statm");
-    std::size_t size = 0, resident = 0;
-    statm >> size >> resident;
-    return resident * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-}
+// Resident bytes of this process.
+std::size_t resident_bytes() { return utils::resident_bytes().value_or(0); }
 
 class TargetStorageTest : public GpuTest {};
 

@@ -1,5 +1,6 @@
 #include "pres_client/pages/base_controller.hpp"
 #include "pres_client/pages/upload_body.hpp"
+#include "utils/process/resident_memory.hpp"
 
 #include "network/http_client.hpp"
 #include "network/network_context.hpp"
@@ -140,14 +141,8 @@ TEST_F(RemoteServerTest, PastTheCapsRequestsAreRefusedAndServingGoesOn) {
     EXPECT_EQ(http_client->last_status(), 200u);
 }
 
-// The resident set of this process, in bytes.
-std::uint64_t resident_bytes() {
-    std::ifstream statm("/proc/self/statm");
-    std::uint64_t pages = 0;
-    std::uint64_t resident = 0;
-    statm >> pages >> resident;
-    return resident * static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
-}
+// Resident bytes of this process.
+std::uint64_t resident_bytes() { return velmar::utils::resident_bytes().value_or(0); }
 
 TEST_F(RemoteServerTest, AClientFillingEveryConnectionHoldsBoundedBytes) {
     ASSERT_TRUE(http_client);

@@ -1,6 +1,7 @@
 // Decoding image files and bytes to RGBA8, encoding RGBA8/RGB24 as PNG.
 // Fixtures are made here with stb_image_write rather than stored.
 #include "utils/images/image_codec.hpp"
+#include "utils/process/resident_memory.hpp"
 #include "utils/files/file_io.hpp"
 
 #include <gtest/gtest.h>
@@ -244,16 +245,6 @@ TEST(ImageCodec, HostileFilesAreDecodedExactlyOrRefused) {
 
 namespace {
 
-// The resident memory's peak since the last reset, in KiB (Linux: /proc/self/status "VmHWM").
-std::uint64_t peak_resident_kib() {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.rfind("VmHWM:", 0) == 0) return std::stoull(line.substr(6));
-    }
-    return 0;
-}
-
-void reset_peak_resident() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 }  // namespace
 
@@ -285,8 +276,8 @@ TEST(ImageCodec, HeadersWithoutTheirPixelsAreRefusedAtOnce) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         const std::string bytes = velmar::utils::read_file((crashes / c.file).c_str());
-        reset_peak_resident();
-        const std::uint64_t before = peak_resident_kib();
+        velmar::utils::reset_peak_resident();
+        const std::uint64_t before = velmar::utils::peak_resident_bytes();
         const auto start = std::chrono::steady_clock::now();
         const std::string reason = decode_reason(bytes);
         const auto took = std::chrono::steady_clock::now() - start;
@@ -295,7 +286,7 @@ TEST(ImageCodec, HeadersWithoutTheirPixelsAreRefusedAtOnce) {
         }
         EXPECT_NE(reason, "<decoded>");
         EXPECT_LT(took, std::chrono::milliseconds(50));
-        EXPECT_LT(peak_resident_kib() - before, 20u * 1024);
+        EXPECT_LT(velmar::utils::peak_resident_bytes() - before, 20u << 20);
     }
 }
 
