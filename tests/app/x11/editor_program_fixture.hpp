@@ -93,6 +93,13 @@ Rect cell(const char* layout, const char* window, const Rect& client) {
     return {int(place->x), int(place->y), int(place->width), int(place->height)};
 }
 
+// How often `line` stands in `text`.
+std::size_t occurrences(const std::string& text, const std::string& line) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1)) ++n;
+    return n;
+}
+
 class EditorProgramTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -187,6 +194,18 @@ protected:
         during();
         done = true;
         pointer.join();
+    }
+    // Waits until `line` is logged `count` times.
+    bool logged(const std::string& line, std::size_t count, std::chrono::milliseconds limit) {
+        return eventually([&] { return occurrences(log(), line) >= count; }, limit);
+    }
+    static bool eventually(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (!done()) {
+            if (std::chrono::steady_clock::now() >= end) return false;
+            std::this_thread::sleep_for(50ms);
+        }
+        return true;
     }
     // Photographs until `done` holds or the time is up; `last` gets the last picture.
     bool wait_for(const std::function<bool(const utils::Image&)>& done, std::chrono::milliseconds limit,

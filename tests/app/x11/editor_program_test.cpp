@@ -619,7 +619,8 @@ TEST_F(SilentUpdateServerTest, CheckForUpdatesLeavesTheEditorPresenting) {
     ASSERT_TRUE(wait_for(modal_open, 20s, &image)) << "nothing says that it checks";
     write_test_png("app_x11_checking_for_updates", screen->grab_root());
     EXPECT_FALSE(program->wait_exit(0ms));
-    EXPECT_NE(log().find("Check for Updates Clicked"), std::string::npos);
+    // The log file is written on its own time: the line may follow the message it led to.
+    EXPECT_TRUE(logged("Check for Updates Clicked", 1, 10s));
     // The message is static, so an idle editor presents nothing; it still answers: its one
     // button lights up under the pointer, and closes it while the check still waits.
     std::vector<Rect> buttons;

@@ -38,12 +38,6 @@ fs::path make_phone_clip(const fs::path& folder) {
     return file;
 }
 
-std::size_t occurrences(const std::string& text, const std::string& line) {
-    std::size_t n = 0;
-    for (std::size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1)) ++n;
-    return n;
-}
-
 // The lines of text of the popup the editor centres in its window, an even count of them (its
 // middle row falls between two): its edges are found from the middle by its border.
 std::vector<Rect> centred_popup_lines(const utils::Image& s, const utils::Image& before) {
@@ -154,18 +148,6 @@ protected:
         ASSERT_NO_FATAL_FAILURE(start_import(file));
         ASSERT_TRUE(eventually([&] { return occurrences(log(), "New Source Add") > added; }, 30s))
             << "the surface never got the file";
-    }
-    // Waits until `line` is logged `count` times.
-    bool logged(const std::string& line, std::size_t count, std::chrono::milliseconds limit) {
-        return eventually([&] { return occurrences(log(), line) >= count; }, limit);
-    }
-    static bool eventually(const std::function<bool()>& done, std::chrono::milliseconds limit) {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        while (!done()) {
-            if (std::chrono::steady_clock::now() >= end) return false;
-            std::this_thread::sleep_for(50ms);
-        }
-        return true;
     }
     std::size_t sound_bytes() const {
         std::error_code error;
