@@ -1,10 +1,12 @@
 // Ticks per second of the whole render road: 50 boxes before a wide flat box that takes their
 // shadows, one shadowed directional light at a slant, a camera
 // drawn through its pipe into an 800 x 600 window screen; the single buffer of recording on the
-// calling thread vs double and triple buffering on the recording pool. Each mode is timed in
-// rounds interleaved with the anchor, the bench's own raw GL drawing of the same scene with the
-// same programs (raw_scene.hpp); the pictures of both are compared, and more than one pixel in a
-// thousand unlike fails the bench.
+// calling thread vs double and triple buffering on the recording pool, then the same at the
+// editor's 2400 x 1800. Each mode is timed in rounds interleaved with two anchors, the bench's own
+// raw GL drawing of the same scene with the same passes (raw_scene.hpp): once with the translated
+// programs, once with hand-written GLSL of the same lighting, so the translation's share shows
+// apart from the render road's. The pictures are compared, and more than one pixel in a thousand
+// unlike either anchor's fails the bench, as does a timed tick that drew nothing.
 //   bench_render_frames [seconds per mode] [png prefix]
 // Run from the build folder (it reads "resources/materials.json"); without a display,
 // SDL_VIDEODRIVER=offscreen.
@@ -44,6 +46,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 
@@ -52,12 +55,18 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
+struct Unlike {
+    std::size_t pixels = 0;  // of the camera's picture, against a raw program's
+    int largest = 0;         // difference in one channel
+};
+
 struct Result {
     double ticks_per_second;
     double mean_ms;
-    double raw_ms;
-    std::size_t pixels_unlike;  // of the camera's picture, against the raw program's
-    int largest_difference;     // in one channel
+    double raw_ms;   // the raw program with the translated programs
+    double hand_ms;  // the raw program with hand-written GLSL
+    Unlike raw, hand;
+    std::uint64_t rested = 0;  // timed ticks that drew nothing
 };
 
 constexpr int rounds = 5;
@@ -80,13 +89,26 @@ void save_png(const utils::Image& image, const std::string& path) {
 }
 
 // The scene as the render system holds it after a frame, for the raw program to draw.
-bench::RawSceneInput raw_input() {
+Unlike compare(const utils::Image& mine, const utils::Image& theirs) {
+    Unlike u;
+    if (mine.data.size() != theirs.data.size()) return {std::size_t(mine.meta.size.width * mine.meta.size.height), 255};
+    for (std::size_t i = 0; i < mine.data.size(); i += 4) {
+        int worst = 0;
+        for (std::size_t c = 0; c < 4; ++c) worst = std::max(worst, std::abs(int(mine.data[i + c]) - int(theirs.data[i + c])));
+        if (worst) ++u.pixels;
+        u.largest = std::max(u.largest, worst);
+    }
+    return u;
+}
+
+bench::RawSceneInput raw_input(bool hand_written) {
     auto& core = engine::render_backend()->render_system().core();
     bench::RawSceneInput input;
     input.camera = core.camera_containers.at(0)->camera();
     input.light = backend::make_dir_light_pack(core.lights.items.begin()->second);
     input.commands = core.last_frame;
     input.shader_folder = "resources/shaders/materials";
+    input.hand_written = hand_written;
     return input;
 }
 
@@ -103,7 +125,7 @@ double time_calls(double seconds, F&& call) {
     return 1000.0 * std::chrono::duration<double>(Clock::now() - begin).count() / calls;
 }
 
-Result run(utils::FrameBufferStyle style, bool pooled, double seconds, const std::string& png) {
+Result run(utils::FrameBufferStyle style, bool pooled, int width, int height, double seconds, const std::string& png) {
     backend::RenderSystem::StartConfig config;
     config.fb_style = style;
     config.async_scheduling = pooled;
@@ -131,13 +153,13 @@ Result run(utils::FrameBufferStyle style, bool pooled, double seconds, const std
         auto light = factory.create_dir_light();
         if (auto place = first<engine::TranslationComponent>(light)) place->rotate = {0.45f, 0.35f, 0.0f};
         auto camera_object = scene.create_object("Camera", nullptr);
-        auto camera = std::make_shared<engine::CameraComponent>(800, 600);
+        auto camera = std::make_shared<engine::CameraComponent>(width, height);
         auto camera_place = std::make_shared<engine::TranslationComponent>();
         camera_place->translate = {0.0f, 0.0f, -20.0f};
         camera_object->add_component(camera_place);
         camera_object->add_component(camera);
         auto screen_object = scene.create_object("Screen", nullptr);
-        auto screen = std::make_shared<engine::ScreenComponent>(800.0f, 600.0f);
+        auto screen = std::make_shared<engine::ScreenComponent>(float(width), float(height));
         screen->set_screen_type(1);
         screen_object->add_component(screen);
         auto pipe_object = scene.create_object("Pipe", nullptr);
@@ -148,32 +170,35 @@ Result run(utils::FrameBufferStyle style, bool pooled, double seconds, const std
         auto tick = [&] { system.update(); };
         const auto warm_end = Clock::now() + std::chrono::milliseconds(1200);  // past the rescan periods
         while (Clock::now() < warm_end) tick();
-        bench::RawScene raw(raw_input());
-        for (int i = 0; i < 10; ++i) raw.frame();
-        // Interleaved rounds; the best round of each side is what survives other load.
-        double best = 1e30, best_raw = 1e30;
-        for (int r = 0; r < rounds; ++r) {
-            best = std::min(best, time_calls(seconds / rounds, tick));
-            best_raw = std::min(best_raw, time_calls(seconds / rounds, [&] { raw.frame(); }));
+        bench::RawScene raw(raw_input(false)), hand(raw_input(true));
+        for (int i = 0; i < 10; ++i) {
+            raw.frame();
+            hand.frame();
         }
-        auto& core = engine::render_backend()->render_system().core();
+        // Interleaved rounds; the best round of each side is what survives other load.
+        double best = 1e30, best_raw = 1e30, best_hand = 1e30;
+        auto& render_system = engine::render_backend()->render_system();
+        const std::uint64_t drawn_before = render_system.ticks_drawn();
+        std::uint64_t ticks = 0;
+        const auto counted_tick = [&] {
+            tick();
+            ++ticks;
+        };
+        for (int r = 0; r < rounds; ++r) {
+            best = std::min(best, time_calls(seconds / rounds, counted_tick));
+            best_raw = std::min(best_raw, time_calls(seconds / rounds, [&] { raw.frame(); }));
+            best_hand = std::min(best_hand, time_calls(seconds / rounds, [&] { hand.frame(); }));
+        }
+        const std::uint64_t rested = ticks - (render_system.ticks_drawn() - drawn_before);
+        auto& core = render_system.core();
         // What the window screen shows next.
         const utils::Image mine = read_back(core.pipe_passes.at(0)->output().first);
-        const utils::Image theirs = raw.picture();
-        result = {1000.0 / best, best, best_raw, 0, 0};
-        if (mine.data.size() != theirs.data.size()) {
-            result.pixels_unlike = mine.meta.size.width * mine.meta.size.height;
-        } else {
-            for (std::size_t i = 0; i < mine.data.size(); i += 4) {
-                int worst = 0;
-                for (std::size_t c = 0; c < 4; ++c) worst = std::max(worst, std::abs(int(mine.data[i + c]) - int(theirs.data[i + c])));
-                if (worst) ++result.pixels_unlike;
-                result.largest_difference = std::max(result.largest_difference, worst);
-            }
-        }
+        const utils::Image theirs = raw.picture(), by_hand = hand.picture();
+        result = {1000.0 / best, best, best_raw, best_hand, compare(mine, theirs), compare(mine, by_hand), rested};
         if (!png.empty()) {
             save_png(mine, png + ".png");
             save_png(theirs, png + "_raw.png");
+            save_png(by_hand, png + "_hand.png");
         }
     }
     engine::release_render_backend();
@@ -183,6 +208,9 @@ Result run(utils::FrameBufferStyle style, bool pooled, double seconds, const std
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Nothing in the scene changes between ticks: without this the render system rests and a tick
+    // draws nothing.
+    setenv("VELMAR_TEST_DRAW_EVERY_TICK", "1", 1);
     velmar::utils::keep_freed_memory();  // llvmpipe's threads otherwise make glibc trim constantly
     const double seconds = argc > 1 ? std::atof(argv[1]) : 5.0;
     const std::string png = argc > 2 ? argv[2] : "";  // where to save the last image of each mode
@@ -194,25 +222,43 @@ int main(int argc, char** argv) {
         const char* name;
         utils::FrameBufferStyle style;
         bool pooled;
+        int width, height;
+        double goal;  // against the translated programs at 800 x 600, against hand-written GLSL at 2400 x 1800
     };
-    // Recording on the calling thread always uses the single buffer.
-    const Mode modes[] = {{"single, calling thread", utils::FrameBufferStyle::Triple, false},
-                          {"double, pooled", utils::FrameBufferStyle::Double, true},
-                          {"triple, pooled", utils::FrameBufferStyle::Triple, true}};
-    std::printf("%-24s %9s %9s %12s %7s %14s\n", "mode", "ticks/s", "ms/tick", "raw ms/frame", "ratio",
-                "pixels unlike");
+    // Recording on the calling thread always uses the single buffer. The last mode is the editor's
+    // frame size, where the pixel programs take the time.
+    const Mode modes[] = {{"single, calling thread", utils::FrameBufferStyle::Triple, false, 800, 600, 1.5},
+                          {"double, pooled", utils::FrameBufferStyle::Double, true, 800, 600, 1.5},
+                          {"triple, pooled", utils::FrameBufferStyle::Triple, true, 800, 600, 1.5},
+                          {"2400 x 1800, double", utils::FrameBufferStyle::Double, true, 2400, 1800, 1.2}};
+    std::printf("%-22s %8s %8s %9s %9s %7s %7s %16s %16s\n", "mode", "ticks/s", "ms/tick", "raw ms", "hand ms",
+                "/raw", "/hand", "unlike raw", "unlike hand");
     int status = 0;
     for (const auto& m : modes) {
-        const Result r = run(m.style, m.pooled, seconds, png.empty() ? png : png + "_" + std::to_string(&m - modes));
-        std::printf("%-24s %9.1f %9.2f %12.2f %7.2f %8zu (max %d)\n", m.name, r.ticks_per_second, r.mean_ms, r.raw_ms,
-                    r.mean_ms / r.raw_ms, r.pixels_unlike, r.largest_difference);
+        const Result r = run(m.style, m.pooled, m.width, m.height, seconds,
+                             png.empty() ? png : png + "_" + std::to_string(&m - modes));
+        const double ratio = m.width == 800 ? r.mean_ms / r.raw_ms : r.mean_ms / r.hand_ms;
+        std::printf("%-22s %8.1f %8.2f %9.2f %9.2f %7.2f %7.2f %8zu (max %3d) %8zu (max %3d)\n", m.name,
+                    r.ticks_per_second, r.mean_ms, r.raw_ms, r.hand_ms, r.mean_ms / r.raw_ms, r.mean_ms / r.hand_ms,
+                    r.raw.pixels, r.raw.largest, r.hand.pixels, r.hand.largest);
+        std::printf("  %s: subject %.2f ms, anchor (%s) %.2f ms, ratio %.2f, goal at most %.1f: %s\n", m.name,
+                    r.mean_ms, m.width == 800 ? "translated programs" : "hand-written GLSL",
+                    m.width == 800 ? r.raw_ms : r.hand_ms, ratio, m.goal, ratio <= m.goal ? "met" : "NOT MET");
         // A subject that skips its shadow pass differs in thousands of pixels; a shadow edge may
-        // differ in a pixel or two.
-        if (r.pixels_unlike > 800 * 600 / 1000) {
-            std::fprintf(stderr, "FAIL: %s: the picture is not the raw program's\n", m.name);
+        // differ in a pixel or two, and hand-written GLSL by a rounding step here and there.
+        const std::size_t allowed = std::size_t(m.width) * m.height / 1000;
+        if (r.rested != 0) {
+            std::fprintf(stderr, "FAIL: %s: %llu timed ticks drew nothing\n", m.name, (unsigned long long)r.rested);
             status = 1;
         }
+        for (const auto& [who, u] : {std::pair{"raw program", r.raw}, std::pair{"hand-written program", r.hand}})
+            if (u.pixels > allowed) {
+                std::fprintf(stderr, "FAIL: %s: the picture is not the %s's (%zu pixels, up to %d)\n", m.name, who,
+                             u.pixels, u.largest);
+                status = 1;
+            }
     }
-    std::printf("subject: ms per tick, anchor: the raw program's ms per frame, ratio per mode above (goal: at most 1.5)\n");
+    std::printf("subject: ms per tick; anchors: the raw program's ms per frame with the translated programs (raw) and "
+                "with hand-written GLSL (hand)\n");
     return status;
 }

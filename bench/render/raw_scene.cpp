@@ -1,4 +1,5 @@
 #include "raw_scene.hpp"
+#include "hand_programs.hpp"
 
 #include "backend/binders/record_views.hpp"
 #include "backend/binders/scene_transforms.hpp"
@@ -43,16 +44,32 @@ struct Program {
     }
 };
 
-Program load_program(const std::string& path, Stage stage) {
+Program load_program(const std::string& path, Stage stage, const char* hand_written) {
     const std::string code = utils::read_file(path.c_str());
     Program p;
     p.translation = gpu::translate_shader(code.data(), code.size(), stage);
     if (p.translation.result != gpu::S_OK) throw std::runtime_error("cannot translate " + path);
-    const char* source = p.translation.glsl.c_str();
-    p.program = glCreateShaderProgramv(stage == gpu::stage_vs ? GL_VERTEX_SHADER : GL_FRAGMENT_SHADER, 1, &source);
+    std::string source = p.translation.glsl;
+    if (hand_written) {
+        source = "#version 450 core\n#define VS_CB " + std::to_string(gpu::cb_base[gpu::stage_vs]) + "\n#define PS_CB " +
+                 std::to_string(gpu::cb_base[gpu::stage_ps]) + "\n";
+        for (const auto& e : p.translation.inputs)
+            source += "#define IN_" + e.name + std::to_string(e.index) + " " + std::to_string(e.reg) + "\n";
+        for (UINT t = 0; t < 8; ++t) {
+            const GLint unit = p.unit_of_texture(t);
+            source += "#define UNIT_T" + std::to_string(t) + " " + std::to_string(unit < 0 ? 0 : unit) + "\n";
+        }
+        source += hand_written;
+    }
+    const char* text = source.c_str();
+    p.program = glCreateShaderProgramv(stage == gpu::stage_vs ? GL_VERTEX_SHADER : GL_FRAGMENT_SHADER, 1, &text);
     GLint linked = 0;
     glGetProgramiv(p.program, GL_LINK_STATUS, &linked);
-    if (!linked) throw std::runtime_error("cannot link " + path);
+    if (!linked) {
+        char log[2048] = {};
+        glGetProgramInfoLog(p.program, sizeof log, nullptr, log);
+        throw std::runtime_error("cannot link " + path + ": " + log);
+    }
     return p;
 }
 
@@ -238,10 +255,11 @@ RawScene::RawScene(const RawSceneInput& input) : impl_(std::make_unique<Impl>())
     glFrontFace(GL_CW);
     glEnable(GL_SCISSOR_TEST);
     const std::string& dir = input.shader_folder;
-    s.ambient_vs = load_program(dir + "/textured_vs.dxbc", gpu::stage_vs);
-    s.ambient_ps = load_program(dir + "/custom_color_ps.dxbc", gpu::stage_ps);
-    s.light_vs = load_program(dir + "/phong_vs.dxbc", gpu::stage_vs);
-    s.light_ps = load_program(dir + "/phong_dir_ps.dxbc", gpu::stage_ps);
+    const auto hand = [&](const char* source) { return input.hand_written ? source : nullptr; };
+    s.ambient_vs = load_program(dir + "/textured_vs.dxbc", gpu::stage_vs, hand(hand_textured_vs));
+    s.ambient_ps = load_program(dir + "/custom_color_ps.dxbc", gpu::stage_ps, hand(hand_custom_color_ps));
+    s.light_vs = load_program(dir + "/phong_vs.dxbc", gpu::stage_vs, hand(hand_phong_vs));
+    s.light_ps = load_program(dir + "/phong_dir_ps.dxbc", gpu::stage_ps, hand(hand_phong_dir_ps));
     s.ambient = pipeline_of(s.ambient_vs, s.ambient_ps);
     s.light = pipeline_of(s.light_vs, s.light_ps);
     s.make_geometry();
@@ -337,6 +355,7 @@ void RawScene::frame() {
     glBlendFunc(GL_ONE, GL_ONE);
     glBlendEquation(GL_FUNC_ADD);
     glDepthFunc(GL_EQUAL);
+    glDepthMask(GL_FALSE);  // equal depth only: a write would store what is there
     glBindProgramPipeline(s.light);
     glBindVertexArray(s.light_vao);
     s.bind(vs_cb(1), s.fixed(2), 64);

@@ -1,7 +1,8 @@
 #pragma once
 // The bench's own raw OpenGL 4.5 drawing of the render road's scene: the shadow map, the ambient
-// pass and the directional light pass with the same programs (the same byte code through the same
-// translation), then one present; the anchor that the render road is timed against.
+// pass and the directional light pass, then one present; the anchor that the render road is timed
+// against. Its programs are either the render road's own (the same byte code through the same
+// translation) or GLSL written by hand that computes the same lighting, flags and branches included.
 #include "backend/contexts/command_list.hpp"
 #include "backend/binders/light_packs.hpp"
 #include "backend/binders/render_records.hpp"
@@ -17,6 +18,7 @@ struct RawSceneInput {
     backend::mat_internal::DirLightPack light;
     std::shared_ptr<const backend::CommandList> commands;
     std::string shader_folder;  // where the material programs' .dxbc files are
+    bool hand_written = false;  // GLSL written for this program instead of the translated programs
 };
 
 class RawScene {

@@ -4,7 +4,8 @@
 // frame is one tick of the engine's render system and waits for its present. Counts heap allocations per frame
 // (operator new and Dear ImGui's allocator), on all threads and on the main thread alone.
 // Each side has its anchor, timed frame for frame between the harness's frames: raw GL drawing
-// the same cube for both cameras and blitting the shown image; with the layer, Dear ImGui's own
+// the same cube for both cameras with the same passes (an ambient pass, then the light's pass
+// added on equal depth, each with hand-written GLSL of the same programs) and blitting the shown image; with the layer, Dear ImGui's own
 // OpenGL 3 renderer also draws the draw data the subject's frame made. The last frame's pictures
 // of subject and anchor are compared; the bench fails when they differ. Goal: at most 1.2 x.
 //
@@ -13,6 +14,8 @@
 #include "utils/process/heap_settings.hpp"
 #include "support/counted_new.hpp"
 #include "support/editor_harness.hpp"
+#include "engine/core/render_backend_holder.hpp"
+#include "../render/hand_programs.hpp"
 
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
@@ -62,7 +65,7 @@ struct Figures {
 constexpr int width = 1920, height = 1080;
 
 // The subject's work in raw GL in a hidden window of the same size: the cube seen by both cameras
-// (a 320 x 240 target and a 1920 x 1080 one), then, with the UI, the subject's own draw data
+// (a 320 x 240 target and a 1920 x 1080 one), each as an ambient pass and a light pass, then, with the UI, the subject's own draw data
 // drawn by Dear ImGui's OpenGL 3 renderer into a target of its own; the last target blitted to
 // the window, presented and waited for.
 class AnchorFrame {
@@ -79,28 +82,13 @@ public:
         context_ = SDL_GL_CreateContext(window_);
         if (!context_) return;
         SDL_GL_SetSwapInterval(0);
-        static const char* vs = R"(#version 450 core
-out gl_PerVertex { vec4 gl_Position; };
-layout(location = 0) in vec3 position;
-layout(location = 1) in vec3 normal;
-layout(location = 0) uniform mat4 view_projection;
-layout(location = 0) out vec3 n;
-void main() {
-    n = normal;
-    gl_Position = view_projection * vec4(position + vec3(0.0, 0.0, 4.0), 1.0);
-})";
-        // Diffuse only under a white light along the view.
-        static const char* fs = R"(#version 450 core
-layout(location = 0) in vec3 n;
-layout(location = 0) out vec4 colour;
-void main() { colour = vec4(vec3(0.1, 0.2, 0.9) * max(dot(normalize(n), vec3(0.0, 0.0, -1.0)), 0.0), 1.0); })";
-        glCreateProgramPipelines(1, &pipeline_);
-        vertex_program_ = glCreateShaderProgramv(GL_VERTEX_SHADER, 1, &vs);
-        glUseProgramStages(pipeline_, GL_VERTEX_SHADER_BIT, vertex_program_);
-        glUseProgramStages(pipeline_, GL_FRAGMENT_SHADER_BIT, glCreateShaderProgramv(GL_FRAGMENT_SHADER, 1, &fs));
+        ambient_ = pipeline_of(velmar::bench::hand_textured_vs, velmar::bench::hand_custom_color_ps);
+        light_ = pipeline_of(velmar::bench::hand_phong_vs, velmar::bench::hand_phong_dir_ps);
         make_cube();
         display_ = make_target(320, 240);
         editor_ = make_target(width, height);
+        display_blocks_ = make_blocks(display_);
+        editor_blocks_ = make_blocks(editor_);
         ui_ = make_target(width, height);
 
         // Its own context, current only while the renderer runs: the subject's stays current.
@@ -161,8 +149,8 @@ void main() { colour = vec4(vec3(0.1, 0.2, 0.9) * max(dot(normalize(n), vec3(0.0
 
     void frame(bool ui) {
         SDL_GL_MakeCurrent(window_, context_);
-        draw_cube(display_);
-        draw_cube(editor_);
+        draw_cube(display_, display_blocks_);
+        draw_cube(editor_, editor_blocks_);
         const Target* shown = &editor_;
         if (ui) {
             glBindFramebuffer(GL_FRAMEBUFFER, ui_.framebuffer);
@@ -250,32 +238,127 @@ private:
         }
     }
 
+    // The prelude of the hand-written programs: the bindings below, attributes 0 position,
+    // 1 normal, 2 texture coordinate.
+    static GLuint program_of(GLenum stage, const char* body) {
+        const std::string source = std::string("#version 450 core\n#define VS_CB 0\n#define PS_CB 14\n") +
+                                   "#define IN_POSITION0 0\n#define IN_NORMAL0 1\n#define IN_TEXCOORD0 2\n" +
+                                   "#define UNIT_T2 2\n#define UNIT_T3 3\n#define UNIT_T4 4\n#define UNIT_T5 5\n" + body;
+        const char* text = source.c_str();
+        const GLuint program = glCreateShaderProgramv(stage, 1, &text);
+        GLint linked = 0;
+        glGetProgramiv(program, GL_LINK_STATUS, &linked);
+        if (!linked) {
+            char log[2048] = {};
+            glGetProgramInfoLog(program, sizeof log, nullptr, log);
+            std::fprintf(stderr, "anchor program: %s\n", log);
+            std::abort();
+        }
+        return program;
+    }
+    GLuint pipeline_of(const char* vs, const char* ps) {
+        GLuint pipeline = 0;
+        glCreateProgramPipelines(1, &pipeline);
+        glUseProgramStages(pipeline, GL_VERTEX_SHADER_BIT, program_of(GL_VERTEX_SHADER, vs));
+        glUseProgramStages(pipeline, GL_FRAGMENT_SHADER_BIT, program_of(GL_FRAGMENT_SHADER, ps));
+        return pipeline;
+    }
+
+    // One buffer of the constant blocks a camera's passes read, each on a 256-byte step: 0 the
+    // ambient transform, 1 the light pass's transforms, 2 the light space, 3 the ambient colour,
+    // 4 the ambient flags, 5 the light, 6 the material, 7 the viewer, 8 the light flags.
+    static constexpr GLintptr step = 256;
     // Seen from the origin along +z with the camera's field of view, 45, which the render system
-    // takes as radians; near 0.1, far 200.
-    void draw_cube(const Target& t) {
+    // takes as radians; near 0.1, far 200. The cube's material is diffuse only (ambient and
+    // specular black) under a white directional light along +z, unshadowed.
+    GLuint make_blocks(const Target& t) {
+        const float f = 1.0f / std::tan(0.5f * 45.0f), a = float(t.width) / float(t.height);
+        const float n = 0.1f, far = 200.0f;
+        // Column-major; x mirrored so that +z is forward (a left-handed view). The model matrix
+        // moves the cube to z = 4.
+        const float projection[16] = {f / a, 0, 0, 0, 0, f, 0, 0, 0, 0, (far + n) / (far - n), 1,
+                                      0, 0, -2 * far * n / (far - n), 0};
+        const float model[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 4, 1};
+        const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+        float mvp[16];
+        for (int c = 0; c < 4; ++c)
+            for (int r = 0; r < 4; ++r) {
+                float sum = 0;
+                for (int k = 0; k < 4; ++k) sum += projection[k * 4 + r] * model[c * 4 + k];
+                mvp[c * 4 + r] = sum;
+            }
+        std::vector<unsigned char> blocks(9 * step, 0);
+        const auto put = [&](int at, const void* data, std::size_t size) { std::memcpy(&blocks[at * step], data, size); };
+        put(0, mvp, 64);
+        // The light pass's transforms: mvp, model view (the view is the identity), model, normal matrix.
+        put(1, mvp, 64);
+        std::memcpy(&blocks[1 * step + 64], model, 64);
+        std::memcpy(&blocks[1 * step + 128], model, 64);
+        std::memcpy(&blocks[1 * step + 192], identity, 64);
+        put(2, identity, 64);
+        const float ambient[4] = {0, 0, 0, 1};
+        put(3, ambient, 16);
+        const std::int32_t ambient_flags[4] = {0, 1, 0, 0};
+        put(4, ambient_flags, 16);
+        const float light[13] = {0, 0, 0, 0, 0, 0, 1, 0, 1, 1, 1, 1, 1};  // position, direction, colour, intensity
+        put(5, light, sizeof light);
+        const float material[13] = {0, 0, 0, 1, 0.1f, 0.2f, 0.9f, 1, 0, 0, 0, 1, 1};  // ambient, diffuse, specular, shininess
+        put(6, material, sizeof material);
+        const float viewer[4] = {0, 0, 0, 0};
+        put(7, viewer, 16);
+        const std::int32_t light_flags[4] = {0, 0, 0, 0};
+        put(8, light_flags, 16);
+        GLuint buffer = 0;
+        glCreateBuffers(1, &buffer);
+        glNamedBufferStorage(buffer, GLsizeiptr(blocks.size()), blocks.data(), 0);
+        return buffer;
+    }
+
+    void draw_cube(const Target& t, GLuint blocks) {
+        const auto bind = [&](GLuint binding, int at, GLsizeiptr size) {
+            glBindBufferRange(GL_UNIFORM_BUFFER, binding, blocks, at * step, size);
+        };
         glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
         glViewport(0, 0, t.width, t.height);
         glClearColor(0, 0, 0, 0);
+        glDepthMask(GL_TRUE);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glEnable(GL_DEPTH_TEST);
-        glDisable(GL_BLEND);
         glDisable(GL_SCISSOR_TEST);
         glDisable(GL_CULL_FACE);
-        const float f = 1.0f / std::tan(0.5f * 45.0f), a = float(t.width) / float(t.height);
-        const float n = 0.1f, far = 200.0f;
-        // Column-major; x mirrored so that +z is forward (a left-handed view).
-        const float m[16] = {f / a, 0, 0, 0, 0, f, 0, 0, 0, 0, (far + n) / (far - n), 1, 0, 0, -2 * far * n / (far - n), 0};
-        glProgramUniformMatrix4fv(vertex_program_, 0, 1, GL_FALSE, m);
-        glBindProgramPipeline(pipeline_);
         glBindVertexArray(cube_vao_);
+        // Ambient pass.
+        glDepthFunc(GL_LESS);
+        glDisable(GL_BLEND);
+        bind(0, 0, 64);
+        bind(14 + 0, 3, 16);
+        bind(14 + 5, 4, 16);
+        glBindProgramPipeline(ambient_);
+        glDrawArrays(GL_TRIANGLES, 0, 36);
+        // The light's pass, added where the ambient pass left the nearest depth.
+        glDepthFunc(GL_EQUAL);
+        glDepthMask(GL_FALSE);  // equal depth only: a write would store what is there
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE);
+        bind(0, 1, 256);
+        bind(1, 2, 64);
+        bind(14 + 0, 5, 64);
+        bind(14 + 1, 6, 64);
+        bind(14 + 4, 7, 16);
+        bind(14 + 5, 8, 16);
+        glBindProgramPipeline(light_);
         glDrawArrays(GL_TRIANGLES, 0, 36);
         glBindProgramPipeline(0);
+        glDisable(GL_BLEND);
+        glDepthFunc(GL_LESS);
+        glDepthMask(GL_TRUE);
         glDisable(GL_DEPTH_TEST);
     }
 
     SDL_Window* window_ = nullptr;
     SDL_GLContext context_ = nullptr;
-    GLuint pipeline_ = 0, vertex_program_ = 0, cube_buffer_ = 0, cube_vao_ = 0, font_ = 0;
+    GLuint ambient_ = 0, light_ = 0, cube_buffer_ = 0, cube_vao_ = 0, font_ = 0;
+    GLuint display_blocks_ = 0, editor_blocks_ = 0;
     Target display_, editor_, ui_;
     ImGuiContext* ui_context_ = nullptr;
     ImVector<ImDrawList*> lists_;
@@ -330,6 +413,7 @@ double picture_difference(velmar::test::EditorHarness& harness, AnchorFrame& anc
 struct Measured {
     Figures subject, anchor;
     double difference;
+    long rested;  // timed frames whose tick drew nothing
 };
 
 // Interleaved rounds, each a run of anchor frames and a run of subject frames, the side that
@@ -345,7 +429,8 @@ Measured measure(velmar::test::EditorHarness& harness, AnchorFrame& anchor, bool
     std::vector<double> times, anchor_times;
     times.reserve(static_cast<std::size_t>(frames));
     anchor_times.reserve(static_cast<std::size_t>(frames));
-    long all = 0, main = 0, imgui = 0;
+    long all = 0, main = 0, imgui = 0, rested = 0;
+    auto& render_system = velmar::engine::require_render_backend().render_system();
     const auto anchor_run = [&] {
         for (int i = 0; i < run; ++i) {
             const auto t0 = std::chrono::steady_clock::now();
@@ -358,9 +443,11 @@ Measured measure(velmar::test::EditorHarness& harness, AnchorFrame& anchor, bool
             const long all0 = all_allocations.load();
             const long main0 = main_allocations;
             const long imgui0 = imgui_allocations.load();
+            const std::uint64_t drawn = render_system.ticks_drawn();
             const auto t0 = std::chrono::steady_clock::now();
             harness.frame();
             const double ms = ms_since(t0);
+            if (render_system.ticks_drawn() == drawn) ++rested;
             if (i > 0) {
                 times.push_back(ms);
                 all += all_allocations.load() - all0;
@@ -380,7 +467,8 @@ Measured measure(velmar::test::EditorHarness& harness, AnchorFrame& anchor, bool
         }
     }
     const double difference = picture_difference(harness, anchor, ui);
-    return {figures_of(std::move(times), all, main, imgui), figures_of(std::move(anchor_times), 0, 0, 0), difference};
+    return {figures_of(std::move(times), all, main, imgui), figures_of(std::move(anchor_times), 0, 0, 0), difference,
+            rested};
 }
 
 }  // namespace
@@ -395,6 +483,8 @@ int main(int argc, char** argv) {
     velmar::utils::keep_freed_memory();
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("VKD3D_SHADER_DEBUG", "none", 0);
+    // The harness's scene holds still: without this the render system rests and a frame draws nothing.
+    setenv("VELMAR_TEST_DRAW_EVERY_TICK", "1", 1);
     if (!velmar::win32::init_video()) {
         std::fprintf(stderr, "no video\n");
         return 1;
@@ -441,7 +531,7 @@ int main(int argc, char** argv) {
                     f.all_per_frame, f.main_per_frame, f.imgui_per_frame);
     };
     row("without the layer", without.subject);
-    row("anchor: raw cube + blit", without.anchor);
+    row("anchor: raw passes + blit", without.anchor);
     row("with the layer", with.subject);
     row("anchor: + ImGui GL3 draw", with.anchor);
     std::printf("layer cost: %.2f ms per frame (anchor's UI: %.2f ms)\n", with.subject.mean_ms - without.subject.mean_ms,
@@ -461,6 +551,10 @@ int main(int argc, char** argv) {
     for (const auto& [name, m] : {std::pair{"without the layer", &without}, std::pair{"with the layer", &with}}) {
         std::printf("%s: %.3f %% of pixels differ from the anchor's picture (at most %.2f %%)\n", name,
                     100.0 * m->difference, 100.0 * most_differing);
+        if (m->rested != 0) {
+            std::fprintf(stderr, "FAILED: %ld frames %s drew nothing\n", m->rested, name);
+            right = false;
+        }
         if (!(m->difference <= most_differing)) {
             std::fprintf(stderr, "FAILED: the subject's picture %s is not the anchor's\n", name);
             right = false;

@@ -565,7 +565,10 @@ void Executor::apply_depth() {
     if (d.DepthEnable) {
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(gl_compare(d.DepthFunc));
-        glDepthMask(d.DepthWriteMask == D3D11_DEPTH_WRITE_MASK_ALL ? GL_TRUE : GL_FALSE);
+        // Where only equal depth passes, a write stores the value already there: leaving it out
+        // keeps the picture and spares the rasterizer the depth stores.
+        const bool writes = d.DepthWriteMask == D3D11_DEPTH_WRITE_MASK_ALL && d.DepthFunc != D3D11_COMPARISON_EQUAL;
+        glDepthMask(writes ? GL_TRUE : GL_FALSE);
     } else {
         glDisable(GL_DEPTH_TEST);
     }
