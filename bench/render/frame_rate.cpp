@@ -48,6 +48,7 @@
 #include <cstdio>
 #include <cstdint>
 #include <cstdlib>
+#include <stdexcept>
 #include <string>
 
 using namespace velmar;
@@ -169,7 +170,14 @@ Result run(utils::FrameBufferStyle style, bool pooled, int width, int height, do
         spdlog::apply_all([](const std::shared_ptr<spdlog::logger>& l) { l->set_level(spdlog::level::warn); });
         auto tick = [&] { system.update(); };
         const auto warm_end = Clock::now() + std::chrono::milliseconds(1200);  // past the rescan periods
-        while (Clock::now() < warm_end) tick();
+        // A loaded machine may pass the warm-up in a few ticks: the raw programs take the camera as
+        // the render system holds it, so wait until that holds the camera's place too.
+        const auto placed = [&] {
+            const auto& containers = engine::render_backend()->render_system().core().camera_containers;
+            return !containers.empty() && containers.at(0)->camera().position[2] == camera_place->translate.z;
+        };
+        for (int ticks = 0; Clock::now() < warm_end || (!placed() && ticks < 1000); ++ticks) tick();
+        if (!placed()) throw std::runtime_error("the render system never took the camera's place");
         bench::RawScene raw(raw_input(false)), hand(raw_input(true));
         for (int i = 0; i < 10; ++i) {
             raw.frame();
