@@ -103,6 +103,7 @@ struct RawScene::Impl {
     GLuint ambient_vao = 0, light_vao = 0, vertices = 0, indices = 0;
     GLsizei index_count = 0;
     GLuint colour = 0, depth = 0, shadow = 0, scene_fbo = 0, shadow_fbo = 0, shadow_sampler = 0;
+    GLuint screen = 0, screen_fbo = 0;  // the screen's copy of the picture
     GLuint frame_buffer = 0;  // every constant block of a frame
     GLsync last_frame = nullptr;
 
@@ -151,6 +152,9 @@ struct RawScene::Impl {
         glCreateFramebuffers(1, &scene_fbo);
         glNamedFramebufferTexture(scene_fbo, GL_COLOR_ATTACHMENT0, colour, 0);
         glNamedFramebufferTexture(scene_fbo, GL_DEPTH_STENCIL_ATTACHMENT, depth, 0);
+        screen = texture_2d(GL_RGBA8, width, height);
+        glCreateFramebuffers(1, &screen_fbo);
+        glNamedFramebufferTexture(screen_fbo, GL_COLOR_ATTACHMENT0, screen, 0);
         shadow = texture_2d(GL_DEPTH_COMPONENT32F, shadow_size, shadow_size);
         glCreateFramebuffers(1, &shadow_fbo);
         glNamedFramebufferTexture(shadow_fbo, GL_DEPTH_ATTACHMENT, shadow, 0);
@@ -299,10 +303,10 @@ RawScene::~RawScene() {
     Impl& s = *impl_;
     if (s.context && s.context->bind_window(s.window)) {
         if (s.last_frame) glDeleteSync(s.last_frame);
-        const GLuint textures[] = {s.colour, s.depth, s.shadow};
-        glDeleteTextures(3, textures);
-        const GLuint fbos[] = {s.scene_fbo, s.shadow_fbo};
-        glDeleteFramebuffers(2, fbos);
+        const GLuint textures[] = {s.colour, s.depth, s.shadow, s.screen};
+        glDeleteTextures(4, textures);
+        const GLuint fbos[] = {s.scene_fbo, s.shadow_fbo, s.screen_fbo};
+        glDeleteFramebuffers(3, fbos);
         const GLuint buffers[] = {s.vertices, s.indices, s.frame_buffer};
         glDeleteBuffers(3, buffers);
         const GLuint vaos[] = {s.ambient_vao, s.light_vao};
@@ -368,9 +372,12 @@ void RawScene::frame() {
     s.draw_all(s.light_at, 256, true, true);
     glBindTextureUnit(static_cast<GLuint>(unit), 0);
 
-    // One present: the picture to the window, row 0 at the top.
+    // One present, as the screen's copy stage does it: the picture into a texture of the window's
+    // size, that into the window, row 0 at the top.
     glDisable(GL_SCISSOR_TEST);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, s.scene_fbo);
+    glBlitNamedFramebuffer(s.scene_fbo, s.screen_fbo, 0, 0, s.width, s.height, 0, 0, s.width, s.height,
+                           GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, s.screen_fbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glBlitFramebuffer(0, 0, s.width, s.height, 0, s.height, s.width, 0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glEnable(GL_SCISSOR_TEST);

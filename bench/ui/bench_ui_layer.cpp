@@ -5,8 +5,9 @@
 // (operator new and Dear ImGui's allocator), on all threads and on the main thread alone.
 // Each side has its anchor, timed frame for frame between the harness's frames: raw GL drawing
 // the same cube for both cameras with the same passes (an ambient pass, then the light's pass
-// added on equal depth, each with hand-written GLSL of the same programs) and blitting the shown image; with the layer, Dear ImGui's own
-// OpenGL 3 renderer also draws the draw data the subject's frame made. The last frame's pictures
+// added on equal depth, each with hand-written GLSL of the same programs) and copying the shown
+// image to the window through a texture, as the screen's copy stage does; with the layer, Dear
+// ImGui's own OpenGL 3 renderer also draws the draw data the subject's frame made. The last frame's pictures
 // of subject and anchor are compared; the bench fails when they differ. Goal: at most 1.2 x.
 //
 //   bench_ui_layer [--frames N] [--items N]     (SDL offscreen driver unless SDL_VIDEODRIVER is set)
@@ -67,7 +68,7 @@ constexpr int width = 1920, height = 1080;
 // The subject's work in raw GL in a hidden window of the same size: the cube seen by both cameras
 // (a 320 x 240 target and a 1920 x 1080 one), each as an ambient pass and a light pass, then, with the UI, the subject's own draw data
 // drawn by Dear ImGui's OpenGL 3 renderer into a target of its own; the last target blitted to
-// the window, presented and waited for.
+// the window through a texture of the window's size (the screen's copy stage), presented and waited for.
 class AnchorFrame {
 public:
     bool ok() const { return context_ != nullptr; }
@@ -90,6 +91,7 @@ public:
         display_blocks_ = make_blocks(display_);
         editor_blocks_ = make_blocks(editor_);
         ui_ = make_target(width, height);
+        screen_ = make_target(width, height);
 
         // Its own context, current only while the renderer runs: the subject's stays current.
         ImGuiContext* previous = ImGui::GetCurrentContext();
@@ -163,7 +165,11 @@ public:
             ImGui::SetCurrentContext(previous);
             shown = &ui_;
         }
-        glBlitNamedFramebuffer(shown->framebuffer, 0, 0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
+        // As the screen's copy stage: the shown image into a texture of the window's size, that into
+        // the window.
+        glBlitNamedFramebuffer(shown->framebuffer, screen_.framebuffer, 0, 0, width, height, 0, 0, width, height,
+                               GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBlitNamedFramebuffer(screen_.framebuffer, 0, 0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
                                GL_NEAREST);
         if (read_next_) {
             glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
@@ -359,7 +365,7 @@ private:
     SDL_GLContext context_ = nullptr;
     GLuint ambient_ = 0, light_ = 0, cube_buffer_ = 0, cube_vao_ = 0, font_ = 0;
     GLuint display_blocks_ = 0, editor_blocks_ = 0;
-    Target display_, editor_, ui_;
+    Target display_, editor_, ui_, screen_;
     ImGuiContext* ui_context_ = nullptr;
     ImVector<ImDrawList*> lists_;
     ImDrawData data_;
