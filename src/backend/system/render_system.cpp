@@ -24,17 +24,6 @@
 
 namespace velmar::backend {
 
-// The program's own catalogue beside it, whatever folder it was started in; one without a
-// catalogue beside it (a test) reads the working folder's.
-std::string shader_catalogue_path() {
-    constexpr const char* catalogue = "resources/materials.json";
-    const auto beside = std::filesystem::path(utils::executable_dir()) / catalogue;
-    std::error_code error;
-    return std::filesystem::exists(beside, error) ? beside.string() : std::string(catalogue);
-}
-
-void translate_programs_ahead() { shader_loader::translate_catalogue_ahead(shader_catalogue_path()); }
-
 namespace {
 
 template <class T, class Items>
@@ -238,6 +227,15 @@ TextureAllocator make_texture_allocator(Device& device) {
         auto sampler = std::make_shared<SamplerWrapImpl>(&device, context->create_sampler(sampling));
         return std::make_shared<impl::Texture2DWrapImpl>(&device, std::move(texture), std::move(sampler));
     };
+}
+
+// The program's own catalogue beside it, whatever folder it was started in; one without a
+// catalogue beside it (a test) reads the working folder's.
+std::string shader_catalogue_path() {
+    constexpr const char* catalogue = "resources/materials.json";
+    const auto beside = std::filesystem::path(utils::executable_dir()) / catalogue;
+    std::error_code error;
+    return std::filesystem::exists(beside, error) ? beside.string() : std::string(catalogue);
 }
 
 std::shared_ptr<ShaderResources> load_shader_resources(Device& device) {

@@ -2,7 +2,6 @@
 
 #include "backend/core/backend_logger.hpp"
 #include "backend/device/device.hpp"
-#include "platform/gpu/translate_ahead.hpp"
 #include "utils/files/file_io.hpp"
 #include "utils/files/fs_status.hpp"
 
@@ -18,12 +17,9 @@ using nlohmann::json;
 
 namespace {
 
-// Reading ahead (translate_catalogue_ahead) leaves the report to the loader that follows.
-thread_local bool quiet = false;
-
 template <class Error>
 [[noreturn]] void fail(const std::string& message) {
-    if (!quiet) backend_logger()->error("{}", message);
+    backend_logger()->error("{}", message);
     throw Error(message);
 }
 
@@ -82,18 +78,6 @@ std::vector<CatalogueEntry> read_shader_catalogue(const fs::path& catalogue) {
         entries.push_back(std::move(entry));
     }
     return entries;
-}
-
-void translate_catalogue_ahead(const fs::path& catalogue) {
-    gpu::translate_ahead([catalogue] {
-        quiet = true;
-        std::vector<std::string> containers;
-        for (auto& entry : read_shader_catalogue(catalogue)) {
-            containers.push_back(std::move(entry.code.vertex));
-            containers.push_back(std::move(entry.code.pixel));
-        }
-        return containers;
-    });
 }
 
 FileShaderLoader::FileShaderLoader(const std::string& path, const ShaderFactory& create) : path_(path) {

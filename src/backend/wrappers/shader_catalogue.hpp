@@ -44,10 +44,6 @@ struct CatalogueEntry {
 // against the catalogue's folder.
 std::vector<CatalogueEntry> read_shader_catalogue(const std::filesystem::path& catalogue);
 
-// The catalogue's programs translated on a thread of their own while the start-up goes on; the
-// device takes them from there. A catalogue that cannot be read is left for the loader to report.
-void translate_catalogue_ahead(const std::filesystem::path& catalogue);
-
 using ShaderFactory = std::function<std::shared_ptr<Shader>(std::string_view name, const ShaderDesc& desc)>;
 
 class FileShaderLoader final : public IShaderLoader {
