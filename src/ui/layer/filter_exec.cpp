@@ -65,7 +65,8 @@ FilterExec::FilterExec(PipelineForSize pipeline_for_size, backend::Device& devic
                                              backend::texture::sample_bits::x1},
         false);
     context->update_texture(font_texture, atlas);
-    utils::write_png_file("Font_img.png", atlas);
+    const std::string atlas_png = utils::png_bytes_or_empty(atlas);
+    utils::write_png_bytes("Font_img.png", atlas_png);
     font_sampler = context->create_sampler(font_sampler_desc());
     io.Fonts->SetTexID(texture_id(*font_texture));
     backend->font_texture = font_texture;
@@ -74,6 +75,8 @@ FilterExec::FilterExec(PipelineForSize pipeline_for_size, backend::Device& devic
     // The read-back only checks what the device holds; an empty one must not end the start-up.
     auto images = context->read_image_view(font_texture->views.at(0));
     if (images.empty() || !images.front()) get_logger()->warn("Font Texture Read Back Empty, Font_img_2.png Not Written");
+    // A device that gave the atlas back unchanged needs no second encoding: the file is the same bytes.
+    else if (utils::same_pixels(atlas, *images.front())) utils::write_png_bytes("Font_img_2.png", atlas_png);
     else utils::write_png_file("Font_img_2.png", *images.front());
     get_logger()->info("Filter Exec Create and Fonts Update");
 }
