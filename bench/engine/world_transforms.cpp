@@ -85,10 +85,10 @@ struct Bench {
         kinds = {{
             {"reparent", [this](int r) { objects[100]->set_parent(objects[r % 2 == 0 ? 3 : 7]); }, {}},
             {"still", [](int) {}, {}},
-            {"one root", [this](int r) { translations[std::size_t(r) % kRoots]->translate.x += 0.001f; }, {}},
+            {"one root", [this](int r) { translations[std::size_t(r) % kRoots]->translate += glm::vec3(0.001f, 0.0f, 0.0f); }, {}},
             {"every root",
              [this](int) {
-                 for (std::size_t i = 0; i < kRoots; ++i) translations[i]->rotate.y += 0.001f;
+                 for (std::size_t i = 0; i < kRoots; ++i) translations[i]->rotate += glm::vec3(0.0f, 0.001f, 0.0f);
              },
              {}},
         }};

@@ -74,11 +74,11 @@ void build_sample_scene(AppBackend& app) {
     // The cube stands on the floor.
     auto floor = factory->create_plane();
     floor->set_name("Floor");
-    required_component<engine::TranslationComponent>(*floor)->translate.y = -0.5f;
+    required_component<engine::TranslationComponent>(*floor)->translate.set(1, -0.5f);
     give_material(*floor, "Floor", {0.6f, 0.6f, 0.6f, 1.0f});
 
     auto cube = find_root(app, "Cube");
-    required_component<engine::TranslationComponent>(*cube)->translate.x = -1.5f;
+    required_component<engine::TranslationComponent>(*cube)->translate.set(0, -1.5f);
     give_material(*cube, "Blue", {0.15f, 0.3f, 0.85f, 1.0f});
 
     auto sphere = factory->create_sphere();

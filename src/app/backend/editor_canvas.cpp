@@ -75,8 +75,8 @@ void create_default_scene(SceneModel& context, DefaultMaterialProvider& material
     factory.create_cube();
     auto light = factory.create_spot_light();
     auto place = engine::component_of<engine::TranslationComponent>(*light);
-    place->translate.y = 2.5f;
-    place->translate.z = -7.5f;
+    place->translate.set(1, 2.5f);
+    place->translate.set(2, -7.5f);
     place->rotate = {0.4363323f, 0.0f, 0.0f};
 }
 

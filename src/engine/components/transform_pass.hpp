@@ -1,9 +1,11 @@
 #pragma once
 // One sweep of world-transform reads on this thread, such as a sync system's pass over its list.
-// For its lifetime the thread holds the hierarchy lock once, and each translation component checks
-// its values against its cache once: an ancestor read by many descendants is not checked again,
-// so a tick where nothing moved costs one check per component. Values written during a pass are
-// seen by the next one. Hold a pass only around the reads, never around calls that take other locks.
+// For its lifetime the thread holds the hierarchy lock once, and the pass answers for the world
+// revision at which it began: a component whose cache was confirmed at that revision answers from
+// it with one compare (nothing anywhere has changed since), and one checked in this pass is not
+// checked again, so an ancestor read by many descendants costs one check. Values written during a
+// pass are seen by the next one. Hold a pass only around the reads, never around calls that take
+// other locks.
 #include <cstdint>
 #include <mutex>
 
@@ -22,7 +24,12 @@ private:
     std::uint64_t outer_;
 };
 
-// The id of the pass open on this thread; 0 when there is none.
-std::uint64_t current_transform_pass();
+namespace detail {
+inline thread_local std::uint64_t open_pass = 0;
+}  // namespace detail
+
+// The world revision at which the pass open on this thread began; 0 when there is none. Inline:
+// a still pass reads it once per component.
+inline std::uint64_t current_transform_pass() { return detail::open_pass; }
 
 }  // namespace velmar::engine

@@ -1,6 +1,5 @@
 #include "engine/components/translation_component.hpp"
 
-#include "engine/components/transform_pass.hpp"
 #include "engine/scene/game_object.hpp"
 #include "engine/core/hierarchy_revision.hpp"
 #include "engine/core/logger.hpp"
@@ -146,10 +145,11 @@ std::shared_ptr<TranslationComponent> TranslationComponent::parent_translation()
     return std::static_pointer_cast<TranslationComponent>(parent->get_component(typeid(TranslationComponent)));
 }
 
-void TranslationComponent::refresh(std::uint64_t pass) const {
+void TranslationComponent::refresh(std::uint64_t revision) const {
     WorldCache& cache = cache_;
-    if (pass != 0 && cache.checked_pass == pass) return;
-    cache.checked_pass = pass;
+    // Nothing has changed since this cache was last confirmed, or it was checked in this pass.
+    if (cache.confirmed == revision) return;
+    cache.confirmed = revision;
     const std::uint64_t hierarchy = hierarchy_revision();
     // Holds a parent found anew until this refresh ends: a reader's look-up can be its last owner.
     std::shared_ptr<TranslationComponent> found;
@@ -161,7 +161,7 @@ void TranslationComponent::refresh(std::uint64_t pass) const {
         cache.hierarchy = hierarchy;
     }
     const TranslationComponent* parent = cache.parent;
-    if (parent) parent->refresh(pass);
+    if (parent) parent->refresh(revision);
     const std::uint64_t parent_stamp = parent ? parent->cache_.stamp : 0;
     if (cache.stamp != 0 && cache.parent_stamp == parent_stamp && same_values(cache.local, translate, rotate, scale))
         return;
@@ -180,7 +180,7 @@ auto TranslationComponent::read_cache(Read read) const {
         return read(cache_);
     }
     const auto lock = hold_hierarchy();
-    refresh(0);
+    refresh(world_revision());
     return read(cache_);
 }
 
@@ -188,7 +188,7 @@ glm::mat4 TranslationComponent::world_matrix() const {
     return read_cache([](const WorldCache& cache) { return cache.world; });
 }
 
-std::optional<EulerTransform> TranslationComponent::world_transform() const {
+std::optional<EulerTransform> TranslationComponent::read_world_transform() const {
     return read_cache([](WorldCache& cache) {
         if (!cache.decomposed) {
             cache.world_transform = decompose(cache.world);

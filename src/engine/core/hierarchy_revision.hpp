@@ -10,6 +10,11 @@
 namespace velmar::engine {
 
 std::uint64_t hierarchy_revision();
+// Counts every change that can move a world transform: each change above, and each write of a
+// translation component's values. While it stays the same, every cached world value is current.
+std::uint64_t world_revision();
+// Counts a write of a translation component's values; made after the write, and takes no lock.
+void transform_values_changed();
 // Takes the hierarchy lock; an object released while it is held (its last owner a reader's
 // temporary) counts its change on the same thread, so the lock is recursive.
 void hierarchy_changed();

@@ -219,7 +219,7 @@ AxisDraw3D::Axes AxisDraw3D::handle_drag(const backend::Camera& camera, const ut
             turned.rotate[axis] = start_transform_.rotate[axis] + delta * 0.017453292f;
             translation.set_world_transform(turned);
         } else {
-            translation.scale[axis] = start_transform_.scale[axis] + delta / 10.0f;
+            translation.scale.set(axis, start_transform_.scale[axis] + delta / 10.0f);
         }
     }
     return flags;

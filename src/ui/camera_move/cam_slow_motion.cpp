@@ -74,7 +74,8 @@ void SlowMotionBlock::apply_movement(MovementType type, float x) {
     const glm::mat4 rotation = glm::mat4_cast(glm::quat(translation->rotate));
     const glm::vec3 forward = glm::vec3(rotation * glm::vec4(forward_, 1.0f));
     const glm::vec3 side = glm::cross(forward, up_);
-    glm::vec3& position = translation->translate;
+    glm::vec3 position = translation->translate;
+    glm::vec3 rotate = translation->rotate;
     switch (type) {
     case Type::Front: position += x * forward; break;
     case Type::Back: position -= x * forward; break;
@@ -86,10 +87,12 @@ void SlowMotionBlock::apply_movement(MovementType type, float x) {
     case Type::LBack: position -= x * forward; position -= x * side; break;
     case Type::RFront: position += x * forward; position += x * side; break;
     case Type::RBack: position -= x * forward; position += x * side; break;
-    case Type::Clockwise: translation->rotate.y -= x / 20.0f; break;
-    case Type::AntiClockwise: translation->rotate.y += x / 20.0f; break;
+    case Type::Clockwise: rotate.y -= x / 20.0f; break;
+    case Type::AntiClockwise: rotate.y += x / 20.0f; break;
     case Type::Stop: break;
     }
+    translation->translate = position;
+    translation->rotate = rotate;
 }
 
 void SlowMotionBlock::continuous_step(std::optional<std::string_view> name) {

@@ -17,7 +17,7 @@ constexpr float to_radians = 0.017453292f;
 void Translation::render(const std::shared_ptr<engine::TranslationComponent>& component) {
     glm::vec3 position = component->translate;
     glm::vec3 scale = component->scale;
-    const glm::vec3 degrees = component->rotate * to_degrees;
+    const glm::vec3 degrees = component->rotate.get() * to_degrees;
     glm::vec3 rotation = degrees;
     ImGui::DragFloat3("Position", &position.x, 1.0f, 0.0f, 0.0f, "%.3f");
     ImGui::DragFloat3("Rotate(deg)", &rotation.x, 1.0f, 0.0f, 0.0f, "%.3f");

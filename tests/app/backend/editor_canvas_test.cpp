@@ -44,8 +44,8 @@ TEST_F(AppBackendTest, StartsWithTheEditorObjectsThenTheDefaultScene) {
     auto light = controller->scene().find_object("Spot Light");
     auto light_place = part<engine::TranslationComponent>(light);
     EXPECT_EQ(light_place->translate, glm::vec3(0.0f, 2.5f, -7.5f));
-    EXPECT_NEAR(glm::degrees(light_place->rotate.x), 25.0f, 1e-4f);
-    EXPECT_EQ(light_place->rotate.y, 0.0f);
+    EXPECT_NEAR(glm::degrees(light_place->rotate.get().x), 25.0f, 1e-4f);
+    EXPECT_EQ(light_place->rotate.get().y, 0.0f);
     EXPECT_EQ(light_place->scale, glm::vec3(1.0f));
 
     // Before the pipe draws, the gizmo does not exist: move, and nothing kept.

@@ -6,6 +6,7 @@
 #include "engine/components/graphics_component.hpp"
 #include "engine/scene/scene.hpp"
 #include "engine/components/translation_component.hpp"
+#include "engine/core/hierarchy_revision.hpp"
 
 #include <gtest/gtest.h>
 
@@ -146,12 +147,21 @@ const std::vector<EditCase> edit_cases = {
     {"add a component to another object",
      {{"L's translation added to T", [](Hierarchy& h) { h.objects["T"]->add_component(h.translations["L"]); }}}},
     {"edits between reads",
-     {{"R translated", [](Hierarchy& h) { h.translations["R"]->translate.x += 1.0f; }},
-      {"L rotated", [](Hierarchy& h) { h.translations["L"]->rotate.y = 0.7f; }},
-      {"R translated back", [](Hierarchy& h) { h.translations["R"]->translate.x -= 1.0f; }},
+     {{"R translated", [](Hierarchy& h) { h.translations["R"]->translate += glm::vec3(1.0f, 0.0f, 0.0f); }},
+      {"L rotated", [](Hierarchy& h) { h.translations["L"]->rotate.set(1, 0.7f); }},
+      {"R translated back", [](Hierarchy& h) { h.translations["R"]->translate -= glm::vec3(1.0f, 0.0f, 0.0f); }},
       {"K under T", [](Hierarchy& h) { h.objects["K"]->set_parent(h.objects["T"]); }},
-      {"T scaled", [](Hierarchy& h) { h.translations["T"]->scale.z = 4.0f; }},
+      {"T scaled", [](Hierarchy& h) { h.translations["T"]->scale.set(2, 4.0f); }},
       {"K back under M", [](Hierarchy& h) { h.objects["K"]->set_parent(h.objects["M"]); }}}},
+    {"every way of writing a value",
+     {{"R assigned", [](Hierarchy& h) { h.translations["R"]->translate = {0.25f, 0.5f, 0.75f}; }},
+      {"M added to", [](Hierarchy& h) { h.translations["M"]->rotate += glm::vec3(0.1f, 0.0f, 0.0f); }},
+      {"L taken from", [](Hierarchy& h) { h.translations["L"]->scale -= glm::vec3(0.0f, 0.5f, 0.0f); }},
+      {"S one axis set", [](Hierarchy& h) { h.translations["S"]->translate.set(2, -3.0f); }},
+      {"T copied from R", [](Hierarchy& h) { h.translations["T"]->rotate = h.translations["R"]->translate; }},
+      {"M's zero made negative", [](Hierarchy& h) { h.translations["M"]->translate = {-0.0f, 0.0f, 0.0f}; }},
+      {"M set by a local matrix",
+       [](Hierarchy& h) { h.translations["M"]->set_local_matrix(glm::mat4(2.0f)); }}}},
 };
 
 }  // namespace
@@ -170,13 +180,65 @@ TEST(WorldTransformCache, EveryEditOfAPrimedHierarchyShowsInTheNextRead) {
     }
 }
 
+// Many passes where nothing changed answer from the caches without looking at ancestors; the
+// first edit after them, of any kind, must still show in the next read, and the passes after it
+// keep giving the same values.
+TEST(WorldTransformCache, AnEditAfterManyStillPassesShowsInTheNextRead) {
+    for (const auto& edit_case : edit_cases) {
+        SCOPED_TRACE(edit_case.title);
+        Hierarchy hierarchy;
+        for (int still = 0; still < 20; ++still) hierarchy.expect_all_match("still passes", still % 2 == 0);
+        for (const auto& edit : edit_case.edits) {
+            edit.apply(hierarchy);
+            hierarchy.expect_all_match(edit.title, true);
+            for (int still = 0; still < 5; ++still) hierarchy.expect_all_match(edit.title, still % 2 == 1);
+        }
+    }
+}
+
+// Every way of writing a component's values counts as a change of world transforms, so caches
+// confirmed before it are checked again; writing the same bits is no change.
+TEST(WorldTransformCache, EveryWriteOfAValueCountsAsAChange) {
+    using velmar::engine::world_revision;
+    TranslationComponent component;
+    component.translate = {1.0f, 2.0f, 3.0f};
+    TranslationComponent other;
+    other.rotate = {0.5f, 0.0f, 0.0f};
+    const std::vector<std::pair<const char*, std::function<void()>>> writes = {
+        {"assigned", [&] { component.translate = {4.0f, 5.0f, 6.0f}; }},
+        {"added to", [&] { component.rotate += glm::vec3(0.0f, 0.1f, 0.0f); }},
+        {"taken from", [&] { component.scale -= glm::vec3(0.5f, 0.0f, 0.0f); }},
+        {"one axis set", [&] { component.translate.set(1, -1.0f); }},
+        {"copied from another component", [&] { component.rotate = other.rotate; }},
+        {"zero made negative zero", [&] { component.scale = {-0.0f, 1.0f, 1.0f}; }},
+        {"set by a local matrix", [&] { component.set_local_matrix(glm::mat4(3.0f)); }},
+        {"set by a world transform", [&] { component.set_world_transform(EulerTransform{{1, 1, 1}, {}, {1, 1, 1}}); }},
+    };
+    for (const auto& [title, write] : writes) {
+        const auto before = world_revision();
+        write();
+        EXPECT_GT(world_revision(), before) << title;
+    }
+    const std::vector<std::pair<const char*, std::function<void()>>> unchanged = {
+        {"the same vector again", [&] { component.translate = component.translate.get(); }},
+        {"one axis to its own value", [&] { component.rotate.set(0, component.rotate[0]); }},
+        {"nothing added", [&] { component.translate += glm::vec3(0.0f); }},
+    };
+    component.translate = {1.0f, 2.0f, 3.0f};  // no negative zero, which adding zero would change
+    for (const auto& [title, write] : unchanged) {
+        const auto before = world_revision();
+        write();
+        EXPECT_EQ(world_revision(), before) << title;
+    }
+}
+
 // Reads in passes and single reads mixed: neither leaves the other a stale cache.
 TEST(WorldTransformCache, PassesAndSingleReadsAgree) {
     Hierarchy hierarchy;
     auto& leaf = *hierarchy.translations["L"];
     auto& root = *hierarchy.translations["R"];
     for (int step = 0; step < 4; ++step) {
-        root.translate.z += 0.5f;
+        root.translate += glm::vec3(0.0f, 0.0f, 0.5f);
         if (step % 2 == 0) {
             const TransformPass pass;
             EXPECT_EQ(leaf.world_matrix(), reference_world(leaf)) << "step " << step;
@@ -192,6 +254,8 @@ TEST(WorldTransformCache, ANestedPassJoinsTheOuterOne) {
         const TransformPass outer;
         const auto id = velmar::engine::current_transform_pass();
         EXPECT_NE(id, 0u);
+        TranslationComponent moved;
+        moved.translate = {9.0f, 0.0f, 0.0f};  // a change made inside the outer pass
         { const TransformPass inner; EXPECT_EQ(velmar::engine::current_transform_pass(), id); }
         EXPECT_EQ(velmar::engine::current_transform_pass(), id);
     }
@@ -206,7 +270,7 @@ TEST(WorldTransformCache, AnUnreadParentMovedManyTimesStillMovesItsChild) {
     auto& root = *hierarchy.translations["R"];
     for (int step = 0; step < 5; ++step) {
         const glm::vec3 before = leaf.world_transform()->translate;
-        root.translate.y += 1.0f;
+        root.translate += glm::vec3(0.0f, 1.0f, 0.0f);
         EXPECT_NE(leaf.world_transform()->translate, before) << "step " << step;
         EXPECT_EQ(leaf.world_matrix(), reference_world(leaf)) << "step " << step;
     }

@@ -57,8 +57,8 @@ TEST(NodeActionTask, PositionTable) {
         auto target = std::make_shared<engine::TranslationComponent>();
         NodeActionTask task(target, channel.get(), c.duration);
         task.update(c.t);
-        EXPECT_NEAR(target->translate.x, c.x, 1e-5f);
-        EXPECT_TRUE(std::isfinite(target->translate.y));
+        EXPECT_NEAR(target->translate.get().x, c.x, 1e-5f);
+        EXPECT_TRUE(std::isfinite(target->translate.get().y));
         // No rotation or scale keys: those stay as they were.
         EXPECT_EQ(target->rotate, glm::vec3(0.0f));
         EXPECT_EQ(target->scale, glm::vec3(1.0f));
@@ -76,7 +76,7 @@ TEST(NodeActionTask, RotationBlendAndResetWithoutKeyAtZero) {
     task.on_reset();
     EXPECT_EQ(target->scale, glm::vec3(9.0f));
     task.update(0.5);
-    EXPECT_NEAR(target->rotate.x, std::numbers::pi_v<float> / 4.0f, 1e-5f);
+    EXPECT_NEAR(target->rotate.get().x, std::numbers::pi_v<float> / 4.0f, 1e-5f);
 }
 
 TEST(AnimationImporter, TicksPerSecondZeroUsesTwentyFive) {

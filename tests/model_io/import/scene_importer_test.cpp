@@ -187,12 +187,12 @@ TEST_F(GltfImportTest, TwoKeyTranslationAtMidpoint) {
     EXPECT_EQ(task->name(), "Move");
     auto t = component<engine::TranslationComponent>(*mover);
     task->update(0.5);
-    EXPECT_NEAR(t->translate.x, 5.0f, 1e-5f);
-    EXPECT_NEAR(t->translate.y, 0.0f, 1e-6f);
+    EXPECT_NEAR(t->translate.get().x, 5.0f, 1e-5f);
+    EXPECT_NEAR(t->translate.get().y, 0.0f, 1e-6f);
     task->update(1.5);
-    EXPECT_NEAR(t->translate.x, 15.0f, 1e-4f);
+    EXPECT_NEAR(t->translate.get().x, 15.0f, 1e-4f);
     task->on_reset();
-    EXPECT_NEAR(t->translate.x, 0.0f, 1e-6f);
+    EXPECT_NEAR(t->translate.get().x, 0.0f, 1e-6f);
     // Every value stays finite whatever keys the other kinds carry.
     for (int i = 0; i < 3; ++i) {
         EXPECT_TRUE(std::isfinite(t->rotate[i]));

@@ -271,27 +271,27 @@ TEST(SlowMotionBlock, StepsFollowTheFrameTimeAndTheCameraFacing) {
     cam_wid::SlowMotionBlock slow(camera, clocks);
 
     slow.continuous_step("Front");
-    EXPECT_NEAR(transform(camera)->translate.z, 0.0015f, 1e-7f);
+    EXPECT_NEAR(transform(camera)->translate.get().z, 0.0015f, 1e-7f);
     slow.continuous_step();
-    EXPECT_NEAR(transform(camera)->translate.z, 0.003f, 1e-7f);
+    EXPECT_NEAR(transform(camera)->translate.get().z, 0.003f, 1e-7f);
     slow.continuous_step("Clockwise");
-    EXPECT_NEAR(transform(camera)->rotate.y, -0.000075f, 1e-9f);
+    EXPECT_NEAR(transform(camera)->rotate.get().y, -0.000075f, 1e-9f);
     slow.continuous_step("stop");  // not a movement name: the turn goes on
-    EXPECT_NEAR(transform(camera)->rotate.y, -0.00015f, 1e-9f);
+    EXPECT_NEAR(transform(camera)->rotate.get().y, -0.00015f, 1e-9f);
     slow.continuous_step("Stop");
-    EXPECT_NEAR(transform(camera)->rotate.y, -0.00015f, 1e-9f);
+    EXPECT_NEAR(transform(camera)->rotate.get().y, -0.00015f, 1e-9f);
     slow.speed = -0.1f;
     slow.continuous_step("Up");
-    EXPECT_NEAR(transform(camera)->translate.y, -0.0015f, 1e-7f);
+    EXPECT_NEAR(transform(camera)->translate.get().y, -0.0015f, 1e-7f);
 
     // Looking straight down, sideways moves have no side vector and "Front" sinks.
     auto down = fixture.object("Down");
-    transform(down)->rotate.x = glm::half_pi<float>();
+    transform(down)->rotate.set(0, glm::half_pi<float>());
     cam_wid::SlowMotionBlock looking_down(down, clocks);
     looking_down.apply_movement(Type::Right, 1.0f);
-    EXPECT_NEAR(glm::length(transform(down)->translate), 0.0f, 1e-6f);
+    EXPECT_NEAR(glm::length(transform(down)->translate.get()), 0.0f, 1e-6f);
     looking_down.apply_movement(Type::Front, 1.0f);
-    EXPECT_NEAR(transform(down)->translate.y, -1.0f, 1e-6f);
+    EXPECT_NEAR(transform(down)->translate.get().y, -1.0f, 1e-6f);
 
     // Without a transform nothing happens.
     cam_wid::SlowMotionBlock bare(fixture.object("Bare", false), clocks);
@@ -309,7 +309,7 @@ TEST(SlowMotionBlock, TimedMovesRunOneAndAHalfSeconds) {
     FakeClock clock;
     cam_wid::SlowMotionBlock timed(camera, {clock.fn(), [] { return 15.0; }});
     timed.timed_step("Left");
-    const float per_frame = transform(camera)->translate.x;
+    const float per_frame = transform(camera)->translate.get().x;
     EXPECT_NEAR(std::abs(per_frame), 0.015f, 1e-7f);
     int frames = 1;
     for (; frames < 400 && timed.timed(); ++frames) {
@@ -318,10 +318,10 @@ TEST(SlowMotionBlock, TimedMovesRunOneAndAHalfSeconds) {
     }
     // 1500 ms of 15 ms frames: 67 to the left, the rest of the window to the right.
     EXPECT_EQ(frames, 101);
-    EXPECT_NEAR(transform(camera)->translate.x, per_frame * (67 - 34), 1e-4f);
-    const float at_end = transform(camera)->translate.x;
+    EXPECT_NEAR(transform(camera)->translate.get().x, per_frame * (67 - 34), 1e-4f);
+    const float at_end = transform(camera)->translate.get().x;
     timed.timed_step();
-    EXPECT_EQ(transform(camera)->translate.x, at_end);  // the window is over
+    EXPECT_EQ(transform(camera)->translate.get().x, at_end);  // the window is over
     EXPECT_EQ(timed.movement_type(), Type::Right);
 }
 
@@ -349,7 +349,7 @@ TEST(JumpPosBlock, JumpsStartFromWhereTheCameraStands) {
     EXPECT_EQ(block.highlighted_point(), -1);  // a phone jump highlights nothing
     clock.advance_ms(500);
     cam_wid::write_pose(camera, slot->step());
-    EXPECT_FLOAT_EQ(transform(camera)->translate.x, 5.0f);
+    EXPECT_FLOAT_EQ(transform(camera)->translate.get().x, 5.0f);
     block.go_to_point(2);  // from the mid-way pose
     EXPECT_EQ(block.highlighted_point(), 2);
     clock.advance_ms(500);
@@ -405,7 +405,7 @@ TEST(CameraMoveWidget, PhoneCommandsMoveTheCameraAndReachWindows) {
     ASSERT_TRUE(widget.move_running());
     clock.advance_ms(2000);
     widget.update();  // past the end: the exact pose of the second point
-    EXPECT_FLOAT_EQ(transform(first)->translate.x, 2.0f);
+    EXPECT_FLOAT_EQ(transform(first)->translate.get().x, 2.0f);
     widget.update();
     EXPECT_FALSE(widget.move_running());
     EXPECT_EQ(widget.slow_block()->movement_type(), Type::Stop);
@@ -413,8 +413,8 @@ TEST(CameraMoveWidget, PhoneCommandsMoveTheCameraAndReachWindows) {
     // "slow_" runs continuously (twice on the frame that carried it), "move_" for a timed window.
     client->controls = {{0, "slow_Up"}, {0, "move_Front"}};
     widget.update();
-    EXPECT_NEAR(transform(first)->translate.y, 2 * 0.0015f, 1e-6f);
-    EXPECT_NEAR(transform(first)->translate.z, 2 * 0.015f, 1e-6f);
+    EXPECT_NEAR(transform(first)->translate.get().y, 2 * 0.0015f, 1e-6f);
+    EXPECT_NEAR(transform(first)->translate.get().z, 2 * 0.015f, 1e-6f);
     client->controls = {{0, "slow_Stop"}};
     widget.update();
     EXPECT_EQ(widget.slow_block()->movement_type(), Type::Stop);
@@ -425,7 +425,7 @@ TEST(CameraMoveWidget, PhoneCommandsMoveTheCameraAndReachWindows) {
     widget.select_camera(second);
     clock.advance_ms(2000);
     widget.update();
-    EXPECT_FLOAT_EQ(transform(second)->translate.x, 1.0f);
+    EXPECT_FLOAT_EQ(transform(second)->translate.get().x, 1.0f);
     EXPECT_EQ(widget.slow_block()->movement_type(), Type::Stop);
 
     client->controls = {{0, "jump_one"}};

@@ -148,7 +148,7 @@ TEST_F(WorkspaceSave, SceneSavesLoadsIntoAFreshSceneAndSavesToTheSameBytes) {
     EXPECT_EQ(roots[1]->name(), "Other");
     const auto place = engine::get_components<engine::TranslationComponent>(*root).at(0);
     EXPECT_EQ(place->translate, glm::vec3(1, 2, 3));
-    EXPECT_FLOAT_EQ(place->rotate.x, 0.5f);
+    EXPECT_FLOAT_EQ(place->rotate.get().x, 0.5f);
     const auto meshes = engine::get_components<engine::MeshComponent>(*root).at(0)->meshes;
     ASSERT_EQ(meshes->size(), 2U);
     EXPECT_EQ((*meshes)[0]->mesh()->name, "tri");

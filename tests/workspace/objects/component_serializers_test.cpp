@@ -31,7 +31,7 @@ class TranslationSerializer final : public ITemplateSerializer<engine::Translati
 public:
     using ITemplateSerializer::ITemplateSerializer;
     nlohmann::json write(const std::shared_ptr<engine::TranslationComponent>& c) override {
-        return {c->translate.x};
+        return {c->translate.get().x};
     }
     std::shared_ptr<engine::TranslationComponent> read(const nlohmann::json&) override {
         return std::make_shared<engine::TranslationComponent>();

@@ -53,21 +53,21 @@ TEST_F(ComponentPanelTest, RotationIsRewrittenOnlyWhenItsDegreesChange) {
     const std::string text = drawn_text([&] { panel.render(t); });
     EXPECT_NE(text.find("90.000"), std::string::npos) << text;
     for (int i = 0; i < 3; ++i) frame(draw);
-    EXPECT_TRUE(same_bits(t->rotate.x, quarter));
+    EXPECT_TRUE(same_bits(t->rotate.get().x, quarter));
 
     type(item("Position", 0), "5", draw);
     release(draw);
-    EXPECT_FLOAT_EQ(t->translate.x, 5.0f);
-    EXPECT_TRUE(same_bits(t->rotate.x, quarter));
+    EXPECT_FLOAT_EQ(t->translate.get().x, 5.0f);
+    EXPECT_TRUE(same_bits(t->rotate.get().x, quarter));
 
     type(item("Rotate(deg)", 1), "45", draw);
     release(draw);
-    EXPECT_NEAR(t->rotate.y, 45.0f * 0.017453292f, 1e-6f);
-    EXPECT_NEAR(t->rotate.x, quarter, 1e-5f);
+    EXPECT_NEAR(t->rotate.get().y, 45.0f * 0.017453292f, 1e-6f);
+    EXPECT_NEAR(t->rotate.get().x, quarter, 1e-5f);
 
     type(item("Scale", 2), "2", draw);
     release(draw);
-    EXPECT_FLOAT_EQ(t->scale.z, 2.0f);
+    EXPECT_FLOAT_EQ(t->scale.get().z, 2.0f);
 }
 
 TEST_F(ComponentPanelTest, GraphicsBoxSwitchesDrawing) {

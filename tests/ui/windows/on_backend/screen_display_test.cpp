@@ -228,8 +228,8 @@ TEST_F(BoundScreenDisplayTest, CtrlKeysInATextFieldLeaveTheCameraAlone) {
     hold(true);
     for (int i = 0; i < 3; ++i) driver.frame(ui);
     hold(false);
-    EXPECT_GT(place->translate.x, 0.0f);
-    EXPECT_GT(place->rotate.y, 0.0f);
+    EXPECT_GT(place->translate.get().x, 0.0f);
+    EXPECT_GT(place->rotate.get().y, 0.0f);
     EXPECT_FALSE(selection->is_move_mode());
 }
 
