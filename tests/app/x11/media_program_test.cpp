@@ -248,7 +248,9 @@ void EditorMediaTest::first_on_cube(const fs::path& file, const std::string& png
 
 TEST_F(EditorMediaTest, TheNextVideoOnTheCubePlaysToItsEndUprightAndAllOfItsSoundIsHeard) {
     ASSERT_TRUE(workspace) << "the sample workspace was not laid out";
-    const fs::path first = make_clip(files, "first", 4, 440), second = make_clip(files, "second", 30, 660);
+    // The first plays long enough for its whole picture to be seen once the selection is left, on
+    // a busy machine too: a surface ends on a black picture.
+    const fs::path first = make_clip(files, "first", 8, 440), second = make_clip(files, "second", 30, 660);
     Rect cube;
     utils::Image image;
     ASSERT_NO_FATAL_FAILURE(first_on_cube(first, "app_x11_video_on_cube", cube, image));
