@@ -18,6 +18,17 @@ struct KindRow {
 constexpr KindRow live_row{3, 4, 3, 6, 0, "Media Source Live"};
 constexpr KindRow recorded_row{8, 12, 8, 12, 100'000, "Media Source Recorded"};
 
+// The picture a stopped player ends on is opaque black: a surface draws fully transparent texels as
+// holes, so a transparent end picture would take the whole surface out of the scene. A pooled
+// buffer may hold what a consumer's filters made of it last time, so it is painted every time.
+void paint_opaque_black(utils::Image& image) {
+    auto& bytes = image.data;
+    for (std::size_t i = 0; i + 3 < bytes.size(); i += 4) {
+        bytes[i] = bytes[i + 1] = bytes[i + 2] = 0;
+        bytes[i + 3] = 255;
+    }
+}
+
 }  // namespace
 
 MediaPlayerImpl::MediaPlayerImpl(std::shared_ptr<IMediaSource> source, TaskScheduler* scheduler)
@@ -123,6 +134,7 @@ void MediaPlayerImpl::stop() {
         auto& source = *video_sources_[i];
         const utils::ImageMetaData meta(source.image_size(), utils::pixel::RGBA8);
         VideoFrame blank{VideoFrameMetaData{0, utils::pixel::RGBA8}, blank_pool_.get_frame(meta)};
+        if (blank.payload) paint_opaque_black(*blank.payload);
         source.reader().clock().stop();
         output_buffer_.push_video(std::move(blank), i);  // consumers end on it
     }

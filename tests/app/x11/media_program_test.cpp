@@ -27,9 +27,10 @@ fs::path make_clip(const fs::path& folder, const std::string& name, int seconds,
 }
 
 // As a phone records it: the pictures turned a quarter clockwise, with a display matrix
-// ("rotation=90" in ffprobe) that turns them back upright.
+// ("rotation=90" in ffprobe) that turns them back upright. 8 s: its whole picture is seen after the
+// selection is left, on a busy machine too.
 fs::path make_phone_clip(const fs::path& folder) {
-    const fs::path turned = make_clip(folder, "turned", 4, 440,
+    const fs::path turned = make_clip(folder, "turned", 8, 440,
                                       {"-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p"}, ",transpose=1");
     const fs::path file = folder / "phone.mp4";
     EXPECT_EQ(run_program({"ffmpeg", "-v", "error", "-y", "-i", turned.string(), "-c", "copy", "-metadata:s:v:0",
@@ -248,7 +249,9 @@ void EditorMediaTest::first_on_cube(const fs::path& file, const std::string& png
 
 TEST_F(EditorMediaTest, TheNextVideoOnTheCubePlaysToItsEndUprightAndAllOfItsSoundIsHeard) {
     ASSERT_TRUE(workspace) << "the sample workspace was not laid out";
-    const fs::path first = make_clip(files, "first", 4, 440), second = make_clip(files, "second", 30, 660);
+    // The first plays long enough for its whole picture to be seen once the selection is left, on
+    // a busy machine too: a surface ends on a black picture.
+    const fs::path first = make_clip(files, "first", 8, 440), second = make_clip(files, "second", 30, 660);
     Rect cube;
     utils::Image image;
     ASSERT_NO_FATAL_FAILURE(first_on_cube(first, "app_x11_video_on_cube", cube, image));
@@ -279,7 +282,7 @@ TEST_F(EditorMediaTest, TheNextVideoOnTheCubePlaysToItsEndUprightAndAllOfItsSoun
 TEST_F(EditorMediaTest, APhoneVideoShowsUprightAndATenBitHevcFilePlaysOrIsRefusedByName) {
     ASSERT_TRUE(workspace) << "the sample workspace was not laid out";
     const fs::path phone = make_phone_clip(files);
-    const fs::path deep = make_clip(files, "deep", 4, 440,
+    const fs::path deep = make_clip(files, "deep", 8, 440,
                                     {"-c:v", "libx265", "-preset", "ultrafast", "-pix_fmt", "yuv420p10le", "-x265-params",
                                      "log-level=error"});
     Rect cube;

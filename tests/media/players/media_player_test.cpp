@@ -209,6 +209,25 @@ TEST(MediaPlayer, StopEndsOnABlankFrameAndTellsTheSource) {
     EXPECT_EQ(out, (std::vector<std::uint64_t>{0, 1, 0}));
     EXPECT_EQ(last->payload->meta.size, (utils::ImgSize{4, 2}));
     EXPECT_EQ(last->meta.format, utils::pixel::RGBA8);
+
+    // Opaque black: a surface leaves fully transparent texels out, so a transparent end picture
+    // would take the whole surface out of the scene. Also when the pooled blank comes back as a
+    // consumer's filter left it (keyed to transparent, tinted).
+    const auto opaque_black = [](const utils::Image& image) {
+        for (std::size_t i = 0; i < image.data.size(); ++i)
+            if (image.data[i] != (i % 4 == 3 ? 255 : 0)) return false;
+        return !image.data.empty();
+    };
+    EXPECT_TRUE(opaque_black(*last->payload));
+    std::fill(last->payload->data.begin(), last->payload->data.end(), std::uint8_t{0});
+    last->payload->data[1] = 200;
+    last.reset();
+    player.play();
+    player.stop();
+    while (auto frame = video->current_frame()) last = std::move(frame);
+    ASSERT_TRUE(last && last->payload);
+    EXPECT_EQ(last->meta.timestamp, 0u);
+    EXPECT_TRUE(opaque_black(*last->payload));
 }
 
 TEST(MediaPlayer, StreamsWhoseTimestampsStandStillAreReadAFewFramesAPass) {

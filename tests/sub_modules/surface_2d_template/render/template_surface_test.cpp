@@ -4,6 +4,12 @@
 #include "backend/core/texture_handles.hpp"
 #include "engine/scene/game_scene.hpp"
 #include "engine/components/material_component.hpp"
+#include "backend/device/device.hpp"
+#include "backend/wrappers/texture_wraps.hpp"
+#include "media/core/task_scheduler.hpp"
+#include "media/fake_media.hpp"
+#include "media/players/media_player_impl.hpp"
+#include "sub_modules/surface_2d_template/template_fakes.hpp"
 #include "sub_modules/surface_2d_template/template_2d_manager.hpp"
 #include "sub_modules/surface_2d_template/template_surface_component.hpp"
 #include "support/capture_sink.hpp"
@@ -192,6 +198,49 @@ TEST_F(TemplateSurface, SurfacesSharingAMaterialEachShowTheirOwnPictureOnACopy) 
     first->add_component(again);
     tick(*again);
     EXPECT_EQ(material_of(*first), a);
+}
+
+// A surface's video ends: its player stops and hands the surface the picture it ends on. A fully
+// transparent texel is a hole in a surface (a keyed pixel), so that picture is opaque: the surface
+// stays in the scene instead of vanishing until the next video comes.
+TEST_F(TemplateSurface, ASurfaceWhoseVideoEndedShowsAnOpaquePicture) {
+    media::TaskScheduler scheduler{2};
+    media::MediaPlayerImpl* playing = nullptr;
+    interf_2D::Template2DSourceManager players(
+        [&](const std::string&, const std::shared_ptr<media::IMediaSource>& source) -> std::shared_ptr<media::IMediaPlayer> {
+            auto player = std::make_shared<media::MediaPlayerImpl>(source, &scheduler);
+            playing = player.get();
+            return player;
+        });
+    auto* board = players.create_template("Board");
+    auto clip = std::make_shared<velmar::test::ScriptedSource>(media::SourceKinds{0});
+    clip->video.push_back(
+        std::make_shared<velmar::test::ScriptedVideoStream>(std::vector<std::uint64_t>{0, 1000}, utils::ImgSize{4, 2}, true));
+    auto wrap = std::make_unique<interf_2D::test::ScriptedWrap>();
+    wrap->current = clip;
+    board->set_source_wrap(std::move(wrap));
+
+    auto object = object_with_material({new_material("surface")});
+    auto component = std::make_shared<TemplateSurfaceComponent>(board);
+    object->add_component(component);
+    // The media tick and the render tick, until the end of the file has stopped the player and the
+    // surface has taken every picture it was handed.
+    ASSERT_TRUE(velmar::test::eventually([&] {
+        playing->update();
+        tick(*component);
+        return playing->is_stopped();
+    }));
+    while (backend::upload_next_image(player_of(*component))) {
+    }
+    auto texture = backend::gpu_texture(player_of(*component).target());
+    auto shown = engine::render_backend()->device->create_immediate_context()->read_image_view(texture->views.at(0));
+    ASSERT_FALSE(shown.empty());
+    const utils::Image& picture = *shown.at(0);
+    EXPECT_EQ(picture.meta.size, (utils::ImgSize{4, 2}));
+    std::size_t transparent = 0;
+    for (std::size_t i = 3; i < picture.data.size(); i += 4) transparent += picture.data[i] != 255;
+    EXPECT_EQ(transparent, 0u) << "texels the surface would leave out";
+    object->remove_component(component);
 }
 
 TEST_F(TemplateSurface, TheSerializerMatchesTemplatesByName) {
