@@ -174,7 +174,7 @@ Result run(utils::FrameBufferStyle style, bool pooled, int width, int height, do
         // the render system holds it, so wait until that holds the camera's place too.
         const auto placed = [&] {
             const auto& containers = engine::render_backend()->render_system().core().camera_containers;
-            return !containers.empty() && containers.at(0)->camera().position[2] == camera_place->translate.z;
+            return !containers.empty() && containers.at(0)->camera().position[2] == camera_place->translate[2];
         };
         for (int ticks = 0; Clock::now() < warm_end || (!placed() && ticks < 1000); ++ticks) tick();
         if (!placed()) throw std::runtime_error("the render system never took the camera's place");
