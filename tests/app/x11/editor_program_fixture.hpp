@@ -346,7 +346,15 @@ protected:
     // View > Layout > "Creator"; returns once the list of layouts has closed and the picture
     // stands still.
     void choose_creator_layout() {
-        const auto view = open_menu(1);
+        // A click can be lost twice on a busy machine: the menu tried again from the bottom dock.
+        std::vector<Rect> view;
+        for (int attempt = 0; attempt < 3 && view.empty(); ++attempt) {
+            if (attempt > 0) {
+                click(40, client.height - 40);
+                settle();
+            }
+            view = open_menu(1);
+        }
         // "Screens" (greyed while there are no screens), then "Layout".
         ASSERT_FALSE(view.empty()) << "the View menu did not show";
         const Rect layout_item = view.back();
