@@ -72,14 +72,18 @@ bool Scene::remove_object(const std::shared_ptr<IGameObject>& object) {
 }
 
 void Scene::compact() {
-    std::erase_if(entries_, [](const SceneEntry& entry) { return !entry.object; });
+    // The listed objects keep their nodes in position_: only their places change.
+    std::size_t out = 0;
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        if (!entries_[i].object) continue;
+        if (out != i) {
+            entries_[out] = std::move(entries_[i]);
+            position_.find(entries_[out].object.get())->second = out;
+        }
+        ++out;
+    }
+    entries_.resize(out);
     removed_ = 0;
-    index_positions();
-}
-
-void Scene::index_positions() {
-    position_.clear();
-    for (std::size_t i = 0; i < entries_.size(); ++i) position_[entries_[i].object.get()] = i;
 }
 
 std::vector<std::shared_ptr<IGameObject>> Scene::objects() { return list_objects(entries_); }

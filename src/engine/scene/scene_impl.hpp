@@ -54,7 +54,6 @@ public:
     void parent_changed() { children_stale_ = true; }
 
 private:
-    void index_positions();
     // Drops the places of removed objects, keeping the order of the rest.
     void compact();
 

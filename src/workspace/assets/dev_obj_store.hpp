@@ -5,7 +5,6 @@
 #include <optional>
 #include <stdexcept>
 #include <tuple>
-#include <unordered_map>
 #include <vector>
 
 namespace velmar::workspace {
@@ -26,6 +25,67 @@ public:
     virtual std::vector<T> items() const = 0;
 };
 
+// The first place of each key: open addressing over one array, so a store of tens of thousands of
+// items makes no allocation per item.
+class KeyPlaces {
+public:
+    std::optional<std::uint32_t> find(std::uint64_t key) const {
+        if (slots_.empty()) return std::nullopt;
+        for (std::size_t i = slot_of(key);; i = (i + 1) & (slots_.size() - 1)) {
+            if (slots_[i].place == empty) return std::nullopt;
+            if (slots_[i].key == key) return slots_[i].place;
+        }
+    }
+    // Keeps the place already held for the key.
+    void try_emplace(std::uint64_t key, std::uint32_t place) {
+        if ((count_ + 1) * 4 > slots_.size() * 3) grow();
+        for (std::size_t i = slot_of(key);; i = (i + 1) & (slots_.size() - 1)) {
+            if (slots_[i].place == empty) {
+                slots_[i] = {key, place};
+                ++count_;
+                return;
+            }
+            if (slots_[i].key == key) return;
+        }
+    }
+    void clear() {
+        slots_.clear();
+        count_ = 0;
+    }
+    void reserve(std::size_t keys) {
+        std::size_t size = 16;
+        while (keys * 4 > size * 3) size *= 2;
+        if (size > slots_.size()) rehash(size);
+    }
+
+private:
+    static constexpr std::uint32_t empty = 0xffffffffu;
+    struct Slot {
+        std::uint64_t key = 0;
+        std::uint32_t place = empty;
+    };
+
+    std::size_t slot_of(std::uint64_t key) const {
+        // Keys are often addresses: mix the high bits down before masking.
+        key ^= key >> 33;
+        key *= 0xff51afd7ed558ccdULL;
+        key ^= key >> 33;
+        return static_cast<std::size_t>(key) & (slots_.size() - 1);
+    }
+    void grow() { rehash(slots_.empty() ? 16 : slots_.size() * 2); }
+    void rehash(std::size_t size) {
+        std::vector<Slot> old(size);
+        old.swap(slots_);
+        count_ = 0;
+        for (const auto& slot : old) {
+            if (slot.place != empty) try_emplace(slot.key, slot.place);
+        }
+    }
+
+    std::vector<Slot> slots_;
+    std::size_t count_ = 0;
+};
+
 // Identity is the key, never the handle's address: a second item with a stored key is dropped.
 template <class T, class... Extra>
 class UniqueIndexStore : public IDevObjStore<T> {
@@ -41,9 +101,7 @@ public:
     std::optional<std::uint32_t> index_of(const T& item) override {
         const auto key = key_of(item);
         if (keys_fixed()) {
-            const auto found = first_.find(key);
-            if (found == first_.end()) return std::nullopt;
-            return found->second;
+            return first_.find(key);
         }
         for (std::size_t i = 0; i < items_.size(); ++i) {
             if (key_of(items_[i]) == key) return static_cast<std::uint32_t>(i);
@@ -86,6 +144,13 @@ public:
     std::vector<T> items() override { return items_; }
     std::vector<T> items() const override { return items_; }
 
+    // Room for `count` items in all, so a store filled in one go does not grow step by step.
+    void reserve(std::size_t count) {
+        items_.reserve(count);
+        extra_.reserve(count);
+        first_.reserve(count);
+    }
+
     virtual std::uint64_t key_of(const T& item) const = 0;
     // True when a stored item's key never changes, so look-ups can use the key index; a store of
     // weak references, whose keys go to 0 as they expire, scans its items instead.
@@ -110,7 +175,7 @@ private:
     std::vector<T> items_;
     std::vector<std::tuple<Extra...>> extra_;
     // The first place of each key, so adding and finding do not scan the items.
-    std::unordered_map<std::uint64_t, std::uint32_t> first_;
+    KeyPlaces first_;
 };
 
 }  // namespace velmar::workspace

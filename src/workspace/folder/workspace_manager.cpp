@@ -109,7 +109,7 @@ WorkspaceResult WorkSpaceManager::load_binary(const fs::path& folder, const Erro
             utils::app_logger()->error("Error in Loading Template 2D");
         }
         apply_dev_obj_tables(*stores_, std::move(read.device));
-        apply_object_tables(pack_, read.objects, on_error);
+        apply_object_tables(pack_, std::move(read.objects), on_error);
     });
     return {true, "Load Successful"};
 }

@@ -16,11 +16,19 @@ void write_json_table(utils::writer::IOutputStream& out, const nlohmann::json& d
     }
 }
 
-nlohmann::json read_json_table(utils::reader::IInputStream& in, std::string_view end) {
+std::vector<std::uint8_t> read_json_table_bytes(utils::reader::IInputStream& in) {
     const auto size = find_count(parse_key_values(in.read_line()), "Size");
-    const auto bytes = read_exact(in, size);
-    auto document = nlohmann::json::parse(bytes.begin(), bytes.end());
+    return read_exact(in, size);
+}
+
+void expect_json_table_end(utils::reader::IInputStream& in, std::string_view end) {
     if (in.read_line() != end) throw std::runtime_error(fmt::format("Table End Not Found {}", end));
+}
+
+nlohmann::json read_json_table(utils::reader::IInputStream& in, std::string_view end) {
+    const auto bytes = read_json_table_bytes(in);
+    auto document = nlohmann::json::parse(bytes.begin(), bytes.end());
+    expect_json_table_end(in, end);
     return document;
 }
 

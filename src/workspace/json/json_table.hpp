@@ -5,7 +5,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
 #include <string_view>
+#include <vector>
 
 namespace velmar::workspace {
 
@@ -14,5 +16,8 @@ void write_json_table(utils::writer::IOutputStream& out, const nlohmann::json& d
 // The size must not exceed the bytes present ("Unexpected End of Data"); the text must parse (the
 // JSON library's error) and be followed by `end` (std::runtime_error "Table End Not Found {}").
 nlohmann::json read_json_table(utils::reader::IInputStream& in, std::string_view end);
+// Its two halves around the parse: the "Size=n" line and the n bytes; the end line.
+std::vector<std::uint8_t> read_json_table_bytes(utils::reader::IInputStream& in);
+void expect_json_table_end(utils::reader::IInputStream& in, std::string_view end);
 
 }  // namespace velmar::workspace

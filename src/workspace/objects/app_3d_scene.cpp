@@ -23,7 +23,7 @@ ObjectHandle App3DScene::create_object(std::string_view name) {
 }
 
 void App3DScene::add_object(const ObjectHandle& object, const ObjectHandle& parent) {
-    utils::app_logger()->info("Add Obj {}\n", object->name());
+    if (auto& log = *utils::app_logger(); log.should_log(spdlog::level::info)) log.info("Add Obj {}\n", object->name());
     if (parent) object->set_parent(parent);
 }
 

@@ -42,25 +42,27 @@ nlohmann::json ComponentStore::to_json() {
 
 void ComponentStore::read_record(const nlohmann::json& record,
                                  const std::vector<workspace::IComponentSerializer*>& serializers) {
-    std::string key;
+    const std::string* key = nullptr;
     try {
-        key = record.at("key").get<std::string>();
+        const auto& key_value = record.at("key");
+        if (!key_value.is_string()) key_value.get<std::string>();  // the library's type error
+        key = &key_value.get_ref<const std::string&>();
         workspace::IComponentSerializer* serializer = nullptr;
         for (auto* candidate : serializers) {
-            if (candidate->name() == key) {
+            if (candidate->name() == *key) {
                 serializer = candidate;
                 break;
             }
         }
         if (serializer == nullptr) {
             // Written for a component without a serializer: nothing to report.
-            if (!key.empty()) utils::app_logger()->warn("Serializer Not Found {}", key);
+            if (!key->empty()) utils::app_logger()->warn("Serializer Not Found {}", *key);
             placeholder();
             return;
         }
         add(serializer->deserialize(record.at("data")));
     } catch (const std::exception& e) {
-        const auto message = fmt::format("Exception while reading Data from {} {}", key, e.what());
+        const auto message = fmt::format("Exception while reading Data from {} {}", key ? *key : std::string(), e.what());
         utils::app_logger()->warn(message);
         if (on_error_) on_error_(message);
         placeholder();
@@ -72,7 +74,95 @@ void ComponentStore::read_document(const nlohmann::json& document) {
     const auto& records = document.at("Components");
     utils::app_logger()->info("Component Size {}", records.size());
     const auto serializers = registry_.serializers();
+    reserve(size() + records.size());
     for (const auto& record : records) read_record(record, serializers);
+}
+
+void ComponentStore::read_document(nlohmann::json&& document) {
+    if (document.is_null()) return;
+    auto& records = document.at("Components");
+    utils::app_logger()->info("Component Size {}", records.size());
+    const auto serializers = registry_.serializers();
+    reserve(size() + records.size());
+    // Each record is freed once read, while its memory is still in the cache.
+    for (auto& record : records) {
+        read_record(record, serializers);
+        record = nullptr;
+    }
+}
+
+void ComponentStore::read_document_text(std::span<const std::uint8_t> text, std::size_t records) {
+    utils::app_logger()->info("Component Size {}", records);
+    const auto serializers = registry_.serializers();
+    reserve(size() + records);
+    // Depth 2 is a record of the array: read it as soon as it is whole, then drop it.
+    nlohmann::json::parse(text.begin(), text.end(), [&](int depth, nlohmann::json::parse_event_t event, nlohmann::json& parsed) {
+        using Event = nlohmann::json::parse_event_t;
+        if (depth != 2 || event == Event::object_start || event == Event::array_start || event == Event::key) return true;
+        read_record(parsed, serializers);
+        return false;
+    });
+}
+
+namespace {
+
+// Checks the JSON and counts the Components records on the way, building nothing.
+class PlainComponentsShape {
+public:
+    bool null() { return scalar(); }
+    bool boolean(bool) { return scalar(); }
+    bool number_integer(nlohmann::json::number_integer_t) { return scalar(); }
+    bool number_unsigned(nlohmann::json::number_unsigned_t) { return scalar(); }
+    bool number_float(nlohmann::json::number_float_t, const std::string&) { return scalar(); }
+    bool string(std::string&) { return scalar(); }
+    bool binary(nlohmann::json::binary_t&) { return scalar(); }
+    bool start_object(std::size_t) { return open(true); }
+    bool end_object() { return --depth_, true; }
+    bool start_array(std::size_t) { return open(false); }
+    bool end_array() { return --depth_, true; }
+    bool key(std::string& name) {
+        if (depth_ == 1 && (++keys_ != 1 || name != "Components")) plain_ = false;
+        return true;
+    }
+    template <class Exception>
+    bool parse_error(std::size_t, const std::string&, const Exception& error) {
+        throw error;
+    }
+
+    std::optional<std::size_t> records() const {
+        if (!plain_ || !top_object_ || !records_array_) return std::nullopt;
+        return records_;
+    }
+
+private:
+    // The plain form: an object at the top, an array under its one key, records in that array.
+    bool open(bool object) {
+        if (depth_ == 0) (object ? top_object_ : plain_) = object;
+        else if (depth_ == 1) (object ? plain_ : records_array_) = !object;
+        else if (depth_ == 2) ++records_;
+        ++depth_;
+        return true;
+    }
+    bool scalar() {
+        if (depth_ < 2) plain_ = false;
+        else if (depth_ == 2) ++records_;
+        return true;
+    }
+
+    int depth_ = 0;
+    bool plain_ = true;
+    bool top_object_ = false;
+    bool records_array_ = false;
+    int keys_ = 0;
+    std::size_t records_ = 0;
+};
+
+}  // namespace
+
+std::optional<std::size_t> plain_component_records(std::span<const std::uint8_t> text) {
+    PlainComponentsShape shape;
+    nlohmann::json::sax_parse(text.begin(), text.end(), &shape);
+    return shape.records();
 }
 
 void ComponentStore::from_json(const nlohmann::json& document) {

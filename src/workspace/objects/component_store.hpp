@@ -9,7 +9,10 @@
 #include "workspace/objects/media_assets.hpp"
 
 #include <filesystem>
+#include <cstdint>
 #include <memory>
+#include <optional>
+#include <span>
 
 namespace velmar::vosk {
 
@@ -44,6 +47,11 @@ public:
     // Fills the store from a table document; a record that cannot be read takes its position as
     // an empty placeholder, so later records keep their indices.
     void read_document(const nlohmann::json& document);
+    // The same, emptying the document's records as they are read.
+    void read_document(nlohmann::json&& document);
+    // The same for a document of the form {"Components": [records]} read from its text, one record
+    // at a time, so the whole document is never held: `records` is its count of records.
+    void read_document_text(std::span<const std::uint8_t> text, std::size_t records);
 
 private:
     void read_record(const nlohmann::json& record, const std::vector<workspace::IComponentSerializer*>& serializers);
@@ -52,6 +60,10 @@ private:
     workspace::ComponentSerializerContainer& registry_;
     workspace::ErrorCallback on_error_;
 };
+
+// The count of records of a document of the form {"Components": [records]}, the text checked
+// as JSON on the way (the JSON library's parse error); none for any other form.
+std::optional<std::size_t> plain_component_records(std::span<const std::uint8_t> text);
 
 // The components of the stored objects, in object order and each object's component order.
 std::unique_ptr<ComponentStore> make_component_store(workspace::ComponentSerializerContainer& registry, ObjStore& objects,

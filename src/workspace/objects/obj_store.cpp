@@ -51,6 +51,7 @@ std::vector<ObjectRecord> object_records(const nlohmann::json& document, std::si
                                          std::size_t first_index) {
     std::vector<ObjectRecord> records;
     if (document.is_null()) return records;
+    records.reserve(document.at("objs").size());
     const auto past_end = [] { throw std::out_of_range("invalid vector subscript"); };
     for (const auto& record : document.at("objs")) {
         ObjectRecord read{record.at("name").get<std::string>(), {}, std::nullopt};
@@ -73,12 +74,23 @@ std::vector<ObjectRecord> object_records(const nlohmann::json& document, std::si
     return records;
 }
 
+void check_object_records(const std::vector<ObjectRecord>& records, std::size_t component_count,
+                          std::size_t first_index) {
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        for (const auto index : records[i].components) {
+            if (index >= component_count) throw std::out_of_range("invalid vector subscript");
+        }
+        if (records[i].parent && *records[i].parent >= first_index + i) throw std::out_of_range("invalid vector subscript");
+    }
+}
+
 void create_objects(const std::vector<ObjectRecord>& records, ObjStore& objects, ComponentStore& components,
                     workspace::IApp3DScene& scene) {
     auto& log = *utils::app_logger();
+    objects.reserve(objects.size() + records.size());
     for (const auto& record : records) {
         const auto object = scene.create_object(record.name);
-        log.info("Object Created {}", object->name());
+        if (log.should_log(spdlog::level::info)) log.info("Object Created {}", object->name());
         for (const auto index : record.components) {
             log.debug("Loading Component ID {}", index);
             const auto pack = components.get(index);

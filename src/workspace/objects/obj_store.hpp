@@ -47,6 +47,9 @@ struct ObjectRecord {
 // types and missing keys the JSON library's errors.
 std::vector<ObjectRecord> object_records(const nlohmann::json& document, std::size_t component_count,
                                          std::size_t first_index = 0);
+// The same index checks over records already read.
+void check_object_records(const std::vector<ObjectRecord>& records, std::size_t component_count,
+                          std::size_t first_index);
 // Creates the objects in the scene and adds them to `objects`.
 void create_objects(const std::vector<ObjectRecord>& records, ObjStore& objects, ComponentStore& components,
                     workspace::IApp3DScene& scene);

@@ -44,26 +44,35 @@ ObjectTables read_object_table_stream(utils::reader::IInputStream& in) {
     ObjectTables tables;
     log.info("Components Table Load");
     expect_table_header(in, "Components_Table");
-    tables.components = read_json_table(in, "End_Components");
+    tables.components_text = read_json_table_bytes(in);
+    tables.component_count = vosk::plain_component_records(tables.components_text);
+    if (!tables.component_count) {
+        tables.components = nlohmann::json::parse(tables.components_text.begin(), tables.components_text.end());
+        tables.components_text = {};
+    }
+    expect_json_table_end(in, "End_Components");
     expect_table_end(in.read_line(), "Components_Table");
 
     log.info("Objects Table Load");
     expect_table_header(in, "Objs_Table");
-    tables.objects = read_json_table(in, "End_Objs");
+    const auto objects = read_json_table(in, "End_Objs");
     expect_table_end(in.read_line(), "Objs_Table");
-    vosk::object_records(tables.objects, component_records(tables.components));
+    tables.objects = vosk::object_records(
+        objects, tables.component_count ? *tables.component_count : component_records(tables.components));
     return tables;
 }
 
-void apply_object_tables(ComponentPack& pack, const ObjectTables& tables, const ErrorCallback& on_error) {
+void apply_object_tables(ComponentPack& pack, ObjectTables&& tables, const ErrorCallback& on_error) {
     auto& log = *utils::app_logger();
     pack.scene.clear();
     auto objects = vosk::make_obj_store(pack.scene);
     auto components = vosk::make_component_store(pack.registry, *objects, on_error);
-    components->read_document(tables.components);
+    if (tables.component_count) components->read_document_text(tables.components_text, *tables.component_count);
+    else components->read_document(std::move(tables.components));
     log.info("Component Read");
-    vosk::create_objects(vosk::object_records(tables.objects, components->size(), objects->size()), *objects,
-                         *components, pack.scene);
+    // Checked as read against the tables' own counts; the stores may hold fewer or more by now.
+    vosk::check_object_records(tables.objects, components->size(), objects->size());
+    vosk::create_objects(tables.objects, *objects, *components, pack.scene);
     log.info("Obj Read");
     for (std::uint32_t i = 0; i < objects->size(); ++i) {
         const auto object = objects->get(i);

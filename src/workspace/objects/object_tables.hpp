@@ -5,9 +5,14 @@
 #include "workspace/objects/app_3d_scene.hpp"
 #include "workspace/objects/component_serializers.hpp"
 #include "workspace/objects/media_assets.hpp"
+#include "workspace/objects/obj_store.hpp"
 #include "workspace/json/workspace_result.hpp"
 
 #include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
 
 namespace velmar::workspace {
 
@@ -29,13 +34,18 @@ void write_object_tables(const ObjectTableDocuments& documents, utils::writer::I
 // belongs fails the read ("Table Not Found {}"), as does an Objs table that names a component or
 // parent the tables do not hold.
 struct ObjectTables {
+    // The Components document as text when it has the plain form, read record by record when
+    // applied; else parsed whole.
+    std::vector<std::uint8_t> components_text;
+    std::optional<std::size_t> component_count;
     nlohmann::json components;
-    nlohmann::json objects;
+    std::vector<vosk::ObjectRecord> objects;
 };
 ObjectTables read_object_table_stream(utils::reader::IInputStream& in);
 // Clears the scene's workspace objects, then makes the components and objects. Components that
-// cannot be read are reported through `on_error` and left out.
-void apply_object_tables(ComponentPack& pack, const ObjectTables& tables, const ErrorCallback& on_error = {});
+// cannot be read are reported through `on_error` and left out. The component records are emptied
+// as they are read.
+void apply_object_tables(ComponentPack& pack, ObjectTables&& tables, const ErrorCallback& on_error = {});
 
 // The two steps in one.
 WorkspaceResult read_object_tables(ComponentPack& pack, utils::reader::IInputStream& in,

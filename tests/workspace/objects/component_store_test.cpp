@@ -41,6 +41,70 @@ TEST_F(ComponentRecords, UnreadableRecordsKeepTheirPositionsAndAreReported) {
     EXPECT_EQ(errors[1].rfind("Exception while reading Data from  ", 0), 0U) << errors[1];
 }
 
+// A load reads a plain Components document from its text, record by record: the store and the
+// reports must be those of the whole parsed document, and any other form is left to the latter.
+TEST_F(ComponentRecords, ReadingFromTheTextMatchesReadingTheParsedDocument) {
+    struct Case {
+        const char* text;
+        bool plain;
+    };
+    const Case cases[] = {
+        {R"({"Components": []})", true},
+        {R"({"Components": [{"key": "Graphics", "data": {"Graphics": true}}, 7, [1, {"key": "Graphics"}], null,
+             {"key": "NoSuchSerializer", "data": {}}, {"key": "Translation", "data": {"translate": {"X": 1}}},
+             {"data": {}}, {"key": 3, "data": {}}, "Graphics",
+             {"key": "Translation", "data": {"translate": {"X": 1, "Y": 2, "Z": 3}, "rotate": {"X": 0, "Y": 0, "Z": 0},
+              "scale": {"X": 1, "Y": 1, "Z": 1}}}]})",
+         true},
+        {R"({"Components": [{"key": "Graphics", "data": {}}], "Other": [5]})", false},
+        {R"({"Other": [5], "Components": [{"key": "Graphics", "data": {}}]})", false},
+        {R"({"Components": [1], "Components": [{"key": "Graphics", "data": {}}]})", false},
+        {R"({"Components": {"a": {"key": "Graphics", "data": {}}}})", false},
+        {R"({"Components": 5})", false},
+        {R"([{"Components": []}])", false},
+        {R"(null)", false},
+    };
+    const auto bytes = [](const char* text) {
+        const std::string_view view(text);
+        return std::vector<std::uint8_t>(view.begin(), view.end());
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto text = bytes(c.text);
+        const auto count = vosk::plain_component_records(text);
+        ASSERT_EQ(count.has_value(), c.plain);
+        if (!c.plain) continue;
+        EXPECT_EQ(*count, json::parse(c.text).at("Components").size());
+        std::vector<std::string> whole_errors, text_errors;
+        vosk::ComponentStore whole(registry(), [&](std::string_view error) { whole_errors.emplace_back(error); });
+        vosk::ComponentStore by_text(registry(), [&](std::string_view error) { text_errors.emplace_back(error); });
+        whole.read_document(json::parse(c.text));
+        by_text.read_document_text(text, *count);
+        EXPECT_EQ(text_errors, whole_errors);
+        ASSERT_EQ(by_text.size(), whole.size());
+        for (std::uint32_t i = 0; i < whole.size(); ++i) {
+            EXPECT_EQ(by_text.get(i).type, whole.get(i).type) << i;
+            EXPECT_EQ(static_cast<bool>(by_text.get(i).component), static_cast<bool>(whole.get(i).component)) << i;
+        }
+    }
+    for (const char* broken : {R"({"Components": [{"key": "Graphics"})", R"({"Components": []} x)", ""}) {
+        SCOPED_TRACE(broken);
+        std::string whole_error, text_error;
+        try {
+            (void)json::parse(broken);
+        } catch (const json::parse_error& e) {
+            whole_error = e.what();
+        }
+        try {
+            (void)vosk::plain_component_records(bytes(broken));
+        } catch (const json::parse_error& e) {
+            text_error = e.what();
+        }
+        EXPECT_FALSE(whole_error.empty());
+        EXPECT_EQ(text_error, whole_error);
+    }
+}
+
 TEST_F(ComponentRecords, EmptyStoresAndEmptyListsWriteArraysAndNullReadsAsEmpty) {
     vosk::ObjStore objects;
     vosk::ComponentStore store(registry());
