@@ -7,6 +7,8 @@
 #include <boost/asio/strand.hpp>
 #include <boost/beast/core/bind_handler.hpp>
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 
@@ -31,6 +33,9 @@ constexpr std::chrono::milliseconds kLastAcceptBackoff{1000};
 // How often a listener at its cap looks for a free slot.
 constexpr std::chrono::milliseconds kFullWait{20};
 constexpr std::size_t kFewestSessions = 8;
+// The kernel's unit for holding a connection until its first bytes; a silent client is handed over
+// after about this long (its handshake answered a second time), and its session waits the rest.
+constexpr std::chrono::seconds kDeferAccept{1};
 
 }  // namespace
 
@@ -59,6 +64,12 @@ HttpListener::HttpListener(asio::io_context& ioc, std::uint16_t port, std::share
     check(ec, "set_option");
     acceptor_.bind(endpoint, ec);
     check(ec, "bind");
+    // Connections are accepted once their request has begun to arrive, so that a session finds it
+    // at once instead of waiting for it through the reactor. Only a speed-up: a failure is ignored.
+    if (options_.idle_timeout >= kDeferAccept) {
+        const int seconds = static_cast<int>(kDeferAccept.count());
+        ::setsockopt(acceptor_.native_handle(), IPPROTO_TCP, TCP_DEFER_ACCEPT, &seconds, sizeof seconds);
+    }
     acceptor_.listen(asio::socket_base::max_listen_connections, ec);
     check(ec, "listen");
 }

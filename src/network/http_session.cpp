@@ -11,9 +11,12 @@
 #include <boost/beast/http/read.hpp>
 #include <boost/beast/http/write.hpp>
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace velmar::network {
@@ -37,6 +40,18 @@ bool is_http_parse_error(const beast::error_code& ec) {
            ec != http::error::end_of_stream && ec != http::error::partial_message;
 }
 
+// How long the kernel held a connection that has sent nothing before it was accepted: a listener
+// that waits for the first bytes answers a silent client's handshake again after 1 s, then 2 s,
+// 4 s..., and hands the connection over after the last answer; the new socket counts the answers
+// sent again as its retransmissions.
+std::chrono::milliseconds held_before_accept(int fd) {
+    tcp_info info{};
+    socklen_t size = sizeof info;
+    if (::getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &size) != 0) return {};
+    const unsigned answers_again = std::min(info.tcpi_total_retrans, 16u);
+    return std::chrono::seconds((1u << answers_again) - 1);
+}
+
 }  // namespace
 
 HttpSession::HttpSession(asio::ip::tcp::socket&& socket, std::shared_ptr<IHttpRequestHandler> handler,
@@ -54,10 +69,10 @@ HttpSession::HttpSession(const asio::any_io_executor& executor, int fd, std::sha
                          const ServerOptions& options, std::shared_ptr<std::atomic<std::size_t>> open_count)
     : stream_(executor),
       handler_(std::move(handler)),
+      fd_(fd),
       header_limit_(options.header_limit),
       body_limit_(options.body_limit),
       idle_timeout_(options.idle_timeout),
-      fd_(fd),
       open_count_(std::move(open_count)) {
     get_net_logger()->debug("Http Session Construct {}", static_cast<const void*>(this));
 }
@@ -87,8 +102,14 @@ void HttpSession::read_request() {
     parser_->header_limit(header_limit_);
     parser_->body_limit(body_limit_);
     parser_->eager(true);
-    if (read_available() || !adopt_descriptor()) return;
-    stream_.expires_after(idle_timeout_);
+    if (read_available()) return;
+    // The idle deadline counts from the connection, not from its accept.
+    auto wait = idle_timeout_;
+    if (buffer_.size() == 0 && !parser_->got_some())
+        wait -= std::chrono::duration_cast<std::chrono::milliseconds>(held_before_accept(descriptor()));
+    // Silent for the whole deadline already: closed without a reply.
+    if (wait <= std::chrono::milliseconds(0) || !adopt_descriptor()) return;
+    stream_.expires_after(wait);
     http::async_read(stream_, buffer_, *parser_,
                      beast::bind_front_handler(&HttpSession::on_read, shared_from_this()));
 }
@@ -149,7 +170,9 @@ void HttpSession::on_read(beast::error_code ec, std::size_t /*bytes*/) {
 void HttpSession::write_response() {
     process_request();
     serializer_.emplace(response_);
-    SocketWriter writer(descriptor());
+    // The socket is closed as soon as the reply is out, or goes on asynchronously, which sends
+    // what is held back.
+    SocketWriter writer(descriptor(), SocketWriter::Then::closes);
     beast::error_code ec;
     while (!ec && !serializer_->is_done()) http::write_some(writer, *serializer_, ec);
     // Sent whole, or the peer is gone: the session ends and closes the socket.

@@ -1,6 +1,8 @@
 #pragma once
 // A synchronous write stream over a socket descriptor that never blocks: a full send buffer is
 // reported as asio::error::would_block, so that the caller can go on asynchronously.
+// On a connection that is closed right after the writes, each write's last, partly filled segment
+// is held back (MSG_MORE), so that the close sends it together with the FIN: one segment fewer.
 #include <boost/asio/buffer.hpp>
 #include <boost/asio/error.hpp>
 #include <boost/system/system_error.hpp>
@@ -15,7 +17,9 @@ namespace velmar::network {
 
 class SocketWriter {
 public:
-    explicit SocketWriter(int fd) : fd_(fd) {}
+    enum class Then { stays_open, closes };
+    explicit SocketWriter(int fd, Then then = Then::stays_open)
+        : fd_(fd), flags_(MSG_DONTWAIT | MSG_NOSIGNAL | (then == Then::closes ? MSG_MORE : 0)) {}
 
     template <class ConstBufferSequence>
     std::size_t write_some(const ConstBufferSequence& buffers, boost::system::error_code& ec) {
@@ -32,7 +36,7 @@ public:
         message.msg_iov = pieces;
         message.msg_iovlen = count;
         for (;;) {
-            const ssize_t sent = ::sendmsg(fd_, &message, MSG_DONTWAIT | MSG_NOSIGNAL);
+            const ssize_t sent = ::sendmsg(fd_, &message, flags_);
             if (sent >= 0) {
                 ec = {};
                 return static_cast<std::size_t>(sent);
@@ -54,6 +58,7 @@ public:
 
 private:
     int fd_;
+    int flags_;
 };
 
 }  // namespace velmar::network

@@ -295,6 +295,50 @@ TEST(HttpServer, ConnectionsWaitingBeforeRunAreAllAnswered) {
     }
 }
 
+// The kernel hands a connection to the server once its first bytes have come, or after about a
+// second of silence: the idle deadline still counts from the connection, and a request that only
+// begins after that second, and comes slowly, is served.
+TEST(HttpServer, TheIdleDeadlineCountsFromTheConnectionNotItsAccept) {
+    using Clock = std::chrono::steady_clock;
+    for (const unsigned threads : {1u, 3u}) {
+        ServerOptions options = with_threads(threads);
+        options.idle_timeout = milliseconds(2500);
+        RunningServer server(std::make_shared<TestRoutes>(), options);
+        // Connects, waits for the server to take the silent connection, then sends `pieces` apart.
+        const auto silent_then = [&](std::vector<std::string_view> pieces) {
+            // A session closed at its deadline counts itself out just after its socket closes.
+            for (const auto until = Clock::now() + std::chrono::seconds(20); server.open_sessions() != 0;) {
+                if (Clock::now() > until) ADD_FAILURE() << "a session stays open";
+                if (Clock::now() > until) break;
+                std::this_thread::sleep_for(milliseconds(1));
+            }
+            const auto begin = Clock::now();
+            const int fd = connect_to(server.port());
+            while (server.open_sessions() == 0 && Clock::now() - begin < std::chrono::seconds(20))
+                std::this_thread::sleep_for(milliseconds(1));
+            const auto accepted = Clock::now() - begin;
+            EXPECT_GE(accepted, milliseconds(800)) << "taken before its first bytes, " << threads << " threads";
+            for (const std::string_view piece : pieces) {
+                send_text(fd, piece);
+                std::this_thread::sleep_for(milliseconds(200));
+            }
+            const std::string reply = read_to_close(fd);
+            return std::pair{reply, Clock::now() - begin};
+        };
+        const auto [slow, slow_took] = silent_then({"GET /hello HTTP/1.1\r\n", "Host: a\r\n", "\r\n"});
+        EXPECT_EQ(status_line(slow), "HTTP/1.1 200 OK") << threads;
+        EXPECT_TRUE(slow.ends_with("\r\n\r\nhello")) << slow;
+        EXPECT_LT(slow_took, milliseconds(2500));
+        for (const auto& pieces : {std::vector<std::string_view>{}, std::vector<std::string_view>{"GET /hel"}}) {
+            const auto [reply, took] = silent_then(pieces);
+            EXPECT_EQ(reply, "") << threads;
+            // Closed 2.5 s after the connection; counted from the accept it would be 3.5 s.
+            EXPECT_GE(took, milliseconds(2300)) << threads;
+            EXPECT_LT(took, milliseconds(3200)) << threads;
+        }
+    }
+}
+
 // With several threads a handler that waits holds one thread, not the accepting.
 TEST(HttpServer, AWaitingHandlerHoldsUpNoOtherConnection) {
     std::promise<void> release;
