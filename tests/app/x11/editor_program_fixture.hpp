@@ -540,6 +540,48 @@ protected:
         EXPECT_EQ(menu_items(0, 8).size(), 8u) << "the File menu did not open";
         close_menu();
     }
+    // File > "Save As": the chooser answered with `folder`, the name typed; returns once the new
+    // show's pointer file is written and the popup has gone. Its pictures go to `png` + "_popup"
+    // and "_filled".
+    void save_as(const fs::path& folder, const std::string& name, const std::string& png, fs::path& saved) {
+        answer_with(folder);
+        // "Open", "Save", "Save As", ...
+        const auto items = menu_items(0, 8);
+        ASSERT_EQ(items.size(), 8u) << "the File menu of an open workspace";
+        click(items[2]);
+        // A click lost to a slow frame leaves the menu open: once more.
+        if (!wait_for(modal_open, 10s)) click(items[2]);
+        ASSERT_TRUE(wait_for(modal_open, 20s)) << "no \"Save WorkSpace\" popup";
+        // "Choose Location", "Save", "Cancel"; the folder field under the first, the name under that.
+        const auto boxes = popup_buttons(3);
+        write_test_png(png + "_popup", screen->grab_root());
+        ASSERT_EQ(boxes.size(), 3u) << "no \"Save WorkSpace\" popup";
+        const Rect choose = boxes[0], save = boxes[1];
+        const Rect folder_row{choose.x + 4, choose.bottom() + 2, 480, save.y - choose.bottom() - 4};
+        // The field starts with the open show's folder, which looks like the chosen one as far as
+        // it shows: the chooser's end is told by the log.
+        const std::size_t choosers = occurrences(log(), "File Explorer Close");
+        click(choose);
+        ASSERT_TRUE(logged("File Explorer Close", choosers + 1, 20s)) << "the chooser never answered";
+        settle();
+        const auto lines = text_lines(shot(), folder_row);
+        ASSERT_FALSE(lines.empty());
+        // The name field: the row between the folder's and "Save".
+        const Rect field{choose.x + 4, lines.front().bottom() + 4, 240, save.y - lines.front().bottom() - 8};
+        const utils::Image before = shot();
+        click(field.x + 40, field.centre_y());
+        ASSERT_TRUE(wait_for([&](const utils::Image& s) { return !changed_area(before, s, field).empty(); }, 20s))
+            << "the name field did not take the click";
+        xdotool({"type", "--delay", "40", name});
+        ASSERT_TRUE(wait_for([&](const utils::Image& s) { return !text_words(s, field).empty(); }, 20s));
+        write_test_png(png + "_filled", screen->grab_root());
+        const std::size_t created = occurrences(log(), "Creating Directory");
+        click(save);
+        saved = folder / name / (name + ".wbkt");
+        ASSERT_TRUE(eventually([&] { return occurrences(log(), "Creating Directory") > created && fs::exists(saved); }, 30s))
+            << "nothing saved at " << saved;
+        ASSERT_TRUE(wait_for([](const utils::Image& s) { return !modal_open(s); }, 20s));
+    }
     // File > "Close", "Yes".
     void close_by_menu() {
         const auto items = menu_items(0, 8);
