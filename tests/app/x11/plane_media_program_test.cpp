@@ -279,8 +279,9 @@ TEST_F(PlaneMediaTest, TwoNewPlanesSideBySideEachShowTheirOwnVideo) {
 // A keyed plane raised in front of another at the same place: where its green is keyed out the
 // plane behind shows its cyan (not the background, not the green), and its yellow box stays.
 // Not yet passing: the key takes (255 typed into "Adjust Green", the green gone) and the position
-// reads X 20, Y 1, but the front plane then shows black over the whole plane behind; unkeyed, it
-// shows its green but its yellow box is not seen from this camera either.
+// reads X 20, Y 1, but the front plane then shows black over the whole plane behind, the same with
+// or without the ambient program's discard of transparent texels; unkeyed, it shows its green but
+// its yellow box is not seen from this camera either.
 TEST_F(PlaneMediaTest, DISABLED_AKeyedPlaneInFrontShowsThePlaneBehindThroughItsKeyedPixels) {
     ASSERT_TRUE(workspace) << "the sample workspace was not laid out";
     const fs::path key = make_colour_clip(files, "green", "0x00FF00", ",drawbox=x=120:y=90:w=80:h=60:color=yellow:t=fill");
