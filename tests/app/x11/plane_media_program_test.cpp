@@ -6,6 +6,7 @@ namespace velmar::test {
 namespace {
 
 bool is_yellow(const Rgb& c) { return c.r > 100 && c.g > 100 && c.b + 60 < c.r && c.b + 60 < c.g && std::abs(c.r - c.g) < 50; }
+bool is_green(const Rgb& c) { return c.g > 120 && c.g > c.r + 60 && c.g > c.b + 60; }
 
 // A clip of one colour (ffmpeg's colour names or 0xRRGGBB), with `filter` drawn over it when given.
 fs::path make_colour_clip(const fs::path& folder, const std::string& name, const std::string& colour,
@@ -101,14 +102,8 @@ protected:
         }
         return {};
     }
-    // As a user types a value: a double click on the field opens it with its text selected, the
-    // value typed over it and Enter.
-    void type_position(int axis, const std::string& value) {
-        const auto fields = position_fields();
-        ASSERT_EQ(fields.size(), 4u) << "no \"Position\" fields";
-        const Rect field = fields[std::size_t(axis)];
-        move_pointer(client.x + field.centre_x(), client.y + field.centre_y());
-        xdotool({"click", "--repeat", "2", "--delay", "100", "1"});
+    // A field opened for typing shows its whole text selected; the value typed over it and Enter.
+    void type_over(const Rect& field, const std::string& value) {
         const auto selection_blue = [](const Rgb& c) { return c.b > c.r + 40 && c.b > c.g + 20 && c.b > 90; };
         const Rect around{field.x - 4, field.y - 3, field.width + 8, field.height + 6};
         ASSERT_TRUE(wait_for([&](const utils::Image& s) { return !coloured(s, around, selection_blue).empty(); }, 10s))
@@ -116,6 +111,23 @@ protected:
         xdotool({"type", "--delay", "30", "--", value});  // "--": a value may start with "-"
         xdotool({"key", "Return"});
         settle();
+    }
+    // As a user types a value: a double click on the field opens it with its text selected.
+    void type_position(int axis, const std::string& value) {
+        const auto fields = position_fields();
+        ASSERT_EQ(fields.size(), 4u) << "no \"Position\" fields";
+        const Rect field = fields[std::size_t(axis)];
+        move_pointer(client.x + field.centre_x(), client.y + field.centre_y());
+        xdotool({"click", "--repeat", "2", "--delay", "100", "1"});
+        ASSERT_NO_FATAL_FAILURE(type_over(field, value));
+    }
+    // The text of two fields drawn alike (the same width, the same pixels from their left).
+    static bool same_text(const utils::Image& s, const Rect& a, const Rect& b) {
+        if (a.width != b.width || a.height != b.height) return false;
+        for (int y = 0; y < a.height; ++y)
+            for (int x = 0; x < a.width; ++x)
+                if (!(pixel_at(s, a.x + x, a.y + y) == pixel_at(s, b.x + x, b.y + y))) return false;
+        return true;
     }
     Rect player_body() const {
         const Rect player = cell(layout, "Video Player", client);
@@ -195,15 +207,24 @@ protected:
         const Rect green = lines[lines.size() - 5];
         const auto words = text_words(shot(), green);
         ASSERT_EQ(words.size(), 3u) << "the slider's value, \"Adjust\" and \"Green\"";
-        // A click on a slider sets the value under it: at the right end of its frame (which ends
-        // just left of the label) that is 255.
-        click(words[1].x - 7, words[0].centre_y());
-        settle_in(player_body());
+        // Ctrl and a click on a slider open it for typing, its value selected: 255 typed over it.
+        // A click on a busy machine can be lost: tried again until the green is keyed out.
+        bool keyed = false;
+        const Rect body = player_body();
+        for (int attempt = 0; attempt < 3 && !keyed; ++attempt) {
+            move_pointer(client.x + words[0].centre_x(), client.y + words[0].centre_y());
+            xdotool({"keydown", "ctrl"});
+            click(words[0]);
+            xdotool({"keyup", "ctrl"});
+            // Open, the value stands at the left of the slider's frame, which ends just left of
+            // the label.
+            type_over({body.x, words[0].y, words[1].x - 8 - body.x, words[0].height}, "255");
+            if (HasFatalFailure()) return;
+            // The green keyed out: the plane no longer shows it.
+            keyed = wait_for([&](const utils::Image& s) { return share(s, ground(), is_green) < 10; }, 20s);
+        }
         write_test_png("app_x11_key_colour_set", screen->grab_root());
-        // The green keyed out: the plane no longer shows it.
-        const auto green_on = [](const Rgb& c) { return c.g > 120 && c.g > c.r + 60 && c.g > c.b + 60; };
-        EXPECT_TRUE(wait_for([&](const utils::Image& s) { return share(s, ground(), green_on) < 10; }, 20s))
-            << "the key colour did not take";
+        ASSERT_TRUE(keyed) << "the key colour did not take: green " << share(shot(), ground(), is_green) << " / 1000";
         scroll_player(-10);  // "Import" back in sight
     }
     // A plane made, selected and given `clip`; `x` and `y` typed into its position (none: left).
@@ -255,8 +276,12 @@ TEST_F(PlaneMediaTest, TwoNewPlanesSideBySideEachShowTheirOwnVideo) {
     close_by_menu();
 }
 
-// Not yet passing: after the key and the raise, the front plane's yellow box does not show and the
-// plane behind lies dark (see the report); the key colour is set through the panel as a user does.
+// A keyed plane raised in front of another at the same place: where its green is keyed out the
+// plane behind shows its cyan (not the background, not the green), and its yellow box stays.
+// Not yet passing: the key takes (255 typed into "Adjust Green", the green gone) and the position
+// reads X 20, Y 1, but the front plane then shows black over the whole plane behind, the same with
+// or without the ambient program's discard of transparent texels; unkeyed, it shows its green but
+// its yellow box is not seen from this camera either.
 TEST_F(PlaneMediaTest, DISABLED_AKeyedPlaneInFrontShowsThePlaneBehindThroughItsKeyedPixels) {
     ASSERT_TRUE(workspace) << "the sample workspace was not laid out";
     const fs::path key = make_colour_clip(files, "green", "0x00FF00", ",drawbox=x=120:y=90:w=80:h=60:color=yellow:t=fill");
@@ -264,24 +289,39 @@ TEST_F(PlaneMediaTest, DISABLED_AKeyedPlaneInFrontShowsThePlaneBehindThroughItsK
     ASSERT_NO_FATAL_FAILURE(start());
     ASSERT_NO_FATAL_FAILURE(plane_with(key, "app_x11_keyed_plane_video"));
     ASSERT_NO_FATAL_FAILURE(key_out_green());
-    // Raised over the spot where the next plane comes: in front of it, seen from the camera.
+    // Both at the left of the view (clear of the sample's cube and sphere), the keyed one raised:
+    // in front of the other, seen from the camera above.
+    ASSERT_NO_FATAL_FAILURE(type_position(0, "20"));
     ASSERT_NO_FATAL_FAILURE(type_position(1, "1"));
+    {
+        // The typed values taken: "Position" reads X and Y alike no more, Z as before.
+        const auto fields = position_fields();
+        ASSERT_EQ(fields.size(), 4u);
+        const utils::Image s = shot();
+        write_test_png("app_x11_keyed_plane_position", s);
+        EXPECT_FALSE(same_text(s, fields[0], fields[1])) << "X and Y read alike";
+        EXPECT_FALSE(same_text(s, fields[1], fields[2])) << "Y reads as Z";
+    }
     ASSERT_NO_FATAL_FAILURE(plane_with(back, "app_x11_plane_behind_video"));
+    ASSERT_NO_FATAL_FAILURE(type_position(0, "20"));
     deselect();
-    // Through the keyed green the plane behind shows its cyan, not the floor or the background;
-    // the yellow box of the front plane's picture stands over it.
+    // Through the keyed green the plane behind shows its cyan; the yellow box stands over it.
     const auto yellow_on = [](const Rgb& c) { return is_yellow(c); };
+    const auto seen = [&](const utils::Image& s) {
+        std::ostringstream text;
+        text << "left: cyan " << share(s, left_ground(), is_cyan) << ", yellow " << share(s, left_ground(), yellow_on)
+             << ", green " << share(s, left_ground(), is_green) << " / 1000";
+        return text.str();
+    };
     utils::Image image;
     const bool through = wait_for(
         [&](const utils::Image& s) {
-            return share(s, left_ground(), is_cyan) > 900 && share(s, right_ground(), is_cyan) > 900 &&
-                   !coloured(s, view(), yellow_on).empty();
+            const int cyan = share(s, left_ground(), is_cyan), yellow = share(s, left_ground(), yellow_on);
+            return cyan > 500 && yellow > 10 && cyan + yellow > 900 && share(s, left_ground(), is_green) == 0;
         },
         30s, &image);
     write_test_png("app_x11_keyed_plane_in_front", screen->grab_root());
-    EXPECT_TRUE(through) << "cyan: " << share(image, left_ground(), is_cyan) << " and "
-                         << share(image, right_ground(), is_cyan) << " / 1000, yellow box "
-                         << (coloured(image, view(), yellow_on).empty() ? "not shown" : "shown");
+    EXPECT_TRUE(through) << seen(image);
     close_by_menu();
 }
 
