@@ -277,14 +277,13 @@ TEST_F(PlaneMediaTest, TwoNewPlanesSideBySideEachShowTheirOwnVideo) {
 }
 
 // A keyed plane raised in front of another at the same place: where its green is keyed out the
-// plane behind shows its cyan (not the background, not the green), and its yellow box stays.
-// Not yet passing: the key takes (255 typed into "Adjust Green", the green gone) and the position
-// reads X 20, Y 1, but the front plane then shows black over the whole plane behind, the same with
-// or without the ambient program's discard of transparent texels; unkeyed, it shows its green but
-// its yellow box is not seen from this camera either.
+// plane behind shows its cyan, neither the green nor black (a hole, or a shadow the keyed texels
+// cast under the sun).
+// Not yet passing: once keyed, the plane shows dark green (6, 66, 6) where it showed (6, 157, 6),
+// the floor not through it; with the plane behind in place the keyed area is black (0, 0, 0).
 TEST_F(PlaneMediaTest, DISABLED_AKeyedPlaneInFrontShowsThePlaneBehindThroughItsKeyedPixels) {
     ASSERT_TRUE(workspace) << "the sample workspace was not laid out";
-    const fs::path key = make_colour_clip(files, "green", "0x00FF00", ",drawbox=x=120:y=90:w=80:h=60:color=yellow:t=fill");
+    const fs::path key = make_colour_clip(files, "green", "0x00FF00");
     const fs::path back = make_colour_clip(files, "cyan", "cyan");
     ASSERT_NO_FATAL_FAILURE(start());
     ASSERT_NO_FATAL_FAILURE(plane_with(key, "app_x11_keyed_plane_video"));
@@ -305,19 +304,19 @@ TEST_F(PlaneMediaTest, DISABLED_AKeyedPlaneInFrontShowsThePlaneBehindThroughItsK
     ASSERT_NO_FATAL_FAILURE(plane_with(back, "app_x11_plane_behind_video"));
     ASSERT_NO_FATAL_FAILURE(type_position(0, "20"));
     deselect();
-    // Through the keyed green the plane behind shows its cyan; the yellow box stands over it.
-    const auto yellow_on = [](const Rgb& c) { return is_yellow(c); };
+    // Through the keyed green the plane behind shows its cyan.
+    const auto is_black = [](const Rgb& c) { return c.r < 40 && c.g < 40 && c.b < 40; };
     const auto seen = [&](const utils::Image& s) {
         std::ostringstream text;
-        text << "left: cyan " << share(s, left_ground(), is_cyan) << ", yellow " << share(s, left_ground(), yellow_on)
-             << ", green " << share(s, left_ground(), is_green) << " / 1000";
+        text << "left: cyan " << share(s, left_ground(), is_cyan) << ", green " << share(s, left_ground(), is_green)
+             << ", black " << share(s, left_ground(), is_black) << " / 1000";
         return text.str();
     };
     utils::Image image;
     const bool through = wait_for(
         [&](const utils::Image& s) {
-            const int cyan = share(s, left_ground(), is_cyan), yellow = share(s, left_ground(), yellow_on);
-            return cyan > 500 && yellow > 10 && cyan + yellow > 900 && share(s, left_ground(), is_green) == 0;
+            return share(s, left_ground(), is_cyan) > 900 && share(s, left_ground(), is_green) == 0 &&
+                   share(s, left_ground(), is_black) < 50;
         },
         30s, &image);
     write_test_png("app_x11_keyed_plane_in_front", screen->grab_root());
