@@ -7,11 +7,13 @@ namespace {
 
 bool is_yellow(const Rgb& c) { return c.r > 100 && c.g > 100 && c.b + 60 < c.r && c.b + 60 < c.g && std::abs(c.r - c.g) < 50; }
 bool is_green(const Rgb& c) { return c.g > 120 && c.g > c.r + 60 && c.g > c.b + 60; }
+bool is_clip_green(const Rgb& c) { return is_green(c) && c.r < 40 && c.b < 40; }
 
 // A clip of one colour (ffmpeg's colour names or 0xRRGGBB), with `filter` drawn over it when given.
+// Long enough to play through a whole test on a busy machine: an ended clip shows opaque black.
 fs::path make_colour_clip(const fs::path& folder, const std::string& name, const std::string& colour,
                           const std::string& filter = "") {
-    return make_clip(folder, name, 60, 440, {"-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p"}, filter,
+    return make_clip(folder, name, 600, 440, {"-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p"}, filter,
                      "color=c=" + colour + ":s=320x240:r=25");
 }
 
@@ -220,11 +222,13 @@ protected:
             // the label.
             type_over({body.x, words[0].y, words[1].x - 8 - body.x, words[0].height}, "255");
             if (HasFatalFailure()) return;
-            // The green keyed out: the plane no longer shows it.
-            keyed = wait_for([&](const utils::Image& s) { return share(s, ground(), is_green) < 10; }, 20s);
+            // The green keyed out: the plane no longer shows it (the clip's own green, red and blue
+            // near 0; the selected plane tints what is seen through it).
+            keyed = wait_for([&](const utils::Image& s) { return share(s, ground(), is_clip_green) < 10; }, 20s);
         }
         write_test_png("app_x11_key_colour_set", screen->grab_root());
-        ASSERT_TRUE(keyed) << "the key colour did not take: green " << share(shot(), ground(), is_green) << " / 1000";
+        ASSERT_TRUE(keyed) << "the key colour did not take: green " << share(shot(), ground(), is_clip_green)
+                           << " / 1000";
         scroll_player(-10);  // "Import" back in sight
     }
     // A plane made, selected and given `clip`; `x` and `y` typed into its position (none: left).
@@ -279,9 +283,7 @@ TEST_F(PlaneMediaTest, TwoNewPlanesSideBySideEachShowTheirOwnVideo) {
 // A keyed plane raised in front of another at the same place: where its green is keyed out the
 // plane behind shows its cyan, neither the green nor black (a hole, or a shadow the keyed texels
 // cast under the sun).
-// Not yet passing: once keyed, the plane shows dark green (6, 66, 6) where it showed (6, 157, 6),
-// the floor not through it; with the plane behind in place the keyed area is black (0, 0, 0).
-TEST_F(PlaneMediaTest, DISABLED_AKeyedPlaneInFrontShowsThePlaneBehindThroughItsKeyedPixels) {
+TEST_F(PlaneMediaTest, AKeyedPlaneInFrontShowsThePlaneBehindThroughItsKeyedPixels) {
     ASSERT_TRUE(workspace) << "the sample workspace was not laid out";
     const fs::path key = make_colour_clip(files, "green", "0x00FF00");
     const fs::path back = make_colour_clip(files, "cyan", "cyan");
