@@ -98,9 +98,9 @@ void main() {
     lit *= cosine;
     vec3 r = 2.0 * dot(n, l) * n - l;
     float highlight = cosine > 0.0 ? exp2(log2(max(dot(r, v), 1e-8)) * shininess) : 0.0;
-    vec3 spec = highlight * specular.rgb;
-    if (flags.y != 0) spec *= texture(specular_tex, uv).rgb;
-    lit += spec;
+    vec3 shine = highlight * specular.rgb;
+    if (flags.y != 0) shine *= texture(specular_tex, uv).rgb;
+    lit += shine;
     float unshadowed = 1.0;
     if (flags.w != 0) {
         vec3 p = light_position.xyz / light_position.w;
