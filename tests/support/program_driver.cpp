@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <stdexcept>
 #include <thread>
@@ -255,47 +256,22 @@ std::vector<Rect> modal_button_rows(const utils::Image& window) {
     return rows;
 }
 
-std::vector<Rect> modal_buttons(const utils::Image& window, int half_width) {
-    // Modals open centred.
-    const int w = int(window.meta.size.width), h = int(window.meta.size.height);
-    const Rect middle = clipped(window, {w / 2 - half_width, h / 2 - 120, 2 * half_width, 240});
-    std::vector<Rect> buttons;
-    int last = -10;
-    for (int x = middle.x; x < middle.right(); ++x) {
-        int top = h, bottom = -1;
-        for (int y = middle.y; y < middle.bottom(); ++y) {
-            if (button_blue(pixel_at(window, x, y))) top = std::min(top, y), bottom = std::max(bottom, y);
-        }
-        if (bottom < 0) continue;
-        if (!buttons.empty() && x - last <= 2) {
-            Rect& b = buttons.back();
-            const int y0 = std::min(b.y, top), y1 = std::max(b.bottom(), bottom + 1);
-            b = {b.x, y0, x + 1 - b.x, y1 - y0};
-        } else {
-            buttons.push_back({x, top, 1, bottom + 1 - top});
-        }
-        last = x;
-    }
-    std::erase_if(buttons, [](const Rect& b) { return b.width < 20 || b.height < 12; });
-    return buttons;
-}
+namespace {
 
-std::vector<Rect> blue_boxes(const utils::Image& window, const Rect& area) {
+// The regions of 4-connected pixels inside `area` that `wanted` takes, each at least 20 x 12, as
+// bounding boxes top to bottom and left to right. A region, not a column's or a row's extent: the
+// popups are translucent, and blue of the scene behind one lines up with its buttons.
+std::vector<Rect> regions(const utils::Image& window, const Rect& area, const std::function<bool(const Rgb&)>& wanted) {
     const Rect middle = clipped(window, area);
-    // The buttons' dark blue, dimmed or not; not a bright blue of the scene behind.
-    const auto blue = [&](int x, int y) {
-        const Rgb c = pixel_at(window, x, y);
-        return c.b > 60 && c.b < 150 && c.b - c.r > 30 && c.b - c.g > 25;
-    };
     std::vector<char> seen(std::size_t(middle.width) * middle.height, 0);
+    const auto at = [&](int x, int y) -> char& {
+        return seen[std::size_t(y - middle.y) * middle.width + std::size_t(x - middle.x)];
+    };
     std::vector<Rect> boxes;
     std::vector<std::pair<int, int>> stack;
     for (int y0 = middle.y; y0 < middle.bottom(); ++y0)
         for (int x0 = middle.x; x0 < middle.right(); ++x0) {
-            const auto at = [&](int x, int y) -> char& {
-                return seen[std::size_t(y - middle.y) * middle.width + std::size_t(x - middle.x)];
-            };
-            if (at(x0, y0) || !blue(x0, y0)) continue;
+            if (at(x0, y0) || !wanted(pixel_at(window, x0, y0))) continue;
             int x1 = x0, y1 = y0, xa = x0, ya = y0;
             stack.assign(1, {x0, y0});
             at(x0, y0) = 1;
@@ -306,7 +282,7 @@ std::vector<Rect> blue_boxes(const utils::Image& window, const Rect& area) {
                 for (const auto [dx, dy] : {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}}) {
                     const int nx = x + dx, ny = y + dy;
                     if (nx < middle.x || ny < middle.y || nx >= middle.right() || ny >= middle.bottom()) continue;
-                    if (at(nx, ny) || !blue(nx, ny)) continue;
+                    if (at(nx, ny) || !wanted(pixel_at(window, nx, ny))) continue;
                     at(nx, ny) = 1;
                     stack.push_back({nx, ny});
                 }
@@ -316,6 +292,23 @@ std::vector<Rect> blue_boxes(const utils::Image& window, const Rect& area) {
     std::sort(boxes.begin(), boxes.end(),
               [](const Rect& a, const Rect& b) { return std::pair(a.y, a.x) < std::pair(b.y, b.x); });
     return boxes;
+}
+
+}  // namespace
+
+std::vector<Rect> modal_buttons(const utils::Image& window, int half_width) {
+    // Modals open centred.
+    const int w = int(window.meta.size.width), h = int(window.meta.size.height);
+    auto buttons = regions(window, {w / 2 - half_width, h / 2 - 120, 2 * half_width, 240}, button_blue);
+    std::sort(buttons.begin(), buttons.end(), [](const Rect& a, const Rect& b) { return a.x < b.x; });
+    return buttons;
+}
+
+std::vector<Rect> blue_boxes(const utils::Image& window, const Rect& area) {
+    // The buttons' dark blue, dimmed or not; not a bright blue of the scene behind.
+    return regions(window, area, [](const Rgb& c) {
+        return c.b > 60 && c.b < 150 && c.b - c.r > 30 && c.b - c.g > 25;
+    });
 }
 
 void xdotool(const std::vector<std::string>& arguments) {
