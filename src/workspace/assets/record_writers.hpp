@@ -47,6 +47,13 @@ void write_array(utils::writer::IOutputStream& out, std::string_view name, const
     check_written(out.write(std::string_view(")End\n")));
 }
 
+// The block of a list of three 32-bit values an element: vectors, or the indices of faces.
+template <class E>
+void write_vec3_array(utils::writer::IOutputStream& out, std::string_view name, const std::vector<E>& elements) {
+    static_assert(sizeof(E) == 12, "an element is three 32-bit values");
+    write_array(out, name, elements);
+}
+
 void write_color_json(nlohmann::json& object, const std::string& key, const std::array<float, 4>& rgba);
 
 }  // namespace velmar::workspace
