@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace velmar::workspace {
@@ -55,5 +56,14 @@ void write_vec3_array(utils::writer::IOutputStream& out, std::string_view name, 
 }
 
 void write_color_json(nlohmann::json& object, const std::string& key, const std::array<float, 4>& rgba);
+
+// Keeps a store (a lookup from an item to its optional index) and an object; each call sets a key
+// to an item's index, and writes no key for an item the store does not hold.
+template <class Store>
+auto write_store_index(Store store, nlohmann::json& object) {
+    return [store = std::move(store), &object](const char* key, const auto& item) {
+        if (const auto index = store(item)) object[key] = *index;
+    };
+}
 
 }  // namespace velmar::workspace
