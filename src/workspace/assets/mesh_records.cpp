@@ -37,7 +37,12 @@ Mesh::DrawMode draw_mode_of(std::string_view name) {
 // A list the mesh lacks is left out of the record.
 template <class E>
 void write_listed(utils::writer::IOutputStream& out, std::string_view name, const std::vector<E>& values) {
-    if (!values.empty()) write_array(out, name, values);
+    if (values.empty()) return;
+    if constexpr (sizeof(E) == 12) {
+        write_vec3_array(out, name, values);
+    } else {
+        write_array(out, name, values);
+    }
 }
 
 // The element size each array is written with; arrays of other names are read and dropped.
