@@ -52,7 +52,7 @@ void upload(const TextureHandle& texture, std::vector<utils::Image>& views, bool
 
 TextureFactory backend_texture_factory() {
     return [](const std::string& name, const backend::TextureDesc& desc) {
-        return engine::require_render_backend().create_texture(name, desc);
+        return engine::require_render_backend().create_texture(desc, name);
     };
 }
 

@@ -26,7 +26,7 @@ public:
         backend::TextureDesc desc;
         desc.meta = images[0].meta;
         desc.target = backend::texture::target_type::cube_map;
-        auto texture = engine::require_render_backend().create_texture(std::string(name), desc);
+        auto texture = engine::require_render_backend().create_texture(desc, name);
         context_.workspace.add_texture(texture);
         if (auto cube = std::dynamic_pointer_cast<backend::ITextureCubeMapWrap>(texture)) {
             std::array<utils::Image, 6> faces;
@@ -50,7 +50,7 @@ public:
     }
 
     TextureHandle create_texture(std::string_view name, const backend::TextureDesc& desc) override {
-        auto texture = engine::require_render_backend().create_texture(std::string(name), desc);
+        auto texture = engine::require_render_backend().create_texture(desc, name);
         context_.workspace.add_texture(texture);
         return texture;
     }
