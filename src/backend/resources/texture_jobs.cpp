@@ -20,6 +20,16 @@ void update_texture_job(TextureManager& textures, std::uint32_t id, const utils:
     if (d.Width != size.width || d.Height != size.height) reallocation_task(textures, id, image.meta)();
 }
 
+std::vector<utils::Image> read_texture_job(const ComPtr<ID3D11Texture2D>& stage, ID3D11Device* device,
+                                           std::uint32_t level) {
+    StageReader reader(stage, device);
+    const UINT slices = desc_of(stage.get()).ArraySize;
+    std::vector<utils::Image> images;
+    images.reserve(slices);
+    for (UINT s = 0; s < slices; ++s) images.push_back(reader.read_level_slice(level, s));
+    return images;
+}
+
 }  // namespace tex_utils
 
 AsyncTextureUpdater::AsyncTextureUpdater(ReallocationQueue* reallocations, ResourceTank* tank, DevGroup& group,
@@ -97,12 +107,7 @@ void AsyncTextureRead::run(ID3D11DeviceContext* deferred) {
 
 std::vector<utils::Image> AsyncTextureRead::read_back() {
     std::lock_guard lock(group_.mutex);
-    StageReader reader(tank_->texture_at(staged_), group_.device.get());
-    const UINT slices = desc_of(tank_->texture_at(staged_).get()).ArraySize;
-    std::vector<utils::Image> images;
-    images.reserve(slices);
-    for (UINT s = 0; s < slices; ++s) images.push_back(reader.read_level_slice(level_, s));
-    return images;
+    return tex_utils::read_texture_job(tank_->texture_at(staged_), group_.device.get(), level_);
 }
 
 }  // namespace velmar::backend

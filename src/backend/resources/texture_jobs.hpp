@@ -26,6 +26,11 @@ namespace tex_utils {
 // new storage.
 void update_texture_job(TextureManager& textures, std::uint32_t id, const utils::Image& image);
 
+// One image per array slice of `level` of a stage that a recording filled, mapped on the device's
+// immediate context: the caller holds the device mutex.
+std::vector<utils::Image> read_texture_job(const gpu::ComPtr<gpu::ID3D11Texture2D>& stage, gpu::ID3D11Device* device,
+                                           std::uint32_t level);
+
 }  // namespace tex_utils
 
 // Uploads one image (2D) or six faces (cube map) into texture `id`.
