@@ -8,7 +8,7 @@
 namespace velmar::vosk {
 
 std::shared_ptr<backend::ITextureWrapper> IResources::create_texture(std::string_view name,
-                                                                     const backend::TextureDesc& desc) {
+                                                                     const backend::TextureCreateDesc& desc) {
     return engine::require_render_backend().create_texture(desc, name);
 }
 

@@ -102,7 +102,7 @@ protected:
         const auto flat_image = pattern(4, 1);
         auto flat = backend.create_texture_2d({"flat", flat_image.meta});
         flat->update(flat_image);
-        backend::TextureDesc cube_desc;
+        backend::TextureCreateDesc cube_desc;
         cube_desc.mip_maps = true;
         cube_desc.meta = pattern(8, 0).meta;
         cube_desc.target = backend::texture::target_type::cube_map;
