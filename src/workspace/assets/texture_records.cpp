@@ -51,8 +51,8 @@ void upload(const TextureHandle& texture, std::vector<utils::Image>& views, bool
 }  // namespace
 
 TextureFactory backend_texture_factory() {
-    return [](const std::string& name, const backend::TextureDesc& desc) {
-        return engine::require_render_backend().create_texture(name, desc);
+    return [](const std::string& name, const backend::TextureCreateDesc& desc) {
+        return engine::require_render_backend().create_texture(desc, name);
     };
 }
 
@@ -93,7 +93,7 @@ TextureHandle read_texture_record(utils::reader::IInputStream& in, const Texture
     const auto count = take<std::uint32_t>(read_exact(in, 4), 0);
     log.info("Img View Count {}", count);
 
-    backend::TextureDesc desc;
+    backend::TextureCreateDesc desc;
     desc.mip_maps = take<std::uint32_t>(header, 0) > 1;
     const auto target = take<std::uint32_t>(header, 4);
     if (rules.exact_views && target > cube_target) {
