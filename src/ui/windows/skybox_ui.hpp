@@ -3,7 +3,7 @@
 // typed in as six paths.
 #include "app/backend/file_select.hpp"
 #include "utils/images/image.hpp"
-#include "ui/popups/dialog_choice.hpp"
+#include "ui/popups/ui_event.hpp"
 #include "ui/layer/input_text_buf.hpp"
 #include "ui/layer/widget_window.hpp"
 
@@ -55,7 +55,7 @@ public:
     FacePaths face_paths() const;
 
 private:
-    using Choice = DialogChoice<SkyboxFolderChoice>;
+    using Choice = UIEvent<SkyboxFolderChoice>;
     static void deliver(Choice& choice, vosk::ui::FileRetInfo&& result);
     void take_choice();
     void confirm();
