@@ -60,9 +60,22 @@ private:
     void take_choice();
     void confirm();
 
+    // Front, back, left, right, top, bottom: the order of every face list.
+    std::array<Buffer*, 6> faces() {
+        return {&front_image, &back_image, &left_image, &right_image, &top_image, &bottom_image};
+    }
+    std::array<const Buffer*, 6> faces() const {
+        return {&front_image, &back_image, &left_image, &right_image, &top_image, &bottom_image};
+    }
+
     std::int32_t source_mode = 0;
     Buffer skybox_folder;
-    std::array<Buffer, 6> faces;
+    Buffer front_image;
+    Buffer back_image;
+    Buffer left_image;
+    Buffer right_image;
+    Buffer top_image;
+    Buffer bottom_image;
     // Shared with the dialog's completion, which may outlive the widget.
     Choice choice_;
 };
