@@ -17,7 +17,7 @@ namespace {
 glm::vec3 xyz(const std::array<float, 4>& v) { return {v[0], v[1], v[2]}; }
 
 // The directional light's shadow draws everything in constant grey; the spot light's keeps each
-// material's ambient colour and diffuse texture.
+// material's ambient colour. Both sample the diffuse texture: a keyed-out texel casts no shadow.
 RecordFunction shadow_step(std::shared_ptr<AmbientBinder> binder, std::shared_ptr<const CommandList> commands,
                            const glm::mat4& light_space, bool materials) {
     return [light_space, materials, binder = std::move(binder), commands = std::move(commands)](IDeviceContext<1>& ctx) {
@@ -27,8 +27,7 @@ RecordFunction shadow_step(std::shared_ptr<AmbientBinder> binder, std::shared_pt
         walk_commands(
             *commands, ctx,
             [&](const cmd_list::Material& m) {
-                if (!materials) return;
-                binder->set_color(m.ambient);
+                if (materials) binder->set_color(m.ambient);
                 if (m.diffuse_tex) binder->set_diffuse_texture(m.diffuse_tex, m.diffuse_sampler);
                 binder->set_texture_flags({m.diffuse_tex ? 1 : 0, 1, 0});
                 binder->bind_pixel_set(ctx);

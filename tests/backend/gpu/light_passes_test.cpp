@@ -171,17 +171,31 @@ TEST_F(LightPassTest, APictureIsUprightOnAPlanesFrontAndItsKeyedTexelsShowWhatIs
             EXPECT_EQ(channel(upright, at[0], at[1], ch) > 128, spot.colour[ch] == 1) << "channel " << ch;
     }
 
-    // The keyed plane in front of a larger red one.
+    // The keyed plane in front of a larger red one, lit from the camera's side: the keyed texels
+    // neither hide the red plane nor cast a shadow on it.
     const cmd_list::Material red = colours({0.2f, 0, 0, 1}, {1, 0, 0, 1});
-    const utils::Image layered = render(
-        passes, camera, command_list({{front, placed({0, 0, 1}), keyed}, {plane(3), placed({0, 0, -1}), red}}), lights);
-    velmar::test::write_test_png("light_keyed_plane_in_front", layered);
-    const auto keyed_spot = pixel_of(camera, {-0.5f, 0, 1});
-    EXPECT_GT(channel(layered, keyed_spot[0], keyed_spot[1], 0), 200) << "the red plane behind the keyed texels";
-    EXPECT_LT(channel(layered, keyed_spot[0], keyed_spot[1], 1), 60);
-    const auto kept_spot = pixel_of(camera, {0.5f, 0, 1});
-    EXPECT_GT(channel(layered, kept_spot[0], kept_spot[1], 1), 200) << "the kept green texels";
-    EXPECT_LT(channel(layered, kept_spot[0], kept_spot[1], 0), 60);
+    struct Lighting {
+        const char* name;
+        mat_internal::LightLists lights;
+    };
+    const Lighting lightings[] = {{"a sun without shadows", lights},
+                                  {"a shadow-casting sun", {{sun({0, 0, -1}, true)}, {}, {}}}};
+    for (const Lighting& lighting : lightings) {
+        SCOPED_TRACE(lighting.name);
+        const utils::Image layered =
+            render(passes, camera,
+                   command_list({{front, placed({0, 0, 1}), keyed}, {plane(3), placed({0, 0, -1}), red}}),
+                   lighting.lights);
+        velmar::test::write_test_png(&lighting == &lightings[0] ? "light_keyed_plane_in_front"
+                                                                 : "light_keyed_plane_in_front_shadowed",
+                                     layered);
+        const auto keyed_spot = pixel_of(camera, {-0.5f, 0, 1});
+        EXPECT_GT(channel(layered, keyed_spot[0], keyed_spot[1], 0), 200) << "the red plane behind the keyed texels";
+        EXPECT_LT(channel(layered, keyed_spot[0], keyed_spot[1], 1), 60);
+        const auto kept_spot = pixel_of(camera, {0.5f, 0, 1});
+        EXPECT_GT(channel(layered, kept_spot[0], kept_spot[1], 1), 200) << "the kept green texels";
+        EXPECT_LT(channel(layered, kept_spot[0], kept_spot[1], 0), 60);
+    }
 }
 
 TEST_F(LightPassTest, AMeshWithoutNormalsIsLeftOutOfEveryFrameAndReportedOnce) {
