@@ -73,7 +73,7 @@ void CreationTasks::import_3d_object() {
 }
 
 // On the UI thread, where the other creations change the scene too.
-void CreationTasks::apply_media_source(const std::shared_ptr<engine::IGameObject>& object, const MSourceType& source) {
+void CreationTasks::add_3d_surface(const std::shared_ptr<engine::IGameObject>& object, const MSourceType& source) {
     if (!object) return;
     try {
         vosk::apply_media_source(backend_->surf_templates, *object, source);

@@ -32,7 +32,7 @@ public:
     void add_game_object() override;
     void create_skybox() override;
     void import_3d_object() override;
-    void apply_media_source(const std::shared_ptr<engine::IGameObject>& object, const MSourceType& source) override;
+    void add_3d_surface(const std::shared_ptr<engine::IGameObject>& object, const MSourceType& source) override;
 
     std::weak_ptr<ImContextBase> ui_state;
 

@@ -246,9 +246,7 @@ error_code HClient<P>::read_body(Parser& parser, Sink&& sink) {
 }
 
 template <class P>
-std::string HClient<P>::exchange(const HttpRequest& request) {
-    connect();
-    write(request);
+std::optional<std::string> HClient<P>::read_response() {
     Parser parser;
     error_code ec = read_header(parser, kStringBodyLimit);
     std::string out;
@@ -259,10 +257,53 @@ std::string HClient<P>::exchange(const HttpRequest& request) {
     }
     if (ec) {
         fail_response(ec);
-        return {};
+        return std::nullopt;
     }
-    shutdown();
     return out;
+}
+
+template <class P>
+bool HClient<P>::read_chunked(const ChunkCallback& on_chunk) {
+    Parser parser;
+    error_code ec = read_header(parser, boost::none);
+    if (ec) {
+        fail_response(ec);
+        return false;
+    }
+    log_content_length(parser);
+    if (last_status_ / 100 != 2) {
+        // An error page is not the file that was asked for.
+        get_net_logger()->error("H Client Error {}", fmt::format("HTTP status {}", last_status_));
+        close_quietly();
+        return false;
+    }
+    const auto announced = parser.content_length();
+    const std::uint64_t total = announced.value_or(0);
+    // What each read brings goes on to the callback at once: the receiver shows progress as the
+    // bytes arrive, and memory stays bounded by one read. An empty body still gives one call.
+    std::uint64_t received = 0;
+    bool called = false;
+    ec = read_body(parser, [&](std::string_view piece) {
+        received += piece.size();
+        called = true;
+        on_chunk(ChunckInfo{piece.size(), received, total}, piece);
+    });
+    if (ec) {
+        fail_response(ec);
+        return false;
+    }
+    if (!called) on_chunk(ChunckInfo{0, 0, total}, std::string_view());
+    return true;
+}
+
+template <class P>
+std::string HClient<P>::exchange(const HttpRequest& request) {
+    connect();
+    write(request);
+    auto body = read_response();
+    if (!body) return {};
+    shutdown();
+    return std::move(*body);
 }
 
 template <class P>
@@ -324,35 +365,7 @@ bool HClient<P>::download(std::string_view target, const ChunkCallback& on_chunk
     if (!on_chunk) throw std::bad_function_call();
     connect();
     write(make_request(http::verb::get, target, {}, BodyRule::None, false));
-    Parser parser;
-    error_code ec = read_header(parser, boost::none);
-    if (ec) {
-        fail_response(ec);
-        return false;
-    }
-    log_content_length(parser);
-    if (last_status_ / 100 != 2) {
-        // An error page is not the file that was asked for.
-        get_net_logger()->error("H Client Error {}", fmt::format("HTTP status {}", last_status_));
-        close_quietly();
-        return false;
-    }
-    const auto announced = parser.content_length();
-    const std::uint64_t total = announced.value_or(0);
-    // What each read brings goes on to the callback at once: the receiver shows progress as the
-    // bytes arrive, and memory stays bounded by one read. An empty body still gives one call.
-    std::uint64_t received = 0;
-    bool called = false;
-    ec = read_body(parser, [&](std::string_view piece) {
-        received += piece.size();
-        called = true;
-        on_chunk(ChunckInfo{piece.size(), received, total}, piece);
-    });
-    if (ec) {
-        fail_response(ec);
-        return false;
-    }
-    if (!called) on_chunk(ChunckInfo{0, 0, total}, std::string_view());
+    if (!read_chunked(on_chunk)) return false;
     shutdown();
     return true;
 }

@@ -80,6 +80,12 @@ private:
     template <class Sink>
     boost::system::error_code read_body(Parser& parser, Sink&& sink);
     void fail_response(const boost::system::error_code& ec) noexcept;
+    // The body of the response to the request just written; none when it failed, the connection
+    // then closed.
+    std::optional<std::string> read_response();
+    // Hands the body to `on_chunk` as it arrives; false when the response failed, the connection
+    // then closed.
+    bool read_chunked(const ChunkCallback& on_chunk);
 
     HttpRequest make_request(boost::beast::http::verb verb, std::string_view target, std::string body,
                              BodyRule rule, bool json) const;

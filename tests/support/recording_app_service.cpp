@@ -43,8 +43,8 @@ struct RecordingAppService::Tasks final : vosk::ui::IWorkspace,
     void add_game_object() override { r("creation.add_game_object"); }
     void create_skybox() override { r("creation.create_skybox"); }
     void import_3d_object() override { r("creation.import_3d_object"); }
-    void apply_media_source(const std::shared_ptr<engine::IGameObject>& object, const vosk::MSourceType& source) override {
-        r("creation.apply_media_source " + (object ? object->name() : std::string("-")) + " " + source.name);
+    void add_3d_surface(const std::shared_ptr<engine::IGameObject>& object, const vosk::MSourceType& source) override {
+        r("creation.add_3d_surface " + (object ? object->name() : std::string("-")) + " " + source.name);
     }
 
     void add_file_recorder(const std::shared_ptr<engine::PipeComponent>&, std::string_view destination,

@@ -11,7 +11,7 @@ namespace velmar::test {
 class FakeResources final : public workspace::HandleResources {
 public:
     std::shared_ptr<backend::ITextureWrapper> create_texture(std::string_view name,
-                                                             const backend::TextureDesc& desc) override {
+                                                             const backend::TextureCreateDesc& desc) override {
         if (desc.target == backend::texture::target_type::cube_map)
             return std::make_shared<FakeTextureCube>(std::string(name), desc, ++next_id);
         return std::make_shared<FakeTexture2D>(std::string(name), desc, ++next_id);

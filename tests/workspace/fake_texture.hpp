@@ -11,7 +11,7 @@ namespace velmar::test {
 template <class Interface>
 class FakeTextureBase : public Interface {
 public:
-    FakeTextureBase(std::string name, const backend::TextureDesc& desc, std::uint32_t id)
+    FakeTextureBase(std::string name, const backend::TextureCreateDesc& desc, std::uint32_t id)
         : name_(std::move(name)), desc_(desc), id_(id) {}
     void rename(std::string_view name) override { name_ = std::string(name); }
     std::string name() const override { return name_; }
@@ -27,12 +27,12 @@ public:
         return out;
     }
 
-    const backend::TextureDesc& desc() const { return desc_; }
+    const backend::TextureCreateDesc& desc() const { return desc_; }
     std::vector<utils::Image> images;
 
 private:
     std::string name_;
-    backend::TextureDesc desc_;
+    backend::TextureCreateDesc desc_;
     std::uint32_t id_;
     std::shared_ptr<backend::ISamplerWrap> sampler_;
 };

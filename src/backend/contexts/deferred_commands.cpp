@@ -27,7 +27,7 @@ using namespace velmar::gpu;
 namespace {
 
 [[noreturn]] void fail(const std::string& message) {
-    backend_logger()->error("{}", message);
+    log_backend_error(message);
     throw excpt::InvalidConfigError(message);
 }
 
@@ -128,7 +128,7 @@ void DeferredContextImpl::update_texture(const std::shared_ptr<Texture>& texture
 
 void DeferredContextImpl::set_uniform(const std::string&, std::any value, std::int32_t, std::int32_t, bool) {
     value.reset();
-    backend_logger()->error("Uniforms not handled in Dx11");
+    log_backend_error("Uniforms not handled in Dx11");
     throw excpt::InvalidFlowError("Uniforms not handled in Dx11");
 }
 

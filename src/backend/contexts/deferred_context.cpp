@@ -22,7 +22,7 @@ namespace {
 
 template <class Error = excpt::InvalidConfigError>
 [[noreturn]] void fail(const char* message) {
-    backend_logger()->error("{}", message);
+    log_backend_error(message);
     throw Error(message);
 }
 

@@ -51,7 +51,7 @@ const MeshDrawer::Streams& MeshDrawer::collect(const MeshData& mesh) {
             const auto message = fmt::format("Mesh {} Doesn't Have Resource Id {}", owner ? owner->id : -1,
                                              attribute.location);
             // Once per mesh: the passes skip it every frame.
-            if (!mesh.missing_stream_logged.exchange(true)) backend_logger()->error("{}", message);
+            if (!mesh.missing_stream_logged.exchange(true)) log_backend_error(message);
             throw excpt::MissingStreamError(message);
         }
         streams.buffers.push_back(found->second.buffer.get());

@@ -10,4 +10,6 @@ std::shared_ptr<spdlog::logger> setup_logger(std::vector<spdlog::sink_ptr> sinks
 
 std::shared_ptr<spdlog::logger> backend_logger() { return utils::module_logger(utils::module_loggers::backend); }
 
+void log_backend_error(std::string_view message) { backend_logger()->error("{}", message); }
+
 }  // namespace velmar::backend

@@ -3,6 +3,7 @@
 #include <spdlog/logger.h>
 
 #include <memory>
+#include <string_view>
 #include <vector>
 
 namespace velmar::backend {
@@ -12,5 +13,8 @@ namespace velmar::backend {
 std::shared_ptr<spdlog::logger> setup_logger(std::vector<spdlog::sink_ptr> sinks);
 
 std::shared_ptr<spdlog::logger> backend_logger();
+
+// The text of the exception a caller throws next, at error level on "backend".
+void log_backend_error(std::string_view message);
 
 }  // namespace velmar::backend

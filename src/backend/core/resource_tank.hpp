@@ -30,7 +30,7 @@ public:
         return static_cast<std::uint32_t>(resources_.size() - 1);
     }
     std::uint32_t add_texture(gpu::ComPtr<gpu::ID3D11Texture2D>&& texture) { return add(std::move(texture)); }
-    std::uint32_t add_buffer(gpu::ComPtr<gpu::ID3D11Buffer>&& buffer) { return add(std::move(buffer)); }
+    std::uint32_t keep(gpu::ComPtr<gpu::ID3D11Buffer>&& buffer) { return add(std::move(buffer)); }
     std::uint32_t add_image(std::unique_ptr<utils::Image> image) { return add(std::move(image)); }
 
     // std::out_of_range "invalid vector subscript" past the end; std::invalid_argument

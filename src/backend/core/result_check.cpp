@@ -37,6 +37,15 @@ void throw_hresult(gpu::HRESULT code) {
     case gpu::E_ACCESSDENIED: throw hresult_access_denied();
     case gpu::E_NOINTERFACE: throw hresult_no_interface();
     case gpu::E_NOTIMPL: throw hresult_not_implemented();
+    case gpu::RPC_E_WRONG_THREAD: throw hresult_wrong_thread();
+    case gpu::E_BOUNDS: throw hresult_out_of_bounds();
+    case gpu::CLASS_E_CLASSNOTAVAILABLE: throw hresult_class_not_available();
+    case gpu::REGDB_E_CLASSNOTREG: throw hresult_class_not_registered();
+    case gpu::E_CHANGED_STATE: throw hresult_changed_state();
+    case gpu::E_ILLEGAL_METHOD_CALL: throw hresult_illegal_method_call();
+    case gpu::E_ILLEGAL_STATE_CHANGE: throw hresult_illegal_state_change();
+    case gpu::E_ILLEGAL_DELEGATE_ASSIGNMENT: throw hresult_illegal_delegate_assignment();
+    case gpu::E_CANCELLED: throw hresult_canceled();
     default: throw hresult_error(code);
     }
 }

@@ -36,6 +36,8 @@ struct TextureDesc {
     texture::target_type target = texture::target_type::texture_2d;
     texture::sample_bits samples = texture::sample_bits::x1;
 };
+// The name the workspace's texture records know it by.
+using TextureCreateDesc = TextureDesc;
 
 struct Texture;
 

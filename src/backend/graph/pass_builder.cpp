@@ -14,7 +14,7 @@ using utils::pixel::Layout;
 
 template <class E>
 [[noreturn]] void fail(const char* message) {
-    backend_logger()->error("{}", message);
+    log_backend_error(message);
     throw E(message);
 }
 

@@ -74,7 +74,7 @@ void RenderPassImpl::wait() {
     device_logger()->debug("Wait {} Pass", name_);
     if (!submitted_) {
         const char* message = "Render Pass Not Submitted";
-        backend_logger()->error("{}", message);
+        log_backend_error(message);
         throw excpt::InvalidFlowError(message);
     }
     if (submission_.valid()) submission_.get();

@@ -241,5 +241,11 @@ void TextureCopyPass::wait() {
     if (pass) pass->wait();
 }
 
+std::unique_ptr<TextureCopyPass> create_texture_copy_pass(Device& device) {
+    return std::make_unique<TextureCopyPass>(device);
+}
+
+void destroy_texture_copy_pass(std::unique_ptr<TextureCopyPass>& pass) { pass.reset(); }
+
 }  // namespace tex_utils
 }  // namespace velmar::backend

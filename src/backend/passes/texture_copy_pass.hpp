@@ -51,5 +51,9 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
+// How its users hold a copier: made over a device, destroyed before that device.
+std::unique_ptr<TextureCopyPass> create_texture_copy_pass(Device& device);
+void destroy_texture_copy_pass(std::unique_ptr<TextureCopyPass>& pass);
+
 }  // namespace tex_utils
 }  // namespace velmar::backend

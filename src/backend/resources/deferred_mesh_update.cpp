@@ -13,8 +13,8 @@ using namespace velmar::gpu;
 namespace {
 
 template <class T, std::size_t N>
-BufferUpdate make_update(const std::vector<std::array<T, N>>& values) {
-    BufferUpdate update;
+BufferData to_buffer_data(const std::vector<std::array<T, N>>& values) {
+    BufferData update;
     update.byte_width = static_cast<std::uint32_t>(values.size() * sizeof(values[0]));
     update.box = D3D11_BOX{0, 0, 0, update.byte_width, 1, 1};
     update.data = values.data();
@@ -44,7 +44,7 @@ void update_mesh_stream(MeshManager& meshes, ResourceTank& tank, ID3D11DeviceCon
     auto record = [&]<class T, std::size_t N>() {
         const auto values = std::any_cast<std::vector<std::array<T, N>>>(std::move(data));
         AsyncMeshUpdateResource job(ComPtr<ID3D11Device>::share(meshes.device()), &tank, &entry, attribute,
-                                    make_update(values), scalar_size, element_size);
+                                    to_buffer_data(values), scalar_size, element_size);
         job.run(deferred);
     };
     with_components(scalar_size, element_size, [&]<std::size_t N>() {
@@ -64,7 +64,7 @@ void update_mesh_index(MeshManager& meshes, ResourceTank& tank, ID3D11DeviceCont
     MeshData& entry = *held_entry;
     with_components(scalar_size, element_size, [&]<std::size_t N>() {
         const auto values = std::any_cast<std::vector<std::array<std::uint32_t, N>>>(std::move(data));
-        AsyncMeshUpdateIndex job(ComPtr<ID3D11Device>::share(meshes.device()), &tank, &entry, make_update(values),
+        AsyncMeshUpdateIndex job(ComPtr<ID3D11Device>::share(meshes.device()), &tank, &entry, to_buffer_data(values),
                                  scalar_size, element_size);
         job.run(deferred);
     });

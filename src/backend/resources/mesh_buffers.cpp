@@ -50,10 +50,10 @@ void AsyncMeshUpdateIndex::run(ID3D11DeviceContext* ctx) {
     const auto components = components_of(element_size_, element_bytes_);
     if (!record_->index.buffer)
         set_index_buffer(device_.get(), *record_, update_.byte_width, update_.stride, components);
-    tank_->add_buffer(ComPtr<ID3D11Buffer>(record_->index.buffer));
+    tank_->keep(ComPtr<ID3D11Buffer>(record_->index.buffer));
     if (byte_width_of(record_->index.buffer.get()) != update_.byte_width) {
         set_index_buffer(device_.get(), *record_, update_.byte_width, update_.stride, components);
-        tank_->add_buffer(ComPtr<ID3D11Buffer>(record_->index.buffer));
+        tank_->keep(ComPtr<ID3D11Buffer>(record_->index.buffer));
     }
     ctx->UpdateSubresource(record_->index.buffer.get(), 0, &update_.box, update_.data, update_.byte_width, 1);
 }
@@ -73,10 +73,10 @@ void AsyncMeshUpdateResource::run(ID3D11DeviceContext* ctx) {
         set_vertex_stream(device_.get(), *record_, attribute, update_.byte_width, update_.stride, components);
         found = record_->streams.find(attribute);
     }
-    tank_->add_buffer(ComPtr<ID3D11Buffer>(found->second.buffer));
+    tank_->keep(ComPtr<ID3D11Buffer>(found->second.buffer));
     if (byte_width_of(found->second.buffer.get()) != update_.byte_width) {
         set_vertex_stream(device_.get(), *record_, attribute, update_.byte_width, update_.stride, components);
-        tank_->add_buffer(ComPtr<ID3D11Buffer>(found->second.buffer));
+        tank_->keep(ComPtr<ID3D11Buffer>(found->second.buffer));
     }
     ctx->UpdateSubresource(found->second.buffer.get(), 0, &update_.box, update_.data, update_.byte_width, 1);
 }

@@ -55,6 +55,8 @@ struct BufferUpdate {
     std::uint32_t byte_width = 0;
     std::uint32_t stride = 0;
 };
+// The name the deferred context's mesh commands know it by.
+using BufferData = BufferUpdate;
 
 class AsyncMeshUpdateIndex final : public IAsyncScheduler {
 public:

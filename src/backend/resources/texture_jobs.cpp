@@ -12,6 +12,26 @@ namespace velmar::backend {
 
 using namespace velmar::gpu;
 
+namespace tex_utils {
+
+void update_texture_job(TextureManager& textures, std::uint32_t id, const utils::Image& image) {
+    const auto d = desc_of(textures.resource(id).get());
+    const auto& size = image.meta.size;
+    if (d.Width != size.width || d.Height != size.height) reallocation_task(textures, id, image.meta)();
+}
+
+std::vector<utils::Image> read_texture_job(const ComPtr<ID3D11Texture2D>& stage, ID3D11Device* device,
+                                           std::uint32_t level) {
+    StageReader reader(stage, device);
+    const UINT slices = desc_of(stage.get()).ArraySize;
+    std::vector<utils::Image> images;
+    images.reserve(slices);
+    for (UINT s = 0; s < slices; ++s) images.push_back(reader.read_level_slice(level, s));
+    return images;
+}
+
+}  // namespace tex_utils
+
 AsyncTextureUpdater::AsyncTextureUpdater(ReallocationQueue* reallocations, ResourceTank* tank, DevGroup& group,
                                          TextureManager& textures, std::uint32_t id, const utils::Image* images,
                                          texture::target_type target)
@@ -25,13 +45,9 @@ AsyncTextureUpdater::AsyncTextureUpdater(ReallocationQueue* reallocations, Resou
       target_(target) {}
 
 void AsyncTextureUpdater::prepare() {
-    auto d = desc_of(textures_.resource(id_).get());
     tex_utils::check_upload_images(textures_.resource(id_).get(), images_, faces_);
-    const auto& size = images_[0].meta.size;
-    if (d.Width != size.width || d.Height != size.height) {
-        tex_utils::reallocation_task(textures_, id_, images_[0].meta)();
-        d = desc_of(textures_.resource(id_).get());
-    }
+    tex_utils::update_texture_job(textures_, id_, images_[0]);
+    const auto d = desc_of(textures_.resource(id_).get());
     if (target_ == texture::target_type::cube_map) {
         StageWriter writer{group_.device.get(), images_, 6, target_, to_sample_bits(d.SampleDesc.Count)};
         ComPtr<ID3D11Texture2D> stage;
@@ -91,12 +107,7 @@ void AsyncTextureRead::run(ID3D11DeviceContext* deferred) {
 
 std::vector<utils::Image> AsyncTextureRead::read_back() {
     std::lock_guard lock(group_.mutex);
-    StageReader reader(tank_->texture_at(staged_), group_.device.get());
-    const UINT slices = desc_of(tank_->texture_at(staged_).get()).ArraySize;
-    std::vector<utils::Image> images;
-    images.reserve(slices);
-    for (UINT s = 0; s < slices; ++s) images.push_back(reader.read_level_slice(level_, s));
-    return images;
+    return tex_utils::read_texture_job(tank_->texture_at(staged_), group_.device.get(), level_);
 }
 
 }  // namespace velmar::backend

@@ -19,14 +19,27 @@ class TextureManager;
 // A vector: a recording that queues nothing (most do) costs no allocation.
 using ReallocationQueue = std::vector<std::function<void()>>;
 
+namespace tex_utils {
+
+// The preparation of a deferred upload of `image` into texture `id`: a texture of another size is
+// re-created here, before anything is recorded against it, so the recorded updates address the
+// new storage.
+void update_texture_job(TextureManager& textures, std::uint32_t id, const utils::Image& image);
+
+// One image per array slice of `level` of a stage that a recording filled, mapped on the device's
+// immediate context: the caller holds the device mutex.
+std::vector<utils::Image> read_texture_job(const gpu::ComPtr<gpu::ID3D11Texture2D>& stage, gpu::ID3D11Device* device,
+                                           std::uint32_t level);
+
+}  // namespace tex_utils
+
 // Uploads one image (2D) or six faces (cube map) into texture `id`.
 class AsyncTextureUpdater final : public IAsyncScheduler {
 public:
     AsyncTextureUpdater(ReallocationQueue* reallocations, ResourceTank* tank, DevGroup& group, TextureManager& textures,
                         std::uint32_t id, const utils::Image* images, texture::target_type target);
 
-    // A texture of another size is re-created here, before anything is recorded against it, so
-    // the recorded updates address the new storage. A cube map's faces are staged here too.
+    // Runs tex_utils::update_texture_job; a cube map's faces are staged here too.
     void prepare();
     void run(gpu::ID3D11DeviceContext* deferred) override;
 

@@ -107,6 +107,11 @@ void copy_image_to_mapped(const D3D11_MAPPED_SUBRESOURCE& mapped, const utils::I
 
 void copy_mapped_to_image(const D3D11_MAPPED_SUBRESOURCE& mapped, utils::Image& image) {
     image.check_buffer();
+    // Mapped rows shorter than the image's cannot fill it.
+    if (image.meta.size.height > 0 && (mapped.pData == nullptr || mapped.RowPitch < image.meta.row_step)) {
+        backend_logger()->error("Copy Mapped Error");
+        throw excpt::MemoryAccessError("Copy Mapped Error");
+    }
     copy_rows(image.data.data(), image.meta.row_step, static_cast<const std::uint8_t*>(mapped.pData), mapped.RowPitch,
               std::min<std::uint64_t>(mapped.RowPitch, image.meta.row_step), image.meta.size.height);
 }

@@ -29,8 +29,8 @@ bool has_size(const std::shared_ptr<Texture>& texture, const utils::ImgSize& siz
 PipeFilterPass::PipeFilterPass(Device& device, TransformPipe& pipe)
     : device(device),
       pipe_(&pipe),
-      colour_copy(std::make_unique<tex_utils::TextureCopyPass>(device)),
-      depth_copy(std::make_unique<tex_utils::TextureCopyPass>(device)) {}
+      colour_copy(tex_utils::create_texture_copy_pass(device)),
+      depth_copy(tex_utils::create_texture_copy_pass(device)) {}
 
 PipeFilterPass::~PipeFilterPass() = default;
 

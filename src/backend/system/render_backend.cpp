@@ -24,8 +24,8 @@ std::shared_ptr<ITextureWrapper> RenderBackend::make_texture(const std::string& 
     return std::make_shared<impl::TextureCubeWrapImpl>(device.get(), std::move(texture), std::move(sampler));
 }
 
-std::shared_ptr<ITextureWrapper> RenderBackend::create_texture(const std::string& name, const TextureDesc& desc) {
-    return make_texture(name, desc, nullptr);
+std::shared_ptr<ITextureWrapper> RenderBackend::create_texture(const TextureDesc& desc, std::string_view name) {
+    return make_texture(std::string(name), desc, nullptr);
 }
 
 std::shared_ptr<ITexture2DWrap> RenderBackend::create_texture_2d(const TextureInfo& info,

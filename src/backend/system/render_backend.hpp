@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace velmar::backend {
 
@@ -33,7 +34,7 @@ struct RenderBackend {
     MaterialManager& material_manager() { return material_manager_; }
 
     // GPU resources for application code, made on the device's immediate context.
-    std::shared_ptr<ITextureWrapper> create_texture(const std::string& name, const TextureDesc& desc);
+    std::shared_ptr<ITextureWrapper> create_texture(const TextureDesc& desc, std::string_view name);
     // One level of `info.meta`; `sampler` is attached as given, a new default one when empty.
     std::shared_ptr<ITexture2DWrap> create_texture_2d(const TextureInfo& info,
                                                       std::shared_ptr<ISamplerWrap> sampler = {});

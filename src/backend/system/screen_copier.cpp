@@ -7,7 +7,7 @@
 namespace velmar::backend {
 
 ScreenCopier::ScreenCopier(Device& device)
-    : device(device), copy_pass(std::make_unique<tex_utils::TextureCopyPass>(device)) {}
+    : device(device), copy_pass(tex_utils::create_texture_copy_pass(device)) {}
 
 ScreenCopier::~ScreenCopier() {
     try {

@@ -46,7 +46,7 @@ ScreenRenderer::~ScreenRenderer() {
     } catch (...) {
         // Nothing is left to release for a failed copy.
     }
-    stretch.reset();
+    tex_utils::destroy_texture_copy_pass(stretch);
     swap_chain_.reset();
     if (surface && ref->surface_ == surface.get()) ref->surface_ = nullptr;
     surface.reset();
@@ -171,7 +171,7 @@ void ScreenRenderer::render_texture(const PipeFinder& find_pipe) {
         texture_copy = std::make_unique<std::future<void>>(context->submit());
     } else {
         // A pipe output of another size is stretched, never copied past the output's edge.
-        if (!stretch) stretch = std::make_unique<tex_utils::TextureCopyPass>(device);
+        if (!stretch) stretch = tex_utils::create_texture_copy_pass(device);
         stretch->copy_into(colour, target);
         stretch_pending = true;
     }

@@ -36,7 +36,7 @@ Window_RDevice::Window_RDevice(std::string_view name, const utils::ImgSize& size
     window.surface = backend::create_window_surface(
         {name_, static_cast<std::uint32_t>(size.width), static_cast<std::uint32_t>(size.height), std::nullopt});
     window.swap_chain = window.device->create_swap_chain(window.surface.get());
-    window.copy_pass = std::make_unique<backend::tex_utils::TextureCopyPass>(*window.device);
+    window.copy_pass = backend::tex_utils::create_texture_copy_pass(*window.device);
 
     window.surface->set_close_handler([this] {
         if (close_callback_) close_callback_();

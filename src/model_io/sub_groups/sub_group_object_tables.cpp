@@ -18,9 +18,9 @@ namespace {
 
 using nlohmann::json;
 
-// The store id of an item, added first.
+// The store id a material's entry names an item by, the item added first.
 template <class Store, class Item>
-std::optional<std::uint64_t> store_ref(Store& store, const Item& item) {
+std::optional<std::uint64_t> write_store_ref(Store& store, const Item& item) {
     store.add(item);
     const auto id = store.id_of(item);
     if (!id) return std::nullopt;
@@ -42,23 +42,20 @@ std::vector<std::optional<std::uint64_t>> table_places(ComponentStore& component
     return places;
 }
 
-}  // namespace
-
-void write_material_table(MaterialStore& materials, TextureStore& textures, SamplerStore& samplers,
-                          utils::writer::IOutputStream& out) {
-    const workspace::MaterialIdsOut ids{[&textures](const auto& texture) { return store_ref(textures, texture); },
-                                        [&samplers](const auto& sampler) { return store_ref(samplers, sampler); }};
+json materials_to_json(MaterialStore& materials, TextureStore& textures, SamplerStore& samplers) {
+    const workspace::MaterialIdsOut ids{
+        [&textures](const auto& texture) { return write_store_ref(textures, texture); },
+        [&samplers](const auto& sampler) { return write_store_ref(samplers, sampler); }};
     json document;
     for (std::size_t i = 0; i < materials.count(); ++i) {
         if (const auto& material = materials.at(static_cast<std::int64_t>(i))) {
             document["materials"].push_back(workspace::material_to_json(*material, ids));
         }
     }
-    workspace::write_json_table(out, document, "End_Materials");
+    return document;
 }
 
-void write_components_table(ComponentStore& components, ICompSerializerQuery& serializers,
-                            utils::writer::IOutputStream& out) {
+json components_to_json(ComponentStore& components, ICompSerializerQuery& serializers) {
     json document;
     for (std::size_t i = 0; i < components.count(); ++i) {
         const auto& pack = components.at(static_cast<std::int64_t>(i));
@@ -70,11 +67,10 @@ void write_components_table(ComponentStore& components, ICompSerializerQuery& se
         document["Components"].push_back(
             {{"data", serializer->serialize(pack.component)}, {"key", serializer->name()}});
     }
-    workspace::write_json_table(out, document, "End_Components");
+    return document;
 }
 
-void write_objs_table(ObjStore& objects, ComponentStore& components, ICompSerializerQuery& serializers,
-                      utils::writer::IOutputStream& out) {
+json objs_to_json(ObjStore& objects, ComponentStore& components, ICompSerializerQuery& serializers) {
     const auto places = table_places(components, serializers);
     json document;
     for (std::size_t i = 0; i < objects.count(); ++i) {
@@ -90,20 +86,17 @@ void write_objs_table(ObjStore& objects, ComponentStore& components, ICompSerial
         }
         document["objs"].push_back(std::move(element));
     }
-    workspace::write_json_table(out, document, "End_Objs");
+    return document;
 }
 
-void read_material_table(utils::reader::IInputStream& in, MaterialStore& materials, TextureStore& textures,
+void materials_from_json(const json& document, MaterialStore& materials, TextureStore& textures,
                          SamplerStore& samplers, backend::MaterialManager& manager) {
-    const auto document = workspace::read_json_table(in, "End_Materials");
     if (!document.is_object() || !document.contains("materials")) return;
     const workspace::MaterialIdsIn ids{stored(textures), stored(samplers)};
     for (const auto& entry : document["materials"]) materials.add(workspace::material_from_json(entry, manager, ids));
 }
 
-void read_components_table(utils::reader::IInputStream& in, ComponentStore& components,
-                           ICompSerializerQuery& serializers) {
-    const auto document = workspace::read_json_table(in, "End_Components");
+void components_from_json(const json& document, ComponentStore& components, ICompSerializerQuery& serializers) {
     // The writer's form of a group without components.
     if (document.is_null()) return;
     const CompStorePack empty{typeid(void), nullptr};
@@ -128,8 +121,7 @@ void read_components_table(utils::reader::IInputStream& in, ComponentStore& comp
     }
 }
 
-void read_objs_table(utils::reader::IInputStream& in, ObjStore& objects, ComponentStore& components, IScene& scene) {
-    const auto document = workspace::read_json_table(in, "End_Objs");
+void objs_from_json(const json& document, ObjStore& objects, ComponentStore& components, IScene& scene) {
     if (document.is_null()) return;
 
     // Every element is checked before the first object is made, so a table that does not read
@@ -175,6 +167,37 @@ void read_objs_table(utils::reader::IInputStream& in, ObjStore& objects, Compone
     }
     // The scene refuses an object as its own ancestor, so no reference can make a cycle.
     for (const auto& [object, parent] : parents) object->set_parent(objects.at(parent));
+}
+
+}  // namespace
+
+void write_material_table(MaterialStore& materials, TextureStore& textures, SamplerStore& samplers,
+                          utils::writer::IOutputStream& out) {
+    workspace::write_json_table(out, materials_to_json(materials, textures, samplers), "End_Materials");
+}
+
+void write_components_table(ComponentStore& components, ICompSerializerQuery& serializers,
+                            utils::writer::IOutputStream& out) {
+    workspace::write_json_table(out, components_to_json(components, serializers), "End_Components");
+}
+
+void write_objs_table(ObjStore& objects, ComponentStore& components, ICompSerializerQuery& serializers,
+                      utils::writer::IOutputStream& out) {
+    workspace::write_json_table(out, objs_to_json(objects, components, serializers), "End_Objs");
+}
+
+void read_material_table(utils::reader::IInputStream& in, MaterialStore& materials, TextureStore& textures,
+                         SamplerStore& samplers, backend::MaterialManager& manager) {
+    materials_from_json(workspace::read_json_table(in, "End_Materials"), materials, textures, samplers, manager);
+}
+
+void read_components_table(utils::reader::IInputStream& in, ComponentStore& components,
+                           ICompSerializerQuery& serializers) {
+    components_from_json(workspace::read_json_table(in, "End_Components"), components, serializers);
+}
+
+void read_objs_table(utils::reader::IInputStream& in, ObjStore& objects, ComponentStore& components, IScene& scene) {
+    objs_from_json(workspace::read_json_table(in, "End_Objs"), objects, components, scene);
 }
 
 }  // namespace velmar::engine::sub_group

@@ -34,6 +34,16 @@ inline constexpr HRESULT E_NOTIMPL = make_hresult(0x80004001u);
 inline constexpr HRESULT E_NOINTERFACE = make_hresult(0x80004002u);
 inline constexpr HRESULT E_POINTER = make_hresult(0x80004003u);
 inline constexpr HRESULT E_ACCESSDENIED = make_hresult(0x80070005u);
+inline constexpr HRESULT E_BOUNDS = make_hresult(0x8000000Bu);
+inline constexpr HRESULT E_CHANGED_STATE = make_hresult(0x8000000Cu);
+inline constexpr HRESULT E_ILLEGAL_STATE_CHANGE = make_hresult(0x8000000Du);
+inline constexpr HRESULT E_ILLEGAL_METHOD_CALL = make_hresult(0x8000000Eu);
+inline constexpr HRESULT E_ILLEGAL_DELEGATE_ASSIGNMENT = make_hresult(0x80000018u);
+inline constexpr HRESULT RPC_E_WRONG_THREAD = make_hresult(0x8001010Eu);
+inline constexpr HRESULT CLASS_E_CLASSNOTAVAILABLE = make_hresult(0x80040111u);
+inline constexpr HRESULT REGDB_E_CLASSNOTREG = make_hresult(0x80040154u);
+// ERROR_CANCELLED as a result code.
+inline constexpr HRESULT E_CANCELLED = make_hresult(0x800704C7u);
 inline constexpr HRESULT DXGI_ERROR_INVALID_CALL = make_hresult(0x887A0001u);
 inline constexpr HRESULT DXGI_ERROR_NOT_FOUND = make_hresult(0x887A0002u);
 inline constexpr HRESULT DXGI_ERROR_DEVICE_REMOVED = make_hresult(0x887A0005u);

@@ -3,7 +3,7 @@
 // and the camera-points file with its load and save dialogs.
 #include "ui/camera_move/cam_interpolator.hpp"
 #include "ui/camera_move/cam_points_file.hpp"
-#include "ui/popups/dialog_choice.hpp"
+#include "ui/popups/ui_event.hpp"
 #include "ui/layer/input_text_buf.hpp"
 
 #include <cstdint>
@@ -76,8 +76,8 @@ private:
     SlideDuration slide_duration_;
     std::shared_ptr<vosk::IAppService> app_service_;
     NanoClock clock_;
-    ui::DialogChoice<std::string> chosen_load_;
-    ui::DialogChoice<std::string> chosen_folder_;
+    ui::UIEvent<std::string> chosen_load_;
+    ui::UIEvent<std::string> chosen_folder_;
 };
 
 }  // namespace velmar::cam_wid

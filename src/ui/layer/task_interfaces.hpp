@@ -52,7 +52,7 @@ public:
     virtual void create_skybox() = 0;
     virtual void import_3d_object() = 0;
     // Shows `source` on the object's template surface, or on a new one named after the object.
-    virtual void apply_media_source(const std::shared_ptr<engine::IGameObject>& object, const MSourceType& source) = 0;
+    virtual void add_3d_surface(const std::shared_ptr<engine::IGameObject>& object, const MSourceType& source) = 0;
 };
 
 class IObjectModification {

@@ -3,7 +3,7 @@
 // window-capture method and the engine's graphics scheduling. The settings files are read when
 // the popup opens and again after each change, which is stored at once; a change that could not
 // be stored is reported in a warning over the popup.
-#include "ui/popups/dialog_choice.hpp"
+#include "ui/popups/ui_event.hpp"
 #include "ui/layer/input_text_buf.hpp"
 #include "ui/popups/popup.hpp"
 
@@ -40,8 +40,8 @@ private:
     std::string failed_file;
     bool warn_pending = false;
     // Chosen on the dialog's thread, stored on the UI thread: the back end is not thread-safe.
-    DialogChoice<std::string> chosen_default;
-    DialogChoice<std::string> chosen_models;
+    UIEvent<std::string> chosen_default;
+    UIEvent<std::string> chosen_models;
 };
 
 }  // namespace velmar::ui

@@ -1,7 +1,7 @@
 #pragma once
 // "Import 3D": a model file, typed or chosen, handed to the back end's import; while the file is
 // read the popup shows the time taken and a Cancel.
-#include "ui/popups/dialog_choice.hpp"
+#include "ui/popups/ui_event.hpp"
 #include "ui/layer/input_text_buf.hpp"
 #include "ui/popups/popup.hpp"
 
@@ -24,7 +24,7 @@ private:
 
     im::InputTextBuf<400> path;
     std::shared_ptr<vosk::ModelImportJob> importing;
-    DialogChoice<std::string> chosen;
+    UIEvent<std::string> chosen;
 };
 
 }  // namespace velmar::ui

@@ -3,7 +3,7 @@
 // creator's interactive creation on a thread of its own and closes the list.
 #include "media/assets/media_assets.hpp"
 #include "ui/popups/popup.hpp"
-#include "ui/popups/dialog_choice.hpp"
+#include "ui/popups/ui_event.hpp"
 
 #include <functional>
 #include <memory>
@@ -11,7 +11,7 @@
 
 namespace velmar::ui {
 
-using SourceEvent = DialogChoice<std::tuple<vosk::SourceCreator*, vosk::MSourceType>>;
+using SourceEvent = UIEvent<std::tuple<vosk::SourceCreator*, vosk::MSourceType>>;
 
 // What the popups use of the media assets.
 struct MediaCreationAccess {

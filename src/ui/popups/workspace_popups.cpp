@@ -102,7 +102,7 @@ vosk::ui::FileSelectCreateInfo request(std::string title, bool pick_file, std::o
 }
 
 // The chosen path, for the dialogs that go through the file-select builder.
-std::function<void(std::string)> path_into(const DialogChoice<std::string>& choice) {
+std::function<void(std::string)> path_into(const UIEvent<std::string>& choice) {
     return [choice = choice.share()](std::string path) mutable { choice.deliver(std::move(path)); };
 }
 

@@ -2,7 +2,7 @@
 // The four dialogs through which the user names the workspace folders and sub-group files that
 // the back end opens and writes. Each checks the typed path, warns in a nested modal when it is
 // unusable, and otherwise closes and hands the path to the back end.
-#include "ui/popups/dialog_choice.hpp"
+#include "ui/popups/ui_event.hpp"
 #include "ui/layer/input_text_buf.hpp"
 #include "ui/popups/popup.hpp"
 
@@ -20,7 +20,7 @@ protected:
 
     im::InputTextBuf<300> path;
     std::string warning;
-    DialogChoice<std::string> chosen;
+    UIEvent<std::string> chosen;
 };
 
 // A dialog that writes into a folder under a typed name; the folder starts as the default one.
@@ -37,7 +37,7 @@ protected:
     im::InputTextBuf<300> folder;
     im::InputTextBuf<100> name;
     bool folder_initialised = false;
-    DialogChoice<std::string> chosen;
+    UIEvent<std::string> chosen;
 };
 
 class LoadWorkspacePopup final : public OpenPathPopup {

@@ -244,7 +244,7 @@ void AssetsUI::add_new_texture() {
         builder.info.pick_file = true;
         builder.info.filters = {".jpg", ".jpeg", ".png", ".bmp"};
         builder.info.kind = 7;  // the dialog's "Images"
-        DialogChoice<std::string> chosen = chosen_image_.share();
+        UIEvent<std::string> chosen = chosen_image_.share();
         builder.on_selected = [chosen](std::string path) mutable { chosen.deliver(std::move(path)); };
         builder.open_file_explorer();
     }

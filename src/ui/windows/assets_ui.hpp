@@ -2,7 +2,7 @@
 // "Workspace Assets": the open workspace's materials, textures, meshes and media sources and sinks
 // by category, with the dialogs that add and edit them. The widget keeps no asset: every list is
 // read again from the stores and the media tables each frame.
-#include "ui/popups/dialog_choice.hpp"
+#include "ui/popups/ui_event.hpp"
 #include "ui/layer/input_text_buf.hpp"
 #include "ui/popups/media_create_popups.hpp"
 #include "ui/layer/widget_window.hpp"
@@ -72,7 +72,7 @@ private:
     std::uint8_t category = materials;
     std::unique_ptr<MaterialEditor> material_editor;
 
-    DialogChoice<std::string> chosen_image_;
+    UIEvent<std::string> chosen_image_;
     std::optional<MediaCreationAccess> media_;
 };
 

@@ -1,7 +1,7 @@
 #pragma once
 // Builds the scene's skybox from a folder holding the six face images by name, or from six
 // images chosen one by one.
-#include "ui/popups/dialog_choice.hpp"
+#include "ui/popups/ui_event.hpp"
 #include "ui/layer/input_text_buf.hpp"
 #include "ui/popups/popup.hpp"
 #include "ui/windows/skybox_ui.hpp"
@@ -35,9 +35,9 @@ private:
     int mode = 0;
     Buffer folder;
     std::array<Buffer, 6> faces;
-    DialogChoice<FaceChoice> chosen_face;
+    UIEvent<FaceChoice> chosen_face;
     // Taken only when all six faces are there; otherwise the warning names the missing one.
-    DialogChoice<SkyboxFolderChoice> chosen_folder;
+    UIEvent<SkyboxFolderChoice> chosen_folder;
     std::string folder_warning;
 };
 

@@ -87,7 +87,8 @@ SkyboxUI::SkyboxUI(std::string_view name) : WidgetInterface(name) {}
 
 SkyboxUI::FacePaths SkyboxUI::face_paths() const {
     FacePaths paths;
-    for (std::size_t i = 0; i < faces.size(); ++i) paths[i] = faces[i].str();
+    const auto buffers = faces();
+    for (std::size_t i = 0; i < buffers.size(); ++i) paths[i] = buffers[i]->str();
     return paths;
 }
 
@@ -105,7 +106,8 @@ void SkyboxUI::take_choice() {
         return;
     }
     skybox_folder = taken->folder;
-    for (std::size_t i = 0; i < faces.size(); ++i) faces[i] = taken->faces[i];
+    const auto buffers = faces();
+    for (std::size_t i = 0; i < buffers.size(); ++i) *buffers[i] = taken->faces[i];
 }
 
 void SkyboxUI::run_widgets() {
@@ -118,7 +120,9 @@ void SkyboxUI::run_widgets() {
     ImGui::Separator();
     ImGui::Spacing();
     if (source_mode == 1) {
-        for (std::size_t i = 0; i < faces.size(); ++i) ImGui::InputText(skybox_face_labels[i], faces[i].data(), faces[i].size());
+        const auto buffers = faces();
+        for (std::size_t i = 0; i < buffers.size(); ++i)
+            ImGui::InputText(skybox_face_labels[i], buffers[i]->data(), buffers[i]->size());
     } else if (source_mode == 0) {
         ImGui::TextUnformatted("Ensure images in folder are named right.png, left.png, etc.,");
         ImGui::Spacing();

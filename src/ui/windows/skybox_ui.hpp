@@ -3,7 +3,7 @@
 // typed in as six paths.
 #include "app/backend/file_select.hpp"
 #include "utils/images/image.hpp"
-#include "ui/popups/dialog_choice.hpp"
+#include "ui/popups/ui_event.hpp"
 #include "ui/layer/input_text_buf.hpp"
 #include "ui/layer/widget_window.hpp"
 
@@ -55,14 +55,27 @@ public:
     FacePaths face_paths() const;
 
 private:
-    using Choice = DialogChoice<SkyboxFolderChoice>;
+    using Choice = UIEvent<SkyboxFolderChoice>;
     static void deliver(Choice& choice, vosk::ui::FileRetInfo&& result);
     void take_choice();
     void confirm();
 
+    // Front, back, left, right, top, bottom: the order of every face list.
+    std::array<Buffer*, 6> faces() {
+        return {&front_image, &back_image, &left_image, &right_image, &top_image, &bottom_image};
+    }
+    std::array<const Buffer*, 6> faces() const {
+        return {&front_image, &back_image, &left_image, &right_image, &top_image, &bottom_image};
+    }
+
     std::int32_t source_mode = 0;
     Buffer skybox_folder;
-    std::array<Buffer, 6> faces;
+    Buffer front_image;
+    Buffer back_image;
+    Buffer left_image;
+    Buffer right_image;
+    Buffer top_image;
+    Buffer bottom_image;
     // Shared with the dialog's completion, which may outlive the widget.
     Choice choice_;
 };

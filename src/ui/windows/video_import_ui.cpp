@@ -19,7 +19,7 @@ std::shared_ptr<engine::IGameObject> import_target(vosk::IAppService& service) {
 
 void apply_source(vosk::IAppService& service, const std::shared_ptr<engine::IGameObject>& target,
            const vosk::MSourceType& source) {
-    service.action_tasks()->creation()->apply_media_source(target, source);
+    service.action_tasks()->creation()->add_3d_surface(target, source);
 }
 
 }  // namespace

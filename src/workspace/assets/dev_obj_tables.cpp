@@ -16,7 +16,7 @@ namespace velmar::workspace {
 
 DeviceFactories resource_factories(IResources& resources) {
     return {[&resources](const backend::Mesh::DrawMode& mode) { return resources.create_mesh(mode); },
-            [&resources](const std::string& name, const backend::TextureDesc& desc) {
+            [&resources](const std::string& name, const backend::TextureCreateDesc& desc) {
                 return resources.create_texture(name, desc);
             },
             [&resources](const backend::SamplerDesc& desc) { return resources.create_sampler(desc); }};

@@ -74,12 +74,14 @@ nlohmann::json material_to_json(const Material& material, const MaterialIdsOut& 
     if (const auto s = material.get_shininess()) object["Shineness"] = *s;
     object["AlphaDiscard"] = on_off(material.get_alpha_discard());
     object["Transparency"] = on_off(material.get_transparency());
+    const auto write_texture_index = write_store_index(ids.texture, object);
+    const auto write_sampler_index = write_store_index(ids.sampler, object);
     for (const auto& slot : texture_slots) {
         const auto texture = (material.*slot.get)();
         if (!texture || !*texture) continue;
-        if (const auto id = ids.texture(*texture)) object[slot.tex_key] = *id;
+        write_texture_index(slot.tex_key, *texture);
         if (const auto sampler = backend::texture_sampler(material, *texture)) {
-            if (const auto id = ids.sampler(sampler)) object[slot.sampler_key] = *id;
+            write_sampler_index(slot.sampler_key, sampler);
         }
     }
     return object;

@@ -37,7 +37,12 @@ Mesh::DrawMode draw_mode_of(std::string_view name) {
 // A list the mesh lacks is left out of the record.
 template <class E>
 void write_listed(utils::writer::IOutputStream& out, std::string_view name, const std::vector<E>& values) {
-    if (!values.empty()) write_array(out, name, values);
+    if (values.empty()) return;
+    if constexpr (sizeof(E) == 12) {
+        write_vec3_array(out, name, values);
+    } else {
+        write_array(out, name, values);
+    }
 }
 
 // The element size each array is written with; arrays of other names are read and dropped.
@@ -72,6 +77,41 @@ void read_block(utils::reader::IInputStream& in, MeshLists& lists, std::string_v
     else if (name == "BiTangents") read_list(in, lists.bitangents, count);
     else if (name == "Indices") read_list(in, lists.indices, count);
     else read_exact(in, bytes);
+}
+
+// One array of a mesh record as its "Data" line gives it; the elements go straight into the lists.
+struct PointsBlock {
+    std::string name;
+    std::uint64_t count = 0;
+    std::uint64_t element_size = 0;
+};
+
+// Reads the next array of a record into `lists`; none once the record has no further array, whose
+// line (normally "End_Mesh") is consumed.
+std::optional<PointsBlock> read_mesh_array(utils::reader::IInputStream& in, MeshLists& lists) {
+    const auto line = in.read_line();
+    if (line.rfind("Data", 0) != 0) {
+        // A record cut off by the end of the file is not a complete mesh.
+        if (in.eof() && line != "End_Mesh") throw std::runtime_error("Unexpected End of Data");
+        return std::nullopt;
+    }
+    const auto fields = parse_key_values(line);
+    PointsBlock block{find_value(fields, "Data"), find_count(fields, "Count"), find_count(fields, "Element_Size")};
+    const auto begin = read_exact(in, 6);
+    // A block without data would have to invent its elements: only an empty one is accepted.
+    if (std::memcmp(begin.data(), "Begin(", 6) != 0) {
+        if (block.count != 0) throw std::runtime_error("Error in Reading Points ");
+        return block;
+    }
+    if (block.count != 0 && block.element_size == 0) throw std::runtime_error("Error in Reading Points ");
+    // A size the array does not have would zero-fill or cut its elements.
+    if (const auto expected = element_size_of(block.name);
+        expected && block.count != 0 && block.element_size != *expected) {
+        throw std::invalid_argument(fmt::format("Element_Size {} Not Valid for {}", block.element_size, block.name));
+    }
+    read_block(in, lists, block.name, block.count, block.element_size);
+    if (in.read_line() != ")End") throw std::runtime_error("Error in Reading Points ");
+    return block;
 }
 
 }  // namespace
@@ -132,30 +172,7 @@ ReadMesh read_mesh_lists(utils::reader::IInputStream& in) {
     }
 
     MeshLists& lists = record.lists;
-    for (;;) {
-        const auto line = in.read_line();
-        if (line.rfind("Data", 0) != 0) {
-            // A record cut off by the end of the file is not a complete mesh.
-            if (in.eof() && line != "End_Mesh") throw std::runtime_error("Unexpected End of Data");
-            break;
-        }
-        const auto fields = parse_key_values(line);
-        const auto& array = find_value(fields, "Data");
-        const auto count = find_count(fields, "Count");
-        const auto element_size = find_count(fields, "Element_Size");
-        const auto begin = read_exact(in, 6);
-        // A block without data would have to invent its elements: only an empty one is accepted.
-        if (std::memcmp(begin.data(), "Begin(", 6) != 0) {
-            if (count != 0) throw std::runtime_error("Error in Reading Points ");
-            continue;
-        }
-        if (count != 0 && element_size == 0) throw std::runtime_error("Error in Reading Points ");
-        // A size the array does not have would zero-fill or cut its elements.
-        if (const auto expected = element_size_of(array); expected && count != 0 && element_size != *expected) {
-            throw std::invalid_argument(fmt::format("Element_Size {} Not Valid for {}", element_size, array));
-        }
-        read_block(in, lists, array, count, element_size);
-        if (in.read_line() != ")End") throw std::runtime_error("Error in Reading Points ");
+    while (read_mesh_array(in, lists)) {
     }
 
     const auto vertex_count = lists.vertices.count;

@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace velmar::workspace {
@@ -47,6 +48,22 @@ void write_array(utils::writer::IOutputStream& out, std::string_view name, const
     check_written(out.write(std::string_view(")End\n")));
 }
 
+// The block of a list of three 32-bit values an element: vectors, or the indices of faces.
+template <class E>
+void write_vec3_array(utils::writer::IOutputStream& out, std::string_view name, const std::vector<E>& elements) {
+    static_assert(sizeof(E) == 12, "an element is three 32-bit values");
+    write_array(out, name, elements);
+}
+
 void write_color_json(nlohmann::json& object, const std::string& key, const std::array<float, 4>& rgba);
+
+// Keeps a store (a lookup from an item to its optional index) and an object; each call sets a key
+// to an item's index, and writes no key for an item the store does not hold.
+template <class Store>
+auto write_store_index(Store store, nlohmann::json& object) {
+    return [store = std::move(store), &object](const char* key, const auto& item) {
+        if (const auto index = store(item)) object[key] = *index;
+    };
+}
 
 }  // namespace velmar::workspace

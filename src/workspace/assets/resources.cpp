@@ -8,8 +8,8 @@
 namespace velmar::vosk {
 
 std::shared_ptr<backend::ITextureWrapper> IResources::create_texture(std::string_view name,
-                                                                     const backend::TextureDesc& desc) {
-    return engine::require_render_backend().create_texture(std::string(name), desc);
+                                                                     const backend::TextureCreateDesc& desc) {
+    return engine::require_render_backend().create_texture(desc, name);
 }
 
 std::shared_ptr<backend::MeshWrapper> IResources::create_mesh(const backend::Mesh::DrawMode& mode) {

@@ -19,7 +19,7 @@ public:
     virtual ~IResources() = default;
     // A cube map when the description says so, else a 2D texture; no pixels uploaded.
     virtual std::shared_ptr<backend::ITextureWrapper> create_texture(std::string_view name,
-                                                                     const backend::TextureDesc& desc) = 0;
+                                                                     const backend::TextureCreateDesc& desc) = 0;
     // An empty mesh of that draw mode.
     virtual std::shared_ptr<backend::MeshWrapper> create_mesh(const backend::Mesh::DrawMode& mode) = 0;
     virtual std::shared_ptr<backend::ISamplerWrap> create_sampler(const backend::SamplerDesc& desc) = 0;
@@ -67,7 +67,7 @@ namespace velmar::vosk {
 class IResources final : public workspace::HandleResources {
 public:
     std::shared_ptr<backend::ITextureWrapper> create_texture(std::string_view name,
-                                                             const backend::TextureDesc& desc) override;
+                                                             const backend::TextureCreateDesc& desc) override;
     std::shared_ptr<backend::MeshWrapper> create_mesh(const backend::Mesh::DrawMode& mode) override;
     std::shared_ptr<backend::ISamplerWrap> create_sampler(const backend::SamplerDesc& desc) override;
 };

@@ -15,8 +15,13 @@ namespace velmar::workspace {
 
 namespace {
 
-constexpr std::size_t record_size = 48;
+// One sampler as the block stores it: its description as laid out in memory, then padding.
+struct SamplerRecord {
+    backend::SamplerDesc desc;
+    std::array<std::uint8_t, 8> padding{};
+};
 static_assert(sizeof(backend::SamplerDesc) == 40);
+static_assert(sizeof(SamplerRecord) == 48);
 
 // The filters and address modes a sampler can be made with; a forged record is refused before any
 // sampler of its block is made.
@@ -35,12 +40,10 @@ SamplerFactory backend_sampler_factory() {
 }
 
 void write_sampler_block(const std::vector<backend::SamplerDesc>& descs, utils::writer::IOutputStream& out) {
-    std::vector<std::uint8_t> block(descs.size() * record_size, 0);
-    for (std::size_t i = 0; i < descs.size(); ++i) {
-        std::memcpy(block.data() + i * record_size, &descs[i], sizeof(descs[i]));
-    }
+    std::vector<SamplerRecord> records(descs.size());
+    for (std::size_t i = 0; i < descs.size(); ++i) records[i].desc = descs[i];
     check_written(out.write(fmt::format("Begin_Samplers;count={}\n", descs.size())));
-    check_written(out.write(gsl::as_bytes(gsl::span<const std::uint8_t>(block))));
+    check_written(out.write(gsl::as_bytes(gsl::span<const SamplerRecord>(records))));
     check_written(out.write(std::string_view("End_Samplers\n")));
 }
 
@@ -55,14 +58,16 @@ void read_sampler_block(utils::reader::IInputStream& in, const SamplerFactory& m
     const auto line = in.read_line();
     if (line.size() < 14 || line.rfind("Begin_Samplers", 0) != 0) return;
     const auto count = find_count(parse_key_values(line), "count");
-    const auto block = read_exact(in, block_size(count, record_size));
+    const auto block = read_exact(in, block_size(count, sizeof(SamplerRecord)));
     if (in.read_line() != "End_Samplers") {
         utils::app_logger()->error("Error in Reading Samplers");
         throw std::runtime_error("Error in Reading Samplers");
     }
     std::vector<backend::SamplerDesc> descs(count);
     for (std::uint64_t i = 0; i < count; ++i) {
-        std::memcpy(&descs[i], block.data() + i * record_size, sizeof(backend::SamplerDesc));
+        SamplerRecord record;
+        std::memcpy(&record, block.data() + i * sizeof(SamplerRecord), sizeof(SamplerRecord));
+        descs[i] = record.desc;
         check_sampler(descs[i]);
     }
     for (const auto& desc : descs) take(make_sampler(desc));

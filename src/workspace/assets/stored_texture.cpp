@@ -24,7 +24,7 @@ std::vector<utils::Image> load_texture_images(const nlohmann::json& texture, con
 TextureHandle make_stored_texture(std::vector<utils::Image>& images, StoredTextureInfo& info,
                                   const TextureFactory& make_texture) {
     if (images.empty()) throw std::out_of_range("invalid vector subscript");
-    backend::TextureDesc desc;
+    backend::TextureCreateDesc desc;
     desc.meta = images[0].meta;
     if (!info.cube_map) {
         desc.mip_maps = info.mip_maps;

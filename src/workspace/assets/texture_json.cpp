@@ -35,7 +35,7 @@ void TextureDeserializer::from_json(const nlohmann::json& value) {
             throw std::invalid_argument("Unhandled Index");
         }
         if (!stored) {
-            backend::TextureDesc desc;
+            backend::TextureCreateDesc desc;
             desc.mip_maps = info.mip_maps;
             desc.meta = utils::ImageMetaData({width, height}, pix_type == 1 ? utils::pixel::RGBA8 : utils::pixel::D16);
             desc.target = info.cube_map ? backend::texture::target_type::cube_map
@@ -46,7 +46,7 @@ void TextureDeserializer::from_json(const nlohmann::json& value) {
     }
 
     auto images = load_texture_images(value, folder_);
-    texture_ = make_stored_texture(images, info, [this](const std::string& name, const backend::TextureDesc& desc) {
+    texture_ = make_stored_texture(images, info, [this](const std::string& name, const backend::TextureCreateDesc& desc) {
         return resources_.create_texture(name, desc);
     });
 }

@@ -19,6 +19,15 @@ namespace {
 constexpr std::size_t header_size = 272;
 constexpr std::uint32_t cube_target = 1;
 
+// The binary header of a texture record. The image description stays encoded: the reader checks
+// the target before it decodes the description.
+struct TextureBlockHeader {
+    std::uint32_t first_word = 0;
+    std::uint32_t target = 0;
+    ImageMetaRecord meta{};
+    std::uint64_t view_size = 0;
+};
+
 template <class T>
 void put(std::array<std::uint8_t, header_size>& out, std::size_t offset, T value) {
     std::memcpy(out.data() + offset, &value, sizeof(T));
@@ -29,6 +38,24 @@ T take(const std::vector<std::uint8_t>& in, std::size_t offset) {
     T value;
     std::memcpy(&value, in.data() + offset, sizeof(T));
     return value;
+}
+
+std::array<std::uint8_t, header_size> encode_header(const TextureBlockHeader& header) {
+    std::array<std::uint8_t, header_size> bytes{};
+    put<std::uint32_t>(bytes, 0, header.first_word);
+    put<std::uint32_t>(bytes, 4, header.target);
+    std::memcpy(bytes.data() + 16, header.meta.data(), header.meta.size());
+    put<std::uint64_t>(bytes, 264, header.view_size);
+    return bytes;
+}
+
+TextureBlockHeader decode_header(const std::vector<std::uint8_t>& bytes) {
+    TextureBlockHeader header;
+    header.first_word = take<std::uint32_t>(bytes, 0);
+    header.target = take<std::uint32_t>(bytes, 4);
+    std::memcpy(header.meta.data(), bytes.data() + 16, header.meta.size());
+    header.view_size = take<std::uint64_t>(bytes, 264);
+    return header;
 }
 
 void upload(const TextureHandle& texture, std::vector<utils::Image>& views, bool cube) {
@@ -51,8 +78,8 @@ void upload(const TextureHandle& texture, std::vector<utils::Image>& views, bool
 }  // namespace
 
 TextureFactory backend_texture_factory() {
-    return [](const std::string& name, const backend::TextureDesc& desc) {
-        return engine::require_render_backend().create_texture(name, desc);
+    return [](const std::string& name, const backend::TextureCreateDesc& desc) {
+        return engine::require_render_backend().create_texture(desc, name);
     };
 }
 
@@ -63,13 +90,10 @@ void write_texture_record(const TextureHandle& texture, std::uint32_t index, uti
     const auto views = texture->read();
     if (views.empty()) throw std::out_of_range("invalid vector subscript");
 
-    std::array<std::uint8_t, header_size> header{};
-    put<std::uint32_t>(header, 0, rules.first_word);
-    put<std::uint32_t>(header, 4, texture->is_cube_map() ? 1 : 0);
-    const auto meta = encode_image_meta(texture->metadata());
-    std::memcpy(header.data() + 16, meta.data(), meta.size());
-    put<std::uint64_t>(header, 264, views[0]->data.size());
-    check_written(out.write(gsl::as_bytes(gsl::span<const std::uint8_t>(header))));
+    const TextureBlockHeader header{rules.first_word, texture->is_cube_map() ? 1U : 0U,
+                                    encode_image_meta(texture->metadata()), views[0]->data.size()};
+    const auto bytes = encode_header(header);
+    check_written(out.write(gsl::as_bytes(gsl::span<const std::uint8_t>(bytes))));
 
     const auto count = static_cast<std::uint32_t>(views.size());
     check_written(out.write(gsl::as_bytes(gsl::span<const std::uint32_t>(&count, 1))));
@@ -89,26 +113,26 @@ TextureHandle read_texture_record(utils::reader::IInputStream& in, const Texture
     const auto name = find_value(parse_key_values(in.read_line()), "Name");
     log.info("Reading Texture {}", name);
 
-    const auto header = read_exact(in, header_size);
+    const auto header = decode_header(read_exact(in, header_size));
     const auto count = take<std::uint32_t>(read_exact(in, 4), 0);
     log.info("Img View Count {}", count);
 
-    backend::TextureDesc desc;
-    desc.mip_maps = take<std::uint32_t>(header, 0) > 1;
-    const auto target = take<std::uint32_t>(header, 4);
+    backend::TextureCreateDesc desc;
+    desc.mip_maps = header.first_word > 1;
+    const auto target = header.target;
     if (rules.exact_views && target > cube_target) {
         throw std::invalid_argument(fmt::format("Texture Target {}", target));
     }
     const bool cube = target == cube_target;
     desc.target = cube ? backend::texture::target_type::cube_map : backend::texture::target_type::texture_2d;
-    desc.meta = decode_image_meta(header.data() + 16);
+    desc.meta = decode_image_meta(header.meta.data());
     const std::uint32_t wanted = cube ? 6U : 1U;
     if (rules.exact_views ? count != wanted : count < wanted) {
         if (!rules.exact_views && !cube) throw std::out_of_range("invalid vector subscript");
         throw std::invalid_argument(fmt::format("Texture View Count {}", count));
     }
 
-    const auto view_size = take<std::uint64_t>(header, 264);
+    const auto view_size = header.view_size;
     if (view_size < desc.meta.buffer_size()) throw std::invalid_argument("Texture View Too Small");
     std::vector<utils::Image> views;
     views.reserve(wanted);

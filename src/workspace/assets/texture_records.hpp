@@ -13,7 +13,7 @@
 namespace velmar::workspace {
 
 using TextureHandle = std::shared_ptr<backend::ITextureWrapper>;
-using TextureFactory = std::function<TextureHandle(const std::string&, const backend::TextureDesc&)>;
+using TextureFactory = std::function<TextureHandle(const std::string&, const backend::TextureCreateDesc&)>;
 
 // Through the installed render back end; throws std::runtime_error "No Render Backend" without one.
 TextureFactory backend_texture_factory();

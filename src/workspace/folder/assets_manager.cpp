@@ -23,10 +23,10 @@ public:
         if (images.size() < 6) throw std::invalid_argument("Cube Map Needs Six Images");
         // Before the texture exists: faces that make no cube leave nothing behind.
         backend::tex_utils::check_face_images(images.data(), 6);
-        backend::TextureDesc desc;
+        backend::TextureCreateDesc desc;
         desc.meta = images[0].meta;
         desc.target = backend::texture::target_type::cube_map;
-        auto texture = engine::require_render_backend().create_texture(std::string(name), desc);
+        auto texture = engine::require_render_backend().create_texture(desc, name);
         context_.workspace.add_texture(texture);
         if (auto cube = std::dynamic_pointer_cast<backend::ITextureCubeMapWrap>(texture)) {
             std::array<utils::Image, 6> faces;
@@ -49,8 +49,8 @@ public:
         utils::app_logger()->info("Import Texture Pending");
     }
 
-    TextureHandle create_texture(std::string_view name, const backend::TextureDesc& desc) override {
-        auto texture = engine::require_render_backend().create_texture(std::string(name), desc);
+    TextureHandle create_texture(std::string_view name, const backend::TextureCreateDesc& desc) override {
+        auto texture = engine::require_render_backend().create_texture(desc, name);
         context_.workspace.add_texture(texture);
         return texture;
     }

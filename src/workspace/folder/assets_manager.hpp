@@ -32,7 +32,7 @@ public:
     virtual void add_texture(const TextureHandle& texture) = 0;
     // An RGBA8 texture of the file, its rows bottom first.
     virtual void import_texture(const std::string& path, std::string_view name) = 0;
-    virtual TextureHandle create_texture(std::string_view name, const backend::TextureDesc& desc) = 0;
+    virtual TextureHandle create_texture(std::string_view name, const backend::TextureCreateDesc& desc) = 0;
     virtual void remove_texture(const TextureHandle& texture) = 0;
     virtual std::vector<TextureHandle> textures() = 0;
 };

@@ -67,7 +67,7 @@ WorkspaceResult WorkSpaceManager::load(std::string_view folder_text, const Error
         }
         if (!fs::exists(folder / "bin_data")) {
             log.info("Load Using JSON");
-            return load_json(folder, on_error);
+            return load_workspace_json(folder, on_error);
         }
         const bool binary = utils::reading_file("master.json", [&] {
             const auto marker = nlohmann::json::parse(utils::read_file((folder / "master.json").c_str()));
@@ -76,7 +76,7 @@ WorkspaceResult WorkSpaceManager::load(std::string_view folder_text, const Error
         });
         if (!binary) return refused(fmt::format("Given path \"{}\" Workspace is corrupted", folder_text));
         log.info("Load Using JSON and BINARY");
-        return load_binary(folder, on_error);
+        return load_workspace_binary(folder, on_error);
     } catch (const std::exception& e) {
         log.error("Error in Loading Workspace {}", e.what());
         return {false, e.what()};
@@ -86,7 +86,7 @@ WorkspaceResult WorkSpaceManager::load(std::string_view folder_text, const Error
     }
 }
 
-WorkspaceResult WorkSpaceManager::load_binary(const fs::path& folder, const ErrorCallback& on_error) {
+WorkspaceResult WorkSpaceManager::load_workspace_binary(const fs::path& folder, const ErrorCallback& on_error) {
     // The whole table stream is read and checked before anything of the open workspace goes, so a
     // file that cannot be read leaves the scene as it was.
     struct Read {
@@ -114,7 +114,7 @@ WorkspaceResult WorkSpaceManager::load_binary(const fs::path& folder, const Erro
     return {true, "Load Successful"};
 }
 
-WorkspaceResult WorkSpaceManager::load_json(const fs::path& folder, const ErrorCallback& on_error) {
+WorkspaceResult WorkSpaceManager::load_workspace_json(const fs::path& folder, const ErrorCallback& on_error) {
     auto read = read_json_workspace(*stores_, folder);
     replace_workspace(folder, on_error,
                       [&] { apply_json_workspace(*stores_, pack_, std::move(read), on_error); });
@@ -148,14 +148,14 @@ void WorkSpaceManager::load_extensions(const fs::path& folder) {
 
 WorkspaceResult WorkSpaceManager::save(std::string_view folder) {
     try {
-        return save_binary(fs::path(folder));
+        return save_workspace_binary(fs::path(folder));
     } catch (const std::exception& e) {
         utils::app_logger()->error("Error in Saving Workspace {}", e.what());
         return {false, e.what()};
     }
 }
 
-WorkspaceResult WorkSpaceManager::save_binary(const fs::path& folder) {
+WorkspaceResult WorkSpaceManager::save_workspace_binary(const fs::path& folder) {
     auto& log = *utils::app_logger();
     fs::create_directories(folder);
 

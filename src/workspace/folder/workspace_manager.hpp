@@ -53,9 +53,9 @@ public:
     void rename_material(const std::weak_ptr<backend::Material>& material, std::string_view name);
 
 private:
-    WorkspaceResult load_binary(const std::filesystem::path& folder, const ErrorCallback& on_error);
-    WorkspaceResult load_json(const std::filesystem::path& folder, const ErrorCallback& on_error);
-    WorkspaceResult save_binary(const std::filesystem::path& folder);
+    WorkspaceResult load_workspace_binary(const std::filesystem::path& folder, const ErrorCallback& on_error);
+    WorkspaceResult load_workspace_json(const std::filesystem::path& folder, const ErrorCallback& on_error);
+    WorkspaceResult save_workspace_binary(const std::filesystem::path& folder);
     // What every load does once the folder was read whole: the media assets, the 2D templates, the
     // stores and the scene (`apply`), the extensions.
     void replace_workspace(const std::filesystem::path& folder, const ErrorCallback& on_error,

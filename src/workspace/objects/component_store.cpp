@@ -63,7 +63,7 @@ void ComponentStore::read_record(const nlohmann::json& record,
         add(serializer->deserialize(record.at("data")));
     } catch (const std::exception& e) {
         const auto message = fmt::format("Exception while reading Data from {} {}", key ? *key : std::string(), e.what());
-        utils::app_logger()->warn(message);
+        utils::app_logger()->info(message);
         if (on_error_) on_error_(message);
         placeholder();
     }

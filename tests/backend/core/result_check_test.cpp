@@ -34,6 +34,28 @@ TEST(ResultCheck, FailuresRaiseTheirClass) {
     }
 }
 
+// Each well-known code raises its own class, and the class carries the code.
+TEST(ResultCheck, EveryWellKnownCodeRaisesItsClass) {
+    const auto raises = [](HRESULT code, auto expected) {
+        try {
+            check_hr(code);
+        } catch (const decltype(expected)& e) {
+            return e.code() == code;
+        } catch (...) {
+        }
+        return false;
+    };
+    EXPECT_TRUE(raises(RPC_E_WRONG_THREAD, hresult_wrong_thread{}));
+    EXPECT_TRUE(raises(E_BOUNDS, hresult_out_of_bounds{}));
+    EXPECT_TRUE(raises(CLASS_E_CLASSNOTAVAILABLE, hresult_class_not_available{}));
+    EXPECT_TRUE(raises(REGDB_E_CLASSNOTREG, hresult_class_not_registered{}));
+    EXPECT_TRUE(raises(E_CHANGED_STATE, hresult_changed_state{}));
+    EXPECT_TRUE(raises(E_ILLEGAL_METHOD_CALL, hresult_illegal_method_call{}));
+    EXPECT_TRUE(raises(E_ILLEGAL_STATE_CHANGE, hresult_illegal_state_change{}));
+    EXPECT_TRUE(raises(E_ILLEGAL_DELEGATE_ASSIGNMENT, hresult_illegal_delegate_assignment{}));
+    EXPECT_TRUE(raises(E_CANCELLED, hresult_canceled{}));
+}
+
 TEST(ResultCheck, MessageThenResultTextAreLogged) {
     velmar::test::ScopedCapture cap("device");
     EXPECT_THROW(check_hr_message(E_FAIL, "Deferred Context Creation Error"), hresult_error);

@@ -205,6 +205,14 @@ TEST_F(TextureTransferTest, StageReaderRefusesWhatItCannotRead) {
     EXPECT_THROW(reader.read_level_slice(3, 0), excpt::InvalidConfigError);
     EXPECT_TRUE(cap.contains("Mip Map Level not below mip levels", spdlog::level::err));
     EXPECT_NO_THROW(reader.read_level_slice(2, 0));
+
+    // Mapped rows shorter than the image's cannot fill it: nothing is copied.
+    std::vector<std::uint8_t> bytes(4 * 4 * 4, 0xAB);
+    const D3D11_MAPPED_SUBRESOURCE short_rows{bytes.data(), 8, 0};
+    utils::Image image({4, 4}, px::RGBA8);
+    EXPECT_THROW(copy_mapped_to_image(short_rows, image), excpt::MemoryAccessError);
+    EXPECT_TRUE(cap.contains("Copy Mapped Error", spdlog::level::err));
+    EXPECT_EQ(image.data, std::vector<std::uint8_t>(image.data.size(), 0));
 }
 
 // The deferred jobs, recorded on a bare deferred context and executed the way a recording is.

@@ -89,7 +89,7 @@ protected:
     std::vector<std::string> applied() const {
         std::vector<std::string> out;
         for (auto& call : service->calls())
-            if (call.starts_with("creation.apply_media_source")) out.push_back(call);
+            if (call.starts_with("creation.add_3d_surface")) out.push_back(call);
         return out;
     }
     std::shared_ptr<engine::IGameObject> surface_object(const char* name) {
@@ -179,7 +179,7 @@ TEST_F(VideoPlayerWindow, TheSourcesPopupListsEverySourceOfEveryGroupAndGivesThe
     ASSERT_FALSE(list.empty());
     EXPECT_EQ(test::PopupFrames::drawn_text(list), "\ncam A\ncam B\nclip");
     ASSERT_TRUE(click(list, "clip##2"));
-    EXPECT_EQ(applied(), (std::vector<std::string>{"creation.apply_media_source Board clip"}));
+    EXPECT_EQ(applied(), (std::vector<std::string>{"creation.add_3d_surface Board clip"}));
     driver.frame(ui());
     EXPECT_TRUE(GImGui->OpenPopupStack.empty());
 }
@@ -197,7 +197,7 @@ TEST_F(VideoPlayerWindow, ADirectSelectCreationGoesToTheObjectSelectedWhenItEnds
     answer_file("clip.mp4");
     ASSERT_TRUE(frames_until([&] { return !applied().empty(); }));
     EXPECT_TRUE(log.contains("SRC Job Complete", spdlog::level::info));
-    EXPECT_EQ(applied(), (std::vector<std::string>{"creation.apply_media_source Second clip.mp4"}));
+    EXPECT_EQ(applied(), (std::vector<std::string>{"creation.add_3d_surface Second clip.mp4"}));
     frames(5);
     EXPECT_EQ(applied().size(), 1u);
 }
@@ -216,7 +216,7 @@ TEST_F(VideoPlayerWindow, ASecondImportReplacesTheCreationStillRunning) {
     answer_file("two.mp4");
     ASSERT_TRUE(frames_until([&] { return !applied().empty(); }));
     frames(5);
-    EXPECT_EQ(applied(), (std::vector<std::string>{"creation.apply_media_source Board two.mp4"}));
+    EXPECT_EQ(applied(), (std::vector<std::string>{"creation.add_3d_surface Board two.mp4"}));
     EXPECT_EQ(sources.entries("Fake Source").size(), 2u);
 }
 

@@ -16,9 +16,9 @@ TEST(DevObjStores, DeviceStoresKeyByIdAndIgnoreEmptyHandles) {
     EXPECT_EQ(stores.materials->textures(), stores.textures.get());
     EXPECT_EQ(stores.materials->materials(), &manager);
 
-    const auto a = std::make_shared<test::FakeTexture2D>("a", backend::TextureDesc{}, 4);
+    const auto a = std::make_shared<test::FakeTexture2D>("a", backend::TextureCreateDesc{}, 4);
     stores.textures->add(a);
-    stores.textures->add(std::make_shared<test::FakeTexture2D>("same id", backend::TextureDesc{}, 4));
+    stores.textures->add(std::make_shared<test::FakeTexture2D>("same id", backend::TextureCreateDesc{}, 4));
     stores.textures->add(nullptr);
     ASSERT_EQ(stores.textures->size(), 1U);
     EXPECT_EQ(stores.textures->get(0)->name(), "a");

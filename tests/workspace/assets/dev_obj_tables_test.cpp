@@ -25,7 +25,7 @@ const std::string empty_tables =
 DeviceFactories fakes() {
     DeviceFactories f;
     f.mesh = [id = 100](const Mesh::DrawMode& mode) mutable { return std::make_shared<test::FakeMesh>(mode, id++); };
-    f.texture = [id = 200u](const std::string& name, const backend::TextureDesc& desc) mutable -> TextureHandle {
+    f.texture = [id = 200u](const std::string& name, const backend::TextureCreateDesc& desc) mutable -> TextureHandle {
         if (desc.target == backend::texture::target_type::cube_map)
             return std::make_shared<test::FakeTextureCube>(name, desc, id++);
         return std::make_shared<test::FakeTexture2D>(name, desc, id++);
@@ -71,7 +71,7 @@ TEST(DevObjTables, FilledStoresSaveLoadSaveToSameBytes) {
     original.stores.meshes->add(line);
     original.stores.meshes->add(triangle);
 
-    backend::TextureDesc desc;
+    backend::TextureCreateDesc desc;
     desc.meta = utils::Image({2, 2}, utils::pixel::RGBA8).meta;
     auto flat = std::make_shared<test::FakeTexture2D>("flat", desc, 5);
     flat->images = {utils::Image({2, 2}, utils::pixel::RGBA8)};

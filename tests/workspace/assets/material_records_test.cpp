@@ -18,7 +18,7 @@ struct Stores {
 };
 
 vosk::TextureHandle make_texture(std::uint32_t id) {
-    return std::make_shared<test::FakeTexture2D>("t" + std::to_string(id), backend::TextureDesc{}, id);
+    return std::make_shared<test::FakeTexture2D>("t" + std::to_string(id), backend::TextureCreateDesc{}, id);
 }
 
 std::string written(Stores& stores) {

@@ -11,7 +11,7 @@ namespace {
 TEST(RecordWriters, Vec3ArrayGoldenBytes) {
     std::ostringstream text;
     auto out = utils::writer::make_output_stream(text);
-    write_array(*out, "Vertices", std::vector<std::array<float, 3>>{{1.f, 2.f, 3.f}, {4.f, 5.f, 6.f}});
+    write_vec3_array(*out, "Vertices", std::vector<std::array<float, 3>>{{1.f, 2.f, 3.f}, {4.f, 5.f, 6.f}});
 
     std::string expected = "Data=Vertices;Count=2;Element_Size=12\nBegin(";
     const float values[6] = {1.f, 2.f, 3.f, 4.f, 5.f, 6.f};
@@ -23,7 +23,7 @@ TEST(RecordWriters, Vec3ArrayGoldenBytes) {
 TEST(RecordWriters, EmptyArrayStillWritesBothLines) {
     std::ostringstream text;
     auto out = utils::writer::make_output_stream(text);
-    write_array(*out, "Indices", std::vector<std::array<std::uint32_t, 3>>{});
+    write_vec3_array(*out, "Indices", std::vector<std::array<std::uint32_t, 3>>{});
     EXPECT_EQ(text.str(), "Data=Indices;Count=0;Element_Size=12\nBegin()End\n");
 }
 
@@ -31,7 +31,7 @@ TEST(RecordWriters, FailedStreamIsAnError) {
     std::ostringstream text;
     text.setstate(std::ios::badbit);
     auto out = utils::writer::make_output_stream(text);
-    EXPECT_THROW(write_array(*out, "Vertices", std::vector<std::array<float, 3>>{{1, 2, 3}}),
+    EXPECT_THROW(write_vec3_array(*out, "Vertices", std::vector<std::array<float, 3>>{{1, 2, 3}}),
                  std::runtime_error);
 }
 

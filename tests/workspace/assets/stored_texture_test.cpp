@@ -12,7 +12,7 @@ namespace velmar::workspace {
 namespace {
 
 TextureFactory id_one_texture_factory() {
-    return [](const std::string& name, const backend::TextureDesc& desc) -> TextureHandle {
+    return [](const std::string& name, const backend::TextureCreateDesc& desc) -> TextureHandle {
         if (desc.target == backend::texture::target_type::cube_map)
             return std::make_shared<test::FakeTextureCube>(name, desc, 1);
         return std::make_shared<test::FakeTexture2D>(name, desc, 1);

@@ -15,7 +15,7 @@ namespace {
 namespace px = utils::pixel;
 
 TextureFactory numbered_texture_factory() {
-    return [next = std::uint32_t{1}](const std::string& name, const backend::TextureDesc& desc) mutable
+    return [next = std::uint32_t{1}](const std::string& name, const backend::TextureCreateDesc& desc) mutable
            -> TextureHandle {
         if (desc.target == backend::texture::target_type::cube_map)
             return std::make_shared<test::FakeTextureCube>(name, desc, next++);
@@ -30,7 +30,7 @@ utils::Image pattern(std::uint64_t w, std::uint64_t h, std::uint8_t seed) {
 }
 
 std::shared_ptr<test::FakeTextureBase<backend::ITexture2DWrap>> texture_2d(const std::string& name) {
-    backend::TextureDesc desc;
+    backend::TextureCreateDesc desc;
     desc.mip_maps = true;
     desc.meta = pattern(3, 2, 0).meta;
     auto texture = std::make_shared<test::FakeTexture2D>(name, desc, 11);
@@ -109,7 +109,7 @@ TEST(TextureRecords, TwoDimensionalRoundTripKeepsPixelsAndDropsMips) {
 }
 
 TEST(TextureRecords, CubeMapKeepsFacesInOrder) {
-    backend::TextureDesc desc;
+    backend::TextureCreateDesc desc;
     desc.meta = pattern(2, 2, 0).meta;
     desc.target = backend::texture::target_type::cube_map;
     auto cube = std::make_shared<test::FakeTextureCube>("sky", desc, 3);

@@ -43,11 +43,11 @@ void populate(test::WorkspaceRig& rig) {
     backend::set_mesh_vertices(*coloured, {{5, 5, 5}});
     backend::set_mesh_colors(*coloured, {{1, 0, 0}});
 
-    backend::TextureDesc flat_desc;
+    backend::TextureCreateDesc flat_desc;
     flat_desc.meta = stepped_pattern(2, 2, 0).meta;
     auto flat = res.create_texture("flat", flat_desc);
     res.update_texture_2d(flat, stepped_pattern(2, 2, 7));
-    backend::TextureDesc cube_desc = flat_desc;
+    backend::TextureCreateDesc cube_desc = flat_desc;
     cube_desc.target = backend::texture::target_type::cube_map;
     auto cube = res.create_texture("sky", cube_desc);
     std::array<utils::Image, 6> faces;

@@ -102,11 +102,11 @@ protected:
         const auto flat_image = pattern(4, 1);
         auto flat = backend.create_texture_2d({"flat", flat_image.meta});
         flat->update(flat_image);
-        backend::TextureDesc cube_desc;
+        backend::TextureCreateDesc cube_desc;
         cube_desc.mip_maps = true;
         cube_desc.meta = pattern(8, 0).meta;
         cube_desc.target = backend::texture::target_type::cube_map;
-        auto cube = std::dynamic_pointer_cast<backend::ITextureCubeMapWrap>(backend.create_texture("sky", cube_desc));
+        auto cube = std::dynamic_pointer_cast<backend::ITextureCubeMapWrap>(backend.create_texture(cube_desc, "sky"));
         ASSERT_TRUE(cube);
         std::array<utils::Image, 6> faces;
         for (std::uint8_t i = 0; i < 6; ++i) faces[i] = pattern(8, static_cast<std::uint8_t>(30 * i));

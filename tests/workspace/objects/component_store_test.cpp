@@ -7,6 +7,7 @@
 #include "workspace/objects/obj_store.hpp"
 #include "workspace/objects/standard_serializers.hpp"
 #include "workspace/objects/surface_serializer.hpp"
+#include "support/capture_sink.hpp"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,7 @@ protected:
 
 TEST_F(ComponentRecords, UnreadableRecordsKeepTheirPositionsAndAreReported) {
     std::vector<std::string> errors;
+    velmar::test::ScopedCapture cap("");
     vosk::ComponentStore store(registry(), [&](std::string_view error) { errors.emplace_back(error); });
     store.read_document(json::parse(R"({"Components": [
         {"key": "Graphics", "data": {"Graphics": true}},
@@ -39,6 +41,9 @@ TEST_F(ComponentRecords, UnreadableRecordsKeepTheirPositionsAndAreReported) {
     ASSERT_EQ(errors.size(), 2U);
     EXPECT_EQ(errors[0].rfind("Exception while reading Data from Translation ", 0), 0U) << errors[0];
     EXPECT_EQ(errors[1].rfind("Exception while reading Data from  ", 0), 0U) << errors[1];
+    // A skipped record is news, not a warning: the load goes on.
+    EXPECT_TRUE(cap.contains("Exception while reading Data from Translation ", spdlog::level::info));
+    EXPECT_FALSE(cap.contains("Exception while reading Data from", spdlog::level::warn));
 }
 
 // A load reads a plain Components document from its text, record by record: the store and the

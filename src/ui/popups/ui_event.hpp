@@ -13,7 +13,7 @@
 namespace velmar::ui {
 
 template <class T>
-class DialogChoice {
+class UIEvent {
 public:
     // The completion's end: any thread.
     void deliver(T value) {
@@ -37,19 +37,19 @@ public:
         return slot_->waiting;
     }
     // A handle for a completion to capture by value.
-    DialogChoice share() const { return *this; }
+    UIEvent share() const { return *this; }
 
 private:
-    struct Slot {
+    struct UIEventFuture {
         std::mutex mutex;
         std::optional<T> pending;
         bool waiting = true;
     };
-    std::shared_ptr<Slot> slot_ = std::make_shared<Slot>();
+    std::shared_ptr<UIEventFuture> slot_ = std::make_shared<UIEventFuture>();
 };
 
 // A dialog completion that hands the chosen path to `choice` when the user confirmed one.
-inline auto deliver_path(const DialogChoice<std::string>& choice) {
+inline auto deliver_path(const UIEvent<std::string>& choice) {
     return [choice = choice.share()](vosk::ui::FileRetInfo&& result) mutable {
         if (result.ok) choice.deliver(std::move(result.path));
     };
