@@ -180,10 +180,12 @@ AxisDraw3D::Axes AxisDraw3D::handle_drag(const backend::Camera& camera, const ut
         held_ = false;
         logger()->debug("Axis No Select");
     }
-    const Axes flags = held_ ? axes_ : hit_test(image_size);
+    const Axes flags = held_ ? held_axes() : hit_test(image_size);
     if (drag_ == 0 && flags.any() && holding()) {
         drag_ = 1;
-        axes_ = flags;
+        axis_x_ = flags.x;
+        axis_y_ = flags.y;
+        axis_z_ = flags.z;
         held_ = true;
         logger()->debug("Axis Selected");
         const auto [x, y] = input_.mouse_position ? input_.mouse_position() : std::pair<std::uint32_t, std::uint32_t>{};
@@ -195,7 +197,7 @@ AxisDraw3D::Axes AxisDraw3D::handle_drag(const backend::Camera& camera, const ut
             start_transform_ = *world;
         // A move goes along the world axis; rotate and scale handles are turned with the object.
         glm::vec3 axis(0.0f);
-        axis[first_axis(axes_)] = 1.0f;
+        axis[first_axis(held_axes())] = 1.0f;
         if (mode_ != Move && world) axis = glm::quat(world->rotate) * axis;
         if (world) drag_direction_ = image_direction(camera, image_size, world->translate, axis);
     }
@@ -209,7 +211,7 @@ AxisDraw3D::Axes AxisDraw3D::handle_drag(const backend::Camera& camera, const ut
         // Window pixels along the handle: the object follows the mouse along it.
         const float scale = input_.view_scale ? input_.view_scale() : 1.0f;
         const float delta = glm::dot(mouse_moved, drag_direction_) * (std::isfinite(scale) && scale > 0.0f ? scale : 1.0f);
-        const int axis = first_axis(axes_);
+        const int axis = first_axis(held_axes());
         if (mode_ == Move) {
             EulerTransform moved = start_transform_;
             moved.translate[axis] = start_transform_.translate[axis] + delta / 10.0f;

@@ -69,9 +69,13 @@ private:
     Axes handle_drag(const backend::Camera& camera, const utils::ImgSize& image_size,
                      TranslationComponent& translation, const std::optional<EulerTransform>& world);
     Triple build_handles(std::int32_t tip);
+    Axes held_axes() const { return {axis_x_, axis_y_, axis_z_}; }
 
     std::shared_ptr<ICreateHandle> create_handle_;
-    Axes axes_;
+    // The axes captured by the current drag.
+    bool axis_z_ = false;
+    bool axis_y_ = false;
+    bool axis_x_ = false;
     bool held_ = false;
     std::int32_t drag_ = 0;
     std::int32_t start_x_ = 0;
