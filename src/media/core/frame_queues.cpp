@@ -19,8 +19,8 @@ void BinarySemaphore::release() {
 }
 
 FramesBuffer::FramesBuffer(std::uint32_t video_capacity, std::uint32_t audio_capacity) {
-    video_.capacity = video_capacity;
-    audio_.capacity = audio_capacity;
+    video_queues_.capacity = video_capacity;
+    audio_queues_.capacity = audio_capacity;
 }
 
 template <class F>
@@ -98,21 +98,25 @@ void FramesBuffer::reset(Kind<F>& kind, std::uint32_t capacity) {
     kind.capacity = capacity;
 }
 
-void FramesBuffer::push_video(VideoFrame frame, std::uint32_t index) { push(video_, std::move(frame), index, true); }
-void FramesBuffer::push_audio(AudioFrame frame, std::uint32_t index) { push(audio_, std::move(frame), index, false); }
-std::size_t FramesBuffer::video_size(std::uint32_t index) const { return size(video_, index); }
-std::size_t FramesBuffer::audio_size(std::uint32_t index) const { return size(audio_, index); }
-std::uint64_t FramesBuffer::video_front(std::uint32_t index) const { return front(video_, index); }
-std::uint64_t FramesBuffer::audio_front(std::uint32_t index) const { return front(audio_, index); }
-VideoFrame FramesBuffer::pop_video(std::uint32_t index) { return pop(video_, index); }
-AudioFrame FramesBuffer::pop_audio(std::uint32_t index) { return pop(audio_, index); }
+void FramesBuffer::push_video(VideoFrame frame, std::uint32_t index) {
+    push(video_queues_, std::move(frame), index, true);
+}
+void FramesBuffer::push_audio(AudioFrame frame, std::uint32_t index) {
+    push(audio_queues_, std::move(frame), index, false);
+}
+std::size_t FramesBuffer::video_size(std::uint32_t index) const { return size(video_queues_, index); }
+std::size_t FramesBuffer::audio_size(std::uint32_t index) const { return size(audio_queues_, index); }
+std::uint64_t FramesBuffer::video_front(std::uint32_t index) const { return front(video_queues_, index); }
+std::uint64_t FramesBuffer::audio_front(std::uint32_t index) const { return front(audio_queues_, index); }
+VideoFrame FramesBuffer::pop_video(std::uint32_t index) { return pop(video_queues_, index); }
+AudioFrame FramesBuffer::pop_audio(std::uint32_t index) { return pop(audio_queues_, index); }
 std::optional<VideoFrame> FramesBuffer::pop_video_before(std::uint32_t index, std::uint64_t limit) {
-    return pop_before(video_, index, limit);
+    return pop_before(video_queues_, index, limit);
 }
 std::optional<AudioFrame> FramesBuffer::pop_audio_before(std::uint32_t index, std::uint64_t limit) {
-    return pop_before(audio_, index, limit);
+    return pop_before(audio_queues_, index, limit);
 }
-void FramesBuffer::reset_video(std::uint32_t capacity) { reset(video_, capacity); }
-void FramesBuffer::reset_audio(std::uint32_t capacity) { reset(audio_, capacity); }
+void FramesBuffer::reset_video(std::uint32_t capacity) { reset(video_queues_, capacity); }
+void FramesBuffer::reset_audio(std::uint32_t capacity) { reset(audio_queues_, capacity); }
 
 }  // namespace velmar::media

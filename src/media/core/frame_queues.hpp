@@ -135,8 +135,8 @@ private:
     std::optional<F> pop_before(Kind<F>& kind, std::uint32_t index, std::uint64_t limit);
 
     OnPush on_push_;
-    Kind<VideoFrame> video_;
-    Kind<AudioFrame> audio_;
+    Kind<VideoFrame> video_queues_;
+    Kind<AudioFrame> audio_queues_;
     mutable std::shared_mutex growth_;  // guards the queue vectors, never held inside a queue
 };
 
