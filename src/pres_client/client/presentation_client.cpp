@@ -101,7 +101,7 @@ void PresentClient::check_download_button_link() {
             pres_client_logger()->error("Model Link {} to {}:{} Refused", online->link, online->host.host, online->host.port);
             return;
         }
-        downloads_.start(*catalogue, online->link, query_->make_progress());
+        downloads_.download_package(*catalogue, online->link, query_->make_progress());
     }
 }
 

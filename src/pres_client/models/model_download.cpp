@@ -135,7 +135,7 @@ PackageDownloads::~PackageDownloads() {
     for (auto& download : running) download.thread.join();
 }
 
-void PackageDownloads::start(HostInfo host, std::string name, std::shared_ptr<IProgress> progress) {
+void PackageDownloads::download_package(HostInfo host, std::string name, std::shared_ptr<IProgress> progress) {
     auto job = std::make_unique<DownloadJob>(DownloadJob{std::move(host), std::move(name), std::move(progress), cancelled_});
     auto done = std::make_shared<std::atomic<bool>>(false);
     std::lock_guard lock(mutex_);

@@ -59,7 +59,7 @@ public:
     PackageDownloads& operator=(const PackageDownloads&) = delete;
 
     // Runs download_model_package on a new thread; the thread library's error reaches the caller.
-    void start(HostInfo host, std::string name, std::shared_ptr<IProgress> progress);
+    void download_package(HostInfo host, std::string name, std::shared_ptr<IProgress> progress);
 
 private:
     struct Running {

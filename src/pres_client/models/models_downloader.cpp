@@ -57,7 +57,7 @@ void MDownloader::start(const OnModel& on_model, const OnFailure& on_failure) {
 }
 
 void MDownloader::download(std::string_view name, const std::shared_ptr<IProgress>& progress) {
-    downloads_.start(access_->endpoint(), std::string(name), progress);
+    downloads_.download_package(access_->endpoint(), std::string(name), progress);
 }
 
 std::unique_ptr<IModelsDownloader> create_models_downloader(const HostInfo& endpoint) {
