@@ -17,13 +17,13 @@ bool WorldTransformList::gather(const Objects& objects, std::uint64_t list_gener
     if (!same_list || components != components_) {
         translations_.resize(objects.size());
         for (std::size_t place = 0; place < objects.size(); ++place)
-            translations_[place] = component_of<TranslationComponent>(*objects[place]).get();
+            translations_[place] = component_of<TranslationComponent>(*objects[place]);
         components_ = components;
         generation_ = list_generation;
     }
     worlds_.resize(objects.size());
     for (std::size_t place = 0; place < objects.size(); ++place) {
-        const TranslationComponent* translation = translations_[place];
+        const auto& translation = translations_[place];
         worlds_[place] = translation ? translation->world_transform() : std::nullopt;
     }
     revision_ = revision;

@@ -28,8 +28,9 @@ public:
 private:
     // Kept between ticks, so a tick allocates nothing.
     std::vector<std::optional<EulerTransform>> worlds_;
-    // Held by the listed objects; one removed or replaced counts in components_revision().
-    std::vector<const TranslationComponent*> translations_;
+    // Shared, so one removed from its object while held stays valid until the next look-up
+    // (a removal or replacement counts in components_revision()).
+    std::vector<std::shared_ptr<const TranslationComponent>> translations_;
     std::uint64_t revision_ = 0;   // the pass revision they were read at; 0: never
     std::uint64_t components_ = 0;  // components_revision() when translations_ were looked up
     std::uint64_t generation_ = 0;
