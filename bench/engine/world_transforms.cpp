@@ -1,6 +1,6 @@
-// World transforms of one tick in scenes of 5,000 and 50,000 objects in a hierarchy: every
-// object's world_transform() inside one TransformPass, as the render sync system reads them.
-// World values are cached, so a tick costs what changed since the last one. Each round runs,
+// World transforms of one tick in scenes of 5,000 and 50,000 objects in a hierarchy, gathered by
+// the WorldTransformList the object render system reads them with. World values are cached, so a
+// tick costs what changed since the last one. Each round runs,
 // interleaved, the anchor and one tick of each kind at each size:
 //   anchor      every world matrix and its decomposition computed once from flat arrays
 //   reparent    one object moved under another parent (every object finds its parent again)
@@ -12,8 +12,8 @@
 // Usage: bench_engine_world_transforms [rounds]   (default 50)
 // Goals: a still tick under 1 ms at 50,000; every kind under 2 ms at 5,000; every root turned
 // linear in the objects (per object at 50,000 at most 1.5 x per object at 5,000).
-#include "engine/components/transform_pass.hpp"
 #include "engine/components/translation_component.hpp"
+#include "engine/components/world_transform_list.hpp"
 #include "engine/core/logger.hpp"
 #include "engine/scene/game_object.hpp"
 #include "engine/scene/scene.hpp"
@@ -94,19 +94,14 @@ struct Bench {
         }};
     }
 
+    // The list is made once, so its generation stays.
     double tick() {
         const auto start = clock_type::now();
-        {
-            const TransformPass pass;
-            for (const auto& translation : translations) {
-                if (auto world = translation->world_transform()) {
-                    checksum += world->translate.x;
-                } else {
-                    ++empty;
-                }
-            }
-        }
-        return ms_since(start);
+        list.gather(objects, 1);
+        const auto& world = list.worlds()[count / 2];
+        const double ms = ms_since(start);
+        if (world) checksum += world->translate.x;
+        return ms;
     }
 
     // Parents come before their children in the arrays, so one sweep does it.
@@ -122,12 +117,24 @@ struct Bench {
         return ms;
     }
 
-    // The number of components whose cached world matrix differs from the uncached walk's.
-    std::size_t wrong_values() const {
+    // The number of objects whose gathered world transform or cached world matrix differs from
+    // the uncached walk's; an empty one counts in `empty`.
+    std::size_t wrong_values() {
         std::size_t wrong = 0;
-        for (const auto& translation : translations) {
+        for (std::size_t i = 0; i < count; ++i) {
+            const auto& translation = translations[i];
             const glm::mat4 cached = translation->world_matrix(), walked = uncached_world(*translation);
-            if (std::memcmp(&cached, &walked, sizeof cached) != 0) ++wrong;
+            const auto& gathered = list.worlds()[i];
+            const auto wanted = decompose(walked);
+            if (!gathered || !wanted) {
+                ++empty;
+                continue;
+            }
+            if (std::memcmp(&cached, &walked, sizeof cached) != 0 ||
+                std::memcmp(&gathered->translate, &wanted->translate, sizeof wanted->translate) != 0 ||
+                std::memcmp(&gathered->rotate, &wanted->rotate, sizeof wanted->rotate) != 0 ||
+                std::memcmp(&gathered->scale, &wanted->scale, sizeof wanted->scale) != 0)
+                ++wrong;
         }
         return wrong;
     }
@@ -136,6 +143,7 @@ struct Bench {
     std::unique_ptr<IScene> scene = create_scene({});
     std::vector<std::shared_ptr<IGameObject>> objects;
     std::vector<std::shared_ptr<TranslationComponent>> translations;
+    WorldTransformList list;
     std::vector<std::ptrdiff_t> parents;
     std::vector<EulerTransform> locals;
     std::vector<glm::mat4> worlds;

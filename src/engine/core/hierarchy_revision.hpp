@@ -10,6 +10,9 @@
 namespace velmar::engine {
 
 std::uint64_t hierarchy_revision();
+// Counts the components added to or removed from any object; each also counts as a change of
+// hierarchy_revision().
+std::uint64_t components_revision();
 // Counts every change that can move a world transform: each change above, and each write of a
 // translation component's values. While it stays the same, every cached world value is current.
 std::uint64_t world_revision();
@@ -18,6 +21,7 @@ void transform_values_changed();
 // Takes the hierarchy lock; an object released while it is held (its last owner a reader's
 // temporary) counts its change on the same thread, so the lock is recursive.
 void hierarchy_changed();
+void components_changed();
 std::unique_lock<std::recursive_mutex> hold_hierarchy();
 
 }  // namespace velmar::engine

@@ -11,7 +11,6 @@
 #include "engine/components/mesh_component.hpp"
 #include "engine/core/render_backend_holder.hpp"
 #include "engine/components/skeleton_component.hpp"
-#include "engine/components/transform_pass.hpp"
 #include "engine/components/translation_component.hpp"
 
 #include <glm/gtc/quaternion.hpp>
@@ -78,15 +77,9 @@ ObjectRenderSystem::ObjectRenderSystem(std::shared_ptr<scene_::IObjQuery> query,
 
 void ObjectRenderSystem::process() {
     auto& render = render_backend()->render_system();
-    // The pass holds the hierarchy lock, so it covers the reads only, not the render calls.
-    worlds_.resize(list_.size());
-    {
-        const TransformPass pass;
-        for (std::size_t place = 0; place < list_.size(); ++place) {
-            auto translation = component_of<TranslationComponent>(*list_[place]);
-            worlds_[place] = translation ? translation->world_transform() : std::nullopt;
-        }
-    }
+    // Its pass holds the hierarchy lock, so it covers the reads only, not the render calls.
+    worlds_.gather(list_, list_generation());
+    const auto& worlds = worlds_.worlds();
     for (std::size_t place = 0; place < list_.size(); ++place) {
         const auto& object = list_[place];
         // A pick of any of the object's meshes answers with the object's place in the list.
@@ -102,7 +95,7 @@ void ObjectRenderSystem::process() {
         const auto& mesh_list = *meshes->meshes;
         const std::size_t bone_count = skeleton ? skeleton->bones.size() : 0;
         const std::size_t steps = std::max({material_list.size(), mesh_list.size(), bone_count});
-        const auto& world = worlds_[place];
+        const auto& world = worlds[place];
         backend::Instance instance;
         if (world) {
             const Srt srt = to_srt(*world);

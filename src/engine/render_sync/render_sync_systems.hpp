@@ -11,6 +11,7 @@
 #include "engine/core/obj_query.hpp"
 #include "engine/components/screen_component.hpp"
 #include "engine/components/translation_component.hpp"
+#include "engine/components/world_transform_list.hpp"
 
 #include <chrono>
 #include <cstdint>
@@ -89,6 +90,8 @@ public:
     }
 
     const std::vector<Element>& list() const { return list_; }
+    // Changes whenever the list is made again, even when it comes out the same.
+    std::uint64_t list_generation() const { return list_generation_; }
 
 protected:
     std::vector<Element> list_;
@@ -102,6 +105,7 @@ private:
         std::unordered_set<const IGameObject*> seen;
         for (const auto& object : query_->objects()) walk(object, fresh, seen);
         list_ = std::move(fresh);
+        ++list_generation_;
     }
     void walk(const std::shared_ptr<IGameObject>& object, std::vector<Element>& out,
               std::unordered_set<const IGameObject*>& seen) {
@@ -115,6 +119,7 @@ private:
     bool periodic_ = true;
     SyncClock clock_;
     std::int64_t last_scan_;
+    std::uint64_t list_generation_ = 0;
 };
 
 // Visible drawables become material, instance, skeleton and mesh commands.
@@ -126,9 +131,8 @@ public:
 
 private:
     bool skeleton_flag_ = false;
-    // Each listed object's world transform, read in one pass before anything is drawn; kept
-    // between ticks so a tick allocates nothing.
-    std::vector<std::optional<EulerTransform>> worlds_;
+    // Each listed object's world transform, read before anything is drawn.
+    WorldTransformList worlds_;
 };
 
 class CamSyncSystem final : public SubSystem<PackTuple<CameraComponent, TranslationComponent>> {

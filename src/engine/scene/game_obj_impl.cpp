@@ -26,7 +26,7 @@ void GameObjImpl::add_component(std::shared_ptr<IComponent> component) {
     // typeid of a null glvalue throws std::bad_typeid before anything is inserted.
     const std::type_index type = typeid(*component.get());
     components_.emplace(type, component);
-    hierarchy_changed();
+    components_changed();
     if (auto listener = scene_->lock_listener()) listener->component_added(component, shared_from_this());
 }
 
@@ -35,7 +35,7 @@ bool GameObjImpl::remove_component(const std::shared_ptr<IComponent>& component)
     for (auto it = components_.begin(); it != components_.end(); ++it) {
         if (it->second == component) {
             components_.erase(it);
-            hierarchy_changed();
+            components_changed();
             return true;
         }
     }
@@ -51,7 +51,7 @@ std::shared_ptr<IComponent> GameObjImpl::get_component(std::type_index type) {
 
 std::uint64_t GameObjImpl::remove_components(std::type_index type) {
     const std::uint64_t erased = components_.erase(type);
-    if (erased != 0) hierarchy_changed();
+    if (erased != 0) components_changed();
     return erased;
 }
 

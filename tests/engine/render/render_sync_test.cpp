@@ -18,6 +18,7 @@ namespace {
 struct Drawn {
     std::vector<std::int32_t> kinds;
     std::vector<std::int32_t> mesh_ids;
+    std::vector<backend::Instance> instances;
 };
 
 // Everything the last frame listed: the command kinds and the mesh ids in order.
@@ -31,7 +32,7 @@ Drawn last_frame(backend::RenderSystem& rs) {
         drawn.kinds.push_back(kind);
         if (kind == 0 || kind == 1) drawn.mesh_ids.push_back(cursor.take_mesh().mesh->id);
         if (kind == 3) cursor.take_material();
-        if (kind == 4) cursor.take_instance();
+        if (kind == 4) drawn.instances.push_back(cursor.take_instance());
     }
     return drawn;
 }
@@ -138,6 +139,66 @@ TEST_F(RenderSync, ListsAreRebuiltOnTheirIntervals) {
     system.update();
     EXPECT_EQ(position(), (std::array<float, 3>{1, 2, 3}));
     EXPECT_EQ(last_frame(rs()).mesh_ids, mesh_ids(*drawn));
+}
+
+// Ticks where nothing moved reuse the world transforms; after each kind of change the next tick
+// draws every listed object where its world matrix now puts it.
+TEST_F(RenderSync, InstancesFollowEveryChangeAfterStillTicks) {
+    auto a = drawable("A", 1, 1);
+    auto b = drawable("B", 1, 1);
+    auto c = drawable("C", 1, 1, a);
+    auto translation = [](const std::shared_ptr<IGameObject>& object) {
+        return component_of<TranslationComponent>(*object);
+    };
+    translation(a)->translate = {10, 0, 0};
+    translation(b)->translate = {0, 20, 0};
+    translation(c)->translate = {1, 2, 3};
+    RenderSystem system(query(), clock);
+    auto expect_drawn_in_place = [&](const std::string& when) {
+        const auto& listed = system.impl().object_render.list();
+        const Drawn drawn = last_frame(rs());
+        ASSERT_EQ(drawn.instances.size(), listed.size()) << when;
+        for (std::size_t i = 0; i < listed.size(); ++i) {
+            const glm::vec3 position = translation(listed[i])->world_matrix()[3];
+            EXPECT_EQ(drawn.instances[i].position, (std::array<float, 3>{position.x, position.y, position.z}))
+                << listed[i]->name() << " after " << when;
+        }
+    };
+    struct Change {
+        const char* title;
+        std::function<void()> apply;
+        bool list_rebuilt = false;
+    };
+    const std::vector<Change> changes = {
+        {"a parent moved", [&] { translation(a)->translate = {-5, 0, 1}; }},
+        {"a child put under another parent", [&] { c->set_parent(b); }},
+        {"a child's translation replaced",
+         [&] {
+             c->remove_components(typeid(TranslationComponent));
+             auto replacement = std::make_shared<TranslationComponent>();
+             replacement->translate = {0, 0, 7};
+             c->add_component(replacement);
+         }},
+        {"a parent removed from the scene", [&] { scene->remove_object(b); }},
+        {"an object added and the list made again",
+         [&] {
+             translation(drawable("D", 1, 1, a))->translate = {0, 3, 0};
+             now += 250'000'000;
+         },
+         true},
+    };
+    system.update();
+    expect_drawn_in_place("the first tick");
+    for (const auto& change : changes) {
+        for (int still = 0; still < 2; ++still) system.update();
+        expect_drawn_in_place(std::string("still ticks before ") + change.title);
+        change.apply();
+        system.update();
+        if (change.list_rebuilt) system.update();
+        expect_drawn_in_place(change.title);
+    }
+    const auto& listed = system.impl().object_render.list();
+    EXPECT_TRUE(std::any_of(listed.begin(), listed.end(), [](const auto& object) { return object->name() == "D"; }));
 }
 
 TEST_F(RenderSync, LightSyncWritesTheWorldTransform) {

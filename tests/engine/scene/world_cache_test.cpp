@@ -6,6 +6,7 @@
 #include "engine/components/graphics_component.hpp"
 #include "engine/scene/scene.hpp"
 #include "engine/components/translation_component.hpp"
+#include "engine/components/world_transform_list.hpp"
 #include "engine/core/hierarchy_revision.hpp"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <glm/gtx/matrix_decompose.hpp>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -26,6 +28,7 @@ using velmar::engine::EulerTransform;
 using velmar::engine::IGameObject;
 using velmar::engine::TransformPass;
 using velmar::engine::TranslationComponent;
+using velmar::engine::WorldTransformList;
 
 namespace {
 
@@ -314,5 +317,84 @@ TEST(WorldTransformCache, DecompositionAgreesWithGlmToTheBit) {
         EXPECT_TRUE(same_bits(ours->translate, translation)) << "matrix " << i;
         EXPECT_TRUE(same_bits(ours->rotate, glm::eulerAngles(orientation))) << "matrix " << i;
         EXPECT_TRUE(same_bits(ours->scale, scale)) << "matrix " << i;
+    }
+}
+
+namespace {
+
+// Every listed object's gathered world transform against the uncached walk, to the bit; empty
+// for an object without a translation component.
+void expect_gathered(const WorldTransformList& list, const WorldTransformList::Objects& objects,
+                     const std::string& when) {
+    ASSERT_EQ(list.worlds().size(), objects.size()) << when;
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        const auto translation = component_of<TranslationComponent>(*objects[i]);
+        const auto wanted = translation ? velmar::engine::decompose(reference_world(*translation)) : std::nullopt;
+        const auto& world = list.worlds()[i];
+        ASSERT_EQ(world.has_value(), wanted.has_value()) << objects[i]->name() << " after " << when;
+        if (!world) continue;
+        EXPECT_TRUE(same_bits(world->translate, wanted->translate) && same_bits(world->rotate, wanted->rotate) &&
+                    same_bits(world->scale, wanted->scale))
+            << objects[i]->name() << " after " << when;
+    }
+}
+
+WorldTransformList::Objects listed(const Hierarchy& hierarchy) {
+    WorldTransformList::Objects objects;
+    for (const auto& [name, object] : hierarchy.objects) objects.push_back(object);
+    return objects;
+}
+
+}  // namespace
+
+// A list's gathering reuses its transforms while nothing moved; after each kind of edit it gives
+// what the walk gives.
+TEST(WorldTransformList, StillGatheringsReuseAndEveryEditShows) {
+    for (const auto& edit_case : edit_cases) {
+        SCOPED_TRACE(edit_case.title);
+        Hierarchy hierarchy;
+        const auto objects = listed(hierarchy);  // holds objects the edits let go, as a sync list does
+        WorldTransformList list;
+        EXPECT_TRUE(list.gather(objects, 1));
+        expect_gathered(list, objects, "priming");
+        for (int still = 0; still < 3; ++still) EXPECT_FALSE(list.gather(objects, 1)) << "still " << still;
+        for (const auto& edit : edit_case.edits) {
+            edit.apply(hierarchy);
+            list.gather(objects, 1);
+            expect_gathered(list, objects, edit.title);
+            EXPECT_FALSE(list.gather(objects, 1)) << "still after " << edit.title;
+        }
+    }
+}
+
+// A list made again is read anew even when nothing moved: an object added to it, one taken out,
+// or the same objects in another order.
+TEST(WorldTransformList, AListMadeAgainIsReadAnew) {
+    Hierarchy hierarchy;
+    auto objects = listed(hierarchy);
+    WorldTransformList list;
+    ASSERT_TRUE(list.gather(objects, 1));
+    std::uint64_t generation = 1;
+    const std::vector<std::pair<const char*, std::function<void()>>> remakes = {
+        {"an object added",
+         [&] {
+             auto added = hierarchy.scene->create_object();
+             added->set_name("added");
+             added->set_parent(hierarchy.objects.at("L"));
+             auto translation = std::make_shared<TranslationComponent>();
+             translation->translate = {0.0f, 7.0f, 0.0f};
+             added->add_component(translation);
+             objects.push_back(added);
+         }},
+        {"an object taken out", [&] { objects.erase(objects.begin()); }},
+        {"the same objects reversed", [&] { std::reverse(objects.begin(), objects.end()); }},
+        {"the same objects listed again", [] {}},
+    };
+    for (const auto& [title, remake] : remakes) {
+        remake();
+        ++generation;
+        EXPECT_TRUE(list.gather(objects, generation)) << title;
+        expect_gathered(list, objects, title);
+        EXPECT_FALSE(list.gather(objects, generation)) << "still after " << title;
     }
 }
