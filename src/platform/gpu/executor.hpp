@@ -3,6 +3,7 @@
 // pipeline state and turning it into GL state at each draw.
 #include "platform/gpu/gl_context.hpp"
 #include "platform/gpu/objects.hpp"
+#include "platform/gpu/present_program.hpp"
 
 #include <array>
 #include <atomic>
@@ -139,6 +140,7 @@ private:
     GLuint copy_pbo_ = 0;
     std::size_t copy_pbo_bytes_ = 0;
     GLuint present_fbo_ = 0;
+    PresentProgram present_program_;
     PFNGLPOLYGONOFFSETCLAMPPROC polygon_offset_clamp_ = nullptr;
 
     // What is bound in GL, to skip repeated binds.

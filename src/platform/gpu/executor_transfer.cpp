@@ -240,15 +240,36 @@ bool Executor::present(TextureImpl& back, void* window) {
     if (drawing_dropped()) return true;
     int width = 0, height = 0;
     if (!context_.bind_window(window) || !context_.window_size(window, &width, &height)) return false;
-    glNamedFramebufferTexture(present_fbo_, GL_COLOR_ATTACHMENT0, back.gl(), 0);
-    glNamedFramebufferReadBuffer(present_fbo_, GL_COLOR_ATTACHMENT0);
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_FRAMEBUFFER_SRGB);
     glColorMaski(0, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     const GLint w = static_cast<GLint>(back.desc.Width), h = static_cast<GLint>(back.desc.Height);
-    // Row 0 of the back buffer is the top of the window: the one flip of the whole path.
-    glBlitNamedFramebuffer(present_fbo_, 0, 0, 0, w, h, 0, height, width, 0, GL_COLOR_BUFFER_BIT,
-                           (w == width && h == height) ? GL_NEAREST : GL_LINEAR);
+    // Row 0 of the back buffer is the top of the window: the one flip of the whole path. A back
+    // buffer of the window's size is drawn texel for texel; any other is blitted, scaled.
+    const GLuint texture = back.gl();
+    const bool fetch = w == width && h == height && back.target == GL_TEXTURE_2D &&
+                       back.storage->internal != GL_SRGB8_ALPHA8;
+    if (fetch) {
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glViewportIndexedf(0, 0, 0, static_cast<float>(width), static_cast<float>(height));
+        glDisablei(GL_BLEND, 0);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_STENCIL_TEST);
+        glDisable(GL_CULL_FACE);
+        glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+        glDisable(GL_SAMPLE_ALPHA_TO_COVERAGE);
+        glDisable(GL_SAMPLE_MASK);
+        bound_vao_ = empty_vao_;
+        bound_textures_[0] = texture;
+        bound_samplers_[0] = 0;
+        dirty_ |= d_vertex | d_textures | d_depth | d_viewports;
+    }
+    if (!fetch || !present_program_.draw(texture, h, empty_vao_)) {
+        glNamedFramebufferTexture(present_fbo_, GL_COLOR_ATTACHMENT0, texture, 0);
+        glNamedFramebufferReadBuffer(present_fbo_, GL_COLOR_ATTACHMENT0);
+        glBlitNamedFramebuffer(present_fbo_, 0, 0, 0, w, h, 0, height, width, 0, GL_COLOR_BUFFER_BIT,
+                               (w == width && h == height) ? GL_NEAREST : GL_LINEAR);
+    }
     glEnable(GL_FRAMEBUFFER_SRGB);
     context_.swap_window(window);
     bound_fbo_ = ~0u;

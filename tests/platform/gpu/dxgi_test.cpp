@@ -143,7 +143,8 @@ private:
     const std::function<void()>* before_swap_;
 };
 
-class SwapChainTest : public ::testing::Test {
+// A device on SDL's context with the GPU-layer helpers (which draw on `device` and `context`).
+class SwapChainTest : public GpuTest {
 protected:
     void SetUp() override {
         ASSERT_NE(SDL_WasInit(SDL_INIT_VIDEO), 0u) << SDL_GetError();
@@ -164,6 +165,7 @@ protected:
         // Presents still queued write into this fixture.
         if (device && context) wait_idle(device.get(), context.get());
         swap_chain.reset();
+        keep.clear();
         context.reset();
         device.reset();
         if (window) SDL_DestroyWindow(window);
@@ -188,8 +190,6 @@ protected:
     std::function<void()> before_swap;
     std::vector<std::uint8_t> shown;
     int shown_w = 0, shown_h = 0;
-    ComPtr<ID3D11Device> device;
-    ComPtr<ID3D11DeviceContext> context;
     ComPtr<IDXGIFactory> factory;
     ComPtr<IDXGISwapChain> swap_chain;
 };
@@ -227,6 +227,80 @@ TEST_F(SwapChainTest, PresentShowsTheBackBufferUpright) {
     // GL rows count from the bottom: the window's top row is the last one read.
     EXPECT_EQ(shown[(47 * 64) * 4 + 0], 255) << "top row red";
     EXPECT_EQ(shown[0 + 2], 255) << "bottom row blue";
+}
+
+// Every texel of the back buffer reaches the window once, upside down (GL counts rows from the
+// bottom), neither filtered nor blended: the draw before the present left alpha blending on.
+// After it, a draw with the state it had before (only the target changed) draws the same again.
+TEST_F(SwapChainTest, PresentCopiesEveryTexelAndDrawsAfterItKeepTheirState) {
+    auto d = desc(window);
+    ASSERT_EQ(factory->CreateSwapChain(device.get(), &d, swap_chain.put()), S_OK);
+    ComPtr<ID3D11Texture2D> back;
+    ASSERT_EQ(swap_chain->GetBuffer(0, back.put()), S_OK);
+    constexpr UINT w = 64, h = 48;
+
+    std::vector<Rgba> texels(16);
+    for (UINT i = 0; i < 16; ++i) texels[i] = {std::uint8_t(i * 16), std::uint8_t(255 - i), std::uint8_t(i), 128};
+    auto tex = texture(4, 4, DXGI_FORMAT_R8G8B8A8_UNORM, D3D11_BIND_SHADER_RESOURCE, texels.data(), 16);
+    auto view = srv(tex.get());
+    auto point = sampler(D3D11_FILTER_MIN_MAG_MIP_POINT);
+    ID3D11ShaderResourceView* v = view.get();
+    ID3D11SamplerState* smp = point.get();
+    context->PSSetShaderResources(0, 1, &v);
+    context->PSSetSamplers(0, 1, &smp);
+    D3D11_BLEND_DESC blend{};
+    blend.RenderTarget[0] = {TRUE, D3D11_BLEND_SRC_ALPHA, D3D11_BLEND_INV_SRC_ALPHA, D3D11_BLEND_OP_ADD,
+                             D3D11_BLEND_ONE, D3D11_BLEND_ZERO, D3D11_BLEND_OP_ADD, D3D11_COLOR_WRITE_ENABLE_ALL};
+    ComPtr<ID3D11BlendState> blending;
+    ASSERT_EQ(device->CreateBlendState(&blend, blending.put()), S_OK);
+    context->OMSetBlendState(blending.get(), nullptr, 0xffffffffu);
+    const auto vs_code = assemble(passthrough_vs);
+    auto quad_vs = vs(vs_code);
+    auto sample = ps(assemble(sample_ps));
+    bind_vertices(context.get(), vs_code, quad(-1, 1, 1, -1));
+    context->VSSetShader(quad_vs.get(), nullptr, 0);
+    context->PSSetShader(sample.get(), nullptr, 0);
+    const auto draw_into = [&](ID3D11Texture2D* target) {
+        auto view = rtv(target);
+        const float clear[4] = {0, 0, 1, 1};
+        context->ClearRenderTargetView(view.get(), clear);
+        bind_target(context.get(), view.get(), nullptr, 16, 16);
+        context->Draw(6, 0);
+    };
+    auto before = texture(16, 16, DXGI_FORMAT_R8G8B8A8_UNORM, D3D11_BIND_RENDER_TARGET);
+    draw_into(before.get());
+
+    std::vector<std::uint8_t> image(w * h * 4);
+    for (UINT y = 0; y < h; ++y)
+        for (UINT x = 0; x < w; ++x) {
+            std::uint8_t* p = &image[(y * w + x) * 4];
+            p[0] = std::uint8_t(x * 4), p[1] = std::uint8_t(y * 5), p[2] = std::uint8_t(x + 3 * y), p[3] = 100;
+        }
+    D3D11_TEXTURE2D_DESC sd;
+    back->GetDesc(&sd);
+    sd.BindFlags = 0;
+    sd.Usage = D3D11_USAGE_STAGING;
+    sd.CPUAccessFlags = D3D11_CPU_ACCESS_WRITE;
+    const D3D11_SUBRESOURCE_DATA init{image.data(), w * 4, 0};
+    ComPtr<ID3D11Texture2D> upload;
+    ASSERT_EQ(device->CreateTexture2D(&sd, &init, upload.put()), S_OK);
+    context->CopyResource(back.get(), upload.get());
+    ASSERT_EQ(swap_chain->Present(0, 0), S_OK);
+
+    auto after = texture(16, 16, DXGI_FORMAT_R8G8B8A8_UNORM, D3D11_BIND_RENDER_TARGET);
+    draw_into(after.get());
+    wait_idle(device.get(), context.get());
+
+    ASSERT_EQ(shown_w, int(w));
+    ASSERT_EQ(shown_h, int(h));
+    for (UINT y = 0; y < h; ++y)
+        for (UINT x = 0; x < w; ++x)
+            for (UINT c = 0; c < 3; ++c)
+                ASSERT_EQ(shown[((h - 1 - y) * w + x) * 4 + c], image[(y * w + x) * 4 + c])
+                    << "texel " << x << "," << y << " channel " << c;
+    const auto drawn = read_rgba(before.get());
+    EXPECT_EQ(drawn[0], (Rgba{0, 128, 127, 128})) << "half the texel over the blue clear";
+    EXPECT_EQ(read_rgba(after.get()), drawn);
 }
 
 // A present waits while the one before it has not reached the window yet. Without that a
