@@ -44,11 +44,10 @@ ObjectTables read_object_table_stream(utils::reader::IInputStream& in) {
     ObjectTables tables;
     log.info("Components Table Load");
     expect_table_header(in, "Components_Table");
-    tables.components_text = read_json_table_bytes(in);
-    tables.component_count = vosk::plain_component_records(tables.components_text);
-    if (!tables.component_count) {
-        tables.components = nlohmann::json::parse(tables.components_text.begin(), tables.components_text.end());
-        tables.components_text = {};
+    {
+        const auto text = read_json_table_bytes(in);
+        tables.component_records = vosk::plain_component_records(text);
+        if (!tables.component_records) tables.components = nlohmann::json::parse(text.begin(), text.end());
     }
     expect_json_table_end(in, "End_Components");
     expect_table_end(in.read_line(), "Components_Table");
@@ -58,7 +57,7 @@ ObjectTables read_object_table_stream(utils::reader::IInputStream& in) {
     const auto objects = read_json_table(in, "End_Objs");
     expect_table_end(in.read_line(), "Objs_Table");
     tables.objects = vosk::object_records(
-        objects, tables.component_count ? *tables.component_count : component_records(tables.components));
+        objects, tables.component_records ? tables.component_records->count : component_records(tables.components));
     return tables;
 }
 
@@ -67,7 +66,7 @@ void apply_object_tables(ComponentPack& pack, ObjectTables&& tables, const Error
     pack.scene.clear();
     auto objects = vosk::make_obj_store(pack.scene);
     auto components = vosk::make_component_store(pack.registry, *objects, on_error);
-    if (tables.component_count) components->read_document_text(tables.components_text, *tables.component_count);
+    if (tables.component_records) components->read_records(*tables.component_records);
     else components->read_document(std::move(tables.components));
     log.info("Component Read");
     // Checked as read against the tables' own counts; the stores may hold fewer or more by now.
