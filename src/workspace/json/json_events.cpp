@@ -1,22 +1,28 @@
 #include "workspace/json/json_events.hpp"
 
-#include <cstring>
 
 namespace velmar::workspace {
+
+void JsonEvents::regrow(std::size_t capacity) {
+    auto data = std::make_unique_for_overwrite<std::uint8_t[]>(capacity);
+    if (size_ != 0) std::memcpy(data.get(), data_.get(), size_);
+    data_ = std::move(data);
+    capacity_ = capacity;
+}
 
 template <class T>
 T JsonEvents::Reader::take() {
     T number;
-    std::memcpy(&number, events_.bytes_.data() + at_, sizeof number);
+    std::memcpy(&number, events_.data_.get() + at_, sizeof number);
     at_ += sizeof number;
     return number;
 }
 
-const std::string& JsonEvents::Reader::take_text() {
+std::string_view JsonEvents::Reader::take_text() {
     const auto size = static_cast<std::size_t>(take<std::uint64_t>());
-    text_.assign(reinterpret_cast<const char*>(events_.bytes_.data() + at_), size);
+    const std::string_view text(reinterpret_cast<const char*>(events_.data_.get() + at_), size);
     at_ += size;
-    return text_;
+    return text;
 }
 
 // Where a value goes: the whole value, the end of the open array, or the open object's last key,
@@ -37,8 +43,8 @@ nlohmann::json* JsonEvents::Reader::place(nlohmann::json&& made, nlohmann::json&
 
 bool JsonEvents::Reader::next(nlohmann::json& value) {
     using nlohmann::json;
-    const auto& bytes = events_.bytes_;
-    if (at_ >= bytes.size()) return false;
+    const auto* bytes = events_.data_.get();
+    if (at_ >= events_.size_) return false;
     value = nullptr;
     open_.clear();
     do {

@@ -3,17 +3,22 @@
 // be built later, one at a time, without lexing their text again.
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace velmar::workspace {
 
 class JsonEvents {
 public:
-    void reserve(std::size_t bytes) { bytes_.reserve(bytes); }
-    bool empty() const { return bytes_.empty(); }
+    void reserve(std::size_t bytes) {
+        if (bytes > capacity_) regrow(bytes);
+    }
 
     // A SAX handler for nlohmann::json::sax_parse: each value's events are kept in order.
     bool null() { return put(Kind::Null); }
@@ -46,13 +51,12 @@ public:
         nlohmann::json* place(nlohmann::json&& made, nlohmann::json& value);
         template <class T>
         T take();
-        const std::string& take_text();
+        std::string_view take_text();
 
         const JsonEvents& events_;
         std::size_t at_ = 0;
         std::vector<nlohmann::json*> open_;
         nlohmann::json* slot_ = nullptr;
-        std::string text_;
     };
 
 private:
@@ -61,26 +65,36 @@ private:
     };
 
     bool put(Kind kind) {
-        bytes_.push_back(static_cast<std::uint8_t>(kind));
+        *grow(1) = static_cast<std::uint8_t>(kind);
         return true;
     }
     template <class T>
     bool put(Kind kind, T number) {
-        put(kind);
-        append(&number, sizeof number);
+        auto* at = grow(1 + sizeof number);
+        *at = static_cast<std::uint8_t>(kind);
+        std::memcpy(at + 1, &number, sizeof number);
         return true;
     }
     bool put_text(Kind kind, const std::string& text) {
-        put(kind, static_cast<std::uint64_t>(text.size()));
-        append(text.data(), text.size());
+        const std::uint64_t size = text.size();
+        auto* at = grow(1 + sizeof size + text.size());
+        *at = static_cast<std::uint8_t>(kind);
+        std::memcpy(at + 1, &size, sizeof size);
+        std::memcpy(at + 1 + sizeof size, text.data(), text.size());
         return true;
     }
-    void append(const void* data, std::size_t size) {
-        const auto* begin = static_cast<const std::uint8_t*>(data);
-        bytes_.insert(bytes_.end(), begin, begin + size);
+    // Room for `bytes` more; the buffer is not zero-filled, every byte is written once.
+    std::uint8_t* grow(std::size_t bytes) {
+        if (size_ + bytes > capacity_) regrow(std::max(size_ + bytes, 2 * capacity_));
+        auto* at = data_.get() + size_;
+        size_ += bytes;
+        return at;
     }
+    void regrow(std::size_t capacity);
 
-    std::vector<std::uint8_t> bytes_;
+    std::unique_ptr<std::uint8_t[]> data_;
+    std::size_t size_ = 0;
+    std::size_t capacity_ = 0;
 };
 
 }  // namespace velmar::workspace
