@@ -54,10 +54,21 @@ ObjectTables read_object_table_stream(utils::reader::IInputStream& in) {
 
     log.info("Objects Table Load");
     expect_table_header(in, "Objs_Table");
-    const auto objects = read_json_table(in, "End_Objs");
-    expect_table_end(in.read_line(), "Objs_Table");
-    tables.objects = vosk::object_records(
-        objects, tables.component_records ? tables.component_records->count : component_records(tables.components));
+    const auto component_count =
+        tables.component_records ? tables.component_records->count : component_records(tables.components);
+    {
+        const auto text = read_json_table_bytes(in);
+        auto plain = vosk::plain_object_records(text);
+        const auto document = plain ? nlohmann::json() : nlohmann::json::parse(text.begin(), text.end());
+        expect_json_table_end(in, "End_Objs");
+        expect_table_end(in.read_line(), "Objs_Table");
+        if (plain) {
+            vosk::check_object_records(*plain, component_count, 0);
+            tables.objects = std::move(*plain);
+        } else {
+            tables.objects = vosk::object_records(document, component_count);
+        }
+    }
     return tables;
 }
 
