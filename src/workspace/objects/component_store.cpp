@@ -91,38 +91,40 @@ void ComponentStore::read_document(nlohmann::json&& document) {
     }
 }
 
-void ComponentStore::read_document_text(std::span<const std::uint8_t> text, std::size_t records) {
-    utils::app_logger()->info("Component Size {}", records);
+void ComponentStore::read_records(const PlainComponentRecords& records) {
+    utils::app_logger()->info("Component Size {}", records.count);
     const auto serializers = registry_.serializers();
-    reserve(size() + records);
-    // Depth 2 is a record of the array: read it as soon as it is whole, then drop it.
-    nlohmann::json::parse(text.begin(), text.end(), [&](int depth, nlohmann::json::parse_event_t event, nlohmann::json& parsed) {
-        using Event = nlohmann::json::parse_event_t;
-        if (depth != 2 || event == Event::object_start || event == Event::array_start || event == Event::key) return true;
-        read_record(parsed, serializers);
-        return false;
-    });
+    reserve(size() + records.count);
+    // One record built at a time and dropped by the next, while its memory is still in the cache.
+    workspace::JsonEvents::Reader reader(records.events);
+    nlohmann::json record;
+    while (reader.next(record)) read_record(record, serializers);
 }
 
 namespace {
 
-// Checks the JSON and counts the Components records on the way, building nothing.
+// Checks the JSON and counts the Components records on the way, keeping what is inside them as
+// parse events.
 class PlainComponentsShape {
 public:
-    bool null() { return scalar(); }
-    bool boolean(bool) { return scalar(); }
-    bool number_integer(nlohmann::json::number_integer_t) { return scalar(); }
-    bool number_unsigned(nlohmann::json::number_unsigned_t) { return scalar(); }
-    bool number_float(nlohmann::json::number_float_t, const std::string&) { return scalar(); }
-    bool string(std::string&) { return scalar(); }
-    bool binary(nlohmann::json::binary_t&) { return scalar(); }
-    bool start_object(std::size_t) { return open(true); }
-    bool end_object() { return --depth_, true; }
-    bool start_array(std::size_t) { return open(false); }
-    bool end_array() { return --depth_, true; }
+    explicit PlainComponentsShape(workspace::JsonEvents& events) : events_(events) {}
+
+    bool null() { return !scalar() || events_.null(); }
+    bool boolean(bool value) { return !scalar() || events_.boolean(value); }
+    bool number_integer(nlohmann::json::number_integer_t value) { return !scalar() || events_.number_integer(value); }
+    bool number_unsigned(nlohmann::json::number_unsigned_t value) { return !scalar() || events_.number_unsigned(value); }
+    bool number_float(nlohmann::json::number_float_t value, const std::string& text) {
+        return !scalar() || events_.number_float(value, text);
+    }
+    bool string(std::string& value) { return !scalar() || events_.string(value); }
+    bool binary(nlohmann::json::binary_t& value) { return events_.binary(value); }
+    bool start_object(std::size_t size) { return (depth_ < 2 || events_.start_object(size)) && open(true); }
+    bool end_object() { return --depth_ < 2 || events_.end_object(); }
+    bool start_array(std::size_t size) { return (depth_ < 2 || events_.start_array(size)) && open(false); }
+    bool end_array() { return --depth_ < 2 || events_.end_array(); }
     bool key(std::string& name) {
         if (depth_ == 1 && (++keys_ != 1 || name != "Components")) plain_ = false;
-        return true;
+        return depth_ < 2 || events_.key(name);
     }
     template <class Exception>
     bool parse_error(std::size_t, const std::string&, const Exception& error) {
@@ -143,12 +145,14 @@ private:
         ++depth_;
         return true;
     }
+    // True when the scalar is inside the records, to be kept.
     bool scalar() {
         if (depth_ < 2) plain_ = false;
         else if (depth_ == 2) ++records_;
-        return true;
+        return depth_ >= 2;
     }
 
+    workspace::JsonEvents& events_;
     int depth_ = 0;
     bool plain_ = true;
     bool top_object_ = false;
@@ -159,10 +163,15 @@ private:
 
 }  // namespace
 
-std::optional<std::size_t> plain_component_records(std::span<const std::uint8_t> text) {
-    PlainComponentsShape shape;
+std::optional<PlainComponentRecords> plain_component_records(std::span<const std::uint8_t> text) {
+    std::optional<PlainComponentRecords> records(std::in_place);
+    records->events.reserve(text.size());
+    PlainComponentsShape shape(records->events);
     nlohmann::json::sax_parse(text.begin(), text.end(), &shape);
-    return shape.records();
+    const auto count = shape.records();
+    if (!count) return std::nullopt;
+    records->count = *count;
+    return records;
 }
 
 void ComponentStore::from_json(const nlohmann::json& document) {

@@ -5,6 +5,7 @@
 #include "utils/files/output_stream.hpp"
 #include "workspace/objects/component_serializers.hpp"
 #include "workspace/assets/dev_obj_store.hpp"
+#include "workspace/json/json_events.hpp"
 #include "workspace/json/json_serialize.hpp"
 #include "workspace/objects/media_assets.hpp"
 
@@ -17,6 +18,12 @@
 namespace velmar::vosk {
 
 class ObjStore;
+
+// The records of a plain Components document, checked and kept as their parse events.
+struct PlainComponentRecords {
+    workspace::JsonEvents events;
+    std::size_t count = 0;
+};
 
 class ComponentStore final : public ICompStore,
                              public workspace::IJsonSerialize,
@@ -49,9 +56,9 @@ public:
     void read_document(const nlohmann::json& document);
     // The same, emptying the document's records as they are read.
     void read_document(nlohmann::json&& document);
-    // The same for a document of the form {"Components": [records]} read from its text, one record
-    // at a time, so the whole document is never held: `records` is its count of records.
-    void read_document_text(std::span<const std::uint8_t> text, std::size_t records);
+    // The same for the records of a plain Components document, built one at a time, so the whole
+    // document is never held.
+    void read_records(const PlainComponentRecords& records);
 
 private:
     void read_record(const nlohmann::json& record, const std::vector<workspace::IComponentSerializer*>& serializers);
@@ -61,9 +68,9 @@ private:
     workspace::ErrorCallback on_error_;
 };
 
-// The count of records of a document of the form {"Components": [records]}, the text checked
-// as JSON on the way (the JSON library's parse error); none for any other form.
-std::optional<std::size_t> plain_component_records(std::span<const std::uint8_t> text);
+// The records of a document of the form {"Components": [records]}, the text checked as JSON on the
+// way (the JSON library's parse error); none for any other form.
+std::optional<PlainComponentRecords> plain_component_records(std::span<const std::uint8_t> text);
 
 // The components of the stored objects, in object order and each object's component order.
 std::unique_ptr<ComponentStore> make_component_store(workspace::ComponentSerializerContainer& registry, ObjStore& objects,

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,11 @@ struct ObjectRecord {
 // types and missing keys the JSON library's errors.
 std::vector<ObjectRecord> object_records(const nlohmann::json& document, std::size_t component_count,
                                          std::size_t first_index = 0);
+// The records of a document of the plain form {"objs": [{"name", "parent", "components"}, ...]}
+// with whole unsigned indices and no other keys, read from its text without building the document
+// and not checked against any count; none for any other form, to be read by object_records. A
+// text that is not JSON throws the JSON library's parse error.
+std::optional<std::vector<ObjectRecord>> plain_object_records(std::span<const std::uint8_t> text);
 // The same index checks over records already read.
 void check_object_records(const std::vector<ObjectRecord>& records, std::size_t component_count,
                           std::size_t first_index);

@@ -44,21 +44,31 @@ ObjectTables read_object_table_stream(utils::reader::IInputStream& in) {
     ObjectTables tables;
     log.info("Components Table Load");
     expect_table_header(in, "Components_Table");
-    tables.components_text = read_json_table_bytes(in);
-    tables.component_count = vosk::plain_component_records(tables.components_text);
-    if (!tables.component_count) {
-        tables.components = nlohmann::json::parse(tables.components_text.begin(), tables.components_text.end());
-        tables.components_text = {};
+    {
+        const auto text = read_json_table_bytes(in);
+        tables.component_records = vosk::plain_component_records(text);
+        if (!tables.component_records) tables.components = nlohmann::json::parse(text.begin(), text.end());
     }
     expect_json_table_end(in, "End_Components");
     expect_table_end(in.read_line(), "Components_Table");
 
     log.info("Objects Table Load");
     expect_table_header(in, "Objs_Table");
-    const auto objects = read_json_table(in, "End_Objs");
-    expect_table_end(in.read_line(), "Objs_Table");
-    tables.objects = vosk::object_records(
-        objects, tables.component_count ? *tables.component_count : component_records(tables.components));
+    const auto component_count =
+        tables.component_records ? tables.component_records->count : component_records(tables.components);
+    {
+        const auto text = read_json_table_bytes(in);
+        auto plain = vosk::plain_object_records(text);
+        const auto document = plain ? nlohmann::json() : nlohmann::json::parse(text.begin(), text.end());
+        expect_json_table_end(in, "End_Objs");
+        expect_table_end(in.read_line(), "Objs_Table");
+        if (plain) {
+            vosk::check_object_records(*plain, component_count, 0);
+            tables.objects = std::move(*plain);
+        } else {
+            tables.objects = vosk::object_records(document, component_count);
+        }
+    }
     return tables;
 }
 
@@ -67,7 +77,7 @@ void apply_object_tables(ComponentPack& pack, ObjectTables&& tables, const Error
     pack.scene.clear();
     auto objects = vosk::make_obj_store(pack.scene);
     auto components = vosk::make_component_store(pack.registry, *objects, on_error);
-    if (tables.component_count) components->read_document_text(tables.components_text, *tables.component_count);
+    if (tables.component_records) components->read_records(*tables.component_records);
     else components->read_document(std::move(tables.components));
     log.info("Component Read");
     // Checked as read against the tables' own counts; the stores may hold fewer or more by now.

@@ -3,6 +3,7 @@
 #include "utils/files/input_stream.hpp"
 #include "utils/files/output_stream.hpp"
 #include "workspace/objects/app_3d_scene.hpp"
+#include "workspace/objects/component_store.hpp"
 #include "workspace/objects/component_serializers.hpp"
 #include "workspace/objects/media_assets.hpp"
 #include "workspace/objects/obj_store.hpp"
@@ -34,10 +35,9 @@ void write_object_tables(const ObjectTableDocuments& documents, utils::writer::I
 // belongs fails the read ("Table Not Found {}"), as does an Objs table that names a component or
 // parent the tables do not hold.
 struct ObjectTables {
-    // The Components document as text when it has the plain form, read record by record when
-    // applied; else parsed whole.
-    std::vector<std::uint8_t> components_text;
-    std::optional<std::size_t> component_count;
+    // The Components document's records when it has the plain form, built one by one when
+    // applied; else the document parsed whole.
+    std::optional<vosk::PlainComponentRecords> component_records;
     nlohmann::json components;
     std::vector<vosk::ObjectRecord> objects;
 };

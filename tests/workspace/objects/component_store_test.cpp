@@ -76,15 +76,15 @@ TEST_F(ComponentRecords, ReadingFromTheTextMatchesReadingTheParsedDocument) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         const auto text = bytes(c.text);
-        const auto count = vosk::plain_component_records(text);
-        ASSERT_EQ(count.has_value(), c.plain);
+        const auto records = vosk::plain_component_records(text);
+        ASSERT_EQ(records.has_value(), c.plain);
         if (!c.plain) continue;
-        EXPECT_EQ(*count, json::parse(c.text).at("Components").size());
+        EXPECT_EQ(records->count, json::parse(c.text).at("Components").size());
         std::vector<std::string> whole_errors, text_errors;
         vosk::ComponentStore whole(registry(), [&](std::string_view error) { whole_errors.emplace_back(error); });
         vosk::ComponentStore by_text(registry(), [&](std::string_view error) { text_errors.emplace_back(error); });
         whole.read_document(json::parse(c.text));
-        by_text.read_document_text(text, *count);
+        by_text.read_records(*records);
         EXPECT_EQ(text_errors, whole_errors);
         ASSERT_EQ(by_text.size(), whole.size());
         for (std::uint32_t i = 0; i < whole.size(); ++i) {
