@@ -18,6 +18,8 @@
 #include <atomic>
 #include <fstream>
 #include <future>
+#include <thread>
+#include <tuple>
 
 using namespace velmar::network;
 using velmar::test::raw_exchange;
@@ -323,18 +325,20 @@ TEST(HttpServer, TheIdleDeadlineCountsFromTheConnectionNotItsAccept) {
                 std::this_thread::sleep_for(milliseconds(200));
             }
             const std::string reply = read_to_close(fd);
-            return std::pair{reply, Clock::now() - begin};
+            return std::tuple{reply, accepted, Clock::now() - begin};
         };
-        const auto [slow, slow_took] = silent_then({"GET /hello HTTP/1.1\r\n", "Host: a\r\n", "\r\n"});
+        const auto [slow, slow_accepted, slow_took] = silent_then({"GET /hello HTTP/1.1\r\n", "Host: a\r\n", "\r\n"});
         EXPECT_EQ(status_line(slow), "HTTP/1.1 200 OK") << threads;
         EXPECT_TRUE(slow.ends_with("\r\n\r\nhello")) << slow;
-        EXPECT_LT(slow_took, milliseconds(2500));
+        EXPECT_LT(slow_took - slow_accepted, options.idle_timeout);
         for (const auto& pieces : {std::vector<std::string_view>{}, std::vector<std::string_view>{"GET /hel"}}) {
-            const auto [reply, took] = silent_then(pieces);
+            const auto [reply, accepted, took] = silent_then(pieces);
             EXPECT_EQ(reply, "") << threads;
-            // Closed 2.5 s after the connection; counted from the accept it would be 3.5 s.
+            // Closed 2.5 s after the connection, about 1.5 s after the accept; counted from the
+            // accept it would be 2.5 s after it. Measured from the accept, so that a busy machine
+            // that accepts late does not make it look counted from there.
             EXPECT_GE(took, milliseconds(2300)) << threads;
-            EXPECT_LT(took, milliseconds(3200)) << threads;
+            EXPECT_LT(took - accepted, milliseconds(2000)) << threads;
         }
     }
 }
