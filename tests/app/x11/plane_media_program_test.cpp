@@ -97,10 +97,16 @@ protected:
             return words.size() == 4;
         };
         for (int attempt = 0; attempt < 3; ++attempt) {
+            // Looked at once the panel has stood still: a header clicked while a slow frame still
+            // drew the one before would be closed again.
+            last_change(properties_body(), 1s, 20s);
             if (wait_for(found, 2s)) return words;
             // "Selected Object", the name field, "Add Property", then "Translation".
-            const auto lines = text_lines(shot(), properties_body());
-            if (lines.size() >= 4) click(lines[3]);
+            const utils::Image before = shot();
+            const auto lines = text_lines(before, properties_body());
+            if (lines.size() < 4) continue;
+            click(lines[3]);
+            wait_for([&](const utils::Image& s) { return !changed_area(before, s, properties_body()).empty(); }, 20s);
         }
         return {};
     }
