@@ -120,16 +120,13 @@ protected:
         xdotool({"key", "Return"});
         settle();
     }
-    // As a user types a value: Ctrl and a click open the field with its text selected (a double
-    // click does too, but at a busy machine's few frames a second its two clicks fall too far apart).
+    // As a user types a value: a double click on the field opens it with its text selected.
     void type_position(int axis, const std::string& value) {
         const auto fields = position_fields();
         ASSERT_EQ(fields.size(), 4u) << "no \"Position\" fields";
         const Rect field = fields[std::size_t(axis)];
         move_pointer(client.x + field.centre_x(), client.y + field.centre_y());
-        xdotool({"keydown", "ctrl"});
-        xdotool({"click", "1"});
-        xdotool({"keyup", "ctrl"});
+        xdotool({"click", "--repeat", "2", "--delay", "100", "1"});
         ASSERT_NO_FATAL_FAILURE(type_over(field, value));
     }
     // The text of two fields drawn alike (the same width, the same pixels from their left).
