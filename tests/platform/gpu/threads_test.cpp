@@ -133,8 +133,12 @@ TEST(DeviceLifetimeTest, AReleasedDeviceTakesItsThreadsWithIt) {
                   S_OK);
         with_device = thread_count_now();
     }
+    // Its threads end on their own after the release (the previous device's may end meanwhile).
+    for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+         thread_count_now() >= with_device && std::chrono::steady_clock::now() < until;)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     const std::size_t before = thread_count_now();
-    ASSERT_GT(with_device, before);
+    ASSERT_GT(with_device, before) << "a released device kept its threads";
     const std::size_t per_device = with_device - before;
     for (int i = 0; i < 12; ++i) cycle();
     // One device may still be winding down on its own thread and Mesa starts helper threads
