@@ -43,6 +43,8 @@ Application::BackendRelease::~BackendRelease() {
 
 void build_application(Application& app, const AppController::StartConfig& config) {
     const utils::EngineConfig engine_config = read_engine_config();
+    // Translating the programs needs no device: it runs while the video layer and the context are made.
+    backend::translate_programs_ahead();
     // A device made before the video layer gets a context that cannot present.
     if (!win32::init_video()) throw std::runtime_error("Video Init Failed");
     auto backend = backend::create_render_backend(

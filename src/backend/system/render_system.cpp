@@ -4,6 +4,7 @@
 #include "backend/system/cam_render_container.hpp"
 #include "backend/device/device.hpp"
 #include "backend/core/device_context.hpp"
+#include "backend/embedded/embedded_shaders.hpp"
 #include "backend/passes/pickup_system.hpp"
 #include "backend/passes/pipeline_cache.hpp"
 #include "backend/wrappers/mesh_wrapper.hpp"
@@ -13,6 +14,7 @@
 #include "backend/passes/shader_resources.hpp"
 #include "backend/wrappers/texture_wraps.hpp"
 #include "utils/settings/app_folders.hpp"
+#include "platform/gpu/translate_ahead.hpp"
 
 #include <fmt/format.h>
 
@@ -23,6 +25,26 @@
 #include <system_error>
 
 namespace velmar::backend {
+
+// The program's own catalogue beside it, whatever folder it was started in; one without a
+// catalogue beside it (a test) reads the working folder's.
+std::string shader_catalogue_path() {
+    constexpr const char* catalogue = "resources/materials.json";
+    const auto beside = std::filesystem::path(utils::executable_dir()) / catalogue;
+    std::error_code error;
+    return std::filesystem::exists(beside, error) ? beside.string() : std::string(catalogue);
+}
+
+void translate_programs_ahead() {
+    gpu::translate_ahead([catalogue = shader_catalogue_path()] {
+        auto containers = shader_loader::catalogue_containers(catalogue);
+        // The built-in programs the first frame makes.
+        for (auto code : {embedded_draw_vs5(), embedded_draw_ps5(), embedded_pick_vs5(), embedded_pick_ps5(),
+                          embedded_quad_vs4(), embedded_quad_ps4(), embedded_depth_copy_ps4()})
+            containers.push_back(std::move(code));
+        return containers;
+    });
+}
 
 namespace {
 
@@ -227,15 +249,6 @@ TextureAllocator make_texture_allocator(Device& device) {
         auto sampler = std::make_shared<SamplerWrapImpl>(&device, context->create_sampler(sampling));
         return std::make_shared<impl::Texture2DWrapImpl>(&device, std::move(texture), std::move(sampler));
     };
-}
-
-// The program's own catalogue beside it, whatever folder it was started in; one without a
-// catalogue beside it (a test) reads the working folder's.
-std::string shader_catalogue_path() {
-    constexpr const char* catalogue = "resources/materials.json";
-    const auto beside = std::filesystem::path(utils::executable_dir()) / catalogue;
-    std::error_code error;
-    return std::filesystem::exists(beside, error) ? beside.string() : std::string(catalogue);
 }
 
 std::shared_ptr<ShaderResources> load_shader_resources(Device& device) {

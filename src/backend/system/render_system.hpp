@@ -93,4 +93,12 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
+// The catalogue of the program's programs ("resources/materials.json" beside it, else the working
+// folder's).
+std::string shader_catalogue_path();
+
+// Starts translating the catalogue's programs and the built-in ones of the first frame on a thread
+// of their own, so that the device made later finds them translated (the start-up calls it before the window system is set up).
+void translate_programs_ahead();
+
 }  // namespace velmar::backend

@@ -17,9 +17,12 @@ using nlohmann::json;
 
 namespace {
 
+// Reading ahead (catalogue_containers) leaves the report to the loader that follows.
+thread_local bool quiet = false;
+
 template <class Error>
 [[noreturn]] void fail(const std::string& message) {
-    backend_logger()->error("{}", message);
+    if (!quiet) backend_logger()->error("{}", message);
     throw Error(message);
 }
 
@@ -78,6 +81,19 @@ std::vector<CatalogueEntry> read_shader_catalogue(const fs::path& catalogue) {
         entries.push_back(std::move(entry));
     }
     return entries;
+}
+
+std::vector<std::string> catalogue_containers(const fs::path& catalogue) {
+    struct Quiet {
+        Quiet() { quiet = true; }
+        ~Quiet() { quiet = false; }
+    } during_read;
+    std::vector<std::string> containers;
+    for (auto& entry : read_shader_catalogue(catalogue)) {
+        containers.push_back(std::move(entry.code.vertex));
+        containers.push_back(std::move(entry.code.pixel));
+    }
+    return containers;
 }
 
 FileShaderLoader::FileShaderLoader(const std::string& path, const ShaderFactory& create) : path_(path) {

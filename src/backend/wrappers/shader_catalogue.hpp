@@ -44,6 +44,10 @@ struct CatalogueEntry {
 // against the catalogue's folder.
 std::vector<CatalogueEntry> read_shader_catalogue(const std::filesystem::path& catalogue);
 
+// The containers of the catalogue's programs, read without reporting a failure: reading ahead of
+// the loader leaves the report to the loader.
+std::vector<std::string> catalogue_containers(const std::filesystem::path& catalogue);
+
 using ShaderFactory = std::function<std::shared_ptr<Shader>(std::string_view name, const ShaderDesc& desc)>;
 
 class FileShaderLoader final : public IShaderLoader {

@@ -3,6 +3,7 @@
 #include "platform/gpu/context.hpp"
 #include "platform/gpu/executor.hpp"
 #include "platform/gpu/shader_translator.hpp"
+#include "platform/gpu/translate_ahead.hpp"
 
 #include <algorithm>
 #include <cstring>
@@ -406,14 +407,14 @@ constexpr std::size_t max_translations = 512;
 }  // namespace
 
 std::shared_ptr<const Translation> DeviceImpl::translation(const void* code, SIZE_T length, Stage stage) {
-    std::string key(1, static_cast<char>(stage));
-    key.append(static_cast<const char*>(code), length);
+    std::string key = translation_key(code, length, stage);
     {
         std::lock_guard lock(translations_mutex_);
         if (const auto found = translations_.find(key); found != translations_.end()) return found->second;
     }
     // Translated outside the lock: programs of different threads translate side by side.
-    auto made = std::make_shared<const Translation>(translate_shader(code, length, stage));
+    auto made = take_translated_ahead(key);
+    if (!made) made = std::make_shared<const Translation>(translate_shader(code, length, stage));
     std::lock_guard lock(translations_mutex_);
     // Programs made on the fly must not grow the table without end.
     if (translations_.size() >= max_translations) translations_.clear();

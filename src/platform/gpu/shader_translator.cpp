@@ -48,9 +48,10 @@ std::vector<vkd3d_shader_resource_binding> stage_bindings(Stage stage) {
 }
 
 const std::vector<vkd3d_shader_resource_binding>& bindings_for(Stage stage) {
-    static const std::array<std::vector<vkd3d_shader_resource_binding>, stage_count> all = {
+    // Never destroyed: a translation ahead may still be running while the process exits.
+    static const auto* const all = new std::array<std::vector<vkd3d_shader_resource_binding>, stage_count>{
         stage_bindings(stage_vs), stage_bindings(stage_ps), stage_bindings(stage_gs)};
-    return all[stage];
+    return (*all)[stage];
 }
 
 struct SpvcContext {
