@@ -27,7 +27,7 @@ public:
     bool number_float(nlohmann::json::number_float_t, const std::string&) { return false; }
     bool string(std::string& value) {
         if (depth_ != 3 || key_ != Key::Name) return false;
-        records_.back().name = value;
+        records_.back().name = std::move(value);
         return true;
     }
     bool binary(nlohmann::json::binary_t&) { return false; }
