@@ -150,10 +150,11 @@ double run_raw_round(XScreen& screen, const std::vector<std::string>& programs, 
 
 Round run_round(XScreen& screen, const std::optional<fs::path>& workspace, const std::string& name, Rect& client) {
     Round round;
-    const auto start = clock_type::now();
     EditorProgram program(VELMAR_BINARY_DIR, fs::path(VELMAR_BINARY_DIR) / "test-output" / "bench_app_start" /
                                                  name,
                           workspace);
+    // From the process's start, as the anchor's: laying out the program's folder is not timed.
+    const auto start = program.started_at();
     if (!wait_until([&] { return !(client = screen.window_rect(window_title)).empty(); }, std::chrono::seconds(30)))
         throw std::runtime_error("no window");
     round.window_ms = ms_since(start);

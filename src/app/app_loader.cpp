@@ -43,15 +43,17 @@ Application::BackendRelease::~BackendRelease() {
 
 void build_application(Application& app, const AppController::StartConfig& config) {
     const utils::EngineConfig engine_config = read_engine_config();
-    // Translating the programs needs no device: it runs while the video layer and the context are made.
+    // Translating the programs and decoding the icon need no device: they run while the video layer
+    // and the context are made.
     backend::translate_programs_ahead();
+    auto icon = decode_window_icon_ahead();
     // A device made before the video layer gets a context that cannot present.
     if (!win32::init_video()) throw std::runtime_error("Video Init Failed");
     auto backend = backend::create_render_backend(
         {engine_config.fb_style, engine_config.async_scheduling, engine_config.max_threads});
     app.backend.backend = backend.get();
     engine::install_render_backend(backend);
-    app.primary_surface = create_primary_window(*app.backend.backend);
+    app.primary_surface = create_primary_window(*app.backend.backend, std::move(icon));
     auto window_service = std::make_shared<internal::WindowService>(app.primary_surface);
     app.controller = std::make_unique<AppController>(std::move(window_service), config);
 }

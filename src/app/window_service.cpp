@@ -13,13 +13,16 @@
 
 namespace velmar::vosk {
 
-PrimarySurfaceContext create_primary_window(backend::RenderBackend& backend) {
+std::future<utils::Image> decode_window_icon_ahead() {
+    return std::async(std::launch::async, [] { return utils::decode_image_rgba(backend::embedded_window_icon()); });
+}
+
+PrimarySurfaceContext create_primary_window(backend::RenderBackend& backend, std::future<utils::Image> icon) {
     PrimarySurfaceContext context;
     context.backend = &backend;
     auto& rs = backend.render_system();
     context.camera = &rs.camera_service().create().second.get();
-    const utils::Image icon = utils::decode_image_rgba(backend::embedded_window_icon());
-    context.screen = &rs.screen_service().create("Vosk Editor", icon).second.get();
+    context.screen = &rs.screen_service().create("Vosk Editor", icon.get()).second.get();
     context.pipe = &rs.transform_service().create().second.get();
     context.screen->width = 800.0f;
     context.screen->height = 600.0f;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <string>
 #include <utility>
 #include <vector>
@@ -26,9 +27,13 @@ struct PrimarySurfaceContext {
     backend::TransformPipe* pipe = nullptr;
 };
 
+// The embedded window icon, decoded on a thread of its own: nothing needs it before the window.
+std::future<utils::Image> decode_window_icon_ahead();
+
 // The camera, the window screen "Vosk Editor" (800 x 600, with the window icon) and the pipe
-// between them; the render system opens the window when it first renders the screen.
-PrimarySurfaceContext create_primary_window(backend::RenderBackend& backend);
+// between them; the render system opens the window when it first renders the screen. What the
+// icon's decoding threw comes out here.
+PrimarySurfaceContext create_primary_window(backend::RenderBackend& backend, std::future<utils::Image> icon);
 
 struct WindowCallbacks {
     std::function<void()> first;   // stored, never called

@@ -409,6 +409,7 @@ EditorProgram::EditorProgram(const fs::path& build_dir, const fs::path& folder,
     env.push_back("SDL_VIDEODRIVER=x11");
     std::vector<std::string> argv{(program / binary).string()};
     if (workspace) argv.push_back(workspace->string());
+    started_ = std::chrono::steady_clock::now();
     pid_ = start_program(argv, env, folder / "program.out", started_in.value_or(program));
     if (pid_ <= 0) throw std::runtime_error("cannot start " + argv.front());
 }

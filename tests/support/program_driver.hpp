@@ -119,6 +119,8 @@ public:
     std::string output() const;
     void send_signal(int signal);
     pid_t pid() const { return pid_; }
+    // When the process was started, after its folder was laid out.
+    std::chrono::steady_clock::time_point started_at() const { return started_; }
 
     static constexpr const char* gui_program = "Orvanta_Ambrel";
     static constexpr const char* console_program = "Orvanta_Ambrel_Cmd";
@@ -132,6 +134,7 @@ private:
     std::filesystem::path folder_;
     std::filesystem::path config_;
     pid_t pid_ = -1;
+    std::chrono::steady_clock::time_point started_;
     std::optional<int> status_;
 };
 

@@ -146,6 +146,8 @@ void SurfaceContext::notify_resize(const SurfaceSize& size) {
 
 win32::HWND SurfaceContext::native_handle() const { return window->handle(); }
 
+void SurfaceContext::set_icon(const utils::Image& icon) { window->set_icon(icon); }
+
 std::unique_ptr<ISurfaceContext> create_window_surface(const WindowSurfaceConfig& config) {
     auto window = std::make_shared<Window>(config.title + "_class", config.title,
                                            utils::ImgSize{config.width, config.height});

@@ -99,6 +99,8 @@ public:
 
     // The window handle a swap chain presents into.
     win32::HWND native_handle() const;
+    // Failures are the window's (Window::set_icon).
+    void set_icon(const utils::Image& icon);
 
 private:
     std::shared_ptr<Window> window;

@@ -74,7 +74,9 @@ bool ScreenRenderer::ensure_surface() {
         config.title = ref->name ? *ref->name : fmt::format("Screen {}", screen_->id());
         config.width = truncated(screen_->width);
         config.height = truncated(screen_->height);
-        config.icon = ref->icon;
+        // The icon (a million bytes to the window system) waits until the first frame is on its
+        // way: that frame does not show it.
+        icon_step = ref->icon ? IconStep::after_present : IconStep::none;
         surface = create_window_surface(config);
         swap_chain_.reset();
         swap_chain_ = device.create_swap_chain(surface.get());
@@ -109,12 +111,18 @@ void ScreenRenderer::render(const PipeFinder& find_pipe, bool draw) {
 
 void ScreenRenderer::render_window(const PipeFinder& find_pipe, bool draw) {
     if (!ensure_surface()) return;
+    if (icon_step == IconStep::due) {
+        // A tick after the first present: that frame is being drawn meanwhile.
+        icon_step = IconStep::none;
+        if (auto* window = dynamic_cast<SurfaceContext*>(surface.get())) window->set_icon(*ref->icon);
+    }
     if (!draw) {
         if (pump_messages) pump_window_messages();
         return;
     }
     const auto pipe = find_pipe ? find_pipe() : nullptr;
     copier->present(pipe, *swap_chain_);
+    if (icon_step == IconStep::after_present) icon_step = IconStep::due;
     if (pump_messages) pump_window_messages();
     if (!pipe) backend_logger()->warn("No Pipe Attached For Screen {}", screen_->id());
 }

@@ -61,6 +61,9 @@ private:
     // Stretches a pipe output of another size into the output texture.
     std::unique_ptr<tex_utils::TextureCopyPass> stretch;
     bool stretch_pending = false;
+    // The screen's icon goes on the window in the tick after its first present.
+    enum class IconStep { none, after_present, due };
+    IconStep icon_step = IconStep::none;
     // What has been logged once already.
     bool empty_size_logged = false;
     std::int32_t mode_warned = 0;

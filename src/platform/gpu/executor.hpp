@@ -41,6 +41,8 @@ public:
     // Shows `back` in `window`, flipped once so that row 0 is the top; false when the context
     // cannot present there.
     bool present(TextureImpl& back, void* window);
+    // Draws what a present draws once, into the context's own window (nothing shown).
+    void prepare_present();
 
     // From now on draws, clears and presents are skipped, while copies, updates, read-backs and
     // object set-up and tear-down still run: for a device whose pictures nobody will see again.
@@ -49,6 +51,9 @@ public:
     bool drawing_dropped() const { return drop_drawing_.load(std::memory_order_relaxed); }
 
 private:
+    // The present's draw of a back buffer of the window's size into the bound window; false when
+    // its program did not link.
+    bool draw_to_window(GLuint texture, int width, int height);
     // What changed since the last draw.
     enum Dirty : std::uint32_t {
         d_targets = 1u << 0,

@@ -236,6 +236,41 @@ void Executor::clear_dsv(const CmdClearDsv& c) {
     dirty_ |= d_raster | d_depth;
 }
 
+bool Executor::draw_to_window(GLuint texture, int width, int height) {
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glViewportIndexedf(0, 0, 0, static_cast<float>(width), static_cast<float>(height));
+    glDisablei(GL_BLEND, 0);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_STENCIL_TEST);
+    glDisable(GL_CULL_FACE);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    glDisable(GL_SAMPLE_ALPHA_TO_COVERAGE);
+    glDisable(GL_SAMPLE_MASK);
+    bound_vao_ = empty_vao_;
+    bound_textures_[0] = texture;
+    bound_samplers_[0] = 0;
+    dirty_ |= d_vertex | d_textures | d_depth | d_viewports;
+    return present_program_.draw(texture, height, empty_vao_);
+}
+
+void Executor::prepare_present() {
+    // The context's own window has the configuration of the windows it presents into: one draw
+    // there makes the driver build its code for the present before the first frame waits for it.
+    if (glCheckNamedFramebufferStatus(0, GL_DRAW_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) return;
+    GLuint texture = 0;
+    glCreateTextures(GL_TEXTURE_2D, 1, &texture);
+    glTextureStorage2D(texture, 1, GL_RGBA8, 3, 3);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_FRAMEBUFFER_SRGB);
+    glColorMaski(0, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    draw_to_window(texture, 3, 3);
+    glEnable(GL_FRAMEBUFFER_SRGB);
+    glDeleteTextures(1, &texture);
+    bound_textures_[0] = 0;
+    bound_fbo_ = ~0u;
+    dirty_ |= d_targets | d_raster | d_blend;
+}
+
 bool Executor::present(TextureImpl& back, void* window) {
     if (drawing_dropped()) return true;
     int width = 0, height = 0;
@@ -249,22 +284,7 @@ bool Executor::present(TextureImpl& back, void* window) {
     const GLuint texture = back.gl();
     const bool fetch = w == width && h == height && back.target == GL_TEXTURE_2D &&
                        back.storage->internal != GL_SRGB8_ALPHA8;
-    if (fetch) {
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glViewportIndexedf(0, 0, 0, static_cast<float>(width), static_cast<float>(height));
-        glDisablei(GL_BLEND, 0);
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_STENCIL_TEST);
-        glDisable(GL_CULL_FACE);
-        glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
-        glDisable(GL_SAMPLE_ALPHA_TO_COVERAGE);
-        glDisable(GL_SAMPLE_MASK);
-        bound_vao_ = empty_vao_;
-        bound_textures_[0] = texture;
-        bound_samplers_[0] = 0;
-        dirty_ |= d_vertex | d_textures | d_depth | d_viewports;
-    }
-    if (!fetch || !present_program_.draw(texture, h, empty_vao_)) {
+    if (!fetch || !draw_to_window(texture, width, height)) {
         glNamedFramebufferTexture(present_fbo_, GL_COLOR_ATTACHMENT0, texture, 0);
         glNamedFramebufferReadBuffer(present_fbo_, GL_COLOR_ATTACHMENT0);
         glBlitNamedFramebuffer(present_fbo_, 0, 0, 0, w, h, 0, height, width, 0, GL_COLOR_BUFFER_BIT,

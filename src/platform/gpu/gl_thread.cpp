@@ -87,6 +87,8 @@ void GlThread::run(std::shared_ptr<Shared> shared, GlContextFactory factory) {
         shared->finished.notify_all();
     }
     if (!shared->ok) return;
+    // While the device's user goes on with its start-up: the first present then waits less.
+    shared->executor->prepare_present();
 
     Stream batch;
     for (;;) {

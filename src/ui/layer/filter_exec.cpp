@@ -12,6 +12,7 @@
 #include <imgui.h>
 
 #include <cstring>
+#include <filesystem>
 
 namespace velmar::imgui {
 
@@ -59,14 +60,12 @@ FilterExec::FilterExec(PipelineForSize pipeline_for_size, backend::Device& devic
     io.BackendRendererUserData = backend.get();
     io.BackendFlags = 0;
 
-    const utils::Image atlas = font_atlas_image();
+    utils::Image atlas = font_atlas_image();
     font_texture = context->create_texture(
         "Font Texture", backend::TextureDesc{false, atlas.meta, backend::texture::target_type::texture_2d,
                                              backend::texture::sample_bits::x1},
         false);
     context->update_texture(font_texture, atlas);
-    const std::string atlas_png = utils::png_bytes_or_empty(atlas);
-    utils::write_png_bytes("Font_img.png", atlas_png);
     font_sampler = context->create_sampler(font_sampler_desc());
     io.Fonts->SetTexID(texture_id(*font_texture));
     backend->font_texture = font_texture;
@@ -74,11 +73,27 @@ FilterExec::FilterExec(PipelineForSize pipeline_for_size, backend::Device& devic
 
     // The read-back only checks what the device holds; an empty one must not end the start-up.
     auto images = context->read_image_view(font_texture->views.at(0));
+    std::unique_ptr<utils::Image> read_back;
     if (images.empty() || !images.front()) get_logger()->warn("Font Texture Read Back Empty, Font_img_2.png Not Written");
-    // A device that gave the atlas back unchanged needs no second encoding: the file is the same bytes.
-    else if (utils::same_pixels(atlas, *images.front())) utils::write_png_bytes("Font_img_2.png", atlas_png);
-    else utils::write_png_file("Font_img_2.png", *images.front());
+    else read_back = std::move(images.front());
+    write_font_files(std::move(atlas), std::move(read_back));
     get_logger()->info("Filter Exec Create and Fonts Update");
+}
+
+void FilterExec::write_font_files(utils::Image atlas, std::unique_ptr<utils::Image> read_back) {
+    // Nothing in the program reads the two files: encoding them waits for no frame. They go to the
+    // working folder of now, whatever the process changes to meanwhile.
+    std::error_code unknown;
+    std::filesystem::path folder = std::filesystem::current_path(unknown);
+    font_files = std::async(std::launch::async, [folder = std::move(folder), atlas = std::move(atlas),
+                                                 read_back = std::move(read_back)] {
+        const std::string atlas_png = utils::png_bytes_or_empty(atlas);
+        utils::write_png_bytes(folder / "Font_img.png", atlas_png);
+        if (!read_back) return;
+        // A device that gave the atlas back unchanged needs no second encoding: the file is the same bytes.
+        if (utils::same_pixels(atlas, *read_back)) utils::write_png_bytes(folder / "Font_img_2.png", atlas_png);
+        else utils::write_png_file(folder / "Font_img_2.png", *read_back);
+    });
 }
 
 FilterExec::~FilterExec() {

@@ -2,11 +2,13 @@
 // The GPU side of the editor layer: font atlas texture and sampler, the two descriptor sets, the
 // draw-list meshes, and the pass recorded for the latest frame.
 #include "ui/layer/draw_data_renderer.hpp"
+#include "utils/images/image.hpp"
 #include "utils/images/image_meta.hpp"
 
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <memory>
 
 namespace velmar::backend {
@@ -48,6 +50,12 @@ struct FilterExec {
     std::shared_ptr<backend::Sampler> font_sampler;
     std::shared_ptr<BackendImpl> backend;
     std::shared_ptr<backend::IRenderPass> pass;
+
+private:
+    void write_font_files(utils::Image atlas, std::unique_ptr<utils::Image> read_back);
+    // "Font_img.png" and "Font_img_2.png", written on a thread of their own; last, so that the
+    // destructor waits for them before anything else goes.
+    std::future<void> font_files;
 };
 
 }  // namespace velmar::imgui

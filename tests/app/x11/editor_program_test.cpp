@@ -2,6 +2,7 @@
 // fresh program folder (on the sample workspace when the build laid one out), photographed, and
 // worked with the mouse through xdotool.
 #include "editor_program_fixture.hpp"
+#include "utils/images/image_codec.hpp"
 
 namespace velmar::test {
 namespace {
@@ -15,6 +16,28 @@ TEST_F(EditorProgramTest, StartsWithTheEditorShownAndClosesOnlyWhenTheUserSaysYe
         EXPECT_TRUE(near(pixel_at(image, x, menu_height / 2), menu_ground, 8)) << "menu bar at " << x;
     expect_window_at(image, "Standard Minimal", "Screen Display");
     expect_window_at(image, "Standard Minimal", "Camera Move Widget");
+
+    // Made after the first frame: the window's icon, of the picture's size, and the font atlas
+    // files beside the program.
+    const auto until = std::chrono::steady_clock::now() + 20s;
+    std::optional<std::string> icon;
+    while (std::chrono::steady_clock::now() < until &&
+           !((icon = program_output({"xprop", "-name", "Vosk Editor", "-notype", "-len", "8", "_NET_WM_ICON"})) &&
+             icon->find("Icon (538 x 461)") != std::string::npos))
+        std::this_thread::sleep_for(20ms);
+    EXPECT_NE(icon.value_or("").find("Icon (538 x 461)"), std::string::npos) << icon.value_or("xprop failed");
+    const fs::path folder = fs::path(VELMAR_BINARY_DIR) / "test-output" / "app_x11" / test_name() / "program";
+    utils::Image atlas, read_back;
+    while (std::chrono::steady_clock::now() < until && (atlas.data.empty() || read_back.data.empty())) {
+        try {
+            atlas = utils::load_image_file_rgba((folder / "Font_img.png").string());
+            read_back = utils::load_image_file_rgba((folder / "Font_img_2.png").string());
+        } catch (const std::exception&) {
+            std::this_thread::sleep_for(20ms);
+        }
+    }
+    EXPECT_FALSE(atlas.data.empty()) << "no font atlas files in " << folder;
+    EXPECT_EQ(atlas.data, read_back.data);
 
     // "No" keeps the program running.
     ASSERT_TRUE(ask_to_close()) << "no \"Application Close\" popup";

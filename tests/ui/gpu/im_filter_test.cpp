@@ -15,7 +15,9 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 namespace velmar::imgui {
 namespace {
@@ -122,8 +124,21 @@ TEST_F(ImFilterTest, InitWritesTheFontAtlasTwiceWithTheSamePixels) {
     init();
     EXPECT_TRUE(log.contains("ImFilter Init", spdlog::level::info));
     EXPECT_TRUE(log.contains("Filter Exec Create and Fonts Update", spdlog::level::info));
-    const auto first = utils::load_image_file_rgba((dir_.path() / "Font_img.png").string());
-    const auto second = utils::load_image_file_rgba((dir_.path() / "Font_img_2.png").string());
+    // The files are written beside the frames: wait until both read as whole pictures.
+    const auto read = [&](const char* name) {
+        try {
+            return utils::load_image_file_rgba((dir_.path() / name).string());
+        } catch (const std::exception&) {
+            return utils::Image();
+        }
+    };
+    utils::Image first, second;
+    for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+         std::chrono::steady_clock::now() < end; std::this_thread::sleep_for(std::chrono::milliseconds(5))) {
+        first = read("Font_img.png");
+        second = read("Font_img_2.png");
+        if (first.meta.size.width > 0 && second.meta.size.width > 0) break;
+    }
     ASSERT_GT(first.meta.size.width, 0u);
     EXPECT_EQ(first.meta.size, second.meta.size);
     EXPECT_EQ(first.data, second.data);

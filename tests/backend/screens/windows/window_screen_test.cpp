@@ -5,6 +5,8 @@
 #include "backend/wrappers/texture_wraps.hpp"
 #include "backend/device/window_surface.hpp"
 #include "../fixture/screen_fixture.hpp"
+#include "platform/win32/gdi.hpp"
+#include "platform/win32/windows.hpp"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -107,6 +109,42 @@ TEST_F(WindowScreenTest, AWindowUnderAnOverlayFirstPresentsTheOverlaysFirstImage
     EXPECT_FALSE(renderer_of(id)->shown()) << "nothing drawn yet, nothing presented";
     rs().render();
     EXPECT_EQ(renderer_of(id)->shown(), picture);
+}
+
+// The icon is a megabyte for the window system: it goes on in the tick after the first present,
+// while that frame is drawn, and it is the screen's own picture.
+TEST_F(WindowScreenTest, AWindowScreensIconIsOnItsWindowFromTheTickAfterItsFirstPresent) {
+    utils::Image icon(utils::ImgSize{5, 3}, utils::pixel::RGBA8);
+    for (std::size_t i = 0; i < icon.data.size(); ++i) icon.data[i] = static_cast<std::uint8_t>(i * 7);
+    auto [id, ref] = rs().screen_service().create("Icon Window", icon);
+    ref.get().width = 64;
+    ref.get().height = 48;
+    ref.get().mode = 1;
+    auto pass = pipe_to(id);
+    const auto window = [&] {
+        auto* surface = dynamic_cast<SurfaceContext*>(record(id).surface());
+        return surface ? surface->native_handle() : nullptr;
+    };
+
+    rs().render();
+    ASSERT_TRUE(window());
+    EXPECT_EQ(win32::window_icon(window(), win32::ICON_BIG), nullptr) << "set while the first frame waited for it";
+    feed(pass, id, solid(64, 48, red));
+    rs().render();
+    const win32::HICON big = win32::window_icon(window(), win32::ICON_BIG);
+    ASSERT_NE(big, nullptr) << "no icon after the second tick";
+    EXPECT_EQ(win32::window_icon(window(), win32::ICON_SMALL), big);
+    const win32::IconPixels pixels = win32::icon_pixels(big);
+    ASSERT_EQ(pixels.width, 5);
+    ASSERT_EQ(pixels.height, 3);
+    // Pixel (x 4, y 2): R, G, B, A of the picture as B, G, R, A.
+    const std::uint8_t* in = icon.data.data() + 2 * icon.meta.row_step + 4 * 4;
+    const std::uint8_t* out = pixels.bgra + (2 * 5 + 4) * 4;
+    EXPECT_EQ((std::vector<int>{out[0], out[1], out[2], out[3]}), (std::vector<int>{in[2], in[1], in[0], in[3]}));
+
+    // Later ticks leave it alone: the same icon stays.
+    rs().render();
+    EXPECT_EQ(win32::window_icon(window(), win32::ICON_BIG), big);
 }
 
 TEST_F(WindowScreenTest, AResizedWindowChangesTheScreensSizeOnTheNextTick) {
