@@ -54,6 +54,10 @@ private:
     // The present's draw of a back buffer of the window's size into the bound window; false when
     // its program did not link.
     bool draw_to_window(GLuint texture, int width, int height);
+    // Around a draw or blit into a window: no scissor, no sRGB encoding, every channel written;
+    // after it, that state and the framebuffer are marked for the next draw to set again.
+    void begin_window_output();
+    void end_window_output();
     // What changed since the last draw.
     enum Dirty : std::uint32_t {
         d_targets = 1u << 0,

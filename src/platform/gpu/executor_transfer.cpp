@@ -253,6 +253,18 @@ bool Executor::draw_to_window(GLuint texture, int width, int height) {
     return present_program_.draw(texture, height, empty_vao_);
 }
 
+void Executor::begin_window_output() {
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_FRAMEBUFFER_SRGB);
+    glColorMaski(0, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+}
+
+void Executor::end_window_output() {
+    glEnable(GL_FRAMEBUFFER_SRGB);
+    bound_fbo_ = ~0u;
+    dirty_ |= d_targets | d_raster | d_blend;
+}
+
 void Executor::prepare_present() {
     // The context's own window has the configuration of the windows it presents into: one draw
     // there makes the driver build its code for the present before the first frame waits for it.
@@ -260,24 +272,18 @@ void Executor::prepare_present() {
     GLuint texture = 0;
     glCreateTextures(GL_TEXTURE_2D, 1, &texture);
     glTextureStorage2D(texture, 1, GL_RGBA8, 3, 3);
-    glDisable(GL_SCISSOR_TEST);
-    glDisable(GL_FRAMEBUFFER_SRGB);
-    glColorMaski(0, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    begin_window_output();
     draw_to_window(texture, 3, 3);
-    glEnable(GL_FRAMEBUFFER_SRGB);
+    end_window_output();
     glDeleteTextures(1, &texture);
     bound_textures_[0] = 0;
-    bound_fbo_ = ~0u;
-    dirty_ |= d_targets | d_raster | d_blend;
 }
 
 bool Executor::present(TextureImpl& back, void* window) {
     if (drawing_dropped()) return true;
     int width = 0, height = 0;
     if (!context_.bind_window(window) || !context_.window_size(window, &width, &height)) return false;
-    glDisable(GL_SCISSOR_TEST);
-    glDisable(GL_FRAMEBUFFER_SRGB);
-    glColorMaski(0, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    begin_window_output();
     const GLint w = static_cast<GLint>(back.desc.Width), h = static_cast<GLint>(back.desc.Height);
     // Row 0 of the back buffer is the top of the window: the one flip of the whole path. A back
     // buffer of the window's size is drawn texel for texel; any other is blitted, scaled.
@@ -290,10 +296,8 @@ bool Executor::present(TextureImpl& back, void* window) {
         glBlitNamedFramebuffer(present_fbo_, 0, 0, 0, w, h, 0, height, width, 0, GL_COLOR_BUFFER_BIT,
                                (w == width && h == height) ? GL_NEAREST : GL_LINEAR);
     }
-    glEnable(GL_FRAMEBUFFER_SRGB);
+    end_window_output();
     context_.swap_window(window);
-    bound_fbo_ = ~0u;
-    dirty_ |= d_targets | d_raster | d_blend;
     return true;
 }
 
